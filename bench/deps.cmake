@@ -1,0 +1,2 @@
+# Libraries the benchmarks measure.
+target_link_libraries(bench PRIVATE orv_platform_thread)
