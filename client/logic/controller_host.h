@@ -19,6 +19,12 @@ class IControllerHost {
   // established and the server's authentication info was accepted.
   virtual HRESULT Send(const void* packet, uint32_t length) = 0;
   virtual VL3D::IScriptEvents& Events() = 0;
+  // Connection state: 0 none, 1 connecting, 2 connected.
+  virtual uint32_t ConnectionState() const = 0;
+  // The login controller's state: 0 not logged in, 2 logged in.
+  virtual uint32_t LoginState() const = 0;
+  // The logged-in user's id (the current user); 0 before a login.
+  virtual uint32_t CurrentUserId() const = 0;
 };
 
 }  // namespace VL3D::Game
