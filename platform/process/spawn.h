@@ -1,0 +1,21 @@
+// Starting other programs: by argv, never through a shell.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform::process {
+
+// Starts `program` (a path) with argv[1..] = args in workingDir (empty: the
+// current one). The child is not waited for. False when it could not be started.
+bool Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& workingDir);
+
+// Opens an http or https URL with the desktop's handler (xdg-open). Any other
+// scheme is refused.
+bool OpenUrl(const std::string& url);
+
+// Finds `name` in folder, comparing ASCII letters without case, so programs
+// named in the Windows manner ("wendrel.exe") find ours ("Wendrel"). A trailing
+// ".exe" of name is also tried without it. Returns the full path or "".
+std::string FindProgramInFolder(const std::string& folder, const std::string& name);
+
+}  // namespace platform::process
