@@ -1,0 +1,277 @@
+#include "platform/gfx/gl/gl_device.h"
+
+#include <algorithm>
+
+namespace platform::gfx {
+
+namespace {
+
+constexpr uint32_t kNonMaskableSamples = 4;
+
+GLenum DepthFormat(uint32_t format) {
+  switch (format) {
+    case kFormatD16:
+      return GL_DEPTH_COMPONENT16;
+    case kFormatD24X8:
+    case kFormatD32:
+      return GL_DEPTH_COMPONENT24;
+    case kFormatD24S8:
+      return GL_DEPTH24_STENCIL8;
+    default:
+      return 0;
+  }
+}
+
+bool HasStencil(uint32_t format) {
+  return format == kFormatD24S8;
+}
+
+bool IsBackBufferFormat(uint32_t format) {
+  return format == kFormatX8R8G8B8 || format == kFormatA8R8G8B8 || format == kFormatUnknown;
+}
+
+uint32_t SampleCount(uint32_t type) {
+  return type == 1 ? kNonMaskableSamples : type;
+}
+
+bool HasAnisotropy() {
+  return epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
+         epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+}
+
+HRESULT ChangeWindowModeDirectly(SDL_Window* window, bool fullScreen, int width, int height) {
+  if (!fullScreen) return SDL_SetWindowFullscreen(window, 0) == 0 ? S_OK : E_FAIL;
+  SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
+  if (SDL_SetWindowDisplayMode(window, &mode) != 0) return kNotAvailable;
+  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0 ? S_OK : kNotAvailable;
+}
+
+}  // namespace
+
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, GlDriver::WindowModeChange windowModeChange)
+    : window_(window), context_(context), windowModeChange_(std::move(windowModeChange)) {
+  if (!windowModeChange_) windowModeChange_ = ChangeWindowModeDirectly;
+}
+
+GlDevice::~GlDevice() {
+  SDL_GL_MakeCurrent(window_, context_);
+  DestroyBackBuffer();
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(context_);
+}
+
+HRESULT GlDevice::Initialise(const PresentParameters& parameters) {
+  glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  caps_.textureFilterCaps = kFilterCapMinPoint | kFilterCapMinLinear | kFilterCapMipPoint |
+                            kFilterCapMipLinear | kFilterCapMagPoint | kFilterCapMagLinear;
+  caps_.maxAnisotropy = 1;
+  if (HasAnisotropy()) {
+    caps_.textureFilterCaps |= kFilterCapMinAnisotropic | kFilterCapMagAnisotropic;
+    GLfloat maxAnisotropy = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &maxAnisotropy);
+    caps_.maxAnisotropy = static_cast<uint32_t>(maxAnisotropy);
+  }
+  caps_.maxTextureWidth = caps_.maxTextureHeight = static_cast<uint32_t>(maxSize);
+  caps_.maxTextureBlendStages = 8;
+  caps_.maxSimultaneousTextures = 8;
+  caps_.maxActiveLights = 8;
+  return ApplyParameters(parameters);
+}
+
+HRESULT GlDevice::ApplyParameters(const PresentParameters& parameters) {
+  if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0 ||
+      !IsBackBufferFormat(parameters.backBufferFormat) ||
+      (parameters.enableAutoDepthStencil && DepthFormat(parameters.autoDepthStencilFormat) == 0) ||
+      SampleCount(parameters.multiSampleType) > 4) {
+    return kInvalidCall;
+  }
+  if (parameters.windowed == fullScreen_) {
+    HRESULT hr =
+        windowModeChange_(window_, !parameters.windowed, static_cast<int>(parameters.backBufferWidth),
+                          static_cast<int>(parameters.backBufferHeight));
+    if (Failed(hr)) return hr;
+    fullScreen_ = !parameters.windowed;
+  }
+  parameters_ = parameters;
+  if (parameters_.backBufferFormat == kFormatUnknown) parameters_.backBufferFormat = kFormatX8R8G8B8;
+  SDL_GL_SetSwapInterval(parameters_.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
+  HRESULT hr = BuildBackBuffer();
+  if (Failed(hr)) return hr;
+  states_.ResetToDefaults(parameters_.enableAutoDepthStencil);
+  viewport_ = Viewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0.0f, 1.0f};
+  ApplyViewport();
+  inScene_ = false;
+  return S_OK;
+}
+
+HRESULT GlDevice::BuildBackBuffer() {
+  DestroyBackBuffer();
+  const auto width = static_cast<GLsizei>(parameters_.backBufferWidth);
+  const auto height = static_cast<GLsizei>(parameters_.backBufferHeight);
+  const auto samples = static_cast<GLsizei>(SampleCount(parameters_.multiSampleType));
+
+  glCreateRenderbuffers(1, &colorBuffer_);
+  glNamedRenderbufferStorageMultisample(colorBuffer_, samples, GL_RGBA8, width, height);
+  glCreateFramebuffers(1, &framebuffer_);
+  glNamedFramebufferRenderbuffer(framebuffer_, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  if (parameters_.enableAutoDepthStencil) {
+    glCreateRenderbuffers(1, &depthBuffer_);
+    glNamedRenderbufferStorageMultisample(depthBuffer_, samples,
+                                          DepthFormat(parameters_.autoDepthStencilFormat), width, height);
+    const GLenum attachment =
+        HasStencil(parameters_.autoDepthStencilFormat) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    glNamedFramebufferRenderbuffer(framebuffer_, attachment, GL_RENDERBUFFER, depthBuffer_);
+  }
+  if (samples > 0) {
+    glCreateRenderbuffers(1, &resolveColorBuffer_);
+    glNamedRenderbufferStorage(resolveColorBuffer_, GL_RGBA8, width, height);
+    glCreateFramebuffers(1, &resolveFramebuffer_);
+    glNamedFramebufferRenderbuffer(resolveFramebuffer_, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                   resolveColorBuffer_);
+  }
+  if (glCheckNamedFramebufferStatus(framebuffer_, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
+      (resolveFramebuffer_ &&
+       glCheckNamedFramebufferStatus(resolveFramebuffer_, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)) {
+    DestroyBackBuffer();
+    return E_OUTOFMEMORY;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  return S_OK;
+}
+
+void GlDevice::DestroyBackBuffer() {
+  GLuint framebuffers[] = {framebuffer_, resolveFramebuffer_};
+  GLuint renderbuffers[] = {colorBuffer_, depthBuffer_, resolveColorBuffer_};
+  glDeleteFramebuffers(2, framebuffers);
+  glDeleteRenderbuffers(3, renderbuffers);
+  framebuffer_ = colorBuffer_ = depthBuffer_ = resolveFramebuffer_ = resolveColorBuffer_ = 0;
+}
+
+HRESULT GlDevice::Reset(const PresentParameters& parameters) {
+  return ApplyParameters(parameters);
+}
+
+void GlDevice::ApplyViewport() {
+  glViewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y),
+             static_cast<GLsizei>(viewport_.width), static_cast<GLsizei>(viewport_.height));
+  glDepthRangef(viewport_.minZ, viewport_.maxZ);
+}
+
+HRESULT GlDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, Color color, float z,
+                        uint32_t stencil) {
+  if (rectCount > 0 && rects == nullptr) return kInvalidCall;
+  const bool depth = (flags & kClearZBuffer) != 0;
+  const bool stencilToo = (flags & kClearStencil) != 0;
+  if ((depth || stencilToo) && !parameters_.enableAutoDepthStencil) return kInvalidCall;
+  if (stencilToo && !HasStencil(parameters_.autoDepthStencilFormat)) return kInvalidCall;
+
+  const bool alpha = parameters_.backBufferFormat == kFormatA8R8G8B8;
+  const GLfloat rgba[4] = {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                           (color & 0xFF) / 255.0f, alpha ? (color >> 24) / 255.0f : 1.0f};
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFFFFFFFFu);
+  glEnable(GL_SCISSOR_TEST);
+  const Rect whole{0, 0, static_cast<int32_t>(parameters_.backBufferWidth),
+                   static_cast<int32_t>(parameters_.backBufferHeight)};
+  const uint32_t count = rectCount == 0 ? 1 : rectCount;
+  for (uint32_t i = 0; i < count; ++i) {
+    const Rect& r = rectCount == 0 ? whole : rects[i];
+    const int64_t left = std::max<int64_t>(r.left, viewport_.x);
+    const int64_t top = std::max<int64_t>(r.top, viewport_.y);
+    const int64_t right = std::min<int64_t>(r.right, int64_t{viewport_.x} + viewport_.width);
+    const int64_t bottom = std::min<int64_t>(r.bottom, int64_t{viewport_.y} + viewport_.height);
+    if (right <= left || bottom <= top) continue;
+    glScissor(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(right - left),
+              static_cast<GLsizei>(bottom - top));
+    if (flags & kClearTarget) glClearBufferfv(GL_COLOR, 0, rgba);
+    if (depth && stencilToo) {
+      glClearBufferfi(GL_DEPTH_STENCIL, 0, z, static_cast<GLint>(stencil));
+    } else if (depth) {
+      glClearBufferfv(GL_DEPTH, 0, &z);
+    } else if (stencilToo) {
+      const GLint value = static_cast<GLint>(stencil);
+      glClearBufferiv(GL_STENCIL, 0, &value);
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  return S_OK;
+}
+
+HRESULT GlDevice::BeginScene() {
+  if (inScene_) return kInvalidCall;
+  inScene_ = true;
+  return S_OK;
+}
+
+HRESULT GlDevice::EndScene() {
+  if (!inScene_) return kInvalidCall;
+  inScene_ = false;
+  return S_OK;
+}
+
+GLuint GlDevice::ResolvedFramebuffer() {
+  if (!resolveFramebuffer_) return framebuffer_;
+  const auto width = static_cast<GLint>(parameters_.backBufferWidth);
+  const auto height = static_cast<GLint>(parameters_.backBufferHeight);
+  glBlitNamedFramebuffer(framebuffer_, resolveFramebuffer_, 0, 0, width, height, 0, 0, width, height,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  return resolveFramebuffer_;
+}
+
+HRESULT GlDevice::Present() {
+  if (inScene_) return kInvalidCall;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
+  const auto width = static_cast<GLint>(parameters_.backBufferWidth);
+  const auto height = static_cast<GLint>(parameters_.backBufferHeight);
+  const GLenum filter = (width == windowWidth && height == windowHeight) ? GL_NEAREST : GL_LINEAR;
+  // The window's framebuffer has its first row at the bottom: copy upside down.
+  glBlitNamedFramebuffer(ResolvedFramebuffer(), 0, 0, 0, width, height, 0, windowHeight, windowWidth, 0,
+                         GL_COLOR_BUFFER_BIT, filter);
+  SDL_GL_SwapWindow(window_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  return S_OK;
+}
+
+HRESULT GlDevice::SetViewport(const Viewport& viewport) {
+  if (uint64_t{viewport.x} + viewport.width > parameters_.backBufferWidth ||
+      uint64_t{viewport.y} + viewport.height > parameters_.backBufferHeight) {
+    return kInvalidCall;
+  }
+  viewport_ = viewport;
+  ApplyViewport();
+  return S_OK;
+}
+
+HRESULT GlDevice::GetViewport(Viewport& viewport) {
+  viewport = viewport_;
+  return S_OK;
+}
+
+HRESULT GlDevice::GetDeviceCaps(DeviceCaps& caps) {
+  caps = caps_;
+  return S_OK;
+}
+
+HRESULT GlDevice::ReadBackBuffer(Image& image) {
+  image.width = parameters_.backBufferWidth;
+  image.height = parameters_.backBufferHeight;
+  image.pixels.assign(size_t{image.width} * image.height, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedFramebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), GL_BGRA,
+               GL_UNSIGNED_INT_8_8_8_8_REV, image.pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  if (glGetError() != GL_NO_ERROR) return E_FAIL;
+  if (parameters_.backBufferFormat != kFormatA8R8G8B8) {
+    for (auto& pixel : image.pixels) pixel |= 0xFF000000u;
+  }
+  return S_OK;
+}
+
+}  // namespace platform::gfx

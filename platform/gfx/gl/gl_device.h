@@ -1,0 +1,65 @@
+// The OpenGL device. Direct3D's conventions are kept at the GL boundary:
+// glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) makes row 0 of every
+// framebuffer the top row and depth run from 0 to 1, so viewports and
+// rectangles pass through unchanged and read-backs come out top-down. Only
+// Present flips, when it copies the back buffer into the window.
+#pragma once
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/render_states.h"
+
+namespace platform::gfx {
+
+class GlDevice final : public IDevice {
+ public:
+  GlDevice(SDL_Window* window, SDL_GLContext context, GlDriver::WindowModeChange windowModeChange);
+  ~GlDevice() override;
+
+  // Builds the back buffer and applies the window mode; called once after
+  // construction with the creation parameters.
+  HRESULT Initialise(const PresentParameters& parameters);
+
+  HRESULT TestCooperativeLevel() override { return S_OK; }
+  HRESULT Reset(const PresentParameters& parameters) override;
+  HRESULT Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, Color color, float z,
+                uint32_t stencil) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Present() override;
+  HRESULT SetViewport(const Viewport& viewport) override;
+  HRESULT GetViewport(Viewport& viewport) override;
+  HRESULT SetRenderState(uint32_t state, uint32_t value) override { return states_.Set(state, value); }
+  HRESULT GetRenderState(uint32_t state, uint32_t& value) override { return states_.Get(state, value); }
+  HRESULT GetDeviceCaps(DeviceCaps& caps) override;
+  const PresentParameters& GetPresentParameters() const override { return parameters_; }
+  HRESULT ReadBackBuffer(Image& image) override;
+
+ private:
+  HRESULT ApplyParameters(const PresentParameters& parameters);
+  HRESULT BuildBackBuffer();
+  void DestroyBackBuffer();
+  // The framebuffer that holds the finished image: the back buffer itself,
+  // or the resolve target after a multisampled back buffer is resolved.
+  GLuint ResolvedFramebuffer();
+  void ApplyViewport();
+
+  SDL_Window* window_;
+  SDL_GLContext context_;
+  GlDriver::WindowModeChange windowModeChange_;
+  PresentParameters parameters_;
+  Viewport viewport_;
+  RenderStateTable states_;
+  DeviceCaps caps_;
+  bool inScene_ = false;
+  bool fullScreen_ = false;
+
+  GLuint framebuffer_ = 0;
+  GLuint colorBuffer_ = 0;
+  GLuint depthBuffer_ = 0;
+  GLuint resolveFramebuffer_ = 0;
+  GLuint resolveColorBuffer_ = 0;
+};
+
+}  // namespace platform::gfx
