@@ -1,0 +1,18 @@
+// How the updater fetches files from the static-content server.
+#pragma once
+#include <string>
+
+#include "platform/core/result.h"
+
+namespace Wendrel {
+
+class Downloader {
+ public:
+  virtual ~Downloader() = default;
+  // GETs a full URL, always fresh from the server. S_OK only for a 2xx answer,
+  // with its body; otherwise a failure, with the server's status in *status
+  // (0 when it gave none) and no body.
+  virtual HRESULT Get(const std::string& url, std::string* body, int* status) = 0;
+};
+
+}  // namespace Wendrel
