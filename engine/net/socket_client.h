@@ -1,0 +1,95 @@
+// The engine's TCP client for the community server: one connection, opened on
+// a short-lived thread and then driven from the game thread by Poll once per
+// frame. Incoming bytes are framed into packets (u16 total length first) and
+// handed whole to a SocketReceiver; outgoing packets are queued in a growing
+// send buffer and flushed whenever the socket takes them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "engine/net/packet_framer.h"
+#include "engine/net/socket_receiver.h"
+#include "platform/core/result.h"
+
+namespace VL3D {
+
+// Starts the process's socket layer once; 0 (nothing to start on this
+// platform, kept for the callers' sequence).
+HRESULT SocketClientStartup();
+
+class SocketClient {
+ public:
+  static constexpr size_t kInitialSendCapacity = 65536;
+  static constexpr size_t kMaxHostLength = 127;
+
+  SocketClient() = default;
+  // Cancels an attempt and closes the connection without calling the receiver.
+  ~SocketClient();
+  SocketClient(const SocketClient&) = delete;
+  SocketClient& operator=(const SocketClient&) = delete;
+
+  // Starts an attempt on a new thread. E_UNEXPECTED for a null host, port 0,
+  // no receiver, or while an attempt or a connection is under way; E_FAIL when
+  // the thread cannot be made.
+  HRESULT Connect(const char* host, uint16_t port, SocketReceiver* receiver);
+
+  // Game thread, every frame: reports the attempt's outcome, then receives
+  // whole packets and flushes pending sends.
+  void Poll();
+
+  // Queues one packet (its first u16 must equal length) and tries to send it.
+  HRESULT Send(const void* packet, size_t length);
+
+  // Closes the connection, or cancels an attempt, and calls OnDisconnect.
+  void Close();
+
+  bool Connecting() const { return connecting_; }
+  bool Connected() const { return connected_; }
+  bool ConnectFailed() const { return connectFailed_; }
+  size_t PendingSendBytes() const { return pendingLength_; }
+  size_t SendCapacity() const { return sendCapacity_; }
+
+ private:
+  struct Attempt;
+
+  void ReportAttemptOutcome();
+  void ReceiveLoop();
+  // False when the connection was closed while flushing.
+  bool FlushOnce();
+  void FlushAll();
+  bool Queue(const uint8_t* packet, size_t length);
+  bool AllocateBuffers();
+  void ReleaseBuffers();
+  // Tells a running attempt to stop; its thread is joined now (wait) or at
+  // the next Connect, so Close never waits for a slow name look-up.
+  void CancelAttempt(bool wait);
+  void FinishRetiredAttempt();
+
+  int socket_ = -1;
+  bool connecting_ = false;
+  bool connected_ = false;
+  bool connectFailed_ = false;
+  char host_[kMaxHostLength + 1] = {};
+  uint16_t port_ = 0;
+  SocketReceiver* receiver_ = nullptr;
+
+  PacketFramer framer_;
+  // Raised by Close: a receiver call made inside the receive loop closed the
+  // connection, so the loop must stop touching it.
+  uint64_t closeCount_ = 0;
+  bool delivering_ = false;
+
+  std::unique_ptr<uint8_t[]> sendBuffer_;
+  size_t sendCapacity_ = 0;
+  size_t pendingStart_ = 0;
+  size_t pendingLength_ = 0;
+
+  std::shared_ptr<Attempt> attempt_;
+  std::thread attemptThread_;
+  std::shared_ptr<Attempt> retired_;
+  std::thread retiredThread_;
+};
+
+}  // namespace VL3D

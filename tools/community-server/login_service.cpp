@@ -1,0 +1,90 @@
+#include "tools/community-server/login_service.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/crypto/md5.h"
+
+namespace community_server {
+namespace {
+
+constexpr uint16_t kLoginPacketLength = 88;
+constexpr uint16_t kLoginResultLength = 44;
+
+// The text a client sends for a user: MD5 text of (MD5 text of the password
+// followed by the 4 challenge bytes).
+std::string ExpectedProof(const User& user, const uint8_t challenge[4]) {
+  std::string credential = Md5Text(user.password.data(), user.password.size());
+  std::string text = credential + std::string(reinterpret_cast<const char*>(challenge), 4);
+  return Md5Text(text.data(), text.size());
+}
+
+void AnswerLogin(const LoginConfig& config, Session& session, const uint8_t* packet, uint16_t length) {
+  if (length < kLoginPacketLength) return;
+  std::string name(reinterpret_cast<const char*>(packet + 8),
+                   strnlen(reinterpret_cast<const char*>(packet + 8), 40));
+  std::string proof(reinterpret_cast<const char*>(packet + 48), 32);
+  uint32_t requestedId = GetU32(packet + 80);
+  const User* user = nullptr;
+  for (const User& u : config.users) {
+    if ((!name.empty() && u.name == name) || (name.empty() && requestedId != 0 && u.userId == requestedId)) {
+      user = &u;
+      break;
+    }
+  }
+  Bytes reply = MakePacket(kLoginResultLength, config.loginResultId);
+  if (user == nullptr) {
+    PutU32(reply, 4, kLoginNoSuchUser);
+  } else if (ExpectedProof(*user, config.challenge) != proof) {
+    PutU32(reply, 4, kLoginWrongPassword);
+  } else {
+    PutU32(reply, 8, user->userId);
+    std::memcpy(reply.data() + 12, user->name.data(), user->name.size() < 32 ? user->name.size() : 32);
+    session.userId = user->userId;
+    session.userName = user->name;
+  }
+  session.Send(reply);
+}
+
+}  // namespace
+
+std::string Md5Text(const void* data, size_t length) {
+  platform::crypto::Md5Digest digest{};
+  platform::crypto::Md5(data, length, digest);
+  std::string text;
+  char hex[3];
+  for (uint8_t b : digest) {
+    std::snprintf(hex, sizeof hex, "%02x", b);
+    text += hex;
+  }
+  return text;
+}
+
+Bytes MakeAuthInfo(const LoginConfig& config) {
+  Bytes info = MakePacket(28, config.authInfoId);
+  std::memcpy(info.data() + 4, config.tag, 4);
+  std::memcpy(info.data() + 8, config.challenge, 4);
+  std::memcpy(info.data() + 12, config.versionPair.data(),
+              config.versionPair.size() < 16 ? config.versionPair.size() : 16);
+  return info;
+}
+
+void InstallLoginService(CommunityServer& server, const LoginConfig& config) {
+  auto shared = std::make_shared<const LoginConfig>(config);
+  server.OnAccept([shared](Session& session) { session.Send(MakeAuthInfo(*shared)); });
+  // The client picks its login message id from 32 to 255 at random.
+  for (uint16_t id = 32; id <= 255; ++id) {
+    server.Handle(id, [shared](Session& session, const uint8_t* packet, uint16_t length) {
+      AnswerLogin(*shared, session, packet, length);
+    });
+  }
+  server.Handle(kPingId, [](Session& session, const uint8_t* packet, uint16_t length) {
+    if (length < 12) return;
+    Bytes reply = MakePacket(8, kPingId);
+    std::memcpy(reply.data() + 4, packet + 8, 4);  // echo the client's clock
+    session.Send(reply);
+  });
+}
+
+}  // namespace community_server
