@@ -1,0 +1,135 @@
+// The script host of the UI: owns the UI's Lua state, its root and style
+// frames, the loaded plug-ins and the bookkeeping of asynchronous script
+// requests. Everything here runs on the game thread.
+//
+// Native code reaches scripts through the IScriptEvents interface (named
+// events with typed arguments) and the two script runners; script functions
+// reach the manager through FromState().
+#pragma once
+#include <lua.hpp>
+
+#include <cstdarg>
+#include <memory>
+
+#include "engine/script/host/delivery_cadence.h"
+#include "engine/script/host/message_notifier.h"
+#include "engine/script/host/script_events.h"
+#include "engine/script/host/script_file_reader.h"
+#include "platform/core/result.h"
+#include "platform/thread/message_queue.h"
+
+namespace VL3D::UI {
+class CVLFrame;
+}
+
+namespace VL3D {
+
+class CVLPluginManager : public IScriptEvents {
+ public:
+  CVLPluginManager();
+  ~CVLPluginManager() override;
+  CVLPluginManager(const CVLPluginManager&) = delete;
+  CVLPluginManager& operator=(const CVLPluginManager&) = delete;
+
+  // Wiring, before Init. A null notifier selects the built-in recording one
+  // (it echoes to stderr), which is also what a headless run uses.
+  void SetMessageNotifier(IMessageNotifier* notifier);
+  // Without a reader every script file counts as missing.
+  void SetScriptFileReader(ScriptFileReader reader);
+
+  // Game-thread start-up: frames, script state, event tables, function
+  // tables, registry tables and "Content\objlib\serialize.lua". A state that
+  // cannot be created leaves the UI without scripts; still 0. A second call
+  // returns E_UNEXPECTED.
+  HRESULT Init();
+  // The per-frame script step (dt in seconds).
+  void Tick(float dt);
+  // Destroys the UI (windows, plug-ins, timers, pending HTTP callbacks); the
+  // state, its globals, the event handlers and the other tables survive.
+  void ResetUI();
+
+  // Base-object operations.
+  virtual void Shutdown();
+  virtual void OnLostDevice();
+  virtual void OnResetDevice();
+
+  // One window message forwarded by the main thread (message, wParam, lParam).
+  void HandleInputMessage(const platform::ThreadMessage& message);
+
+  // Script events (IScriptEvents). RaiseEvent(name, format, ...) is inherited.
+  // Event names are at most kMaxEventNameLength bytes; longer ones are refused.
+  void CreateEventTable(const char* name) override;
+  void RaiseEventV(const char* name, const char* format, va_list args) override;
+  // Raises "On_Script_Error" with (tag, message, 0).
+  void ReportScriptError(const char* tag, const char* message);
+
+  // Runs a script file read through the file reader: 0, or E_FAIL when it is
+  // missing, does not load or fails. With showErrors the missing-file text or
+  // the Lua error is shown in a message box.
+  HRESULT RunScriptFile(const char* path, bool showErrors);
+  // Runs Lua source text: 0, or E_FAIL after raising "On_Script_Error" with
+  // an empty tag.
+  HRESULT RunScriptBuffer(const char* text);
+
+  // Registers {name, function} pairs, up to the first null name or function,
+  // as globals of the UI state.
+  void RegisterFunctionTable(const luaL_Reg* functions);
+  // Copies a global into the registry under the same name and clears it.
+  void MoveGlobalToRegistry(const char* name);
+
+  // Null until Init, or when the state could not be created.
+  lua_State* ScriptState() const { return state_; }
+  // The manager that owns a UI state, for script functions; null for others.
+  static CVLPluginManager* FromState(lua_State* L);
+
+  IMessageNotifier& Notifier() const { return *notifier_; }
+
+  // Input flags. The frame loop gates the scene's mouse and keyboard by them.
+  bool MouseInputOn() const { return mouseInputOn_; }
+  bool KeyboardTargetPresent() const { return keyboardTargetPresent_; }
+  bool UiHoldsMouse() const { return uiHoldsMouse_; }
+  bool MouseMoveForwarding() const { return mouseMoveForwarding_; }
+
+  // Drawing, filled by the UI toolkit: the root frame and the active
+  // tool-tip with its timing; the render-to-texture and render-to-scene
+  // controls.
+  void RenderUI(float dt);
+  void RenderOffscreenControls();
+
+ private:
+  bool SetUpScriptState();
+  void ShowScriptError(const char* message);
+
+  // Places the UI toolkit fills once its frame class exists.
+  void CreateRootFrames();
+  void OpenRootFrames();
+  void DestroyRootFrames();
+  void ResetWindows();
+  void ResetToolTipTiming();
+  bool RootFrameHasKeyboardTarget() const;
+  bool RootFrameHasCapture() const;
+  void ForwardToRootFrame(const platform::ThreadMessage& message);
+  void RunTimerHandlers(float dt);
+  void ApplyScrollRequest();
+  void RunRichViewLayouts();
+  // Places the request callbacks fill.
+  void DeliverHttpResults();
+  void DeliverImageResults();
+
+  lua_State* state_ = nullptr;
+  bool initialized_ = false;
+  UI::CVLFrame* rootFrame_ = nullptr;   // "UIParent": drawn every frame, takes all UI input
+  UI::CVLFrame* styleFrame_ = nullptr;  // hidden; its children are the style registry
+
+  RecordingNotifier headlessNotifier_{true};
+  IMessageNotifier* notifier_ = &headlessNotifier_;
+  ScriptFileReader fileReader_;
+
+  DeliveryCadence delivery_;
+  bool mouseInputOn_ = false;
+  bool keyboardTargetPresent_ = false;
+  bool uiHoldsMouse_ = false;
+  bool mouseMoveForwarding_ = true;
+};
+
+}  // namespace VL3D

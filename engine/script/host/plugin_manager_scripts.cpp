@@ -1,0 +1,56 @@
+// The two runners of script text used throughout the host.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/texts.h"
+#include "engine/script/host/plugin_manager.h"
+#include "engine/script/host/protected_call.h"
+#include "engine/script/host/ui_script_state.h"
+
+namespace VL3D {
+namespace {
+
+// Loads and runs a chunk on the stack of a protected call; errors propagate.
+void LoadAndRun(lua_State* L, const char* text, size_t size, const char* chunkName) {
+  if (LoadTextChunk(L, text, size, chunkName) != 0) lua_error(L);
+  lua_call(L, 0, 0);
+}
+
+}  // namespace
+
+HRESULT CVLPluginManager::RunScriptFile(const char* path, bool showErrors) {
+  if (state_ == nullptr || path == nullptr) return E_FAIL;
+  std::string bytes;
+  // The file layer mixes system error numbers with result codes: only 0 is
+  // success.
+  if (!fileReader_ || fileReader_(path, bytes) != S_OK) {
+    if (showErrors) {
+      char text[520];
+      std::snprintf(text, sizeof text, Texts::kFileMissingFormat, path);
+      notifier_->ShowMessage("", text);
+    }
+    return E_FAIL;
+  }
+  // The chunk is named by its own text, as scripts' error handlers expect.
+  auto body = [&bytes](lua_State* L) { LoadAndRun(L, bytes.data(), bytes.size(), bytes.c_str()); };
+  std::string error;
+  if (CallProtected(state_, body, &error) != 0) {
+    if (showErrors) notifier_->ShowMessage("", error.c_str());
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT CVLPluginManager::RunScriptBuffer(const char* text) {
+  if (state_ == nullptr || text == nullptr) return E_FAIL;
+  auto body = [text](lua_State* L) { LoadAndRun(L, text, std::strlen(text), text); };
+  std::string error;
+  if (CallProtected(state_, body, &error) != 0) {
+    ReportScriptError("", error.c_str());
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+}  // namespace VL3D

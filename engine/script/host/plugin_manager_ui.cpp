@@ -1,0 +1,130 @@
+// The manager's side of the UI toolkit: root frames, drawing, input delivery,
+// timers, scrolling and rich-view layout. The flags and the order of calls
+// live here; the window work itself is added with the frame and widget
+// classes.
+#include <cstdint>
+
+#include "engine/script/host/plugin_manager.h"
+
+namespace VL3D {
+namespace {
+
+// Window messages the main thread forwards, with their Windows numbers.
+constexpr uint32_t kKeyDown = 0x0100;
+constexpr uint32_t kKeyUp = 0x0101;
+constexpr uint32_t kChar = 0x0102;
+constexpr uint32_t kMouseMove = 0x0200;
+constexpr uint32_t kLButtonDown = 0x0201;
+constexpr uint32_t kLButtonUp = 0x0202;
+constexpr uint32_t kLButtonDblClk = 0x0203;
+constexpr uint32_t kRButtonDown = 0x0204;
+constexpr uint32_t kRButtonUp = 0x0205;
+constexpr uint32_t kMouseWheel = 0x020A;
+
+}  // namespace
+
+void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message) {
+  switch (message.message) {
+    case kMouseMove:
+      if (mouseInputOn_ && mouseMoveForwarding_) ForwardToRootFrame(message);
+      break;
+    case kLButtonDown:
+    case kLButtonUp:
+    case kLButtonDblClk:
+      if (!mouseInputOn_) break;
+      ForwardToRootFrame(message);
+      uiHoldsMouse_ = RootFrameHasCapture();
+      break;
+    case kRButtonDown:
+      if (!mouseInputOn_) break;
+      ForwardToRootFrame(message);
+      // A right drag that starts outside every window turns the camera: the
+      // UI sees no mouse moves until the button is released.
+      uiHoldsMouse_ = RootFrameHasCapture();
+      mouseMoveForwarding_ = uiHoldsMouse_;
+      break;
+    case kRButtonUp:
+      if (!mouseInputOn_) break;
+      if (!mouseMoveForwarding_) {
+        mouseMoveForwarding_ = true;  // the release that ends such a drag is swallowed
+        break;
+      }
+      ForwardToRootFrame(message);
+      uiHoldsMouse_ = RootFrameHasCapture();
+      break;
+    case kMouseWheel:
+      if (mouseInputOn_) ForwardToRootFrame(message);
+      break;
+    case kKeyDown:
+    case kKeyUp:
+    case kChar:
+      if (keyboardTargetPresent_) ForwardToRootFrame(message);
+      break;
+    default:
+      // The file and colour dialog answers join here with the request
+      // callbacks; other messages are ignored.
+      break;
+  }
+}
+
+void CVLPluginManager::RenderUI(float dt) {
+  // Draws the root frame, then the active tool-tip and runs its display time.
+}
+
+void CVLPluginManager::RenderOffscreenControls() {
+  // Renders every render-to-texture and render-to-scene control, keeping the
+  // device's render target and depth surface.
+}
+
+void CVLPluginManager::CreateRootFrames() {
+  // Creates "UIParent" and the style frame (both without a parent).
+}
+
+void CVLPluginManager::OpenRootFrames() {
+  // Root frame: visible, enabled, steady, alpha 1, opened, named "UIParent",
+  // published to scripts, sized to the game window. Style frame: hidden,
+  // enabled, steady, alpha 1, the same rectangle.
+}
+
+void CVLPluginManager::DestroyRootFrames() {
+  rootFrame_ = nullptr;
+  styleFrame_ = nullptr;
+}
+
+void CVLPluginManager::ResetWindows() {
+  // Clears the scroll request; empties the root frame's child list; drops the
+  // focus window (OnLostFocus); deletes the style frame's children and every
+  // plug-in; clears focus, capture and hover; empties the timer and rich-view
+  // lists.
+}
+
+void CVLPluginManager::ResetToolTipTiming() {}
+
+bool CVLPluginManager::RootFrameHasKeyboardTarget() const {
+  return false;
+}
+
+bool CVLPluginManager::RootFrameHasCapture() const {
+  return false;
+}
+
+void CVLPluginManager::ForwardToRootFrame(const platform::ThreadMessage& message) {
+  // Mouse messages: x and y are the signed low and high halves of lParam, the
+  // wheel delta the signed high half of wParam. Keys and characters go as
+  // (lParam, wParam, low half of lParam).
+}
+
+void CVLPluginManager::RunTimerHandlers(float dt) {
+  // Collects the controls named in the "TICK" event table first, then calls
+  // each one's "ontimer" handler with dt, so handlers may switch timers.
+}
+
+void CVLPluginManager::ApplyScrollRequest() {}
+
+void CVLPluginManager::RunRichViewLayouts() {}
+
+void CVLPluginManager::DeliverHttpResults() {}
+
+void CVLPluginManager::DeliverImageResults() {}
+
+}  // namespace VL3D

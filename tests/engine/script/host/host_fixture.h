@@ -1,0 +1,61 @@
+// A started plug-in manager with a recording notifier and script files held
+// in memory, plus helpers to run Lua and read globals back.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/script/host/plugin_manager.h"
+
+namespace orv_test {
+
+// Stands in for the content's serialize.lua: defines the three globals that
+// Init moves into the registry.
+inline constexpr char kSerializeFixture[] =
+    "function serialize_table(name, t) return name .. ' = {}' end\n"
+    "slk = function() end\n"
+    "slt = {}\n";
+
+class ScriptHostTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    files["Content\\objlib\\serialize.lua"] = kSerializeFixture;
+    manager.SetMessageNotifier(&notifier);
+    manager.SetScriptFileReader([this](const char* path, std::string& bytes) -> HRESULT {
+      auto found = files.find(path);
+      if (found == files.end()) return 2;  // the system's "file not found"
+      bytes = found->second;
+      return S_OK;
+    });
+    ASSERT_EQ(manager.Init(), S_OK);
+    ASSERT_NE(L(), nullptr);
+    ASSERT_TRUE(notifier.Messages().empty()) << notifier.Messages()[0].text;
+  }
+
+  lua_State* L() const { return manager.ScriptState(); }
+
+  // Runs Lua text that must succeed.
+  void Run(const std::string& text) { ASSERT_EQ(manager.RunScriptBuffer(text.c_str()), S_OK) << text; }
+
+  std::string GlobalString(const char* name) {
+    lua_getglobal(L(), name);
+    const char* value = lua_tostring(L(), -1);
+    std::string out = value ? value : "<" + std::string(luaL_typename(L(), -1)) + ">";
+    lua_pop(L(), 1);
+    return out;
+  }
+
+  double GlobalNumber(const char* name) {
+    lua_getglobal(L(), name);
+    double value = lua_tonumber(L(), -1);
+    lua_pop(L(), 1);
+    return value;
+  }
+
+  std::map<std::string, std::string> files;
+  VL3D::RecordingNotifier notifier;
+  VL3D::CVLPluginManager manager;
+};
+
+}  // namespace orv_test

@@ -1,0 +1,139 @@
+// Script files and buffers, and what the UI state offers scripts after Init.
+#include <string>
+
+#include "engine/core/texts.h"
+#include "tests/engine/script/host/host_fixture.h"
+
+namespace {
+
+using orv_test::ScriptHostTest;
+
+TEST_F(ScriptHostTest, MissingScriptFileWithAndWithoutMessage) {
+  EXPECT_EQ(manager.RunScriptFile("Content\\none.lua", false), E_FAIL);
+  EXPECT_TRUE(notifier.Messages().empty());
+  EXPECT_EQ(manager.RunScriptFile("Content\\none.lua", true), E_FAIL);
+  ASSERT_EQ(notifier.Messages().size(), 1u);
+  // "%s不存在" in GBK bytes.
+  EXPECT_EQ(notifier.Messages()[0].text, "Content\\none.lua\xb2\xbb\xb4\xe6\xd4\xda");
+  EXPECT_EQ(notifier.Messages()[0].title, "");
+}
+
+TEST_F(ScriptHostTest, MissingFileMessageIsBounded) {
+  std::string path(2000, 'p');
+  EXPECT_EQ(manager.RunScriptFile(path.c_str(), true), E_FAIL);
+  ASSERT_EQ(notifier.Messages().size(), 1u);
+  EXPECT_EQ(notifier.Messages()[0].text.size(), 519u);
+}
+
+TEST_F(ScriptHostTest, ScriptFileRunsOrReportsItsError) {
+  files["Content\\ok.lua"] = "FromFile = 'ran'";
+  files["Content\\syntax.lua"] = "FromFile = ";
+  files["Content\\fails.lua"] = "error('file failed', 0)";
+  EXPECT_EQ(manager.RunScriptFile("Content\\ok.lua", true), S_OK);
+  EXPECT_EQ(GlobalString("FromFile"), "ran");
+  EXPECT_EQ(manager.RunScriptFile("Content\\syntax.lua", false), E_FAIL);
+  EXPECT_TRUE(notifier.Messages().empty());
+  EXPECT_EQ(manager.RunScriptFile("Content\\syntax.lua", true), E_FAIL);
+  EXPECT_EQ(manager.RunScriptFile("Content\\fails.lua", true), E_FAIL);
+  ASSERT_EQ(notifier.Messages().size(), 2u);
+  EXPECT_NE(notifier.Messages()[0].text.find("unexpected symbol"), std::string::npos)
+      << notifier.Messages()[0].text;
+  EXPECT_EQ(notifier.Messages()[1].text, "file failed");
+}
+
+TEST_F(ScriptHostTest, UiStateOffersOnlyTheFourLibraries) {
+  Run("Present = {}\n"
+      "for _, name in ipairs({'io', 'os', 'debug', 'package', 'require', 'module', 'loadfile', 'dofile',\n"
+      "                       'serialize_table', 'slk', 'slt'}) do\n"
+      "  if _G[name] ~= nil then Present[#Present + 1] = name end\n"
+      "end\n"
+      "Present = table.concat(Present, ',')\n"
+      "Libraries = type(string.format) .. type(table.insert) .. type(math.floor) .. type(coroutine.wrap) ..\n"
+      "            type(pcall) .. type(loadstring)");
+  EXPECT_EQ(GlobalString("Present"), "");
+  EXPECT_EQ(GlobalString("Libraries"), "functionfunctionfunctionfunctionfunctionfunction");
+  // The serialize globals wait in the registry for the saved-table writer.
+  for (const char* name : {"serialize_table", "slk", "slt"}) {
+    lua_getfield(L(), LUA_REGISTRYINDEX, name);
+    EXPECT_FALSE(lua_isnil(L(), -1)) << name;
+    lua_pop(L(), 1);
+  }
+}
+
+TEST_F(ScriptHostTest, PrecompiledChunksAreRefusedEverywhere) {
+  Run("local code = string.dump(function() return 1 end)\n"
+      "local f, message = loadstring(code)\n"
+      "ViaLoadString = tostring(f) .. ' ' .. tostring(message)\n"
+      "local given = false\n"
+      "f, message = load(function() if given then return nil end given = true return code end)\n"
+      "ViaLoad = tostring(f) .. ' ' .. tostring(message)\n"
+      "local pieces = {'', code:sub(1, 1), code:sub(2)}\n"
+      "local i = 0\n"
+      "f = load(function() i = i + 1 return pieces[i] end)\n"
+      "ViaPieces = tostring(f)\n"
+      "Text = loadstring('return 7')()\n"
+      "Pieces = load(function() i = i + 1 return ({'return ', '8'})[i - 3] end)()\n"
+      "Code = code");
+  EXPECT_EQ(GlobalString("ViaLoadString"), "nil precompiled chunks are not accepted");
+  EXPECT_NE(GlobalString("ViaLoad").find("precompiled chunks are not accepted"), std::string::npos);
+  EXPECT_EQ(GlobalString("ViaPieces"), "nil");
+  EXPECT_EQ(GlobalNumber("Text"), 7);
+  EXPECT_EQ(GlobalNumber("Pieces"), 8);
+
+  std::string code = GlobalString("Code");
+  ASSERT_EQ(code[0], '\x1b');
+  files["Content\\compiled.lua"] = code;
+  EXPECT_EQ(manager.RunScriptFile("Content\\compiled.lua", true), E_FAIL);
+  EXPECT_EQ(manager.RunScriptBuffer(code.c_str()), E_FAIL);
+}
+
+TEST_F(ScriptHostTest, ResetUiKeepsEventHandlersAndForgetsTimersAndHttpCallbacks) {
+  manager.CreateEventTable("Ev");
+  Run("Hits = 0\nAddEventHandler('Ev', 'k', function() Hits = Hits + 1 end)");
+  lua_getfield(L(), LUA_REGISTRYINDEX, "VLEVENT______TICK");
+  lua_pushinteger(L(), 0);
+  lua_setfield(L(), -2, "SomeControl");
+  lua_pop(L(), 1);
+  lua_getfield(L(), LUA_REGISTRYINDEX, "H9TeT9024fcbca519c0ad73b53af08a6ceeP");
+  lua_newtable(L());
+  lua_rawseti(L(), -2, 1);
+  lua_pop(L(), 1);
+
+  manager.ResetUI();
+  manager.RaiseEvent("Ev");
+  EXPECT_EQ(GlobalNumber("Hits"), 1);
+  for (const char* table : {"VLEVENT______TICK", "H9TeT9024fcbca519c0ad73b53af08a6ceeP"}) {
+    lua_getfield(L(), LUA_REGISTRYINDEX, table);
+    ASSERT_TRUE(lua_istable(L(), -1)) << table;
+    lua_pushnil(L());
+    EXPECT_EQ(lua_next(L(), -2), 0) << table << " still has entries";
+    lua_pop(L(), 1);
+  }
+}
+
+TEST_F(ScriptHostTest, InitCreatesTheHostEventsAndRegistryTablesOnce) {
+  for (const char* table : {"VLEVENT______TICK", "VLEVENT______REQUEST", "VLEVENT______MUSIC_UPDATE",
+                            "VLEVENT______On_Script_Error", "CB9e9024fcbca519c0ad73b53af08a6cee",
+                            "H9TeT9024fcbca519c0ad73b53af08a6ceeP", "I9MeG9024fcbca519c0ad73b53af08a6ceeP",
+                            "P9LeG9024fcbca519c0ad73b53af08a6cee", "P9Fe9024fcbca519c0ad73b53af08a6cee",
+                            "LI9CeM9D024fcbca519c0ad73b53af08a6cee"}) {
+    lua_getfield(L(), LUA_REGISTRYINDEX, table);
+    EXPECT_TRUE(lua_istable(L(), -1)) << table;
+    lua_pop(L(), 1);
+  }
+  EXPECT_EQ(VL3D::CVLPluginManager::FromState(L()), &manager);
+  EXPECT_EQ(manager.Init(), E_UNEXPECTED);
+}
+
+TEST(ScriptHostStart, MissingSerializeScriptIsShownAndStartUpGoesOn) {
+  VL3D::RecordingNotifier notifier;
+  VL3D::CVLPluginManager manager;
+  manager.SetMessageNotifier(&notifier);
+  ASSERT_EQ(manager.Init(), S_OK);
+  ASSERT_NE(manager.ScriptState(), nullptr);
+  ASSERT_EQ(notifier.Messages().size(), 1u);
+  EXPECT_EQ(notifier.Messages()[0].text,
+            std::string("Content\\objlib\\serialize.lua") + "\xb2\xbb\xb4\xe6\xd4\xda");
+}
+
+}  // namespace
