@@ -1,2 +1,3 @@
 # Libraries the benchmarks measure.
 target_link_libraries(bench PRIVATE orv_platform_thread)
+target_link_libraries(bench PRIVATE orv_script_host)

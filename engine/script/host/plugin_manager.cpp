@@ -133,13 +133,15 @@ void CVLPluginManager::Shutdown() {
   ResetUI();
 }
 
-void CVLPluginManager::OnLostDevice() {
+HRESULT CVLPluginManager::OnLostDevice() {
   // Releases the render targets of the render-to-texture and render-to-scene
   // controls once those exist.
+  return S_OK;
 }
 
-void CVLPluginManager::OnResetDevice() {
+HRESULT CVLPluginManager::OnResetDevice() {
   // Re-creates those render targets at each control's size.
+  return S_OK;
 }
 
 void CVLPluginManager::RegisterFunctionTable(const luaL_Reg* functions) {

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <memory>
 
+#include "engine/object/base_object.h"
 #include "engine/script/host/delivery_cadence.h"
 #include "engine/script/host/message_notifier.h"
 #include "engine/script/host/script_events.h"
@@ -24,12 +25,10 @@ class CVLFrame;
 
 namespace VL3D {
 
-class CVLPluginManager : public IScriptEvents {
+class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
  public:
   CVLPluginManager();
   ~CVLPluginManager() override;
-  CVLPluginManager(const CVLPluginManager&) = delete;
-  CVLPluginManager& operator=(const CVLPluginManager&) = delete;
 
   // Wiring, before Init. A null notifier selects the built-in recording one
   // (it echoes to stderr), which is also what a headless run uses.
@@ -48,10 +47,11 @@ class CVLPluginManager : public IScriptEvents {
   // state, its globals, the event handlers and the other tables survive.
   void ResetUI();
 
-  // Base-object operations.
+  // Base-object operations: Shutdown is ResetUI; the device hooks release
+  // and re-create the render targets of the offscreen controls.
   virtual void Shutdown();
-  virtual void OnLostDevice();
-  virtual void OnResetDevice();
+  HRESULT OnLostDevice() override;
+  HRESULT OnResetDevice() override;
 
   // One window message forwarded by the main thread (message, wParam, lParam).
   void HandleInputMessage(const platform::ThreadMessage& message);

@@ -49,7 +49,7 @@ int PushEventArguments(lua_State* L, const char* format, va_list* args) {
 // table (key, handler, key, handler, ...) left on the stack; returns its
 // length. Handlers may then change the event table freely while they run.
 int SnapshotHandlers(lua_State* L, int table) {
-  lua_newtable(L);
+  lua_createtable(L, 32, 0);
   int snapshot = lua_gettop(L);
   int length = 0;
   lua_pushnil(L);
