@@ -1,0 +1,156 @@
+#include "engine/http/form_body.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "platform/text/codepage.h"
+
+namespace VL3D::HTTP {
+namespace {
+
+bool KeptAsIs(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+         c == '_';
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  text = text.substr(text.size() - suffix.size());
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+// Quotes, CR and LF would end the header's quoted text early; they are
+// escaped the way browsers escape them in multipart headers.
+std::string QuotedHeaderText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '"') {
+      out += "%22";
+    } else if (c == '\r') {
+      out += "%0D";
+    } else if (c == '\n') {
+      out += "%0A";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The file's bytes when it is a regular file of 1 to kMaxUploadFileBytes bytes.
+// Paths are ANSI (GBK) text like every path the scripts give.
+std::optional<std::string> ReadUploadFile(const std::string& path) {
+  const std::string diskPath = platform::text::GbkToUtf8(path);
+  const int fd = open(diskPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 1 &&
+      static_cast<uint64_t>(info.st_size) <= kMaxUploadFileBytes) {
+    std::string data(static_cast<size_t>(info.st_size), '\0');
+    size_t got = 0;
+    while (got < data.size()) {
+      const ssize_t n = read(fd, data.data() + got, data.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got == data.size()) bytes = std::move(data);
+  }
+  close(fd);
+  return bytes;
+}
+
+void AppendTextPart(std::string& body, const HttpFormPart& part) {
+  body += kMultipartBoundaryLine;
+  body += "\r\nContent-Disposition: form-data; name=\"";
+  body += QuotedHeaderText(part.name);
+  body += "\"\r\n\r\n";
+  body += *part.value;
+  body += "\r\n";
+}
+
+void AppendFilePart(std::string& body, const HttpFormPart& part) {
+  const std::string_view typeLine = UploadContentTypeLine(*part.filePath);
+  if (typeLine.empty()) return;
+  std::optional<std::string> bytes = ReadUploadFile(*part.filePath);
+  if (!bytes) return;
+  body += kMultipartBoundaryLine;
+  body += "\r\nContent-Disposition: form-data; name=\"";
+  body += QuotedHeaderText(part.name);
+  body += "\"; filename=\"";
+  body += QuotedHeaderText(MultipartFileName(*part.filePath));
+  body += "\"\r\n";
+  body += typeLine;
+  body += "\r\n\r\n";
+  body += *bytes;
+  body += "\r\n";
+}
+
+}  // namespace
+
+std::string UrlEncodeFormValue(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size() * 3);
+  for (char ch : value) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (KeptAsIs(c)) {
+      out += ch;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0f];
+    }
+  }
+  return out;
+}
+
+std::string BuildFormBody(const HttpFormParts& parts) {
+  std::string body;
+  for (const HttpFormPart& part : parts) {
+    if (!part.value) continue;
+    if (!body.empty()) body += '&';
+    body += part.name;
+    body += '=';
+    body += UrlEncodeFormValue(*part.value);
+  }
+  return body;
+}
+
+std::string MultipartFileName(std::string_view path) {
+  const size_t separator = path.find_last_of("\\/");
+  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+std::string_view UploadContentTypeLine(std::string_view path) {
+  if (EndsWithNoCase(path, ".jpg")) return "Content-Type: image/pjpeg";
+  if (EndsWithNoCase(path, ".png")) return "Content-Type: image/png";
+  return {};
+}
+
+std::string BuildMultipartBody(const HttpFormParts& parts) {
+  std::string body;
+  for (const HttpFormPart& part : parts) {
+    if (part.value) {
+      AppendTextPart(body, part);
+    } else if (part.filePath) {
+      AppendFilePart(body, part);
+    }
+  }
+  body += kMultipartBoundaryLine;
+  body += "--\r\n";
+  return body;
+}
+
+}  // namespace VL3D::HTTP

@@ -1,0 +1,52 @@
+// The three blocking HTTP operations of the engine. They run on a worker
+// thread (an HTTP worker running a request record, or a download worker of
+// its own) and never on the game thread.
+//
+// Success is a 2xx answer whose body arrived whole and decoded; every other
+// outcome returns E_FAIL (E_ABORT when cancelled) with an empty body. The
+// status is reported in every case: the server's code when one was read,
+// else 0.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "engine/http/http_request.h"
+#include "platform/core/result.h"
+#include "platform/http/transfer.h"
+
+namespace VL3D::HTTP {
+
+struct HttpCallOptions {
+  // A non-zero value ends the call promptly (checked at least every 100 ms).
+  // Workers pass their stop flag. May be null.
+  const std::atomic<int32_t>* cancel = nullptr;
+  int connectTimeoutMs = platform::http::kDefaultConnectTimeoutMs;
+  int stallTimeoutMs = platform::http::kDefaultStallTimeoutMs;
+  // Bodies (as received and after decoding) above this size fail the call.
+  size_t maxBodyBytes = platform::http::kDefaultMaxBodyBytes;
+};
+
+// GET of a full http:// or https:// URL. With allowCache false the request
+// asks every cache on the way for a fresh answer. Compressed bodies are
+// decoded; UTF-8 pages are converted to the ANSI code page.
+HRESULT HttpGetToMemory(const char* url, std::string& body, int32_t& status, bool allowCache,
+                        const HttpCallOptions& options = {});
+
+// Form POST of the text parts to "http://" host path (host may carry ":port").
+HRESULT HttpPostForm(const char* host, const char* path, const HttpFormParts& parts, std::string& body,
+                     int32_t& status, const HttpCallOptions& options = {});
+
+// Multipart POST of the text and image parts to host and path.
+HRESULT HttpPostMultipart(const char* host, const char* path, const HttpFormParts& parts, std::string& body,
+                          int32_t& status, const HttpCallOptions& options = {});
+
+// A host name, IPv4 address or bracketed IPv6 address, with an optional
+// ":port"; nothing that would change the meaning of the URL built around it.
+bool IsPlainHost(const char* host);
+
+// "http://" host path, the path given a leading '/' when it lacks one so
+// that it can never run on into the host name.
+std::string HostPathUrl(const char* host, const char* path);
+
+}  // namespace VL3D::HTTP

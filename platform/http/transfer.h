@@ -1,0 +1,56 @@
+// One blocking HTTP exchange over libcurl, shaped like what the engine's HTTP
+// client needs from the system's internet library: our own request header
+// lines sent exactly as given, the body left exactly as the server sent it
+// (curl never decodes a content encoding here), the status, content type and
+// content encoding of the final answer after redirects, and a way out:
+// connect and stall time-outs and a cancel flag polled at least every 100 ms.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/result.h"
+
+namespace platform::http {
+
+inline constexpr int kDefaultConnectTimeoutMs = 15'000;
+inline constexpr int kDefaultStallTimeoutMs = 60'000;
+// Bodies above this size fail the transfer instead of being cut.
+inline constexpr size_t kDefaultMaxBodyBytes = size_t{512} << 20;
+
+struct TransferRequest {
+  std::string url;  // http:// or https:// only
+  bool post = false;
+  std::string postBody;
+  // Extra header lines without CR LF, sent as written ("Accept-Language:zh-cn").
+  std::vector<std::string> headerLines;
+  std::string userAgent;
+  int connectTimeoutMs = kDefaultConnectTimeoutMs;
+  // The transfer fails when no byte arrives for this long.
+  int stallTimeoutMs = kDefaultStallTimeoutMs;
+  // Whole-exchange limit; 0 means none (large downloads may take minutes).
+  int totalTimeoutMs = 0;
+  size_t maxBodyBytes = kDefaultMaxBodyBytes;
+  // Non-zero ends the transfer promptly with E_ABORT. May be null.
+  const std::atomic<int32_t>* cancel = nullptr;
+};
+
+struct TransferResult {
+  HRESULT result = E_FAIL;          // S_OK when a complete answer arrived, whatever its status
+  int32_t status = 0;               // 0 when no status line could be read
+  std::string contentType;          // at most 255 characters
+  std::string contentEncoding;      // at most 127 characters
+  std::vector<std::string> chunks;  // the body as it arrived
+  size_t bodyBytes = 0;
+  bool bodyTooLong = false;
+  std::string error;  // curl's reason when result is a failure
+
+  // The chunks joined into one buffer.
+  std::string JoinBody() const;
+};
+
+TransferResult Transfer(const TransferRequest& request);
+
+}  // namespace platform::http
