@@ -41,7 +41,7 @@ HRESULT Exchange(const net::TransferRequest& request, std::string& body, int32_t
   body.clear();
   net::TransferResult answer = net::Transfer(request);
   status = answer.status;
-  if (Failed(answer.result)) return answer.result == E_ABORT ? E_ABORT : E_FAIL;
+  if (Failed(answer.result)) return E_FAIL;
   if (!IsSuccessStatus(answer.status)) return E_FAIL;
   std::string received = answer.JoinBody();
   answer.chunks.clear();

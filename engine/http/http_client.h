@@ -3,7 +3,7 @@
 // its own) and never on the game thread.
 //
 // Success is a 2xx answer whose body arrived whole and decoded; every other
-// outcome returns E_FAIL (E_ABORT when cancelled) with an empty body. The
+// outcome (a cancel included) returns E_FAIL with an empty body. The
 // status is reported in every case: the server's code when one was read,
 // else 0.
 #pragma once

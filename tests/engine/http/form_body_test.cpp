@@ -1,0 +1,103 @@
+#include "engine/http/form_body.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace VL3D::HTTP {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FormBody, UrlEncodesValuesByteForByte) {
+  const struct {
+    std::string value, encoded;
+  } cases[] = {
+      {"a b&c", "a+b%26c"},
+      {"AZaz09.-_", "AZaz09.-_"},
+      {"=+%/?~*", "%3D%2B%25%2F%3F%7E%2A"},
+      {"\xd6\xd0\xce\xc4", "%D6%D0%CE%C4"},  // GBK 中文
+      {std::string("\0\r\n", 3), "%00%0D%0A"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlEncodeFormValue(c.value), c.encoded) << c.encoded;
+}
+
+TEST(FormBody, JoinsTextFieldsAndSkipsFiles) {
+  HttpFormParts parts;
+  ASSERT_EQ(HttpFormPartsAddField(parts, "u", "1001"), 1);
+  ASSERT_EQ(HttpFormPartsAddFile(parts, "photo", "/tmp/photo.jpg"), 1);
+  ASSERT_EQ(HttpFormPartsAddField(parts, "k", "a b&c"), 1);
+  EXPECT_EQ(BuildFormBody(parts), "u=1001&k=a+b%26c");
+}
+
+TEST(FormBody, FileNameIsTheTextAfterEitherSeparator) {
+  EXPECT_EQ(MultipartFileName("C:\\pics\\me.jpg"), "me.jpg");
+  EXPECT_EQ(MultipartFileName("/home/u/pics/me.jpg"), "me.jpg");
+  EXPECT_EQ(MultipartFileName("pics\\a/b\\me.png"), "me.png");
+  EXPECT_EQ(MultipartFileName("me.jpg"), "me.jpg");
+  EXPECT_EQ(MultipartFileName("dir/"), "");
+}
+
+TEST(FormBody, PartListRefusesShortPathsAndCutsLongNames) {
+  HttpFormParts parts;
+  EXPECT_EQ(HttpFormPartsAddFile(parts, "f", "a/b.jpg"), 0);  // 7 characters
+  EXPECT_EQ(HttpFormPartsAddFile(parts, "f", "a/bc.jpg"), 1);
+  EXPECT_EQ(HttpFormPartsAddField(parts, std::string(100, 'n').c_str(), "v"), 1);
+  EXPECT_EQ(HttpFormPartsAddField(parts, nullptr, "v"), 0);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[1].name.size(), kMaxPartNameChars);
+  HttpFormPartsFree(parts);
+  EXPECT_TRUE(parts.empty());
+}
+
+class MultipartBody : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orv-multipart-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string folder_;
+};
+
+TEST_F(MultipartBody, LaysOutPartsWithTheFixedBoundary) {
+  HttpFormParts parts;
+  HttpFormPartsAddField(parts, "title", "a b");
+  HttpFormPartsAddFile(parts, "photo", Write("Me.JPG", std::string("\xff\xd8\x00jpeg", 7)).c_str());
+  HttpFormPartsAddFile(parts, "anim", Write("moving.gif", "GIF89a").c_str());
+  HttpFormPartsAddFile(parts, "empty", Write("empty.png", "").c_str());
+  HttpFormPartsAddFile(parts, "large", Write("large.png", std::string(kMaxUploadFileBytes + 1, 'x')).c_str());
+  HttpFormPartsAddFile(parts, "missing", (folder_ + "/missing.png").c_str());
+  HttpFormPartsAddFile(parts, "icon", Write("icon.png", std::string(kMaxUploadFileBytes, 'p')).c_str());
+  HttpFormPartsAddField(parts, "say\"x", "end");
+
+  const std::string line = "-----------------------------240841995418756";
+  const std::string expected =
+      line + "\r\nContent-Disposition: form-data; name=\"title\"\r\n\r\na b\r\n" +  //
+      line + "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"Me.JPG\"\r\n" +
+      "Content-Type: image/pjpeg\r\n\r\n" + std::string("\xff\xd8\x00jpeg", 7) + "\r\n" +  //
+      line + "\r\nContent-Disposition: form-data; name=\"icon\"; filename=\"icon.png\"\r\n" +
+      "Content-Type: image/png\r\n\r\n" + std::string(kMaxUploadFileBytes, 'p') + "\r\n" +  //
+      line + "\r\nContent-Disposition: form-data; name=\"say%22x\"\r\n\r\nend\r\n" +        //
+      line + "--\r\n";
+  const std::string body = BuildMultipartBody(parts);
+  EXPECT_EQ(body.size(), expected.size());
+  EXPECT_TRUE(body == expected);
+}
+
+TEST_F(MultipartBody, EmptyListIsTheClosingLineAlone) {
+  EXPECT_EQ(BuildMultipartBody({}), "-----------------------------240841995418756--\r\n");
+}
+
+}  // namespace
+}  // namespace VL3D::HTTP

@@ -1,0 +1,53 @@
+#include "tools/standin/standin_server.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/http/http_client.h"
+#include "tests/engine/http/standin_fixture.h"
+#include "tools/standin/response_spec.h"
+
+namespace VL3D::HTTP {
+namespace {
+
+using testing_support::StandinTest;
+
+class StandinServer : public StandinTest {};
+
+TEST_F(StandinServer, ServesOnlyTheFolderUnderItsPrefix) {
+  WriteFile("com/7/a b.txt", "member");
+  const struct {
+    const char* target;
+    int32_t status;
+  } cases[] = {
+      {"/rvmain/com/7/a%20b.txt?v=3", 200}, {"/rvmain/com/7/%2e%2e/7/a%20b.txt", 404},
+      {"/rvmain/%2e%2e/secret", 404},       {"/rvmain/com", 404},  // a folder
+      {"/other/com/7/a%20b.txt", 404},
+  };
+  WriteFile("../secret", "outside");
+  for (const auto& c : cases) {
+    std::string body;
+    int32_t status = 0;
+    HttpGetToMemory(Url(c.target).c_str(), body, status, true);
+    EXPECT_EQ(status, c.status) << c.target;
+  }
+  std::filesystem::remove(std::filesystem::path(root_).parent_path() / "secret");
+}
+
+TEST(StandinResponseSpec, ParsesTheCommandLineWords) {
+  EXPECT_EQ(standin::ParseResponseSpec("404")->status, 404);
+  EXPECT_EQ(standin::ParseResponseSpec("503")->status, 503);
+  EXPECT_EQ(standin::ParseResponseSpec("empty")->body, "");
+  EXPECT_GT(standin::ParseResponseSpec("slow")->slowPieceDelayMs, 0);
+  EXPECT_EQ(standin::ParseResponseSpec("gzip-name")->coding, standin::BodyCoding::kGzipWithName);
+  EXPECT_EQ(standin::ParseResponseSpec("deflate-raw")->coding, standin::BodyCoding::kDeflateRaw);
+  auto redirect = standin::ParseResponseSpec("redirect:/rvmain/x");
+  ASSERT_TRUE(redirect);
+  EXPECT_EQ(redirect->status, 302);
+  EXPECT_EQ(standin::FindHeader(redirect->headers, "location"), "/rvmain/x");
+  for (const char* bad : {"", "99", "600", "redirect:", "gzipx", "20x"}) {
+    EXPECT_FALSE(standin::ParseResponseSpec(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace VL3D::HTTP
