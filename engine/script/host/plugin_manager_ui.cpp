@@ -119,7 +119,11 @@ void CVLPluginManager::RunTimerHandlers(float dt) {
   // each one's "ontimer" handler with dt, so handlers may switch timers.
 }
 
-void CVLPluginManager::ApplyScrollRequest() {}
+void CVLPluginManager::ApplyScrollRequest() {
+  // The pending control (set by the scroll bar) moves to NextScrollPosition of
+  // its position, step, direction and item count; when that gives a new
+  // position the control stores it and gets OnScroll. The request is cleared.
+}
 
 void CVLPluginManager::RunRichViewLayouts() {}
 
