@@ -30,7 +30,11 @@ void SetEmptyRegistryTable(lua_State* L, const char* name) {
 
 }  // namespace
 
-CVLPluginManager::CVLPluginManager() = default;
+CVLPluginManager::CVLPluginManager() {
+  PtrArrayInit(renderToTextures_);
+  PtrArrayInit(renderToScenes_);
+  PtrArrayInit(richViewQueue_);
+}
 
 CVLPluginManager::~CVLPluginManager() {
   ResetUI();

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <memory>
 
+#include "engine/core/ptr_array.h"
 #include "engine/object/base_object.h"
 #include "engine/script/host/delivery_cadence.h"
 #include "engine/script/host/message_notifier.h"
@@ -21,7 +22,10 @@
 
 namespace VL3D::UI {
 class CVLFrame;
-}
+class CVLRenderToTexture;
+class CVLRenderToScene;
+class CVLRichView;
+}  // namespace VL3D::UI
 
 namespace VL3D {
 
@@ -90,6 +94,21 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   bool UiHoldsMouse() const { return uiHoldsMouse_; }
   bool MouseMoveForwarding() const { return mouseMoveForwarding_; }
 
+  // Controls that render offscreen while registered (not owned): adding
+  // moves a control to the end of its list; removing an absent one is no
+  // error.
+  void AddRenderToTexture(UI::CVLRenderToTexture* control);
+  void RemoveRenderToTexture(UI::CVLRenderToTexture* control);
+  void AddRenderToScene(UI::CVLRenderToScene* control);
+  void RemoveRenderToScene(UI::CVLRenderToScene* control);
+  const PtrArray& RenderToTextureControls() const { return renderToTextures_; }
+  const PtrArray& RenderToSceneControls() const { return renderToScenes_; }
+  // Rich views waiting for their content layout, each at most once; laid out
+  // by the next Tick.
+  void QueueRichViewLayout(UI::CVLRichView* view);
+  void UnqueueRichViewLayout(UI::CVLRichView* view);
+  const PtrArray& QueuedRichViews() const { return richViewQueue_; }
+
   // Drawing, filled by the UI toolkit: the root frame and the active
   // tool-tip with its timing; the render-to-texture and render-to-scene
   // controls.
@@ -124,6 +143,10 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   RecordingNotifier headlessNotifier_{true};
   IMessageNotifier* notifier_ = &headlessNotifier_;
   ScriptFileReader fileReader_;
+
+  PtrArray renderToTextures_;
+  PtrArray renderToScenes_;
+  PtrArray richViewQueue_;
 
   DeliveryCadence delivery_;
   bool mouseInputOn_ = false;

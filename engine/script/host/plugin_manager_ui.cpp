@@ -72,8 +72,10 @@ void CVLPluginManager::RenderUI(float dt) {
 }
 
 void CVLPluginManager::RenderOffscreenControls() {
-  // Renders every render-to-texture and render-to-scene control, keeping the
-  // device's render target and depth surface.
+  if (renderToTextures_.count == 0 && renderToScenes_.count == 0) return;
+  // Keeps the device's render target 0 and depth surface, renders every
+  // render-to-texture control, then updates and renders every render-to-scene
+  // control, and puts the kept surfaces back.
 }
 
 void CVLPluginManager::CreateRootFrames() {
@@ -94,8 +96,8 @@ void CVLPluginManager::DestroyRootFrames() {
 void CVLPluginManager::ResetWindows() {
   // Clears the scroll request; empties the root frame's child list; drops the
   // focus window (OnLostFocus); deletes the style frame's children and every
-  // plug-in; clears focus, capture and hover; empties the timer and rich-view
-  // lists.
+  // plug-in; clears focus, capture and hover; empties the timer list.
+  PtrArrayClear(richViewQueue_);
 }
 
 void CVLPluginManager::ResetToolTipTiming() {}
@@ -125,7 +127,10 @@ void CVLPluginManager::ApplyScrollRequest() {
   // position the control stores it and gets OnScroll. The request is cleared.
 }
 
-void CVLPluginManager::RunRichViewLayouts() {}
+void CVLPluginManager::RunRichViewLayouts() {
+  // Each queued view's UpdateContentLayout runs here, then the queue is
+  // emptied with its storage back to the initial capacity.
+}
 
 void CVLPluginManager::DeliverHttpResults() {}
 

@@ -101,3 +101,42 @@ TEST(ScrollStep, StaysWithinTheItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stand-ins for controls: the lists only compare addresses.
+template <class T>
+T* Fake(int& slot) {
+  return reinterpret_cast<T*>(&slot);
+}
+
+std::vector<void*> Items(const VL3D::PtrArray& list) {
+  return std::vector<void*>(list.begin(), list.end());
+}
+
+TEST(PluginManagerLists, OffscreenControlsMoveToTheEndAndRichViewsQueueOnce) {
+  VL3D::CVLPluginManager manager;
+  int a = 0, b = 0, c = 0;
+  using VL3D::UI::CVLRenderToTexture;
+  manager.AddRenderToTexture(Fake<CVLRenderToTexture>(a));
+  manager.AddRenderToTexture(Fake<CVLRenderToTexture>(b));
+  manager.AddRenderToTexture(Fake<CVLRenderToTexture>(a));
+  manager.AddRenderToTexture(nullptr);
+  EXPECT_EQ(Items(manager.RenderToTextureControls()), (std::vector<void*>{&b, &a}));
+  manager.RemoveRenderToTexture(Fake<CVLRenderToTexture>(c));  // absent: no error
+  manager.RemoveRenderToTexture(Fake<CVLRenderToTexture>(b));
+  EXPECT_EQ(Items(manager.RenderToTextureControls()), (std::vector<void*>{&a}));
+
+  using VL3D::UI::CVLRichView;
+  manager.QueueRichViewLayout(Fake<CVLRichView>(a));
+  manager.QueueRichViewLayout(Fake<CVLRichView>(b));
+  manager.QueueRichViewLayout(Fake<CVLRichView>(a));
+  EXPECT_EQ(Items(manager.QueuedRichViews()), (std::vector<void*>{&a, &b}));
+  manager.UnqueueRichViewLayout(Fake<CVLRichView>(a));
+  EXPECT_EQ(Items(manager.QueuedRichViews()), (std::vector<void*>{&b}));
+  manager.ResetUI();
+  EXPECT_EQ(manager.QueuedRichViews().count, 0);
+  EXPECT_EQ(manager.RenderToTextureControls().count, 1) << "offscreen controls unregister themselves";
+}
+
+}  // namespace
