@@ -97,7 +97,7 @@ HRESULT HttpGetToMemory(const char* url, std::string& body, int32_t& status, boo
   std::string contentType;
   const HRESULT result = Exchange(request, body, status, &contentType, options.maxBodyBytes);
   if (Failed(result)) return result;
-  ConvertUtf8PageToAnsi(contentType, body);
+  if (options.convertUtf8Pages) ConvertUtf8PageToAnsi(contentType, body);
   return S_OK;
 }
 

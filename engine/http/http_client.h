@@ -25,6 +25,9 @@ struct HttpCallOptions {
   int stallTimeoutMs = platform::http::kDefaultStallTimeoutMs;
   // Bodies (as received and after decoding) above this size fail the call.
   size_t maxBodyBytes = platform::http::kDefaultMaxBodyBytes;
+  // The GET converts UTF-8 pages to the ANSI code page. Downloads of files
+  // whose bytes must stay as served (packages, checked by digest) turn it off.
+  bool convertUtf8Pages = true;
 };
 
 // GET of a full http:// or https:// URL. With allowCache false the request

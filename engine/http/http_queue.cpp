@@ -72,6 +72,10 @@ void HttpRequestRun(HttpRequest& request, const std::atomic<int32_t>* cancel) {
   HttpRequestRun(request, options);
 }
 
+void HttpRunJobRecord(void* record, const std::atomic<int32_t>& stopFlag) {
+  if (record != nullptr) HttpRequestRun(*static_cast<HttpRequest*>(record), &stopFlag);
+}
+
 void HttpRequestRun(HttpRequest& request, const HttpCallOptions& options) {
   if (request.url.empty() || request.state.load(std::memory_order_acquire) != kHttpQueued) return;
   request.response.clear();

@@ -7,8 +7,8 @@
 // The frame installs its posting operation once, before any thread starts:
 //   VL3D::HTTP::SetHttpJobPoster([](VL3D::HTTP::HttpRequest* r, int group) {
 //     return game->PostHttpJob(r, group); });
-// and its HTTP thread procedure runs, for WMU_HTTP_JOB with a non-null wParam:
-//   VL3D::HTTP::HttpRequestRun(*reinterpret_cast<HttpRequest*>(wParam), &stopFlag[index]);
+// and its HTTP thread procedure runs, for WMU_HTTP_JOB with a non-null wParam,
+// HttpRunJobRecord(record, its stop flag).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -41,5 +41,8 @@ int HttpRequestQueue(HttpRequest& request, int groupFlag);
 void HttpRequestRun(HttpRequest& request, const std::atomic<int32_t>* cancel = nullptr);
 // The same with the limits of a particular caller (tests, downloads).
 void HttpRequestRun(HttpRequest& request, const HttpCallOptions& options);
+
+// HttpRequestRun for a record that arrives as a message's wParam; a null record does nothing.
+void HttpRunJobRecord(void* record, const std::atomic<int32_t>& stopFlag);
 
 }  // namespace VL3D::HTTP

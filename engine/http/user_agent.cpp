@@ -11,7 +11,7 @@ std::mutex& AgentMutex() {
 }
 
 std::string& Agent() {
-  static std::string agent = kEngineUserAgent;
+  static std::string agent;
   return agent;
 }
 

@@ -1,6 +1,7 @@
-// The user agent every request of the process sends. The application frame
-// sets the engine's own during construction; the client replaces it with the
-// browser-like one before any thread starts.
+// The user agent every request of the process sends; none until one is set.
+// The application frame sets the engine's own during construction; the client
+// replaces it with the browser-like one before any thread starts. A program
+// without the frame (the updater) sends none.
 #pragma once
 #include <string>
 

@@ -81,6 +81,16 @@ TEST_F(HttpGet, AnswersOfTheServerBecomeBodiesOrFailures) {
   }
 }
 
+TEST_F(HttpGet, FilesKeepTheirBytesWhenConversionIsOff) {
+  server_->SetResponse("/rvmain/a.vlp", CannedResponse::Text(kUtf8Words, "text/html; charset=utf-8"));
+  HttpCallOptions options;
+  options.convertUtf8Pages = false;
+  std::string body;
+  int32_t status = 0;
+  ASSERT_EQ(HttpGetToMemory(Url("/rvmain/a.vlp").c_str(), body, status, false, options), S_OK);
+  EXPECT_EQ(body, kUtf8Words);
+}
+
 TEST_F(HttpGet, NothingListeningFailsWithStatusZero) {
   const std::string url = Url("/rvmain/x");
   server_.reset();  // the port is closed now
@@ -170,6 +180,15 @@ TEST_F(RequestBytes, GetWithoutCacheAsksForAFreshAnswer) {
   EXPECT_EQ(seen[1].raw, "GET /rvmain/config.vlp?v=18 HTTP/1.1\r\n" + Host() +
                              "User-Agent: Mozilla/4.0 (compatible; MSIE 8.0)\r\n"
                              "Accept: */*\r\n\r\n");
+}
+
+TEST_F(RequestBytes, WithoutAUserAgentNoneIsSent) {
+  WriteFile("a.txt", "a");
+  HttpSetUserAgent("");
+  std::string body;
+  int32_t status = 0;
+  ASSERT_EQ(HttpGetToMemory(Url("/rvmain/a.txt").c_str(), body, status, true), S_OK);
+  EXPECT_EQ(server_->Requests().at(0).raw, "GET /rvmain/a.txt HTTP/1.1\r\n" + Host() + "Accept: */*\r\n\r\n");
 }
 
 TEST_F(RequestBytes, FormPostEncodesFieldsAndHonoursThePort) {

@@ -39,9 +39,8 @@ class HttpWorker {
     while (stop_.load(std::memory_order_acquire) == 0 &&
            queue_.Get(message, platform::WM_USER + 6, platform::WM_USER + 27)) {
       if (message.message == kStopMessage) return;
-      if (message.message == kHttpJobMessage && message.wParam != 0) {
-        HttpRequestRun(*reinterpret_cast<HttpRequest*>(message.wParam), &stop_);
-      }
+      if (message.message == kHttpJobMessage)
+        HttpRunJobRecord(reinterpret_cast<void*>(message.wParam), stop_);
     }
   }
   platform::MessageQueue queue_;
