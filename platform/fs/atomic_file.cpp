@@ -1,0 +1,122 @@
+#include "platform/fs/atomic_file.h"
+
+#include "platform/fs/win_error.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace platform::fs {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& path) {
+  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t length, off_t offset) {
+  while (length > 0) {
+    ssize_t n = pwrite(fd, data, length, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+std::atomic<unsigned> tempCounter{0};
+
+}  // namespace
+
+int32_t AtomicFileWriter::Open(const std::string& targetPath) {
+  Abandon();
+  struct stat st;
+  if (stat(targetPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrorAccessDenied;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u", static_cast<long>(getpid()),
+                  tempCounter.fetch_add(1, std::memory_order_relaxed));
+    std::string temp = targetPath + suffix;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      target_ = targetPath;
+      temp_ = std::move(temp);
+      position_ = 0;
+      return 0;
+    }
+    if (errno != EEXIST) return WinErrorFromErrno(errno);
+  }
+  return kErrorAccessDenied;
+}
+
+bool AtomicFileWriter::Write(const void* data, size_t length) {
+  if (fd_ < 0) return false;
+  if (!WriteAll(fd_, static_cast<const uint8_t*>(data), length, static_cast<off_t>(position_))) return false;
+  position_ += length;
+  return true;
+}
+
+bool AtomicFileWriter::WriteAt(uint64_t offset, const void* data, size_t length) {
+  if (fd_ < 0) return false;
+  return WriteAll(fd_, static_cast<const uint8_t*>(data), length, static_cast<off_t>(offset));
+}
+
+int32_t AtomicFileWriter::Commit() {
+  if (fd_ < 0) return kErrorAccessDenied;
+  // The file may be longer than the appended end when WriteAt went further;
+  // nothing is cut.
+  int32_t result = 0;
+  if (fsync(fd_) != 0) result = WinErrorFromErrno(errno);
+  if (::close(fd_) != 0 && result == 0) result = WinErrorFromErrno(errno);
+  fd_ = -1;
+  if (result == 0 && rename(temp_.c_str(), target_.c_str()) != 0) result = WinErrorFromErrno(errno);
+  if (result != 0) {
+    unlink(temp_.c_str());
+  } else {
+    SyncFolder(target_);
+  }
+  temp_.clear();
+  return result;
+}
+
+void AtomicFileWriter::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+}
+
+int32_t ReplaceFileAtomically(const std::string& realPath, const void* data, size_t length) {
+  AtomicFileWriter writer;
+  if (int32_t rc = writer.Open(realPath); rc != 0) return rc;
+  if (!writer.Write(data, length)) return WinErrorFromErrno(errno == 0 ? EIO : errno);
+  return writer.Commit();
+}
+
+int32_t RenameIntoPlace(const std::string& fromPath, const std::string& targetPath) {
+  int fd = ::open(fromPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return WinErrorFromErrno(errno);
+  int syncError = fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (syncError != 0) return WinErrorFromErrno(syncError);
+  if (rename(fromPath.c_str(), targetPath.c_str()) != 0) return WinErrorFromErrno(errno);
+  SyncFolder(targetPath);
+  return 0;
+}
+
+}  // namespace platform::fs
