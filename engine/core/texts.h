@@ -64,5 +64,6 @@ inline constexpr char kUpdaterBadFileNameFormat[] =
 inline constexpr char kUpdaterCancel[] = "\xc8\xa1\xcf\xfb";                // 取消
 inline constexpr char kUpdaterStartClientFailed[] =
     "\xc6\xf4\xb6\xafOrvine\xbf\xcd\xbb\xa7\xb6\xcb\xca\xa7\xb0\xdc";  // 启动Orvine客户端失败
+inline constexpr char kBed[] = "\xb4\xb2";  // 床
 
 }  // namespace VL3D::Texts

@@ -58,6 +58,16 @@ class PacketBuilder {
   std::vector<uint8_t> bytes;
 };
 
+// The packet without its last `n` bytes, the length field saying so.
+inline std::vector<uint8_t> DropLast(std::vector<uint8_t> p, size_t n) {
+  p.resize(p.size() > n ? p.size() - n : 0);
+  if (p.size() >= 2) {
+    p[0] = static_cast<uint8_t>(p.size());
+    p[1] = static_cast<uint8_t>(p.size() >> 8);
+  }
+  return p;
+}
+
 // Little-endian u32 at `offset` of a sent packet.
 inline uint32_t U32At(const std::vector<uint8_t>& p, size_t offset) {
   return uint32_t{p[offset]} | uint32_t{p[offset + 1]} << 8 | uint32_t{p[offset + 2]} << 16 |

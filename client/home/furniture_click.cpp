@@ -1,0 +1,43 @@
+// A click on furniture: sitting or lying on its "attach_haunch" points.
+#include <cstring>
+#include <string_view>
+
+#include "client/home/ascii_case.h"
+#include "client/home/home_controller.h"
+#include "client/home/home_messages.h"
+#include "engine/core/texts.h"
+
+namespace VL3D::Game {
+
+namespace {
+
+constexpr char kSeatPrefix[] = "attach_haunch";
+constexpr size_t kSeatPrefixLength = sizeof kSeatPrefix - 1;  // 13
+constexpr uint32_t kClickKindRaisesEvent = 3;
+
+// The decimal number after "attach_haunch_" (digits only; stops at the first
+// other character and keeps the low 32 bits of a very long number).
+uint32_t SeatNumber(const char* partName) {
+  uint32_t number = 0;
+  for (const char* p = partName + kSeatPrefixLength + 1; *p >= '0' && *p <= '9'; ++p)
+    number = number * 10 + static_cast<uint32_t>(*p - '0');
+  return number;
+}
+
+}  // namespace
+
+void CRVHSController::OnClickFurniture(const FurnitureClick* click) {
+  if (!click || click->kind == 0 || !click->object) return;
+  const FurnitureInfo& object = *click->object;
+  const char* part = click->hitPartName;
+  if (part && StartsWithAsciiNoCase(part, kSeatPrefix)) {
+    uint32_t seat = object.indexInHome;
+    if (std::strlen(part) >= kSeatPrefixLength + 2) seat |= SeatNumber(part) << 16;
+    uint32_t state = EqualAsciiNoCase(object.goodsName, Texts::kBed) ? Home::kLie : Home::kSit;
+    SendSitOrLie(state, object.value, seat);
+  }
+  if (click->kind == kClickKindRaisesEvent && logic_)
+    Raise("OnClickOnFur", "%u%u%s", object.value, object.goodsId, object.goodsName.c_str());
+}
+
+}  // namespace VL3D::Game

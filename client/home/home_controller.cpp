@@ -1,0 +1,158 @@
+#include "client/home/home_controller.h"
+
+#include <cstdarg>
+
+#include "client/home/home_messages.h"
+#include "client/wire/packet_reader.h"
+#include "engine/script/host/script_events.h"
+
+namespace VL3D::Game {
+
+namespace {
+
+// Created by Start, in this order ("OnChangMyDecoFailed" is never raised).
+constexpr const char* kEventNames[] = {
+    "OnChangMyDecoFailed", "OnObjectListReturn",   "OnPresentArrive",        "OnBuyObjectReturn",
+    "OnSaveGiftReturn",    "OnQueryBalanceReturn", "OnHomeDecoChangeReturn", "OnThisHomeDecoChanged",
+    "OnHomeMessageArrive", "OnEnterHomeOK",        "OnUserEnterHome",        "OnUserLeaveHome",
+    "OnClickOnFur",
+};
+
+constexpr float kBubbleSeconds = 10.0f;
+
+}  // namespace
+
+CRVHSController::CRVHSController(IHomeScene& scene, platform::Clock& clock)
+    : CRVControllerBase(Home::kLowestId, Home::kHighestId),
+      scene_(scene),
+      clock_(clock),
+      localAvatar_(scene.CreateAvatar()) {
+  using Member = void (CRVHSController::*)(const Wire::PacketReader&);
+  struct Route {
+    uint16_t id;
+    Member handler;  // null: the id is known and deliberately does nothing
+  };
+  static constexpr Route kRoutes[] = {
+      {Home::kEnterHomeOk, &CRVHSController::OnEnterHomeOk},
+      {Home::kEnterHomeFailed, &CRVHSController::OnEnterHomeFailed},
+      {Home::kUserEnters, &CRVHSController::OnUserEnters},
+      {Home::kOwnAvatarRecord, &CRVHSController::OnOwnAvatarRecord},
+      {Home::kUserLeaves, &CRVHSController::OnUserLeaves},
+      {Home::kUserMovement, &CRVHSController::OnUserMovement},
+      {Home::kUnused1206, nullptr},
+      {Home::kSitOrLie, &CRVHSController::OnSitOrLie},
+      {Home::kSaveMyDecoration, nullptr},
+      {Home::kUnused1209, nullptr},
+      {Home::kUnused120A, nullptr},
+      {Home::kUserDecoration, &CRVHSController::OnUserDecoration},
+      {Home::kHomeDecoration, &CRVHSController::OnDecorationChangeReturn},
+      {Home::kThisHomeDecoChanged, &CRVHSController::OnThisHomeDecorationChanged},
+      {Home::kEmotionIn, &CRVHSController::OnEmotion},
+      {Home::kHomeMessage, &CRVHSController::OnHomeMessage},
+      {Home::kFullMovementState, &CRVHSController::OnFullMovementState},
+      {Home::kObjectList, &CRVHSController::OnObjectList},
+      {Home::kBuy, &CRVHSController::OnBuyReturn},
+      {Home::kPresent, &CRVHSController::OnPresentArrives},
+      {Home::kSaveGift, &CRVHSController::OnSaveGiftReturn},
+      {Home::kBalance, &CRVHSController::OnBalance},
+  };
+  for (const Route& route : kRoutes) {
+    Member handler = route.handler;
+    SetHandler(route.id, [this, handler](const uint8_t* packet, uint16_t length) {
+      if (!handler || !logic_) return;  // not started: nobody to tell
+      (this->*handler)(Wire::PacketReader(packet, length));
+    });
+  }
+  Reset();
+}
+
+CRVHSController::~CRVHSController() {
+  // The scene outlives the controller: it must not keep avatars that go now.
+  RemoveAllUsers();
+  if (scene_.ContainsAvatar(*localAvatar_)) scene_.RemoveAvatar(*localAvatar_);
+}
+
+void CRVHSController::Start(IControllerHost& logic) {
+  logic_ = &logic;
+  for (const char* name : kEventNames) logic.Events().CreateEventTable(name);
+}
+
+void CRVHSController::Reset() {
+  homeId_ = 0;
+  objectListReceived_ = false;
+  if (logic_) scene_.ClearHome();
+  users_.clear();  // the scene no longer lists them
+  objects_.clear();
+}
+
+std::vector<uint32_t> CRVHSController::GetUserListInHome() const {
+  std::vector<uint32_t> ids;
+  ids.reserve(users_.size());
+  for (const auto& [id, avatar] : users_) ids.push_back(id);
+  return ids;
+}
+
+IHomeAvatar* CRVHSController::FindAvatar(uint32_t userId) const {
+  auto it = users_.find(userId);
+  return it == users_.end() ? nullptr : it->second.get();
+}
+
+IHomeAvatar* CRVHSController::AvatarOf(uint32_t userId) const {
+  if (userId != 0 && userId == CurrentUserId()) return localAvatar_.get();
+  return FindAvatar(userId);
+}
+
+const ObjectRecord* CRVHSController::FindObject(uint32_t objectId) const {
+  auto it = objects_.find(objectId);
+  return it == objects_.end() ? nullptr : &it->second;
+}
+
+bool CRVHSController::AddUser(const AvatarSetUp& record) {
+  // The current user is the local avatar, never a second copy in the map.
+  if (record.userId == 0 || users_.count(record.userId) || record.userId == CurrentUserId()) return false;
+  std::unique_ptr<IHomeAvatar> avatar = scene_.CreateAvatar();
+  if (!avatar) return false;
+  avatar->SetUp(record);
+  avatar->MarkServerDriven();
+  IHomeAvatar& added = *users_.emplace(record.userId, std::move(avatar)).first->second;
+  added.Load();
+  scene_.AddAvatar(added);
+  return true;
+}
+
+void CRVHSController::RemoveAllUsers() {
+  for (auto& [id, avatar] : users_) scene_.RemoveAvatar(*avatar);
+  users_.clear();
+}
+
+void CRVHSController::SetUserDispInfoInHome(uint32_t userId, const char* first, const char* second) {
+  if (IHomeAvatar* avatar = AvatarOf(userId))
+    avatar->SetDisplayInfo(first ? first : "", second ? second : "");
+}
+
+void CRVHSController::DrawLabels(void* renderContext, uint32_t value) {
+  localAvatar_->DrawLabel(renderContext, value);
+  for (auto& [id, avatar] : users_)
+    if (avatar->HasVisibleLabel()) avatar->DrawLabel(renderContext, value);
+}
+
+void CRVHSController::PopUserHomeMessage(uint32_t userId, uint32_t flag, const char* text) {
+  IHomeAvatar* avatar = AvatarOf(userId);
+  if (!avatar) return;
+  if (!avatar->Motion().Busy()) avatar->PlayAction("talk");
+  if (flag == 0) avatar->ShowLabel(text ? text : "", kBubbleSeconds);
+}
+
+bool CRVHSController::SendPacket(const void* packet, uint32_t length) {
+  // The logic object refuses what it may not send yet; nothing is retried.
+  return logic_ && Succeeded(logic_->Send(packet, length));
+}
+
+void CRVHSController::Raise(const char* name, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  logic_->Events().RaiseEventV(name, format, args);
+  va_end(args);
+}
+
+}  // namespace VL3D::Game

@@ -1,0 +1,123 @@
+// The home controller: entering a home, the other users in it and their
+// avatars, the home's decoration and its changes, emotions, home chat,
+// sitting and lying on furniture, and the user's bag with buying, presents,
+// gifts and the balance. It owns the local avatar and the avatars of the
+// other users in the current home and places them in the scene. Game thread
+// only.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "client/home/home_avatar.h"
+#include "client/home/home_chat_rules.h"
+#include "client/home/home_scene.h"
+#include "client/home/home_types.h"
+#include "client/logic/controller_base.h"
+#include "client/logic/controller_host.h"
+#include "platform/clock/clock.h"
+
+namespace VL3D::Wire {
+class PacketReader;
+}
+
+namespace VL3D::Game {
+
+class CRVHSController : public CRVControllerBase {
+ public:
+  struct Balance {
+    uint32_t first = 0;
+    uint32_t second = 0;
+  };
+
+  // The scene outlives the controller; the clock times home chat.
+  explicit CRVHSController(IHomeScene& scene, platform::Clock& clock = platform::SystemClock());
+  ~CRVHSController() override;
+
+  // Keeps the logic object and creates the controller's script events.
+  virtual void Start(IControllerHost& logic);
+  // Leaves the home: the scene is cleared, the other users' avatars and the
+  // bag are dropped.
+  virtual void Reset();
+
+  // Queries.
+  uint32_t CurrentHomeId() const { return homeId_; }
+  bool IsUserInHome(uint32_t userId) const { return users_.count(userId) != 0; }
+  std::vector<uint32_t> GetUserListInHome() const;
+  IHomeAvatar* FindAvatar(uint32_t userId) const;
+  IHomeAvatar& LocalAvatar() const { return *localAvatar_; }
+  const ObjectRecord* FindObject(uint32_t objectId) const;
+  const std::map<uint32_t, ObjectRecord>& Objects() const { return objects_; }
+  bool ObjectListReceived() const { return objectListReceived_; }
+  std::optional<Balance> LastBalance() const { return balance_; }
+  const HomeChatRules& ChatRules() const { return chat_; }
+
+  // The label texts of a user's avatar (the local one for the current user).
+  void SetUserDispInfoInHome(uint32_t userId, const char* first, const char* second);
+  // Draws the local avatar's label and every other visible label.
+  void DrawLabels(void* renderContext, uint32_t value);
+  // A chat bubble: the avatar talks when idle; flag 0 shows the text for 10 s.
+  void PopUserHomeMessage(uint32_t userId, uint32_t flag, const char* text);
+
+  // Requests.
+  bool RequestSaveMyDeco(const uint32_t* values, uint32_t count);
+  bool SendHomeDecoration(const uint8_t* decoration, uint32_t size);
+  void DoHomeEmotion(uint32_t value, const char* name);
+  // "ok", or the word that says why the message was not sent.
+  const char* SendHomeMessage(uint32_t v1, uint32_t v2, const char* text);
+  bool RequestBagList(uint32_t value);
+  bool BuyObject(const char* text, const GoodsEntry* entries, uint32_t count);
+  bool PresentObject(uint32_t receiverId, const char* text, const GoodsEntry* entries, uint32_t count);
+  bool SaveGift();
+  bool QueryBalance();
+  void OnClickFurniture(const FurnitureClick* click);
+
+ private:
+  bool InHome() const { return homeId_ != 0; }
+  uint32_t CurrentUserId() const { return logic_ ? logic_->CurrentUserId() : 0; }
+  bool SendPacket(const void* packet, uint32_t length);
+  void Raise(const char* name, const char* format = "", ...);
+  // The local avatar for the current user, else the user's avatar or null.
+  IHomeAvatar* AvatarOf(uint32_t userId) const;
+  bool AddUser(const AvatarSetUp& record);
+  void RemoveAllUsers();
+  void StoreObjects(const std::vector<ObjectRecord>& records);
+  void SendFullStateTo(uint32_t newcomerId);
+  void SendSitOrLie(uint32_t state, uint32_t objectValue, uint32_t seatValue);
+
+  void OnEnterHomeOk(const Wire::PacketReader& in);
+  void OnEnterHomeFailed(const Wire::PacketReader& in);
+  void OnUserEnters(const Wire::PacketReader& in);
+  void OnOwnAvatarRecord(const Wire::PacketReader& in);
+  void OnUserLeaves(const Wire::PacketReader& in);
+  void OnUserDecoration(const Wire::PacketReader& in);
+  void OnDecorationChangeReturn(const Wire::PacketReader& in);
+  void OnThisHomeDecorationChanged(const Wire::PacketReader& in);
+  void OnEmotion(const Wire::PacketReader& in);
+  void OnHomeMessage(const Wire::PacketReader& in);
+  void OnUserMovement(const Wire::PacketReader& in);
+  void OnFullMovementState(const Wire::PacketReader& in);
+  void OnSitOrLie(const Wire::PacketReader& in);
+  void OnObjectList(const Wire::PacketReader& in);
+  void OnBuyReturn(const Wire::PacketReader& in);
+  void OnPresentArrives(const Wire::PacketReader& in);
+  void OnSaveGiftReturn(const Wire::PacketReader& in);
+  void OnBalance(const Wire::PacketReader& in);
+
+  IHomeScene& scene_;
+  platform::Clock& clock_;
+  IControllerHost* logic_ = nullptr;
+  uint32_t homeId_ = 0;
+  std::unique_ptr<IHomeAvatar> localAvatar_;
+  std::unordered_map<uint32_t, std::unique_ptr<IHomeAvatar>> users_;
+  std::map<uint32_t, ObjectRecord> objects_;
+  bool objectListReceived_ = false;
+  std::optional<Balance> balance_;
+  HomeChatRules chat_;
+};
+
+}  // namespace VL3D::Game

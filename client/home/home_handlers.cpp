@@ -1,0 +1,183 @@
+// Home-server packets about the home and the users in it. Each handler
+// checks the whole packet (64-bit size sums, every record) before it changes
+// any state, and ignores a short or inconsistent packet without a report.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "client/home/home_controller.h"
+#include "client/home/home_messages.h"
+#include "client/home/home_records.h"
+#include "client/wire/packet_reader.h"
+
+namespace VL3D::Game {
+
+void CRVHSController::OnEnterHomeOk(const Wire::PacketReader& in) {
+  if (!in.Has(0, 16)) return;
+  uint32_t homeId = in.U32(4);
+  uint64_t userCount = in.U32(8);
+  uint64_t decorationSize = in.U32(12);
+  if (homeId == 0 || !in.Has(16, decorationSize)) return;
+  std::vector<AvatarSetUp> users;
+  if (userCount > 0 && !HomeRecords::ReadUserRecords(in, 16 + decorationSize, userCount, users)) return;
+
+  const uint8_t* decoration = in.Data() + 16;
+  localAvatar_->ResetPose();
+  scene_.SetSceneReady(false);
+  RemoveAllUsers();
+  homeId_ = homeId;
+  // The logic object's enter-home hook does nothing in this client.
+  if (users.empty()) Raise("OnEnterHomeOK", "%u", homeId);
+  scene_.SetReloadFlag(false);
+  scene_.BuildHome(decoration, static_cast<uint32_t>(decorationSize));
+  if (users.empty()) return;
+  for (const AvatarSetUp& user : users) AddUser(user);
+  Raise("OnEnterHomeOK", "%u", homeId);
+}
+
+void CRVHSController::OnEnterHomeFailed(const Wire::PacketReader& in) {
+  if (!in.Has(0, 12)) return;
+  uint32_t homeId = in.U32(4);
+  const char* word = "failed";
+  switch (in.U32(8)) {
+    case 11:
+      word = "serverbusy";
+      break;
+    case 12:
+      word = "exceed";
+      break;
+    case 14:
+      word = "servererror";
+      break;
+    default:
+      break;
+  }
+  Raise("OnEnterHomeFailed", "%d%s", homeId, word);
+  // The logic object's enter-home-failed hook does nothing in this client.
+}
+
+void CRVHSController::OnUserEnters(const Wire::PacketReader& in) {
+  AvatarSetUp record;
+  if (!HomeRecords::ReadUserEnters(in, record)) return;
+  if (record.userId != 0 && record.userId == CurrentUserId()) {
+    IHomeAvatar& local = *localAvatar_;
+    if (!scene_.ContainsAvatar(local)) {
+      local.SetUp(record);
+      local.Load();
+      scene_.AddAvatar(local);
+      scene_.FollowWithCamera(local);
+      // The logic object's own-avatar-ready hook does nothing in this client.
+    } else {
+      local.StopMoving();
+      local.StopTurnLeft();
+      local.StopTurnRight();
+    }
+  } else {
+    AddUser(record);
+    if (localAvatar_->Motion().Busy()) SendFullStateTo(record.userId);
+  }
+  Raise("OnUserEnterHome", "%d", record.userId);
+}
+
+void CRVHSController::OnOwnAvatarRecord(const Wire::PacketReader& in) {
+  AvatarSetUp record;
+  if (!HomeRecords::ReadOwnAvatar(in, record)) return;
+  IHomeAvatar& local = *localAvatar_;
+  if (record.userId == 0 || record.userId != CurrentUserId() || !scene_.ContainsAvatar(local)) return;
+  local.ApplyRemoteState(record.position, record.facing, record.p1, record.p2);
+  scene_.AddAvatar(local);
+  local.StepMovement(0);
+  local.Load();
+  scene_.FollowWithCamera(local);
+}
+
+void CRVHSController::OnUserLeaves(const Wire::PacketReader& in) {
+  if (!in.Has(0, 8)) return;
+  uint32_t userId = in.U32(4);
+  auto it = users_.find(userId);
+  if (userId == 0 || it == users_.end()) return;
+  std::unique_ptr<IHomeAvatar> avatar = std::move(it->second);
+  users_.erase(it);
+  scene_.RemoveAvatar(*avatar);
+  avatar.reset();
+  Raise("OnUserLeaveHome", "%d", userId);
+}
+
+void CRVHSController::OnUserDecoration(const Wire::PacketReader& in) {
+  if (!in.Has(0, 12 + 4 * Home::kDecorationValues)) return;
+  IHomeAvatar* avatar = FindAvatar(in.U32(4));
+  if (!avatar) return;
+  uint32_t values[Home::kDecorationValues];
+  for (uint32_t i = 0; i < Home::kDecorationValues; ++i) values[i] = in.U32(12 + 4 * i);
+  avatar->SetDecoration(values, Home::kDecorationValues);
+}
+
+void CRVHSController::OnDecorationChangeReturn(const Wire::PacketReader& in) {
+  if (!in.Has(0, 8)) return;
+  uint32_t result = in.U32(4);
+  if (result != 0) {
+    scene_.SetEditMode(false);
+  } else {
+    scene_.LeaveEditMode();
+    Float3 position, facing;
+    scene_.ComputeStartPoint(position, facing);
+    for (auto& [id, avatar] : users_) avatar->ResetToPoint(position, facing);
+    localAvatar_->ResetToPoint(position, facing);
+  }
+  Raise("OnHomeDecoChangeReturn", "%u", result);
+}
+
+void CRVHSController::OnThisHomeDecorationChanged(const Wire::PacketReader& in) {
+  if (!in.Has(0, 12)) return;
+  uint32_t homeId = in.U32(4);
+  uint64_t size = in.U32(8);
+  if (size < Home::kMinDecorationSize || !in.Has(12, size)) return;
+  if (homeId == 0 || homeId != homeId_) return;
+  Float3 point = HomeRecords::ReadFloat3(in, 12 + 12);
+  // A point that is not a number would carry into every avatar's physics.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
+  Float3 facing = HomeRecords::DecorationFacing(point.x, point.z);
+
+  scene_.ClearAvatars();
+  scene_.SetSceneReady(false);
+  Raise("OnThisHomeDecoChanged");
+  scene_.SetReloadFlag(true);
+  scene_.BuildHome(in.Data() + 12, static_cast<uint32_t>(size));
+  for (auto& [id, avatar] : users_) {
+    avatar->ResetToPoint(point, facing);
+    scene_.AddAvatar(*avatar);
+  }
+  localAvatar_->ResetToPoint(point, facing);
+  scene_.AddAvatar(*localAvatar_);
+}
+
+void CRVHSController::OnEmotion(const Wire::PacketReader& in) {
+  if (!in.Has(0, 16 + Home::kEmotionNameSize)) return;
+  if (in.U32(8) != 0) return;
+  IHomeAvatar* avatar = FindAvatar(in.U32(4));
+  if (!avatar) return;
+  // The 16-byte name may fill its field: it gets its own terminator.
+  std::string name = in.Text(16, Home::kEmotionNameSize);
+  avatar->PlayAction(name.c_str());
+}
+
+void CRVHSController::OnHomeMessage(const Wire::PacketReader& in) {
+  if (!in.Has(0, 24)) return;
+  uint32_t v1 = in.U32(4), v2 = in.U32(8), v3 = in.U32(12), v4 = in.U32(16);
+  uint64_t n = in.U32(20);
+  if (!in.Has(24, n)) return;
+  std::string explained;
+  if (!scene_.ExplainString(in.Text(24, n), explained)) return;
+  Raise("OnHomeMessageArrive", "%u%u%u%u%s", v1, v2, v3, v4, explained.c_str());
+}
+
+void CRVHSController::OnSitOrLie(const Wire::PacketReader& in) {
+  if (!in.Has(0, 20)) return;
+  IHomeAvatar* avatar = AvatarOf(in.U32(4));
+  if (!avatar) return;
+  uint32_t state = in.U32(8), objectValue = in.U32(12), seatValue = in.U32(16);
+  if (state == Home::kSit) avatar->Sit(objectValue, seatValue);
+  if (state == Home::kLie) avatar->Lie(objectValue, seatValue);
+}
+
+}  // namespace VL3D::Game

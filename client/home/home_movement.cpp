@@ -1,0 +1,111 @@
+// Movement states of other users relayed by the home server, and the local
+// avatar's full state sent to a user who just entered.
+#include "client/home/home_controller.h"
+#include "client/home/home_messages.h"
+#include "client/home/home_records.h"
+#include "client/wire/packet_reader.h"
+#include "client/wire/packet_writer.h"
+
+namespace VL3D::Game {
+
+namespace {
+
+constexpr uint32_t kStartBit = 0x80000000u;
+
+constexpr uint32_t kWalk = 10, kRun = 11, kBack = 12, kTurnLeft = 13, kTurnRight = 14, kJump = 15;
+
+}  // namespace
+
+void CRVHSController::OnUserMovement(const Wire::PacketReader& in) {
+  if (!in.Has(0, 40)) return;
+  IHomeAvatar* avatar = in.U32(4) != 0 ? FindAvatar(in.U32(4)) : nullptr;
+  if (!avatar) return;
+  uint32_t code = in.U32(12);
+  bool start = (code & kStartBit) != 0;
+  avatar->SetPositionAndFacing(HomeRecords::ReadFloat3(in, 16), HomeRecords::ReadFloat3(in, 28));
+  switch (code & ~kStartBit) {
+    case kWalk:
+      start ? avatar->WalkForward() : avatar->StopMoving();
+      break;
+    case kRun:
+      start ? avatar->RunForward() : avatar->StopMoving();
+      break;
+    case kBack:
+      start ? avatar->WalkBackward() : avatar->StopMoving();
+      break;
+    case kJump:
+      start ? avatar->Jump() : avatar->StopMoving();
+      break;
+    case kTurnLeft:
+      start ? avatar->StartTurnLeft() : avatar->StopTurnLeft();
+      break;
+    case kTurnRight:
+      start ? avatar->StartTurnRight() : avatar->StopTurnRight();
+      break;
+    default:
+      break;
+  }
+  avatar->MarkServerDriven();
+}
+
+void CRVHSController::OnFullMovementState(const Wire::PacketReader& in) {
+  if (!in.Has(0, 68)) return;
+  if (in.U32(64) != 0 && !in.Has(0, 104)) return;
+  IHomeAvatar* avatar = in.U32(4) != 0 ? FindAvatar(in.U32(4)) : nullptr;
+  if (!avatar) return;
+  avatar->StopMoving();
+  avatar->StopTurnLeft();
+  avatar->StopTurnRight();
+  avatar->SetPositionAndFacing(HomeRecords::ReadFloat3(in, 12), HomeRecords::ReadFloat3(in, 24));
+  switch (in.U32(48)) {
+    case kWalk:
+      avatar->WalkForward();
+      break;
+    case kRun:
+      avatar->RunForward();
+      break;
+    case kBack:
+      avatar->WalkBackward();
+      break;
+    default:
+      break;
+  }
+  uint32_t pending = in.U32(52);
+  if (pending >= kWalk && pending <= kBack) avatar->SetPendingMovement(pending - kWalk + 1);
+  switch (in.U32(56)) {
+    case kTurnLeft:
+      avatar->StartTurnLeft();
+      break;
+    case kTurnRight:
+      avatar->StartTurnRight();
+      break;
+    default:
+      break;
+  }
+  avatar->MarkServerDriven();
+}
+
+void CRVHSController::SendFullStateTo(uint32_t newcomerId) {
+  if (!InHome()) return;
+  AvatarMotion motion = localAvatar_->Motion();
+  Wire::PacketWriter out(72, Home::kFullMovementState);
+  out.U32(8, newcomerId);
+  out.F32(12, scene_.GameClock());
+  auto float3 = [&out](size_t offset, const Float3& v) {
+    out.F32(offset, v.x);
+    out.F32(offset + 4, v.y);
+    out.F32(offset + 8, v.z);
+  };
+  float3(16, motion.position);
+  float3(28, motion.facing);
+  if (motion.hasBody) float3(40, motion.velocity);
+  static constexpr uint32_t kMovementCodes[] = {0, kWalk, kRun, kBack};
+  out.U32(52, motion.movementState <= 3 ? kMovementCodes[motion.movementState] : 0);
+  out.U32(56, motion.pendingMovement);
+  out.U32(60, motion.turnState == 6 ? kTurnLeft : motion.turnState == 7 ? kTurnRight : 0);
+  out.U32(64, motion.actionState != 0 ? kJump : 0);
+  out.U32(68, 0);
+  SendPacket(out.Data(), out.Size());
+}
+
+}  // namespace VL3D::Game
