@@ -9,10 +9,14 @@ namespace Wendrel {
 class Downloader {
  public:
   virtual ~Downloader() = default;
+  enum class Kind {
+    kFile,  // bytes kept exactly as served (after any content coding)
+    kText,  // a text to show: a UTF-8 page is converted to GBK
+  };
   // GETs a full URL, always fresh from the server. S_OK only for a 2xx answer,
   // with its body; otherwise a failure, with the server's status in *status
   // (0 when it gave none) and no body.
-  virtual HRESULT Get(const std::string& url, std::string* body, int* status) = 0;
+  virtual HRESULT Get(const std::string& url, Kind kind, std::string* body, int* status) = 0;
 };
 
 }  // namespace Wendrel

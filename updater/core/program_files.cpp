@@ -1,0 +1,189 @@
+#include "updater/core/program_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "engine/package/package_writer.h"
+#include "platform/fs/atomic_file.h"
+#include "platform/fs/path_resolver.h"
+#include "platform/fs/win_error.h"
+#include "platform/text/codepage.h"
+
+namespace Wendrel {
+namespace {
+
+using platform::fs::ResolveFor;
+
+bool SyncPath(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+ProgramFiles::ProgramFiles(std::string folder) : resolver_(std::move(folder)) {}
+
+const std::string& ProgramFiles::Folder() const {
+  return resolver_.folder();
+}
+
+int32_t ProgramFiles::Resolve(std::string_view name, bool forWrite, std::string* realPath) const {
+  return resolver_.Resolve(name, forWrite ? ResolveFor::kWrite : ResolveFor::kRead, *realPath);
+}
+
+HRESULT ProgramFiles::ReadWhole(std::string_view name, std::string* bytes) {
+  bytes->clear();
+  std::string path;
+  if (Resolve(name, false, &path) != 0) return E_FAIL;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return E_FAIL;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return E_FAIL;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      bytes->clear();
+      return E_FAIL;
+    }
+    if (n == 0) break;
+    bytes->append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return S_OK;
+}
+
+// Folders on the way to a new loose file are created one by one, each looked
+// up first without regard to letter case, so an existing "Data" is reused for
+// "data\x.txt".
+HRESULT ProgramFiles::MakeParentFolders(std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (platform::text::IsGbkLeadByte(static_cast<unsigned char>(name[i]))) {
+      ++i;  // a trail byte is never a separator
+      continue;
+    }
+    if (name[i] != '\\' && name[i] != '/') continue;
+    std::string_view parent = name.substr(0, i);
+    std::string path;
+    if (Resolve(parent, false, &path) == 0) continue;
+    if (Resolve(parent, true, &path) != 0) return E_FAIL;
+    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT ProgramFiles::WriteWhole(std::string_view name, std::string_view bytes) {
+  std::string path;
+  int32_t error = Resolve(name, true, &path);
+  if (error == platform::fs::kErrorPathNotFound) {
+    if (Failed(MakeParentFolders(name))) return E_FAIL;
+    error = Resolve(name, true, &path);
+  }
+  if (error != 0) return E_FAIL;
+  return platform::fs::ReplaceFileAtomically(path, bytes.data(), bytes.size()) == 0 ? S_OK : E_FAIL;
+}
+
+HRESULT ProgramFiles::Remove(std::string_view name) {
+  std::string path;
+  int32_t error = Resolve(name, false, &path);
+  if (error == platform::fs::kErrorFileNotFound || error == platform::fs::kErrorPathNotFound) return S_OK;
+  if (error != 0) return E_FAIL;
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) return E_FAIL;
+  SyncPath(Folder(), O_RDONLY | O_DIRECTORY);
+  return S_OK;
+}
+
+void ProgramFiles::RestoreInterruptedSwap() {
+  std::string package, backup;
+  if (Resolve(kPackageName, false, &package) == 0) return;
+  if (Resolve(kPackageBackupName, false, &backup) != 0) return;
+  if (Resolve(kPackageName, true, &package) != 0) return;
+  if (RenameFile(backup, package) == 0) SyncPath(Folder(), O_RDONLY | O_DIRECTORY);
+}
+
+HRESULT ProgramFiles::RebuildPackage(const std::vector<UpdateRecord>& records, const PackProgress& progress) {
+  std::string package, rebuilt;
+  if (Resolve(kPackageName, false, &package) != 0 || Resolve(kRebuiltPackageName, true, &rebuilt) != 0) {
+    return E_FAIL;
+  }
+  std::vector<VL3D::ChangeRecord> changes;
+  for (const UpdateRecord& record : records) {
+    if (record.loose) continue;
+    VL3D::ChangeRecord change;
+    change.name = record.name;
+    change.action = record.action;
+    if (record.action != 'D') change.data.emplace(record.data.begin(), record.data.end());
+    changes.push_back(std::move(change));
+  }
+  VL3D::Package old;
+  VL3D::PackageInit(old);
+  old.compressExtensions = VL3D::DefaultCompressExtensions();
+  HRESULT hr = VL3D::PackageApplyChanges(package, old, rebuilt, changes, progress);
+  VL3D::PackageRelease(old);
+  return hr;
+}
+
+void ProgramFiles::DiscardRebuiltPackage() {
+  std::string path;
+  if (Resolve(kRebuiltPackageName, false, &path) == 0) unlink(path.c_str());
+}
+
+// The backup is a second name of the old package, so "Content.vlp" never goes
+// missing: the rename over it is atomic, and the old file stays reachable
+// until the new one is in place.
+HRESULT ProgramFiles::SwapInRebuiltPackage() {
+  std::string rebuilt, package, backup;
+  if (Resolve(kRebuiltPackageName, false, &rebuilt) != 0 || Resolve(kPackageName, false, &package) != 0 ||
+      Resolve(kPackageBackupName, true, &backup) != 0) {
+    DiscardRebuiltPackage();
+    return E_FAIL;
+  }
+  const std::string folder = Folder();
+  if (!SyncPath(rebuilt, O_RDONLY)) {
+    DiscardRebuiltPackage();
+    return E_FAIL;
+  }
+  unlink(backup.c_str());
+  if (link(package.c_str(), backup.c_str()) != 0) {
+    DiscardRebuiltPackage();
+    return E_FAIL;
+  }
+  SyncPath(folder, O_RDONLY | O_DIRECTORY);
+  if (RenameFile(rebuilt, package) != 0) {
+    // The old package is still in place; make sure of it before the backup goes.
+    if (!Exists(package) && RenameFile(backup, package) == 0) {
+      SyncPath(folder, O_RDONLY | O_DIRECTORY);
+    } else {
+      unlink(backup.c_str());
+    }
+    DiscardRebuiltPackage();
+    return E_FAIL;
+  }
+  SyncPath(folder, O_RDONLY | O_DIRECTORY);
+  unlink(backup.c_str());
+  SyncPath(folder, O_RDONLY | O_DIRECTORY);
+  return S_OK;
+}
+
+int ProgramFiles::RenameFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str());
+}
+
+}  // namespace Wendrel

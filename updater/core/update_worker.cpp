@@ -1,0 +1,182 @@
+#include "updater/core/update_worker.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/core/texts.h"
+#include "updater/core/listed_names.h"
+#include "updater/core/version_lists.h"
+
+namespace Wendrel {
+namespace {
+
+namespace T = VL3D::Texts;
+
+constexpr int kWaitBeforeSwapMs = 2000;
+constexpr int kWaitAfterUpdateMs = 6000;
+constexpr int kWaitBeforeStartMs = 2000;
+
+std::string Format(const char* format, ...) {
+  char buf[UpdateStatus::kTextCapacity + 512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  return buf;
+}
+
+}  // namespace
+
+UpdateWorker::UpdateWorker(WorkerSettings settings, Downloader& downloader, ProgramFiles& files,
+                           UpdateStatus& status, platform::Clock& clock)
+    : settings_(std::move(settings)),
+      downloader_(downloader),
+      files_(files),
+      status_(status),
+      clock_(clock) {}
+
+void UpdateWorker::Run() {
+  std::string serverFile, serverText, localText;
+  if (!FetchLists(&serverFile, &serverText, &localText)) return;
+  std::vector<UpdateRecord> records = DiffVersionLists(serverText, localText);
+
+  // From here on the update cannot be cancelled.
+  if (!status_.DisallowCancel()) return;
+  size_t members = 0;
+  if (!VerifyRecords(records, &members)) return;
+  if (!DownloadRecords(records)) return;
+
+  status_.SetStatusText(T::kUpdaterWriting);
+  if (members > 0 && !WritePackage(records)) return;
+  int failures = WriteLooseFiles(records);
+  bool hadRecords = !records.empty();
+  records.clear();
+
+  if (failures > 0) {
+    Fail(Format(T::kUpdaterLooseFilesFailedFormat, failures));
+  } else if (hadRecords) {
+    status_.SetStatusText(T::kUpdaterStartingClient);
+    Wait(kWaitAfterUpdateMs);
+  }
+  status_.SetProgress(100);
+  status_.SetStatusText(T::kUpdaterStartingClient);
+  Wait(kWaitBeforeStartMs);
+
+  if (Failed(files_.WriteWhole(kVersionFileName, serverFile))) {
+    Fail(T::kUpdaterWriteConfigFailed);
+    return;
+  }
+  status_.SetDone();
+}
+
+bool UpdateWorker::FetchLists(std::string* serverFile, std::string* serverText, std::string* localText) {
+  std::string localFile;
+  if (Failed(files_.ReadWhole(kVersionFileName, &localFile))) {
+    Fail(T::kUpdaterReadLocalVersionFailed);
+    return false;
+  }
+  status_.SetStatusText(T::kUpdaterConnecting);
+  int httpStatus = 0;
+  if (Failed(downloader_.Get(UrlOf("config.vlp"), Downloader::Kind::kFile, serverFile, &httpStatus))) {
+    Fail(Format(T::kUpdaterReadServerVersionFailedFormat, httpStatus));
+    return false;
+  }
+  if (!ReadVersionListText(*serverFile, serverText)) {
+    Fail(T::kUpdaterServerVersionUnusable);
+    return false;
+  }
+  status_.SetStatusText(T::kUpdaterSearching);
+  if (!ReadVersionListText(localFile, localText)) {
+    Fail(T::kUpdaterLocalVersionUnusable);
+    return false;
+  }
+  std::string changeLog;
+  if (Succeeded(downloader_.Get(UrlOf("changelog.txt"), Downloader::Kind::kText, &changeLog, &httpStatus))) {
+    status_.PostChangeLog(std::move(changeLog));
+  }
+  return !status_.Cancelled();
+}
+
+// Every name is checked before any file is touched: one name that would lead
+// out of the program folder refuses the whole update.
+bool UpdateWorker::VerifyRecords(std::vector<UpdateRecord>& records, size_t* members) {
+  status_.SetStatusText(T::kUpdaterVerifying);
+  for (UpdateRecord& record : records) {
+    if (!IsSafeListedName(record.name)) {
+      Fail(Format(T::kUpdaterBadFileNameFormat, record.name.c_str()));
+      return false;
+    }
+    record.loose = !IsPackageMemberName(record.name);
+    if (!record.loose) ++*members;
+  }
+  return true;
+}
+
+bool UpdateWorker::DownloadRecords(std::vector<UpdateRecord>& records) {
+  status_.SetStatusText(T::kUpdaterDownloading);
+  size_t total = 0;
+  for (const UpdateRecord& record : records) total += record.action != 'D';
+  size_t handled = 0;
+  for (UpdateRecord& record : records) {
+    if (record.action == 'D') continue;
+    std::string url = UrlOf(ListedNameUrlPath(record.name));
+    int httpStatus = 0;
+    if (Failed(downloader_.Get(url, Downloader::Kind::kFile, &record.data, &httpStatus))) {
+      Fail(Format(T::kUpdaterDownloadFailedFormat, url.c_str(), httpStatus));
+      return false;
+    }
+    ++handled;
+    status_.SetProgress(static_cast<int>(handled * 100 / total));
+  }
+  return true;
+}
+
+bool UpdateWorker::WritePackage(const std::vector<UpdateRecord>& records) {
+  status_.SetProgress(0);
+  HRESULT hr = files_.RebuildPackage(records, [this](size_t index, size_t total) {
+    if (total > 0) status_.SetProgress(static_cast<int>((index + 1) * 100 / total));
+  });
+  if (Failed(hr)) {
+    files_.DiscardRebuiltPackage();
+    Fail(T::kUpdaterWritePackageFailed);
+    return false;
+  }
+  Wait(kWaitBeforeSwapMs);
+  if (Failed(files_.SwapInRebuiltPackage())) {
+    Fail(T::kUpdaterWritePackageFailed);
+    return false;
+  }
+  return true;
+}
+
+int UpdateWorker::WriteLooseFiles(std::vector<UpdateRecord>& records) {
+  int failures = 0;
+  for (UpdateRecord& record : records) {
+    if (!record.loose) continue;
+    if (record.action == 'D') {
+      files_.Remove(record.name);
+    } else if (Failed(files_.WriteWhole(record.name, record.data))) {
+      ++failures;
+    }
+    std::string().swap(record.data);
+  }
+  return failures;
+}
+
+// After Cancel the dialog is gone; a download that stopped for it is no error.
+void UpdateWorker::Fail(const std::string& gbkText) {
+  if (status_.Cancelled()) return;
+  status_.SetErrorText(gbkText);
+}
+
+void UpdateWorker::Wait(int milliseconds) {
+  int scaled = milliseconds * settings_.waitPercent / 100;
+  if (scaled > 0) clock_.SleepMs(scaled);
+}
+
+std::string UpdateWorker::UrlOf(const std::string& path) const {
+  return "http://" + settings_.staticHost + "/rvmain/" + path + "?v=" + std::to_string(std::time(nullptr));
+}
+
+}  // namespace Wendrel

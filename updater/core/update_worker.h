@@ -1,0 +1,47 @@
+// The update itself, on a thread of its own beside the dialog: compare the
+// version lists, download what changed, rewrite the package and the loose
+// files, store the new version file. It talks to the dialog only through
+// UpdateStatus.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/clock/clock.h"
+#include "updater/core/downloader.h"
+#include "updater/core/program_files.h"
+#include "updater/core/update_record.h"
+#include "updater/core/update_status.h"
+
+namespace Wendrel {
+
+struct WorkerSettings {
+  std::string staticHost;  // "host" or "host:port"
+  // The waits before the swap and before the client starts, in percent of
+  // their full length; only tests shorten them.
+  int waitPercent = 100;
+};
+
+class UpdateWorker {
+ public:
+  UpdateWorker(WorkerSettings settings, Downloader& downloader, ProgramFiles& files, UpdateStatus& status,
+               platform::Clock& clock);
+  void Run();
+
+ private:
+  bool FetchLists(std::string* serverFile, std::string* serverText, std::string* localText);
+  bool VerifyRecords(std::vector<UpdateRecord>& records, size_t* members);
+  bool DownloadRecords(std::vector<UpdateRecord>& records);
+  bool WritePackage(const std::vector<UpdateRecord>& records);
+  int WriteLooseFiles(std::vector<UpdateRecord>& records);
+  void Fail(const std::string& gbkText);
+  void Wait(int milliseconds);
+  std::string UrlOf(const std::string& path) const;
+
+  WorkerSettings settings_;
+  Downloader& downloader_;
+  ProgramFiles& files_;
+  UpdateStatus& status_;
+  platform::Clock& clock_;
+};
+
+}  // namespace Wendrel
