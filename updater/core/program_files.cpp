@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "engine/file/disk_file.h"
 #include "engine/package/package_writer.h"
-#include "platform/fs/atomic_file.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/win_error.h"
 #include "platform/text/codepage.h"
@@ -33,40 +33,20 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-ProgramFiles::ProgramFiles(std::string folder) : resolver_(std::move(folder)) {}
-
-const std::string& ProgramFiles::Folder() const {
-  return resolver_.folder();
+ProgramFiles::ProgramFiles(const std::string& folder) {
+  platform::fs::SetProgramFolder(folder);
+  folder_ = platform::fs::ProgramFolder();
 }
 
 int32_t ProgramFiles::Resolve(std::string_view name, bool forWrite, std::string* realPath) const {
-  return resolver_.Resolve(name, forWrite ? ResolveFor::kWrite : ResolveFor::kRead, *realPath);
+  return platform::fs::ResolveEnginePath(name, forWrite ? ResolveFor::kWrite : ResolveFor::kRead, *realPath);
 }
 
 HRESULT ProgramFiles::ReadWhole(std::string_view name, std::string* bytes) {
   bytes->clear();
-  std::string path;
-  if (Resolve(name, false, &path) != 0) return E_FAIL;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return E_FAIL;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return E_FAIL;
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      bytes->clear();
-      return E_FAIL;
-    }
-    if (n == 0) break;
-    bytes->append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
+  VL3D::FileBuffer buffer;
+  if (VL3D::LoadDiskFile(name, buffer) != 0) return E_FAIL;
+  bytes->assign(buffer.view());
   return S_OK;
 }
 
@@ -91,13 +71,10 @@ HRESULT ProgramFiles::MakeParentFolders(std::string_view name) {
 
 HRESULT ProgramFiles::WriteWhole(std::string_view name, std::string_view bytes) {
   std::string path;
-  int32_t error = Resolve(name, true, &path);
-  if (error == platform::fs::kErrorPathNotFound) {
-    if (Failed(MakeParentFolders(name))) return E_FAIL;
-    error = Resolve(name, true, &path);
+  if (Resolve(name, true, &path) == platform::fs::kErrorPathNotFound && Failed(MakeParentFolders(name))) {
+    return E_FAIL;
   }
-  if (error != 0) return E_FAIL;
-  return platform::fs::ReplaceFileAtomically(path, bytes.data(), bytes.size()) == 0 ? S_OK : E_FAIL;
+  return VL3D::WriteWholeFile(name, bytes.size(), bytes.data()) == 0 ? S_OK : E_FAIL;
 }
 
 HRESULT ProgramFiles::Remove(std::string_view name) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/core/result.h"
-#include "platform/fs/path_resolver.h"
 #include "updater/core/update_record.h"
 
 namespace Wendrel {
@@ -21,11 +20,12 @@ inline constexpr char kPackageBackupName[] = "Content_bak.vlp";
 
 class ProgramFiles {
  public:
-  // folder: the program folder as a real directory path.
-  explicit ProgramFiles(std::string folder);
+  // folder: the program folder as a real directory path; it becomes the
+  // process's program folder, which the engine's file layer resolves in.
+  explicit ProgramFiles(const std::string& folder);
   virtual ~ProgramFiles() = default;
 
-  const std::string& Folder() const;
+  const std::string& Folder() const { return folder_; }
 
   HRESULT ReadWhole(std::string_view name, std::string* bytes);
   // Written to a temporary file beside it, synced, then renamed over the old
@@ -58,7 +58,7 @@ class ProgramFiles {
   int32_t Resolve(std::string_view name, bool forWrite, std::string* realPath) const;
   HRESULT MakeParentFolders(std::string_view name);
 
-  platform::fs::PathResolver resolver_;
+  std::string folder_;
 };
 
 }  // namespace Wendrel
