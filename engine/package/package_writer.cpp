@@ -123,12 +123,18 @@ bool CompressibleFor(std::string_view path, const std::vector<std::string>& exte
 }
 
 HRESULT WriteMembers(const Source& source, const Plan& plan, const std::vector<std::string>& compress,
-                     platform::fs::AtomicFileWriter& out, std::vector<PackageEntry>& written) {
+                     platform::fs::AtomicFileWriter& out, std::vector<PackageEntry>& written,
+                     const PackageProgress& progress) {
+  const size_t total = plan.copies.size() + plan.writes.size();
+  auto report = [&] {
+    if (progress) progress(written.size() - 1, total);
+  };
   for (PackageEntry entry : plan.copies) {
     if (!EntryFitsFile(entry, source.bytes.size())) return E_FAIL;
     entry.sequence = 0;
     if (!Append(out, source.bytes.data() + entry.offset, entry.storedSize, entry)) return E_FAIL;
     written.push_back(entry);
+    report();
   }
   std::vector<uint8_t> packed;
   for (const NewMember& member : plan.writes) {
@@ -146,12 +152,14 @@ HRESULT WriteMembers(const Source& source, const Plan& plan, const std::vector<s
                             : Append(out, data.data(), data.size(), entry);
     if (!ok) return E_FAIL;
     written.push_back(entry);
+    report();
   }
   return S_OK;
 }
 
 HRESULT Build(const Source& source, const std::vector<std::string>& compress,
-              const std::vector<ChangeRecord>& changes, const std::string& newPath) {
+              const std::vector<ChangeRecord>& changes, const std::string& newPath,
+              const PackageProgress& progress = {}) {
   Plan plan;
   if (HRESULT hr = MakePlan(source, changes, plan); hr != S_OK) return hr;
   const uint64_t count = plan.copies.size() + plan.writes.size();
@@ -163,7 +171,7 @@ HRESULT Build(const Source& source, const std::vector<std::string>& compress,
   if (out.Open(newPath) != 0) return E_FAIL;
   out.SetPosition(dataStart);
   std::vector<PackageEntry> written;
-  if (HRESULT hr = WriteMembers(source, plan, compress, out, written); hr != S_OK) return hr;
+  if (HRESULT hr = WriteMembers(source, plan, compress, out, written, progress); hr != S_OK) return hr;
 
   PackageHeader header;
   header.magic = kPackageMagic;
@@ -196,13 +204,13 @@ bool IsCompressibleExtension(std::string_view path, const Package& record) {
 }
 
 HRESULT PackageApplyChanges(const std::string& oldPath, Package& record, const std::string& newPath,
-                            const std::vector<ChangeRecord>& changes) {
+                            const std::vector<ChangeRecord>& changes, const PackageProgress& progress) {
   PackageCloseMapping(record);
   platform::fs::MappedFile old;
   if (old.Open(oldPath) != 0) return E_FAIL;
   Source source;
   if (HRESULT hr = ReadSource(old, source); hr != S_OK) return hr;
-  return Build(source, record.compressExtensions, changes, newPath);
+  return Build(source, record.compressExtensions, changes, newPath, progress);
 }
 
 HRESULT PackageCreate(const std::string& newPath, uint32_t flags, const Package& record,

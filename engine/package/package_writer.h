@@ -8,6 +8,8 @@
 #include "engine/package/package.h"
 #include "platform/core/result.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +34,11 @@ bool IsCompressibleExtension(std::string_view path, const Package& record);
 // data (which may be empty). The first accepted record of a name wins.
 // 0; E_OUTOFMEMORY; E_FAIL for any file or format failure, newPath then
 // untouched. The record's mapping is closed; its compression list is used.
+// progress, when given, is called after every member copied or written with
+// the member's index and the number of members of the new package.
+using PackageProgress = std::function<void(size_t index, size_t total)>;
 HRESULT PackageApplyChanges(const std::string& oldPath, Package& record, const std::string& newPath,
-                            const std::vector<ChangeRecord>& changes);
+                            const std::vector<ChangeRecord>& changes, const PackageProgress& progress = {});
 
 // Builds a new package at newPath from the A records of the list, with the
 // given header flags, deflating by the record's compression list.
