@@ -66,4 +66,10 @@ inline constexpr char kUpdaterStartClientFailed[] =
     "\xc6\xf4\xb6\xafOrvine\xbf\xcd\xbb\xa7\xb6\xcb\xca\xa7\xb0\xdc";  // 启动Orvine客户端失败
 inline constexpr char kBed[] = "\xb4\xb2";  // 床
 
+inline constexpr char kServerVersionBad[] =
+    "\xb7\xfe\xce\xf1\xc6\xf7\xb5\xc4\xb0\xe6\xb1\xbe\xd0\xc5\xcf\xa2\xb2\xbb\xd5\xfd\xc8\xb7";  // 服务器的版本信息不正确
+inline constexpr char kWendrelDownloadFailedFormat[] =
+    "\xb4\xd3\xd4\xb6\xb3\xcc\xcf\xc2\xd4\xd8wendrel\xca\xa7\xb0\xdc(%d\xb4\xed\xce\xf3)";  // 从远程下载wendrel失败(%d错误)
+inline constexpr char kWendrelReplaceFailed[] = "\xb8\xfc\xd0\xc2wendrel\xca\xa7\xb0\xdc";  // 更新wendrel失败
+
 }  // namespace VL3D::Texts
