@@ -65,7 +65,8 @@ void CRVLoginController::Start(ILoginHost& logic, const std::vector<std::string>
     SetHandler(id, [this](const uint8_t* packet, uint16_t length) { OnLoginResult(packet, length); });
   }
   IScriptEvents& events = logic.Events();
-  for (const char* name : {"OnAuthInfo", "OnLoginOK", "OnLoginFailed", "OnLogout"}) events.CreateEventTable(name);
+  for (const char* name : {"OnAuthInfo", "OnLoginOK", "OnLoginFailed", "OnLogout"})
+    events.CreateEventTable(name);
   ReadCommandLine(commandLine);
 }
 

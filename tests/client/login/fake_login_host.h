@@ -14,7 +14,8 @@ class FakeLoginHost : public VL3D::Game::ILoginHost {
  public:
   RecordingEvents events;
   std::vector<std::vector<uint8_t>> sent;
-  std::vector<std::string> calls;  // "connect", "download", "updater-flag", "message:<text>", "close", "im:<n>"
+  std::vector<std::string>
+      calls;  // "connect", "download", "updater-flag", "message:<text>", "close", "im:<n>"
   uint32_t connectionState = 0;
   uint32_t loginState = 0;
   bool authReceived = false;  // mirrored by the test from the controller

@@ -58,10 +58,17 @@ TEST(LoginController, AuthenticationInfoLengthAndVersionCheck) {
     bool accepted;
   } cases[] = {
       {"28 bytes, same pair", AuthInfo("1.0,2.0"), {"1.0", "2.0"}, {}, true},
-      {"27 bytes", PacketBuilder(1).Text("ORVN", 4).Zeros(4).Text("1.0,2.0", 15).Finish(), {"1.0", "2.0"}, {},
+      {"27 bytes",
+       PacketBuilder(1).Text("ORVN", 4).Zeros(4).Text("1.0,2.0", 15).Finish(),
+       {"1.0", "2.0"},
+       {},
        false},
       {"id 30 is still authentication info", AuthInfo("1.0,2.0", 30), {"1.0", "2.0"}, {}, true},
-      {"other updater version", AuthInfo("1.0,2.0"), {"1.0", "2.1"}, {"download", "updater-flag", "close"}, false},
+      {"other updater version",
+       AuthInfo("1.0,2.0"),
+       {"1.0", "2.1"},
+       {"download", "updater-flag", "close"},
+       false},
       {"other client version", AuthInfo("1.0,2.0"), {"1.1", "2.0"}, {"updater-flag", "close"}, false},
       {"letter case counts", AuthInfo("1.0a,2.0"), {"1.0A", "2.0"}, {"updater-flag", "close"}, false},
       {"no comma", AuthInfo("1.0"), {"1.0", "2.0"}, {badVersion, "close"}, false},
@@ -77,7 +84,8 @@ TEST(LoginController, AuthenticationInfoLengthAndVersionCheck) {
     f.Deliver(c.packet);
     EXPECT_EQ(f.host.calls, c.calls);
     EXPECT_EQ(f.login.AuthReceived(), c.accepted);
-    EXPECT_EQ(f.host.events.Names(), c.accepted ? std::vector<std::string>{"OnAuthInfo"} : std::vector<std::string>{});
+    EXPECT_EQ(f.host.events.Names(),
+              c.accepted ? std::vector<std::string>{"OnAuthInfo"} : std::vector<std::string>{});
     EXPECT_TRUE(f.host.sent.empty()) << "no login was requested";
   }
 }
@@ -183,7 +191,11 @@ TEST(LoginController, CommandLineAutomaticLogin) {
     uint32_t requestedId;
   } cases[] = {
       {{"orvine", "ACC", "dave", "abc"}, 'A', "dave", "abc", 0},
-      {{"orvine", "aCc", longName, longCredential}, 'A', longName.substr(0, 40), longCredential.substr(0, 32), 0},
+      {{"orvine", "aCc", longName, longCredential},
+       'A',
+       longName.substr(0, 40),
+       longCredential.substr(0, 32),
+       0},
       {{"orvine", "UserID", "1001", "abc"}, 'I', "", "abc", 1001},
       {{"orvine", "userid", "0", "abc"}, 'N', "", "", 0},
       {{"orvine", "userid", "x", "abc"}, 'N', "", "", 0},

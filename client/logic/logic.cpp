@@ -1,0 +1,250 @@
+#include "client/logic/logic.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "client/logic/file_replace.h"
+#include "engine/config/deploy_settings.h"
+#include "engine/core/texts.h"
+#include "engine/script/host/script_events.h"
+
+namespace VL3D::Game {
+namespace {
+
+CRVLogic* g_logic = nullptr;
+
+constexpr const char* kLogicEvents[] = {
+    "OnConnected",         "OnConnectError",         "OnDisconnect", "OnNetworkDelayUpdate",
+    "OnStartLoadingScene", "OnLoadingPercentChange", "OnPickChange", "OnAppUpdateMsg",
+    "OnMouseOverFur",      "OnAllUILoaded"};
+
+constexpr char kUpdaterFileName[] = "wendrel.exe";
+
+// "Cache\1001" below the program folder as a real relative path. The folder
+// names here are our own (digits and "Cache"), so no resolver is needed.
+std::string RealSubPath(std::string enginePath) {
+  std::replace(enginePath.begin(), enginePath.end(), '\\', '/');
+  return enginePath;
+}
+
+}  // namespace
+
+CRVLogic::CRVLogic(IScriptEvents& events, ILogicEnvironment& environment, platform::Clock& clock)
+    : events_(events),
+      environment_(environment),
+      clock_(clock),
+      router_(&login_, &im_, nullptr,
+              [this](const uint8_t* packet, uint16_t length) { OnPingReply(packet, length); }) {
+  DeploySettings defaults;
+  serverHost_ = defaults.communityHost;
+  serverPort_ = defaults.communityPort;
+  staticHost_ = defaults.staticHost;
+  g_logic = this;
+}
+
+CRVLogic::~CRVLogic() {
+  if (g_logic == this) g_logic = nullptr;
+}
+
+CRVLogic* CRVLogic::Instance() {
+  return g_logic;
+}
+
+void CRVLogic::SetServer(const char* host, uint16_t port) {
+  serverHost_ = host ? std::string(host).substr(0, kMaxServerHost) : std::string();
+  serverPort_ = port;
+}
+
+uint32_t CRVLogic::NowMs() const {
+  int64_t frequency = clock_.Frequency();
+  int64_t counter = clock_.Counter();
+  if (frequency <= 0) return 0;
+  // The system timer's milliseconds wrap at 32 bits, like the timer they stand for.
+  return static_cast<uint32_t>(counter / frequency * 1000 + counter % frequency * 1000 / frequency);
+}
+
+void CRVLogic::Start() {
+  g_logic = this;
+  login_.Start(*this, commandLine_);
+  im_.Start(*this);
+  ping_.Start(NowMs());
+  for (const char* name : kLogicEvents) events_.CreateEventTable(name);
+  environment_.RegisterGameScriptInterface();
+  environment_.LoadSavedTables("Cache");
+  environment_.LoadPlugin("Content\\vluisys\\lg\\Login");
+  environment_.SetLogicInput(true);
+  SocketClientStartup();
+}
+
+void CRVLogic::Stop() {
+  socket_.Close();
+  // (The scene's physics object is released here once the home scene exists.)
+  login_.Reset();
+  im_.Reset();
+}
+
+void CRVLogic::UpdateNetwork(float frameTime) {
+  if (connectionState_ == kIdle) return;
+  if (login_.LoginState() == CRVLoginController::kLoggedIn && ping_.Tick(frameTime)) SendPing();
+  socket_.Poll();
+}
+
+void CRVLogic::UpdateScene(float frameTime) {
+  // The scene manager's per-frame step goes here once the home scene exists.
+}
+
+void CRVLogic::Connect() {
+  if (connectionState_ != kIdle) return;
+  connectionState_ = kConnecting;
+  if (Failed(socket_.Connect(serverHost_.c_str(), serverPort_, this))) {
+    // No attempt was started (no host or port, or no thread): report it as
+    // a failed attempt so the state does not stay at "connecting".
+    OnConnectError();
+  }
+}
+
+HRESULT CRVLogic::Send(const void* packet, uint32_t length) {
+  if (connectionState_ != kConnected || !login_.AuthReceived()) return E_UNEXPECTED;
+  socket_.Send(packet, length);
+  return S_OK;
+}
+
+void CRVLogic::SendPing() {
+  auto packet = ping_.MakePing(NowMs());
+  Send(packet.data(), static_cast<uint32_t>(packet.size()));
+}
+
+void CRVLogic::OnPingReply(const uint8_t* packet, uint16_t length) {
+  uint32_t bits =
+      uint32_t{packet[4]} | uint32_t{packet[5]} << 8 | uint32_t{packet[6]} << 16 | uint32_t{packet[7]} << 24;
+  float echo;
+  std::memcpy(&echo, &bits, sizeof echo);
+  int delay = ping_.OnReply(echo, NowMs());
+  events_.RaiseEvent("OnNetworkDelayUpdate", "%d", delay);
+}
+
+void CRVLogic::OnReceive(const uint8_t* packet, uint16_t length) {
+  router_.Route(packet, length);
+}
+
+void CRVLogic::OnConnected() {
+  connectionState_ = kConnected;
+  events_.RaiseEvent("OnConnected");
+}
+
+void CRVLogic::OnConnectError() {
+  connectionState_ = kIdle;
+  login_.ClearLoginState();
+  im_.ClearImState();
+  events_.RaiseEvent("OnConnectError");
+}
+
+void CRVLogic::OnDisconnect() {
+  connectionState_ = kIdle;
+  if (login_.LoginState() == CRVLoginController::kLoggedIn && !userCacheFolder_.empty()) {
+    events_.RaiseEvent("OnLogout");
+    std::error_code ignored;
+    std::filesystem::create_directories(environment_.RootFolder() + RealSubPath(userCacheFolder_), ignored);
+    environment_.SaveSavedTables(userCacheFolder_);
+  }
+  events_.RaiseEvent("OnDisconnect");
+  ResetControllers();
+}
+
+void CRVLogic::ResetControllers() {
+  login_.Reset();
+  im_.Reset();
+  // The home controller is reset last, once it exists.
+}
+
+void CRVLogic::DownloadUpdater() {
+  char url[512];
+  std::snprintf(url, sizeof url, "http://%s/rvmain/Wendrel.exe?v=%d", staticHost_.c_str(),
+                static_cast<int>(std::time(nullptr)));
+  std::string body;
+  int32_t status = 0;
+  HRESULT hr = environment_.HttpGet(url, false, body, status);
+  bool fetched = Succeeded(hr) && status >= 200 && status < 300;
+  if (!fetched) {
+    char text[128];
+    std::snprintf(text, sizeof text, Texts::kWendrelDownloadFailedFormat, static_cast<int>(status));
+    environment_.ShowMessage(text, Texts::kError);
+  }
+  // Only a whole, non-empty program replaces the one on disk.
+  if (!fetched || body.empty() || !ReplaceFile(environment_.RootFolder(), kUpdaterFileName, body, true)) {
+    environment_.ShowMessage(Texts::kWendrelReplaceFailed, Texts::kError);
+  }
+}
+
+void CRVLogic::LoadMainUI(const std::vector<uint32_t>& appIds) {
+  if (mainUILoaded_) return;
+  mainUILoaded_ = true;
+  environment_.RunPostLoginStep();
+  im_.Login(login_.LoginOption());
+  if (login_.LoginState() == CRVLoginController::kLoggedIn) {
+    std::error_code ignored;
+    std::string root = environment_.RootFolder();
+    std::filesystem::create_directories(root + "Cache", ignored);
+    environment_.LoadSavedTables("Cache");
+    userCacheFolder_ = "Cache\\" + std::to_string(login_.UserId());
+    std::filesystem::create_directories(root + RealSubPath(userCacheFolder_), ignored);
+    environment_.LoadSavedTables(userCacheFolder_);
+  }
+  environment_.LoadPlugin("Content\\vluisys\\main\\rv_main");
+  // The application ids go to the main UI's components once those exist.
+  (void)appIds;
+  int screenWidth = 0, screenHeight = 0;
+  environment_.ScreenSize(screenWidth, screenHeight);
+  environment_.SetMainWindowSize(screenWidth < 1200 ? 1018 : 1180, screenHeight < 769 ? 720 : 740, 1018, 720);
+  events_.RaiseEvent("OnAllUILoaded");
+}
+
+void CRVLogic::InputOff() {
+  inputOn_ = false;
+  environment_.SetLogicInput(false);
+}
+
+void CRVLogic::InputOn() {
+  inputOn_ = true;
+  environment_.SetLogicInput(true);
+}
+
+bool CRVLogic::ComponentBusy(uint32_t componentId) const {
+  return std::find(busyComponents_.begin(), busyComponents_.end(), componentId) != busyComponents_.end();
+}
+
+void CRVLogic::MarkComponentBusy(uint32_t componentId) {
+  if (!ComponentBusy(componentId)) busyComponents_.push_back(componentId);
+}
+
+void CRVLogic::ComponentDone(uint32_t componentId) {
+  busyComponents_.erase(std::remove(busyComponents_.begin(), busyComponents_.end(), componentId),
+                        busyComponents_.end());
+}
+
+HRESULT CRVLogic::LoadComponent(int32_t componentId) {
+  if (componentId < 1) return E_FAIL;
+  if (environment_.PluginManagerBusy()) return S_OK;
+  if (ComponentBusy(static_cast<uint32_t>(componentId))) return E_UNEXPECTED;
+  environment_.LoadComponentPlugin(static_cast<uint32_t>(componentId));
+  return S_OK;
+}
+
+void CRVLogic::RequestComponentDownload(uint32_t componentId) {
+  if (ComponentBusy(componentId)) return;
+  environment_.RequestComponentDownload(componentId);
+  environment_.UnmountPackage("com\\" + std::to_string(componentId) + ".vlp");
+  MarkComponentBusy(componentId);
+}
+
+void CRVLogic::RequestComponentUpdate(uint32_t componentId) {
+  if (ComponentBusy(componentId)) return;
+  environment_.RequestComponentUpdate(componentId);
+  environment_.UnmountPackage("com\\" + std::to_string(componentId) + ".vlp");
+  MarkComponentBusy(componentId);
+}
+
+}  // namespace VL3D::Game

@@ -1,0 +1,140 @@
+// The client's game logic: it owns the socket client and the protocol
+// controllers, routes every server packet by message id, pings the server
+// and reports the delay, turns connection changes into script events, loads
+// the main UI after login and keeps the list of busy components. Everything
+// runs on the game thread.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/game/version_pair.h"
+#include "client/im/im_controller.h"
+#include "client/logic/logic_environment.h"
+#include "client/logic/packet_router.h"
+#include "client/logic/ping_schedule.h"
+#include "client/login/login_controller.h"
+#include "client/login/login_host.h"
+#include "engine/net/socket_client.h"
+#include "engine/object/game_logic.h"
+#include "platform/clock/clock.h"
+
+namespace VL3D {
+class IScriptEvents;
+}
+
+namespace VL3D::Game {
+
+class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
+ public:
+  static constexpr size_t kMaxServerHost = 31;
+  static constexpr uint32_t kIdle = 0;
+  static constexpr uint32_t kConnecting = 1;
+  static constexpr uint32_t kConnected = 2;
+
+  CRVLogic(IScriptEvents& events, ILogicEnvironment& environment,
+           platform::Clock& clock = platform::SystemClock());
+  ~CRVLogic() override;
+  CRVLogic(const CRVLogic&) = delete;
+  CRVLogic& operator=(const CRVLogic&) = delete;
+
+  // The one logic object of the process (the crash log and the game script
+  // interface read the user id through it).
+  static CRVLogic* Instance();
+
+  // Set up before Start by the client's start-up.
+  void SetClientVersionPair(const VersionPair& pair) { versionPair_ = pair; }
+  void SetCommandLine(std::vector<std::string> args) { commandLine_ = std::move(args); }
+  void SetStaticServerHost(std::string host) { staticHost_ = std::move(host); }
+  // SetServerInfo: stores the community server (host cut to 31 characters).
+  void SetServer(const char* host, uint16_t port);
+
+  // CVLGameLogic.
+  void Start() override;
+  void Stop() override;
+  void NetworkStep(float frameTime) override { UpdateNetwork(frameTime); }
+  void SceneStep(float frameTime) override { UpdateScene(frameTime); }
+  void UpdateNetwork(float frameTime);
+  void UpdateScene(float frameTime);
+
+  // SocketReceiver.
+  void OnReceive(const uint8_t* packet, uint16_t length) override;
+  void OnDisconnect() override;
+  void OnConnected() override;
+  void OnConnectError() override;
+
+  // ILoginHost (IControllerHost).
+  HRESULT Send(const void* packet, uint32_t length) override;
+  IScriptEvents& Events() override { return events_; }
+  uint32_t ConnectionState() const override { return connectionState_; }
+  uint32_t LoginState() const override { return login_.LoginState(); }
+  uint32_t CurrentUserId() const override { return login_.UserId(); }
+  void Connect() override;
+  const VersionPair& ClientVersionPair() const override { return versionPair_; }
+  void DownloadUpdater() override;
+  void RequestUpdaterAtExit() override { environment_.SetStartUpdaterAtExit(); }
+  void ShowMessage(const char* text, const char* caption) override {
+    environment_.ShowMessage(text, caption);
+  }
+  void CloseClient() override { environment_.CloseClient(); }
+  void StartIMLogin(uint32_t loginOption) override { im_.Login(loginOption); }
+
+  // After login, once per run (RV_ValidateLoginOK with its application ids).
+  void LoadMainUI(const std::vector<uint32_t>& appIds = {});
+  bool MainUILoaded() const { return mainUILoaded_; }
+
+  // Input switch.
+  void InputOff();
+  void InputOn();
+  bool InputEnabled() const { return inputOn_; }
+
+  // Components being downloaded or updated.
+  HRESULT LoadComponent(int32_t componentId);
+  void RequestComponentDownload(uint32_t componentId);
+  void RequestComponentUpdate(uint32_t componentId);
+  // Called by the game when a component's download or update has ended.
+  void ComponentDone(uint32_t componentId);
+  bool ComponentBusy(uint32_t componentId) const;
+
+  int NetworkDelay() const { return ping_.LastDelay(); }
+  const std::string& UserCacheFolder() const { return userCacheFolder_; }
+  const std::string& ServerHost() const { return serverHost_; }
+  uint16_t ServerPort() const { return serverPort_; }
+
+  CRVLoginController& LoginController() { return login_; }
+  CRVIMController& IMController() { return im_; }
+  SocketClient& Socket() { return socket_; }
+
+ private:
+  uint32_t NowMs() const;
+  void SendPing();
+  void OnPingReply(const uint8_t* packet, uint16_t length);
+  void ResetControllers();
+  void MarkComponentBusy(uint32_t componentId);
+
+  IScriptEvents& events_;
+  ILogicEnvironment& environment_;
+  platform::Clock& clock_;
+
+  // The order matters: the controllers are reset through the connection's
+  // end while the socket client and the scene are still there.
+  // (The scene manager comes first here once the home scene exists.)
+  SocketClient socket_;
+  CRVLoginController login_;
+  CRVIMController im_;
+  // The home controller joins the routing when it exists (PacketRouter::SetHome).
+  PacketRouter router_;
+  uint32_t connectionState_ = kIdle;
+  bool inputOn_ = true;
+  PingSchedule ping_;
+  std::string serverHost_;
+  uint16_t serverPort_ = 0;
+  std::string staticHost_;
+  std::string userCacheFolder_;
+  VersionPair versionPair_;
+  std::vector<uint32_t> busyComponents_;
+  std::vector<std::string> commandLine_;
+  bool mainUILoaded_ = false;
+};
+
+}  // namespace VL3D::Game

@@ -1,0 +1,169 @@
+// The logic object's work that needs no server: the updater download, the
+// main UI, the busy components and the send gate while idle.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "client/logic/logic.h"
+#include "engine/core/texts.h"
+#include "platform/clock/clock.h"
+#include "tests/client/logic/logic_test_support.h"
+
+using VL3D::Game::CRVLogic;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Local {
+  std::vector<std::string> sequence;
+  orv_test::SequencedEvents events{sequence};
+  orv_test::RecordingEnvironment env{sequence};
+  platform::FakeClock clock;
+  CRVLogic logic{events, env, clock};
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = fs::temp_directory_path() /
+            ("orv_logic_" + std::to_string(::getpid()) + "_" + std::to_string(++count_));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  std::string Root() const { return path_.string() + "/"; }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+  static inline int count_ = 0;
+};
+
+}  // namespace
+
+TEST(LogicUpdater, WritesOnlyAWholeSuccessfulBody) {
+  const std::string downloadFailed404 = [] {
+    char text[128];
+    std::snprintf(text, sizeof text, VL3D::Texts::kWendrelDownloadFailedFormat, 404);
+    return std::string("message:") + text + "|" + VL3D::Texts::kError;
+  }();
+  const std::string downloadFailed0 = [] {
+    char text[128];
+    std::snprintf(text, sizeof text, VL3D::Texts::kWendrelDownloadFailedFormat, 0);
+    return std::string("message:") + text + "|" + VL3D::Texts::kError;
+  }();
+  const std::string replaceFailed =
+      std::string("message:") + VL3D::Texts::kWendrelReplaceFailed + "|" + VL3D::Texts::kError;
+  const struct {
+    const char* name;
+    HRESULT hr;
+    int32_t status;
+    std::string body;
+    std::vector<std::string> messages;
+    std::string fileAfter;
+  } cases[] = {
+      {"no answer", E_FAIL, 0, "", {downloadFailed0, replaceFailed}, "old program"},
+      {"not found", E_FAIL, 404, "<html>not found</html>", {downloadFailed404, replaceFailed}, "old program"},
+      {"empty body", S_OK, 200, "", {replaceFailed}, "old program"},
+      {"new program",
+       S_OK,
+       200,
+       std::string("\x7f"
+                   "ELF new\0program",
+                   15),
+       {},
+       std::string("\x7f"
+                   "ELF new\0program",
+                   15)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    std::ofstream(folder.Path() / "wendrel.exe") << "old program";
+    Local l;
+    l.env.root = folder.Root();
+    l.env.httpResult = c.hr;
+    l.env.httpStatus = c.status;
+    l.env.httpBody = c.body;
+    l.logic.SetStaticServerHost("static.test:8080");
+    l.logic.DownloadUpdater();
+    ASSERT_EQ(l.env.urls.size(), 1u);
+    EXPECT_EQ(l.env.urls[0].rfind("http://static.test:8080/rvmain/Wendrel.exe?v=", 0), 0u) << l.env.urls[0];
+    EXPECT_NE(l.env.urls[0].find(" no-cache"), std::string::npos);
+    EXPECT_EQ(l.sequence, c.messages);
+    EXPECT_EQ(ReadFile(folder.Path() / "wendrel.exe"), c.fileAfter);
+    EXPECT_FALSE(fs::exists(folder.Path() / "wendrel.exe.part"));
+    if (c.messages.empty()) {
+      struct stat st {};
+      ASSERT_EQ(::stat((folder.Path() / "wendrel.exe").c_str(), &st), 0);
+      EXPECT_TRUE(st.st_mode & S_IXUSR) << "the program can be started";
+    }
+  }
+}
+
+TEST(LogicMainUI, WindowSizeFollowsTheScreenAndLoadsOnce) {
+  const struct {
+    int w, h;
+    const char* window;
+  } cases[] = {
+      {1280, 768, "window:1180x720 min 1018x720"},
+      {1199, 769, "window:1018x740 min 1018x720"},
+      {1200, 800, "window:1180x740 min 1018x720"},
+      {1024, 600, "window:1018x720 min 1018x720"},
+  };
+  for (const auto& c : cases) {
+    Local l;
+    l.env.screenWidth = c.w;
+    l.env.screenHeight = c.h;
+    l.logic.LoadMainUI();
+    l.logic.LoadMainUI();
+    EXPECT_EQ(l.sequence, (std::vector<std::string>{"post-login", "plugin:Content\\vluisys\\main\\rv_main",
+                                                    c.window, "event:OnAllUILoaded"}));
+    EXPECT_TRUE(l.logic.UserCacheFolder().empty()) << "not logged in";
+  }
+}
+
+TEST(LogicStart, CreatesItsEventsAndLoadsTheLoginUI) {
+  Local l;
+  l.logic.Start();
+  for (const char* name : {"OnConnected", "OnConnectError", "OnDisconnect", "OnNetworkDelayUpdate",
+                           "OnStartLoadingScene", "OnLoadingPercentChange", "OnPickChange", "OnAppUpdateMsg",
+                           "OnMouseOverFur", "OnAllUILoaded", "OnAuthInfo", "OnLoginOK", "OnIMLoginOK"}) {
+    EXPECT_TRUE(l.events.created.count(name)) << name;
+  }
+  EXPECT_EQ(l.sequence, (std::vector<std::string>{"load:Cache", "plugin:Content\\vluisys\\lg\\Login"}));
+  EXPECT_EQ(CRVLogic::Instance(), &l.logic);
+  const uint8_t ping[12] = {12, 0, 2, 0};
+  EXPECT_EQ(l.logic.Send(ping, 12), E_UNEXPECTED) << "not connected";
+  l.logic.UpdateNetwork(100.0f);  // idle: nothing to do
+  EXPECT_EQ(l.logic.ConnectionState(), 0u);
+}
+
+TEST(LogicComponents, BusyListGatesRequestsAndLoads) {
+  Local l;
+  EXPECT_EQ(l.logic.LoadComponent(0), E_FAIL);
+  EXPECT_EQ(l.logic.LoadComponent(-3), E_FAIL);
+  l.logic.RequestComponentDownload(7);
+  l.logic.RequestComponentUpdate(7);  // already busy: nothing
+  EXPECT_EQ(l.sequence, (std::vector<std::string>{"download:7", "unmount:com\\7.vlp"}));
+  EXPECT_TRUE(l.logic.ComponentBusy(7));
+  EXPECT_EQ(l.logic.LoadComponent(7), E_UNEXPECTED);
+  l.env.pluginManagerBusy = true;
+  EXPECT_EQ(l.logic.LoadComponent(7), S_OK) << "nothing while the plug-in manager is busy";
+  l.env.pluginManagerBusy = false;
+  l.logic.ComponentDone(7);
+  EXPECT_FALSE(l.logic.ComponentBusy(7));
+  EXPECT_EQ(l.logic.LoadComponent(7), S_OK);
+  EXPECT_EQ(l.sequence.back(), "component:7");
+}

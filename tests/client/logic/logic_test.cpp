@@ -1,0 +1,229 @@
+// The logic object against the stand-in community server on loopback.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "client/logic/logic.h"
+#include "platform/clock/clock.h"
+#include "tests/client/logic/logic_test_support.h"
+#include "tools/community-server/login_service.h"
+#include "tools/community-server/misbehaviour.h"
+
+using VL3D::Game::CRVLogic;
+namespace cs = community_server;
+
+namespace {
+
+cs::LoginConfig DefaultConfig() {
+  cs::LoginConfig config;
+  config.versionPair = "1.0,2.0";
+  config.users.push_back({"alice", "secret", 1001});
+  return config;
+}
+
+struct Harness {
+  std::vector<std::string> sequence;
+  orv_test::SequencedEvents events{sequence};
+  orv_test::RecordingEnvironment env{sequence};
+  platform::FakeClock clock;
+  cs::CommunityServer server;
+  std::unique_ptr<CRVLogic> logic;
+
+  explicit Harness(const cs::LoginConfig* config) {
+    if (config) cs::InstallLoginService(server, *config);
+    EXPECT_TRUE(server.Start());
+    logic = std::make_unique<CRVLogic>(events, env, clock);
+    logic->SetServer("127.0.0.1", server.Port());
+    logic->SetClientVersionPair({"1.0", "2.0"});
+    logic->Start();
+    sequence.clear();
+  }
+
+  // Frames of the game thread until done() or two seconds.
+  bool Pump(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      logic->UpdateNetwork(0.016f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  void PumpFor(int ms) {
+    for (int i = 0; i < ms; ++i) {
+      logic->UpdateNetwork(0.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  bool LogIn(const char* name, const char* password) {
+    logic->LoginController().LoginGo(0, name, password, 0);
+    return Pump([&] { return events.Count("OnLoginOK") + events.Count("OnLoginFailed") > 0; });
+  }
+};
+
+size_t LoginPacketsReceived(const cs::CommunityServer& server) {
+  size_t n = 0;
+  for (uint16_t id = 32; id <= 255; ++id) n += server.Received(id).size();
+  return n;
+}
+
+}  // namespace
+
+TEST(LogicLogin, SucceedsAndStartsTheInstantMessageLogin) {
+  auto config = DefaultConfig();
+  Harness h(&config);
+  ASSERT_TRUE(h.LogIn("alice", "secret"));
+  EXPECT_EQ(h.events.Names(), (std::vector<std::string>{"OnConnected", "OnAuthInfo", "OnLoginOK"}));
+  EXPECT_EQ(h.logic->ConnectionState(), 2u);
+  EXPECT_EQ(h.logic->LoginState(), 2u);
+  EXPECT_EQ(h.logic->CurrentUserId(), 1001u);
+  EXPECT_EQ(h.logic->LoginController().ServerUserName(), "alice");
+  EXPECT_EQ(LoginPacketsReceived(h.server), 1u);
+  EXPECT_TRUE(h.server.WaitForPackets(0x300, 1, 2000)) << "the instant-message login follows";
+}
+
+TEST(LogicLogin, FailuresRaiseOnLoginFailedWithTheCode) {
+  const struct {
+    const char* name;
+    const char* password;
+    const char* code;
+  } cases[] = {{"alice", "wrong", "d:2"}, {"nobody", "secret", "d:1"}};
+  for (const auto& c : cases) {
+    auto config = DefaultConfig();
+    Harness h(&config);
+    ASSERT_TRUE(h.LogIn(c.name, c.password));
+    EXPECT_EQ(h.events.LastArgs("OnLoginFailed"), std::vector<std::string>{c.code});
+    EXPECT_EQ(h.logic->LoginState(), 0u);
+    EXPECT_EQ(h.logic->CurrentUserId(), 0u);
+    EXPECT_EQ(h.logic->ConnectionState(), 2u) << "still connected: the user may try again";
+  }
+}
+
+TEST(LogicLogin, AnotherVersionClosesTheClientForTheUpdater) {
+  const struct {
+    const char* pair;
+    bool download;
+  } cases[] = {{"1.1,2.0", false}, {"1.0,2.1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pair);
+    auto config = DefaultConfig();
+    config.versionPair = c.pair;
+    Harness h(&config);
+    h.logic->LoginController().LoginGo(0, "alice", "secret", 0);
+    ASSERT_TRUE(h.Pump([&] { return !h.sequence.empty() && h.sequence.back() == "close"; }));
+    h.PumpFor(20);
+    EXPECT_EQ(h.env.urls.size(), c.download ? 1u : 0u);
+    EXPECT_EQ(h.events.Count("OnAuthInfo"), 0);
+    EXPECT_FALSE(h.logic->LoginController().AuthReceived());
+    EXPECT_EQ(LoginPacketsReceived(h.server), 0u) << "no login packet goes out";
+    EXPECT_NE(std::find(h.sequence.begin(), h.sequence.end(), "updater-flag"), h.sequence.end());
+  }
+}
+
+TEST(LogicSendGate, NothingGoesOutBeforeTheAuthenticationInfo) {
+  Harness h(nullptr);  // a server that never sends authentication info
+  const uint8_t probe[12] = {12, 0, 0x09, 0x03};
+  EXPECT_EQ(h.logic->Send(probe, 12), E_UNEXPECTED) << "idle";
+  h.logic->LoginController().LoginGo(0, "alice", "secret", 0);
+  EXPECT_EQ(h.logic->ConnectionState(), 1u);
+  ASSERT_TRUE(h.Pump([&] { return h.events.Count("OnConnected") == 1; }));
+  EXPECT_EQ(h.logic->Send(probe, 12), E_UNEXPECTED) << "connected, not authenticated";
+  h.PumpFor(20);
+  EXPECT_TRUE(h.server.Received(0x309).empty());
+  EXPECT_EQ(LoginPacketsReceived(h.server), 0u);
+}
+
+TEST(LogicPing, DelayIsMeasuredOnTheFakeClock) {
+  auto config = DefaultConfig();
+  Harness h(&config);
+  ASSERT_TRUE(h.LogIn("alice", "secret"));
+  h.clock.AdvanceMicroseconds(20'500'000);
+  h.logic->UpdateNetwork(20.5f);  // the timer started at 40 s: 60 s is passed
+  ASSERT_TRUE(h.server.WaitForPackets(2, 1, 2000));
+  h.clock.AdvanceMicroseconds(250'000);
+  ASSERT_TRUE(h.Pump([&] { return h.events.Count("OnNetworkDelayUpdate") == 1; }));
+  EXPECT_EQ(h.events.LastArgs("OnNetworkDelayUpdate"), std::vector<std::string>{"d:250"});
+  EXPECT_EQ(h.logic->NetworkDelay(), 250);
+}
+
+TEST(LogicDisconnect, LogoutSavesTablesThenDisconnectsThenResets) {
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("orv_logic_disconnect_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  auto config = DefaultConfig();
+  Harness h(&config);
+  h.env.root = root.string() + "/";
+  ASSERT_TRUE(h.LogIn("alice", "secret"));
+  h.logic->LoadMainUI();
+  EXPECT_EQ(h.logic->UserCacheFolder(), "Cache\\1001");
+  uint32_t loginStateDuringDisconnect = 99;
+  h.events.onRaise = [&](const std::string& name) {
+    if (name == "OnDisconnect") loginStateDuringDisconnect = h.logic->LoginState();
+  };
+  h.sequence.clear();
+  h.server.ForEachSession([](cs::Session& s) { s.Close(); });
+  ASSERT_TRUE(h.Pump([&] { return h.events.Count("OnDisconnect") > 0; }));
+  h.PumpFor(10);
+  EXPECT_EQ(h.sequence,
+            (std::vector<std::string>{"event:OnLogout", "save:Cache\\1001", "event:OnDisconnect"}));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "Cache" / "1001"));
+  EXPECT_EQ(loginStateDuringDisconnect, 2u) << "the controllers are reset after the event";
+  EXPECT_EQ(h.logic->LoginState(), 0u);
+  EXPECT_FALSE(h.logic->LoginController().AuthReceived());
+  EXPECT_EQ(h.logic->ConnectionState(), 0u);
+  EXPECT_EQ(h.events.Count("OnDisconnect"), 1);
+  std::filesystem::remove_all(root);
+}
+
+TEST(LogicConnect, RefusedPortRaisesOnConnectError) {
+  auto config = DefaultConfig();
+  Harness h(&config);
+  uint16_t freePort = 0;
+  int probe = platform::net::ListenLoopback(0, freePort);
+  platform::net::CloseSocket(probe);
+  h.logic->SetServer("127.0.0.1", freePort);
+  h.logic->LoginController().LoginGo(0, "alice", "secret", 0);
+  ASSERT_TRUE(h.Pump([&] { return h.events.Count("OnConnectError") == 1; }));
+  EXPECT_EQ(h.logic->ConnectionState(), 0u);
+  EXPECT_EQ(h.events.Count("OnDisconnect"), 0);
+  // The login stays requested: the next connection sends it.
+  h.logic->SetServer("127.0.0.1", h.server.Port());
+  h.logic->Connect();
+  ASSERT_TRUE(h.Pump([&] { return h.events.Count("OnLoginOK") == 1; }));
+}
+
+TEST(LogicMisbehavingServer, FramingFaultsAndBrokenConnections) {
+  const struct {
+    cs::Misbehaviour what;
+    bool disconnects;
+    bool delayUpdate;
+  } cases[] = {
+      {cs::Misbehaviour::kCloseMidPacket, true, false},  {cs::Misbehaviour::kResetMidPacket, true, false},
+      {cs::Misbehaviour::kLengthBelowFour, false, true}, {cs::Misbehaviour::kLengthAboveBody, true, false},
+      {cs::Misbehaviour::kStall, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.what));
+    auto config = DefaultConfig();
+    Harness h(&config);
+    ASSERT_TRUE(h.LogIn("alice", "secret"));
+    cs::Misbehave(h.server, c.what);
+    if (c.disconnects) {
+      EXPECT_TRUE(h.Pump([&] { return h.events.Count("OnDisconnect") > 0; }));
+    } else if (c.delayUpdate) {
+      EXPECT_TRUE(h.Pump([&] { return h.events.Count("OnNetworkDelayUpdate") > 0; }));
+    }
+    h.PumpFor(30);
+    EXPECT_EQ(h.events.Count("OnDisconnect"), c.disconnects ? 1 : 0);
+    EXPECT_EQ(h.events.Count("OnNetworkDelayUpdate"), c.delayUpdate ? 1 : 0);
+    EXPECT_EQ(h.logic->ConnectionState(), c.disconnects ? 0u : 2u);
+    if (c.what == cs::Misbehaviour::kStall) {
+      const uint8_t probe[12] = {12, 0, 0x09, 0x03};
+      EXPECT_EQ(h.logic->Send(probe, 12), S_OK) << "queued while the server stalls";
+    }
+  }
+}
