@@ -1,3 +1,4 @@
 # Libraries the benchmarks measure.
 target_link_libraries(bench PRIVATE orv_platform_thread)
 target_link_libraries(bench PRIVATE orv_script_host)
+target_link_libraries(bench PRIVATE orv_engine_frame)
