@@ -1,0 +1,22 @@
+// The commands of the package tool. Each takes its own arguments (after the
+// command word) and returns the exit code; errors are printed to stderr.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vlp {
+
+using Args = std::vector<std::string>;
+
+int Create(const Args& args);
+int Cat(const Args& args);
+int Verify(const Args& args);
+int Versions(const Args& args);
+int Apply(const Args& args);
+
+// Prints "vlp: <message>" to stderr and returns 1.
+int Fail(const std::string& message);
+// Prints the command's usage line to stderr and returns 2.
+int Usage(const char* line);
+
+}  // namespace vlp
