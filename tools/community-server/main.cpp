@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "tools/community-server/home_service.h"
+#include "tools/community-server/im_service.h"
 #include "tools/community-server/login_service.h"
 
 namespace {
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
 
   community_server::CommunityServer server;
   community_server::InstallLoginService(server, config);
+  community_server::InstallImService(server);
+  community_server::InstallHomeService(server);
   if (!server.Start(static_cast<uint16_t>(port))) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%lu\n", port);
     return 1;

@@ -46,6 +46,10 @@ void CommunityServer::OnAccept(SessionHook hook) {
   acceptHooks_.push_back(std::move(hook));
 }
 
+void CommunityServer::OnClose(SessionHook hook) {
+  closeHooks_.push_back(std::move(hook));
+}
+
 bool CommunityServer::Start(uint16_t port) {
   if (thread_.joinable() || !wake_.Valid()) return false;
   listener_ = net::ListenLoopback(port, port_);
@@ -130,6 +134,7 @@ void CommunityServer::Run() {
         ++i;
         continue;
       }
+      for (auto& hook : closeHooks_) hook(s);
       if (s.socket_ != net::kNoSocket) {
         if (s.reset_) {
           net::CloseWithReset(s.socket_);

@@ -63,6 +63,8 @@ class CommunityServer {
   // Before Start: the handler of one message id, and hooks run on accept.
   void Handle(uint16_t id, Handler handler);
   void OnAccept(SessionHook hook);
+  // Before Start: hooks run when a session ends, before it is dropped.
+  void OnClose(SessionHook hook);
 
   // Listens (port 0: an ephemeral port) and starts the server thread.
   bool Start(uint16_t port = 0);
@@ -89,6 +91,7 @@ class CommunityServer {
 
   std::map<uint16_t, Handler> handlers_;
   std::vector<SessionHook> acceptHooks_;
+  std::vector<SessionHook> closeHooks_;
   int listener_ = platform::net::kNoSocket;
   uint16_t port_ = 0;
   std::vector<std::unique_ptr<Session>> sessions_;

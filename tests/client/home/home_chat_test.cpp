@@ -54,6 +54,17 @@ TEST(HomeChat, ADroppedSendIsAFailureAndDoesNotCount) {
   EXPECT_FALSE(f.home.ChatRules().LastTime());
   f.host.authReceived = true;
   EXPECT_STREQ(f.home.SendHomeMessage(1, 2, "hello"), "ok");  // neither too fast nor a repeat
+
+  // A later drop keeps the last accepted text and time.
+  f.clock.AdvanceMicroseconds(5'000'000);
+  f.host.connectionState = 1;
+  EXPECT_STREQ(f.home.SendHomeMessage(1, 2, "again"), "failed");
+  EXPECT_EQ(f.home.ChatRules().LastText(), "hello");
+  EXPECT_EQ(f.home.ChatRules().LastTime(), 0);
+  f.host.connectionState = 2;
+  EXPECT_STREQ(f.home.SendHomeMessage(1, 2, "again"), "ok");
+  EXPECT_EQ(f.home.ChatRules().LastTime(), 5);
+  EXPECT_EQ(f.host.sent.size(), 2u);
 }
 
 TEST(HomeChat, MissingTextIsTooShort) {

@@ -1,0 +1,271 @@
+// Two clients' home controllers against one stand-in community server on
+// loopback. Each client is the thinnest real path: a socket client, the
+// login packet, the instant-message controller (it asks to enter homes) and
+// the home controller over a recording scene.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "client/im/im_controller.h"
+#include "client/login/login_packet.h"
+#include "engine/net/socket_client.h"
+#include "tests/client/home/home_test_support.h"
+#include "tools/community-server/home_service.h"
+#include "tools/community-server/im_service.h"
+#include "tools/community-server/login_service.h"
+
+namespace cs = community_server;
+using namespace orv_test;
+using VL3D::Game::CRVIMController;
+using VL3D::Game::GoodsEntry;
+
+namespace {
+
+constexpr uint32_t kAlice = 1001, kBob = 1002;
+constexpr uint16_t kAuthInfoId = 1, kLoginResultId = 40;
+
+class LoopbackClient : public VL3D::SocketReceiver, public VL3D::Game::IControllerHost {
+ public:
+  LoopbackClient(uint16_t port, std::string name, std::string password)
+      : home(scene, clock), name_(std::move(name)), password_(std::move(password)) {
+    im.Start(*this);
+    home.Start(*this);
+    socket.Connect("127.0.0.1", port, this);
+  }
+  ~LoopbackClient() override { socket.Close(); }
+
+  // SocketReceiver.
+  void OnReceive(const uint8_t* packet, uint16_t length) override {
+    uint16_t id = static_cast<uint16_t>(packet[2] | packet[3] << 8);
+    if (id == kAuthInfoId && length >= 12) {
+      authReceived_ = true;
+      VL3D::Game::LoginPacketFields fields;
+      fields.userName = name_;
+      std::string credential = cs::Md5Text(password_.data(), password_.size());
+      fields.credential = credential;
+      std::copy(packet + 8, packet + 12, fields.challenge.begin());
+      auto login = VL3D::Game::BuildLoginPacket(fields);
+      Send(login.data(), static_cast<uint32_t>(login.size()));
+    } else if (id == kLoginResultId && length >= 12 && cs::GetU32(packet + 4) == 0) {
+      userId_ = cs::GetU32(packet + 8);
+      im.Login(0);
+    } else if (id >= 0x100 && id <= 0x400) {
+      im.Dispatch(packet, length);
+    } else if (id >= 0x1200 && id <= 0x12FF) {
+      home.Dispatch(packet, length);
+    }
+  }
+  void OnDisconnect() override { home.Reset(); }
+  void OnConnected() override {}
+  void OnConnectError() override {}
+
+  // IControllerHost.
+  HRESULT Send(const void* packet, uint32_t length) override {
+    if (!socket.Connected() || !authReceived_) return E_UNEXPECTED;
+    return socket.Send(packet, length);
+  }
+  VL3D::IScriptEvents& Events() override { return events; }
+  uint32_t ConnectionState() const override { return socket.Connected() ? 2 : 0; }
+  uint32_t LoginState() const override { return userId_ ? 2 : 0; }
+  uint32_t CurrentUserId() const override { return userId_; }
+
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& e : events.raised) n += e.name == name;
+    return n;
+  }
+  std::string Last(const std::string& name) const {
+    std::string line;
+    for (const std::string& l : EventLines(events))
+      if (l.compare(0, name.size() + 1, name + " ") == 0 || l == name) line = l;
+    return line;
+  }
+
+  RecordingEvents events;
+  RecordingScene scene;
+  platform::FakeClock clock;
+  VL3D::SocketClient socket;
+  CRVIMController im;
+  VL3D::Game::CRVHSController home;
+
+ private:
+  std::string name_, password_;
+  bool authReceived_ = false;
+  uint32_t userId_ = 0;
+};
+
+class HomeLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cs::LoginConfig login;
+    login.users = {{"alice", "a", kAlice}, {"bob", "b", kBob}};
+    cs::InstallLoginService(server, login);
+    cs::InstallImService(server);
+    cs::HomeConfig homes;
+    homes.homes[kBob] = {cs::MakeDecoration(3, 0, 4), "pet's name?", "rex"};
+    cs::InstallHomeService(server, homes);
+    ASSERT_TRUE(server.Start());
+    alice = std::make_unique<LoopbackClient>(server.Port(), "alice", "a");
+    bob = std::make_unique<LoopbackClient>(server.Port(), "bob", "b");
+    ASSERT_TRUE(Pump([&] { return Ready(*alice) && Ready(*bob); }));
+  }
+
+  static bool Ready(const LoopbackClient& c) { return c.im.ImState() == CRVIMController::kLoggedIn; }
+
+  // Frames of both clients until done() or five seconds.
+  bool Pump(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      for (LoopbackClient* c : {alice.get(), bob.get()})
+        if (c) c->socket.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  // Both in alice's home; events cleared.
+  void BothInAlicesHome() {
+    ASSERT_TRUE(alice->im.EnterHome(kAlice, ""));
+    ASSERT_TRUE(Pump([&] { return alice->Count("OnUserEnterHome") == 1; }));
+    ASSERT_TRUE(bob->im.EnterHome(kAlice, ""));
+    ASSERT_TRUE(
+        Pump([&] { return alice->Count("OnUserEnterHome") == 2 && bob->Count("OnUserEnterHome") == 1; }));
+    alice->events.raised.clear();
+    bob->events.raised.clear();
+  }
+
+  cs::CommunityServer server;
+  std::unique_ptr<LoopbackClient> alice, bob;
+};
+
+TEST_F(HomeLoopback, AHomeEnteredByBothShowsEachOther) {
+  ASSERT_TRUE(alice->im.EnterHome(kAlice, ""));
+  ASSERT_TRUE(Pump([&] { return alice->Count("OnUserEnterHome") == 1; }));
+  EXPECT_EQ(alice->home.CurrentHomeId(), kAlice);
+  EXPECT_EQ(alice->Last("OnEnterHomeOK"), "OnEnterHomeOK u:1001");
+  EXPECT_TRUE(alice->scene.ContainsAvatar(alice->home.LocalAvatar())) << "her own avatar is set up";
+  EXPECT_TRUE(alice->home.GetUserListInHome().empty());
+
+  ASSERT_TRUE(bob->im.EnterHome(kAlice, ""));
+  ASSERT_TRUE(
+      Pump([&] { return alice->Count("OnUserEnterHome") == 2 && bob->Count("OnUserEnterHome") == 1; }));
+  EXPECT_EQ(bob->home.CurrentHomeId(), kAlice);
+  EXPECT_EQ(bob->home.GetUserListInHome(), std::vector<uint32_t>{kAlice});
+  EXPECT_EQ(alice->home.GetUserListInHome(), std::vector<uint32_t>{kBob});
+  EXPECT_EQ(alice->Last("OnUserEnterHome"), "OnUserEnterHome d:1002");
+
+  // Bob goes home: alice sees him leave.
+  ASSERT_TRUE(bob->im.EnterHome(kBob, "rex"));
+  ASSERT_TRUE(Pump([&] { return alice->Count("OnUserLeaveHome") == 1; }));
+  EXPECT_EQ(alice->Last("OnUserLeaveHome"), "OnUserLeaveHome d:1002");
+  EXPECT_TRUE(alice->home.GetUserListInHome().empty());
+  EXPECT_EQ(bob->home.CurrentHomeId(), kBob);
+  EXPECT_TRUE(bob->home.GetUserListInHome().empty());
+}
+
+TEST_F(HomeLoopback, ChatMovementEmotionAndSittingAreRelayed) {
+  BothInAlicesHome();
+  EXPECT_STREQ(bob->home.SendHomeMessage(4, 5, "Hello Alice"), "ok");
+  ASSERT_TRUE(Pump(
+      [&] { return alice->Count("OnHomeMessageArrive") == 1 && bob->Count("OnHomeMessageArrive") == 1; }));
+  EXPECT_EQ(alice->Last("OnHomeMessageArrive"), "OnHomeMessageArrive u:1002 u:4 u:5 u:0 s:[Hello Alice]");
+  EXPECT_EQ(bob->Last("OnHomeMessageArrive"), alice->Last("OnHomeMessageArrive"));
+
+  // The movement packet the local avatar's dispatcher sends: walk forward.
+  PacketBuilder move(Home::kMove);
+  move.U32(0).F32(2.5f).U32(0x8000000Au).F32(1).F32(0).F32(2).F32(0).F32(0).F32(1);
+  auto movePacket = move.Finish();
+  ASSERT_EQ(alice->Send(movePacket.data(), static_cast<uint32_t>(movePacket.size())), S_OK);
+  alice->home.DoHomeEmotion(0, "wave");
+  alice->home.OnClickFurniture(nullptr);  // nothing
+  VL3D::Game::FurnitureInfo chair{9, 4, 5001, "chair"};
+  VL3D::Game::FurnitureClick click{1, &chair, "attach_haunch_2"};
+  alice->home.OnClickFurniture(&click);
+
+  RecordingAvatar* aliceAtBob = static_cast<RecordingAvatar*>(bob->home.FindAvatar(kAlice));
+  ASSERT_NE(aliceAtBob, nullptr);
+  auto seen = [&](const std::string& line) {
+    return std::count(bob->scene.log.begin(), bob->scene.log.end(), line) > 0;
+  };
+  ASSERT_TRUE(Pump([&] { return seen("u1001.Sit 9 131076"); }));
+  EXPECT_TRUE(seen("u1001.SetPositionAndFacing (1,0,2) (0,0,1)"));
+  EXPECT_TRUE(seen("u1001.WalkForward"));
+  EXPECT_TRUE(seen("u1001.PlayAction wave"));
+  // The sitter's own avatar sits when the server answers.
+  ASSERT_TRUE(Pump([&] {
+    return std::count(alice->scene.log.begin(), alice->scene.log.end(), "local.Sit 9 131076") > 0;
+  }));
+}
+
+TEST_F(HomeLoopback, BuyingPresentsGiftsAndBalance) {
+  BothInAlicesHome();
+  ASSERT_TRUE(alice->home.RequestBagList(0));
+  ASSERT_TRUE(bob->home.RequestBagList(0));
+  ASSERT_TRUE(alice->home.QueryBalance());
+  ASSERT_TRUE(Pump([&] {
+    return alice->Count("OnObjectListReturn") == 1 && bob->Count("OnObjectListReturn") == 1 &&
+           alice->Count("OnQueryBalanceReturn") == 1;
+  }));
+  EXPECT_EQ(alice->Last("OnQueryBalanceReturn"), "OnQueryBalanceReturn u:1000 u:0");
+  EXPECT_TRUE(alice->home.Objects().empty());
+
+  const GoodsEntry two[] = {{5001, 2, 0}, {5003, 1, 0}};
+  ASSERT_TRUE(alice->home.BuyObject("for me", two, 2));
+  ASSERT_TRUE(Pump([&] { return alice->Count("OnBuyObjectReturn") == 1; }));
+  EXPECT_EQ(alice->Last("OnBuyObjectReturn"), "OnBuyObjectReturn u:0 u:760 u:2");
+  ASSERT_EQ(alice->home.Objects().size(), 2u);
+  EXPECT_EQ(alice->home.Objects().begin()->second.goodsId, 5001u);
+  EXPECT_EQ(alice->home.Objects().begin()->second.count, 2u);
+  EXPECT_EQ(alice->home.Objects().begin()->second.buyUser, "alice");
+
+  const GoodsEntry tooMuch[] = {{5002, 4, 0}};
+  ASSERT_TRUE(alice->home.BuyObject("", tooMuch, 1));
+  ASSERT_TRUE(Pump([&] { return alice->Count("OnBuyObjectReturn") == 2; }));
+  EXPECT_EQ(alice->Last("OnBuyObjectReturn"), "OnBuyObjectReturn u:2");
+
+  const GoodsEntry gift[] = {{5002, 1, 0}};
+  ASSERT_TRUE(alice->home.PresentObject(kBob, "for bob", gift, 1));
+  ASSERT_TRUE(
+      Pump([&] { return alice->Count("OnBuyObjectReturn") == 3 && bob->Count("OnPresentArrive") == 1; }));
+  EXPECT_EQ(alice->Last("OnBuyObjectReturn"), "OnBuyObjectReturn u:0 u:510 u:0");
+  EXPECT_EQ(alice->home.Objects().size(), 2u) << "the giver's bag is unchanged";
+  EXPECT_EQ(bob->Last("OnPresentArrive"), "OnPresentArrive s:alice");
+  ASSERT_EQ(bob->home.Objects().size(), 1u);
+  EXPECT_EQ(bob->home.Objects().begin()->second.isInGift, 1u);
+
+  ASSERT_TRUE(bob->home.SaveGift());
+  ASSERT_TRUE(
+      Pump([&] { return bob->Count("OnSaveGiftReturn") == 1 && bob->Count("OnObjectListReturn") == 2; }));
+  EXPECT_TRUE(bob->home.ObjectListReceived());
+  ASSERT_EQ(bob->home.Objects().size(), 1u);
+  EXPECT_EQ(bob->home.Objects().begin()->second.isInGift, 0u);
+  EXPECT_FALSE(bob->home.SaveGift()) << "no gift left to save";
+}
+
+TEST_F(HomeLoopback, AHomeThatAsksAQuestion) {
+  ASSERT_TRUE(alice->im.EnterHome(kBob, ""));
+  ASSERT_TRUE(Pump([&] { return alice->Count("OnEnterHomeFailed") == 1; }));
+  EXPECT_EQ(alice->Last("OnEnterHomeFailed"), "OnEnterHomeFailed d:1002 s:needanswer s:pet's name?");
+  ASSERT_TRUE(alice->im.EnterHome(kBob, "tom"));
+  ASSERT_TRUE(Pump([&] { return alice->Count("OnEnterHomeFailed") == 2; }));
+  EXPECT_EQ(alice->Last("OnEnterHomeFailed"), "OnEnterHomeFailed d:1002 s:answer_error");
+  ASSERT_TRUE(alice->im.EnterHome(kBob, "rex"));
+  ASSERT_TRUE(Pump([&] { return alice->Count("OnEnterHomeOK") == 1; }));
+  EXPECT_EQ(alice->home.CurrentHomeId(), kBob);
+  ASSERT_FALSE(alice->scene.built.empty());
+  EXPECT_EQ(alice->scene.built.back(), cs::MakeDecoration(3, 0, 4));
+}
+
+TEST_F(HomeLoopback, ADisconnectedUserLeavesTheHome) {
+  BothInAlicesHome();
+  bob.reset();
+  ASSERT_TRUE(Pump([&] { return alice->Count("OnUserLeaveHome") == 1; }));
+  EXPECT_EQ(alice->Last("OnUserLeaveHome"), "OnUserLeaveHome d:1002");
+  EXPECT_EQ(alice->home.FindAvatar(kBob), nullptr);
+}
+
+}  // namespace

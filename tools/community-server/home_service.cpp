@@ -1,0 +1,332 @@
+#include "tools/community-server/home_service.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/home/home_messages.h"
+#include "client/im/im_messages.h"
+
+namespace community_server {
+
+namespace Home = VL3D::Game::Home;
+
+namespace {
+
+constexpr uint32_t kRoleId = 1;
+constexpr uint32_t kExpireNever = 0;
+// Buy and present failures.
+constexpr uint32_t kUnknownGoods = 1;
+constexpr uint32_t kShortBalance = 2;
+constexpr uint32_t kBadReceiver = 3;
+// Enter-home failures (answered with the IM id 0x103).
+constexpr uint32_t kNeedAnswer = 10;
+constexpr uint32_t kWrongAnswer = 14;
+constexpr uint32_t kFailed = 15;
+
+void PutFloats(Bytes& b, size_t offset, const float* v) {
+  for (int i = 0; i < 3; ++i) std::memcpy(b.data() + offset + 4 * i, &v[i], 4);
+}
+
+void GetFloats(const uint8_t* p, float* v) {
+  for (int i = 0; i < 3; ++i) std::memcpy(&v[i], p + 4 * i, 4);
+}
+
+void PutText(Bytes& b, size_t offset, size_t width, const std::string& text) {
+  std::memcpy(b.data() + offset, text.data(), std::min(text.size(), width));
+}
+
+void PutObject(Bytes& b, size_t offset, const BagObject& o) {
+  const uint32_t values[] = {o.objectId,   o.goodsId, o.classId,  o.count,
+                             o.expireDate, o.buyDate, o.isInGift, o.buyUid};
+  for (size_t i = 0; i < 8; ++i) PutU32(b, offset + 4 * i, values[i]);
+  PutText(b, offset + 32, 15, o.buyUser);
+}
+
+Bytes MakeObjects(uint16_t id, size_t headerSize, const std::vector<BagObject>& objects) {
+  Bytes packet = MakePacket(static_cast<uint16_t>(headerSize + Home::kObjectRecordSize * objects.size()), id);
+  for (size_t i = 0; i < objects.size(); ++i)
+    PutObject(packet, headerSize + Home::kObjectRecordSize * i, objects[i]);
+  return packet;
+}
+
+Bytes MakeBuyReturn(uint32_t result, uint32_t balance, uint32_t flag, const std::vector<BagObject>& objects) {
+  Bytes packet = MakeObjects(Home::kBuy, 28, objects);
+  PutU32(packet, 4, result);
+  PutU32(packet, 8, balance);
+  PutU32(packet, 12, static_cast<uint32_t>(objects.size()));
+  PutU32(packet, 16, flag);
+  PutU32(packet, 24, static_cast<uint32_t>(objects.size()));
+  return packet;
+}
+
+Bytes MakeEnterHomeFailed(uint32_t owner, uint32_t reason, const std::string& question) {
+  Bytes packet = MakePacket(reason == kNeedAnswer ? 28 : 12, VL3D::Game::Im::kEnterHome);
+  PutU32(packet, 4, owner);
+  PutU32(packet, 8, reason);
+  if (reason == kNeedAnswer) PutText(packet, 12, 15, question);
+  return packet;
+}
+
+}  // namespace
+
+Bytes MakeDecoration(float x, float y, float z) {
+  Bytes decoration(Home::kMinDecorationSize, 0);
+  const float point[3] = {x, y, z};
+  PutFloats(decoration, 12, point);
+  return decoration;
+}
+
+std::shared_ptr<HomeService> InstallHomeService(CommunityServer& server, const HomeConfig& config) {
+  auto service = std::make_shared<HomeService>(config);
+  using Member = void (HomeService::*)(Session&, const uint8_t*, uint16_t);
+  const std::pair<uint16_t, Member> routes[] = {
+      {VL3D::Game::Im::kEnterHome, &HomeService::OnEnterHome},
+      {Home::kMove, &HomeService::OnMove},
+      {Home::kFullMovementState, &HomeService::OnFullState},
+      {Home::kEmotionOut, &HomeService::OnEmotion},
+      {Home::kHomeChat, &HomeService::OnHomeChat},
+      {Home::kSitOrLie, &HomeService::OnSitOrLie},
+      {Home::kObjectList, &HomeService::OnObjectList},
+      {Home::kBuy, &HomeService::OnBuy},
+      {Home::kPresent, &HomeService::OnPresent},
+      {Home::kSaveGift, &HomeService::OnSaveGift},
+      {Home::kBalance, &HomeService::OnBalance},
+  };
+  for (const auto& [id, member] : routes) {
+    server.Handle(id, [service, member = member](Session& s, const uint8_t* packet, uint16_t length) {
+      if (s.userId != 0) ((*service).*member)(s, packet, length);  // logged-in users only
+    });
+  }
+  server.OnAccept([service](Session& s) { service->OnAccept(s); });
+  server.OnClose([service](Session& s) { service->OnClose(s); });
+  return service;
+}
+
+const Goods* HomeService::FindGoods(uint32_t goodsId) const {
+  for (const Goods& g : config_.goods)
+    if (g.goodsId == goodsId) return &g;
+  return nullptr;
+}
+
+std::vector<Session*> HomeService::Others(uint32_t homeId, const Session* except) const {
+  std::vector<Session*> others;
+  for (const auto& [session, visitor] : visitors_)
+    if (visitor.homeId == homeId && session != except) others.push_back(session);
+  return others;
+}
+
+uint32_t& HomeService::Balance(uint32_t userId) {
+  return balances_.try_emplace(userId, config_.startingBalance).first->second;
+}
+
+void HomeService::Leave(Session& session) {
+  auto it = visitors_.find(&session);
+  if (it == visitors_.end()) return;
+  Bytes left = MakePacket(8, Home::kUserLeaves);
+  PutU32(left, 4, session.userId);
+  for (Session* other : Others(it->second.homeId, &session)) other->Send(left);
+  visitors_.erase(it);
+}
+
+void HomeService::OnClose(Session& session) {
+  Leave(session);
+  sessions_.erase(&session);
+}
+
+void HomeService::OnEnterHome(Session& session, const uint8_t* packet, uint16_t length) {
+  if (length < 28) return;
+  uint32_t owner = GetU32(packet + 8);
+  std::string answer(reinterpret_cast<const char*>(packet + 12),
+                     strnlen(reinterpret_cast<const char*>(packet + 12), 16));
+  if (owner == 0) return session.Send(MakeEnterHomeFailed(owner, kFailed, ""));
+  const HomeSpec& home = config_.homes[owner];
+  if (!home.question.empty() && owner != session.userId) {
+    if (answer.empty()) return session.Send(MakeEnterHomeFailed(owner, kNeedAnswer, home.question));
+    if (answer != home.answer) return session.Send(MakeEnterHomeFailed(owner, kWrongAnswer, ""));
+  }
+  Bytes decoration = home.decoration.empty() ? MakeDecoration(0, 0, 0) : home.decoration;
+  std::vector<Session*> others = Others(owner, &session);
+  size_t size = 16 + decoration.size() + Home::kUserRecordSize * others.size();
+  if (size > 0xFFFF) return session.Send(MakeEnterHomeFailed(owner, kFailed, ""));
+
+  Leave(session);
+  Visitor& me = visitors_[&session];
+  me.homeId = owner;
+  if (decoration.size() >= 24) GetFloats(decoration.data() + 12, me.position);
+
+  Bytes ok = MakePacket(static_cast<uint16_t>(size), Home::kEnterHomeOk);
+  PutU32(ok, 4, owner);
+  PutU32(ok, 8, static_cast<uint32_t>(others.size()));
+  PutU32(ok, 12, static_cast<uint32_t>(decoration.size()));
+  std::copy(decoration.begin(), decoration.end(), ok.begin() + 16);
+  size_t offset = 16 + decoration.size();
+  for (Session* other : others) {
+    const Visitor& v = visitors_[other];
+    PutU32(ok, offset, other->userId);
+    PutU32(ok, offset + 4, kRoleId);
+    PutFloats(ok, offset + 60, v.position);
+    PutFloats(ok, offset + 72, v.facing);
+    offset += Home::kUserRecordSize;
+  }
+  session.Send(ok);
+
+  // The newcomer's own record sets up its avatar; the others add it.
+  Bytes enters = MakePacket(Home::kUserEntersSize, Home::kUserEnters);
+  PutU32(enters, 4, session.userId);
+  PutFloats(enters, 8, me.position);
+  PutFloats(enters, 20, me.facing);
+  PutU32(enters, 44, kRoleId);
+  session.Send(enters);
+  for (Session* other : others) other->Send(enters);
+}
+
+void HomeService::OnMove(Session& session, const uint8_t* packet, uint16_t length) {
+  auto it = visitors_.find(&session);
+  if (length < 40 || it == visitors_.end()) return;
+  GetFloats(packet + 16, it->second.position);
+  GetFloats(packet + 28, it->second.facing);
+  Bytes relay(packet, packet + 40);
+  PutU16(relay, 0, 40);
+  PutU16(relay, 2, Home::kUserMovement);
+  PutU32(relay, 4, session.userId);
+  for (Session* other : Others(it->second.homeId, &session)) other->Send(relay);
+}
+
+void HomeService::OnFullState(Session& session, const uint8_t* packet, uint16_t length) {
+  auto it = visitors_.find(&session);
+  if (length < 72 || it == visitors_.end()) return;
+  uint32_t newcomer = GetU32(packet + 8);
+  Bytes relay = MakePacket(68, Home::kFullMovementState);
+  PutU32(relay, 4, session.userId);
+  std::memcpy(relay.data() + 8, packet + 12, 4);    // clock
+  std::memcpy(relay.data() + 12, packet + 16, 36);  // position, facing, velocity
+  std::memcpy(relay.data() + 48, packet + 52, 12);  // movement, pending and turn codes
+  for (Session* other : Others(it->second.homeId, &session))
+    if (other->userId == newcomer) other->Send(relay);
+}
+
+void HomeService::OnEmotion(Session& session, const uint8_t* packet, uint16_t length) {
+  auto it = visitors_.find(&session);
+  if (length < 32 || it == visitors_.end()) return;
+  Bytes relay = MakePacket(32, Home::kEmotionIn);
+  PutU32(relay, 4, session.userId);
+  std::memcpy(relay.data() + 12, packet + 12, 20);  // value and name
+  for (Session* other : Others(it->second.homeId, &session)) other->Send(relay);
+}
+
+void HomeService::OnHomeChat(Session& session, const uint8_t* packet, uint16_t length) {
+  auto it = visitors_.find(&session);
+  if (length < 20 || it == visitors_.end()) return;
+  uint32_t n = GetU32(packet + 16);
+  if (n > Home::kMaxChatBytes || n > length - 20u) return;
+  // V1 the speaker, V2 and V3 the client's two values.
+  Bytes relay = MakePacket(static_cast<uint16_t>(24 + n), Home::kHomeMessage);
+  PutU32(relay, 4, session.userId);
+  std::memcpy(relay.data() + 8, packet + 8, 8);
+  PutU32(relay, 20, n);
+  std::memcpy(relay.data() + 24, packet + 20, n);
+  session.Send(relay);
+  for (Session* other : Others(it->second.homeId, &session)) other->Send(relay);
+}
+
+void HomeService::OnSitOrLie(Session& session, const uint8_t* packet, uint16_t length) {
+  auto it = visitors_.find(&session);
+  if (length < 20 || it == visitors_.end()) return;
+  Bytes relay = MakePacket(20, Home::kSitOrLie);
+  PutU32(relay, 4, session.userId);
+  std::memcpy(relay.data() + 8, packet + 8, 12);  // state, object, seat
+  session.Send(relay);
+  for (Session* other : Others(it->second.homeId, &session)) other->Send(relay);
+}
+
+void HomeService::OnObjectList(Session& session, const uint8_t*, uint16_t length) {
+  if (length < 12) return;
+  std::vector<BagObject> objects;
+  for (const auto& [id, object] : bags_[session.userId]) objects.push_back(object);
+  objects.resize(std::min<size_t>(objects.size(), (0xFFFF - 12) / Home::kObjectRecordSize));
+  Bytes list = MakeObjects(Home::kObjectList, 12, objects);
+  PutU32(list, 8, static_cast<uint32_t>(objects.size()));
+  session.Send(list);
+}
+
+bool HomeService::Charge(uint32_t userId, const uint8_t* entries, uint32_t n, std::vector<BagObject>& made) {
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Goods* goods = FindGoods(GetU32(entries + 12 * i));
+    if (!goods) return false;
+    total += uint64_t{goods->price} * GetU32(entries + 12 * i + 4);
+    if (total > Balance(userId)) return false;  // checked each time: the sum cannot wrap
+  }
+  uint32_t& balance = Balance(userId);
+  balance -= static_cast<uint32_t>(total);
+  for (uint32_t i = 0; i < n; ++i) {
+    const Goods* goods = FindGoods(GetU32(entries + 12 * i));
+    BagObject o;
+    o.objectId = nextObjectId_++;
+    o.goodsId = goods->goodsId;
+    o.classId = goods->classId;
+    o.count = GetU32(entries + 12 * i + 4);
+    o.expireDate = GetU32(entries + 12 * i + 8) ? GetU32(entries + 12 * i + 8) : kExpireNever;
+    o.buyUid = userId;
+    made.push_back(o);
+  }
+  return true;
+}
+
+void HomeService::OnBuy(Session& session, const uint8_t* packet, uint16_t length) {
+  if (length < 32) return;
+  uint32_t n = GetU32(packet + 28);
+  if (n < 1 || n > Home::kMaxGoodsEntries || length < 32 + 12 * n) return;
+  std::vector<BagObject> made;
+  if (!Charge(session.userId, packet + 32, n, made)) {
+    uint32_t reason = kShortBalance;
+    for (uint32_t i = 0; i < n; ++i)
+      if (!FindGoods(GetU32(packet + 32 + 12 * i))) reason = kUnknownGoods;
+    return session.Send(MakeBuyReturn(reason, Balance(session.userId), 0, {}));
+  }
+  for (BagObject& o : made) {
+    o.buyUser = session.userName;
+    bags_[session.userId][o.objectId] = o;
+  }
+  session.Send(MakeBuyReturn(0, Balance(session.userId), 0, made));
+}
+
+void HomeService::OnPresent(Session& session, const uint8_t* packet, uint16_t length) {
+  if (length < 36) return;
+  uint32_t receiver = GetU32(packet + 8);
+  uint32_t n = GetU32(packet + 32);
+  if (n < 1 || n > Home::kMaxGoodsEntries || length < 36 + 12 * n) return;
+  std::vector<BagObject> made;
+  if (receiver == 0 || receiver == session.userId)
+    return session.Send(MakeBuyReturn(kBadReceiver, Balance(session.userId), 1, {}));
+  if (!Charge(session.userId, packet + 36, n, made))
+    return session.Send(MakeBuyReturn(kShortBalance, Balance(session.userId), 1, {}));
+  for (BagObject& o : made) {
+    o.isInGift = 1;
+    o.buyUser = session.userName;
+    bags_[receiver][o.objectId] = o;
+  }
+  // The giver's answer carries no records (flag 1); the receiver gets them.
+  session.Send(MakeBuyReturn(0, Balance(session.userId), 1, {}));
+  Bytes present = MakeObjects(Home::kPresent, 12, made);
+  PutU32(present, 8, static_cast<uint32_t>(made.size()));
+  for (Session* s : sessions_)
+    if (s->userId == receiver) s->Send(present);
+}
+
+void HomeService::OnSaveGift(Session& session, const uint8_t*, uint16_t length) {
+  if (length < 8) return;
+  for (auto& [id, object] : bags_[session.userId]) object.isInGift = 0;
+  Bytes answer = MakePacket(8, Home::kSaveGift);
+  session.Send(answer);
+}
+
+void HomeService::OnBalance(Session& session, const uint8_t*, uint16_t length) {
+  if (length < 8) return;
+  Bytes answer = MakePacket(12, Home::kBalance);
+  PutU32(answer, 4, Balance(session.userId));
+  PutU32(answer, 8, 0);
+  session.Send(answer);
+}
+
+}  // namespace community_server
