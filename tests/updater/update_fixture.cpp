@@ -39,13 +39,13 @@ std::string DiskName(const std::string& engineName) {
   return utf8;
 }
 
-void WriteDisk(const std::string& path, const std::string& bytes) {
+}  // namespace
+
+void UpdateFixture::WriteDisk(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
-
-}  // namespace
 
 void UpdateFixture::SetUp() {
   char pattern[] = "/tmp/wendrel_e2e_XXXXXX";

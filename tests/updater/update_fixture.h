@@ -41,6 +41,8 @@ class UpdateFixture : public ::testing::Test {
 
   std::string ProgramPath(const std::string& relativeUtf8) const { return program_ + "/" + relativeUtf8; }
   std::string ReadDisk(const std::string& path) const;
+  // Writes a real file, making the folders on the way.
+  static void WriteDisk(const std::string& path, const std::string& bytes);
   bool Exists(const std::string& path) const;
   // The members of the program folder's Content.vlp read back through the reader.
   std::string ReadMember(const std::string& name) const;

@@ -115,6 +115,101 @@ TEST_F(UpdateRun, FailedMemberDownloadChangesNothing) {
   EXPECT_TRUE(ClientNotStarted());
 }
 
+// Error pages are never stored: only a 2xx answer counts, and whatever went
+// wrong, nothing in the program folder changes and the client stays down.
+TEST_F(UpdateRun, RefusedAnswersAndUnusableListsChangeNothing) {
+  char listFailed503[256], listFailed404[256], member503[256], loose502[256];
+  std::snprintf(listFailed503, sizeof listFailed503, T::kUpdaterReadServerVersionFailedFormat, 503);
+  std::snprintf(listFailed404, sizeof listFailed404, T::kUpdaterReadServerVersionFailedFormat, 404);
+  std::snprintf(member503, sizeof member503, T::kUpdaterDownloadFailedFormat, "", 503);
+  std::snprintf(loose502, sizeof loose502, T::kUpdaterDownloadFailedFormat, "", 502);
+  const struct {
+    const char* name;
+    const char* path;  // answered with the status; empty: config.vlp is served damaged
+    int status;
+    const char* lastLine;  // GBK; for downloads what follows the URL
+  } cases[] = {
+      {"server list 503", "/rvmain/config.vlp", 503, listFailed503},
+      {"server list 404", "/rvmain/config.vlp", 404, listFailed404},
+      {"member 503", "/rvmain/content/ui/main.lua", 503, member503},
+      {"loose file 502", "/rvmain/readme.txt", 502, loose502},
+      {"server list not deflated", "", 0, T::kUpdaterServerVersionUnusable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();  // a fresh program folder and server for each case
+    Install(kInstalled);
+    FileSet published = kInstalled;
+    published[0].second = "print('new main')";
+    published[3].second = "new readme";
+    Publish(published);
+    const bool download = c.path[0] != '\0' && std::string(c.path) != "/rvmain/config.vlp";
+    if (c.path[0] != '\0') {
+      server->SetResponse(c.path, standin::CannedResponse::Status(c.status));
+    } else {
+      WriteDisk(server_ + "/config.vlp", std::string(16, '1') + "plain text, not deflated");
+    }
+    const std::string package = ReadDisk(ProgramPath("Content.vlp"));
+    const std::string config = ReadDisk(ProgramPath("config.vlp"));
+
+    UpdaterRun run = RunUpdater();
+
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_FALSE(run.lines.empty());
+    const std::string& last = run.lines.back();
+    if (download) {
+      EXPECT_EQ(last.find(server->Url(c.path) + "?v="), 0u) << last;
+      EXPECT_TRUE(last.ends_with(Line(c.lastLine))) << last;
+    } else {
+      EXPECT_EQ(last, Line(c.lastLine));
+    }
+    EXPECT_EQ(ReadDisk(ProgramPath("Content.vlp")), package);
+    EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), config);
+    EXPECT_EQ(ReadDisk(ProgramPath("readme.txt")), "old readme");
+    EXPECT_TRUE(ClientNotStarted());
+  }
+}
+
+TEST_F(UpdateRun, DamagedLocalPackageIsReportedAndKept) {
+  Install(kInstalled);
+  FileSet published = kInstalled;
+  published[0].second = "print('new main')";
+  published[3].second = "new readme";
+  Publish(published);
+  WriteDisk(ProgramPath("Content.vlp"), "XPLV but nothing else of a package");
+  const std::string config = ReadDisk(ProgramPath("config.vlp"));
+
+  UpdaterRun run = RunUpdater();
+
+  EXPECT_EQ(run.exitCode, 1);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), Line(T::kUpdaterWritePackageFailed));
+  EXPECT_EQ(ReadDisk(ProgramPath("Content.vlp")), "XPLV but nothing else of a package");
+  EXPECT_FALSE(Exists(ProgramPath("__Content.vlp")));
+  EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), config);
+  EXPECT_EQ(ReadDisk(ProgramPath("readme.txt")), "old readme");
+  EXPECT_TRUE(ClientNotStarted());
+}
+
+// A swap cut off after the old package was moved aside left only the backup;
+// the next run puts it back before it compares anything.
+TEST_F(UpdateRun, InterruptedSwapIsRestoredBeforeTheUpdate) {
+  Install(kInstalled);
+  FileSet published = kInstalled;
+  published[0].second = "print('new main')";
+  Publish(published);
+  std::filesystem::rename(ProgramPath("Content.vlp"), ProgramPath("Content_bak.vlp"));
+
+  UpdaterRun run = RunUpdater();
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadMember("content\\ui\\main.lua"), "print('new main')");
+  EXPECT_EQ(ReadMember("content\\ui\\keep.xml"), "<keep/>");
+  EXPECT_FALSE(Exists(ProgramPath("Content_bak.vlp")));
+  EXPECT_TRUE(ClientStarted());
+}
+
 TEST_F(UpdateRun, UnwritableLooseFileIsCountedAndTheClientIsNotStarted) {
   Install(kInstalled);
   FileSet published = kInstalled;

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
       }
       return 1;
     case InstanceLock::Result::kFailed:
+      std::fprintf(stderr, "Wendrel: cannot lock %s/%s\n", folder.c_str(), InstanceLock::kFileName);
       return 1;
   }
 

@@ -7,7 +7,7 @@ namespace Wendrel {
 HRESULT HttpDownloader::Get(const std::string& url, Kind kind, std::string* body, int* status) {
   VL3D::HTTP::HttpCallOptions options;
   options.cancel = &cancel_;
-  // Files are checked against their digests: their bytes must stay as served.
+  // Files are stored as served; only a text to show is converted to GBK.
   options.convertUtf8Pages = kind == Kind::kText;
   int32_t httpStatus = 0;
   HRESULT hr = VL3D::HTTP::HttpGetToMemory(url.c_str(), *body, httpStatus, false, options);

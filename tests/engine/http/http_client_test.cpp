@@ -216,8 +216,13 @@ TEST_F(RequestBytes, FormPostEncodesFieldsAndHonoursThePort) {
 }
 
 TEST_F(RequestBytes, MultipartPostSendsTheBoundaryLayout) {
+  WriteFile("upload/face.png", std::string("\x89PNG\r\n", 6));
+  WriteFile("upload/anim.gif", "GIF89a");
   HttpFormParts parts;
   HttpFormPartsAddField(parts, "a", "1");
+  HttpFormPartsAddFile(parts, "face", (root_ + "/upload/face.png").c_str());
+  HttpFormPartsAddFile(parts, "anim", (root_ + "/upload/anim.gif").c_str());  // left out
+  HttpFormPartsAddField(parts, "b", "x y");
   std::string body;
   int32_t status = 0;
   server_->SetResponse("/upload.php", CannedResponse::Encoded(BodyCoding::kGzip, "{ok=1}"));
@@ -226,6 +231,10 @@ TEST_F(RequestBytes, MultipartPostSendsTheBoundaryLayout) {
   const std::string form =
       "-----------------------------240841995418756\r\nContent-Disposition: form-data; "
       "name=\"a\"\r\n\r\n1\r\n"
+      "-----------------------------240841995418756\r\nContent-Disposition: form-data; "
+      "name=\"face\"; filename=\"face.png\"\r\nContent-Type: image/png\r\n\r\n\x89PNG\r\n\r\n"
+      "-----------------------------240841995418756\r\nContent-Disposition: form-data; "
+      "name=\"b\"\r\n\r\nx y\r\n"
       "-----------------------------240841995418756--\r\n";
   const auto seen = server_->Requests();
   ASSERT_EQ(seen.size(), 1u);
