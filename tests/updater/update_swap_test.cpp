@@ -40,6 +40,15 @@ class FailingSwapFiles : public ProgramFiles {
   }
 };
 
+// A file system without hard links: no backup can be made.
+class NoLinkFiles : public ProgramFiles {
+ public:
+  using ProgramFiles::ProgramFiles;
+
+ protected:
+  int LinkFile(const std::string&, const std::string&) override { return -1; }
+};
+
 class UpdateInProcess : public UpdateFixture {
  protected:
   int Run(ProgramFiles& files, UpdateStatus& status) {
@@ -77,6 +86,22 @@ TEST_F(UpdateInProcess, FailedFinalRenameKeepsTheOldPackageAndVersionFile) {
   EXPECT_FALSE(Exists(ProgramPath("__Content.vlp")));
   EXPECT_FALSE(Exists(ProgramPath("Content_bak.vlp")));
   EXPECT_EQ(clientStarts, 0);
+}
+
+TEST_F(UpdateInProcess, SwapWithoutHardLinksStillReplacesThePackage) {
+  Install(kInstalled);
+  FileSet published = kInstalled;
+  published[0].second = "print('new main')";
+  Publish(published);
+  NoLinkFiles files(program_);
+  UpdateStatus status;
+
+  EXPECT_EQ(Run(files, status), 0);
+  EXPECT_EQ(ReadMember("content\\ui\\main.lua"), "print('new main')");
+  EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), ReadDisk(server_ + "/config.vlp"));
+  EXPECT_FALSE(Exists(ProgramPath("Content_bak.vlp")));
+  EXPECT_FALSE(Exists(ProgramPath("__Content.vlp")));
+  EXPECT_EQ(clientStarts, 1);
 }
 
 TEST_F(UpdateInProcess, FullWaitsAreTakenOnTheClock) {

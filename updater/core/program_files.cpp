@@ -138,11 +138,9 @@ HRESULT ProgramFiles::SwapInRebuiltPackage() {
     return E_FAIL;
   }
   unlink(backup.c_str());
-  if (link(package.c_str(), backup.c_str()) != 0) {
-    DiscardRebuiltPackage();
-    return E_FAIL;
-  }
-  SyncPath(folder, O_RDONLY | O_DIRECTORY);
+  // A file system without hard links gets no backup; the rename over the old
+  // package below is atomic all the same.
+  if (LinkFile(package, backup) == 0) SyncPath(folder, O_RDONLY | O_DIRECTORY);
   if (RenameFile(rebuilt, package) != 0) {
     // The old package is still in place; make sure of it before the backup goes.
     if (!Exists(package) && RenameFile(backup, package) == 0) {
@@ -157,6 +155,10 @@ HRESULT ProgramFiles::SwapInRebuiltPackage() {
   unlink(backup.c_str());
   SyncPath(folder, O_RDONLY | O_DIRECTORY);
   return S_OK;
+}
+
+int ProgramFiles::LinkFile(const std::string& from, const std::string& to) {
+  return link(from.c_str(), to.c_str());
 }
 
 int ProgramFiles::RenameFile(const std::string& from, const std::string& to) {

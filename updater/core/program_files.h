@@ -50,8 +50,9 @@ class ProgramFiles {
   HRESULT SwapInRebuiltPackage();
 
  protected:
-  // rename(2) of two paths in the folder; tests make it fail.
+  // rename(2) and link(2) of two paths in the folder; tests make them fail.
   virtual int RenameFile(const std::string& from, const std::string& to);
+  virtual int LinkFile(const std::string& from, const std::string& to);
 
  private:
   // 0 with the real path, or the resolver's Windows error number.
