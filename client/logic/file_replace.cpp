@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+
+#include "platform/fs/atomic_file.h"
 
 namespace VL3D::Game {
 namespace {
@@ -29,12 +30,15 @@ bool ReplaceFile(const std::string& directory, const std::string& name, std::str
   if (!folder.empty() && folder.back() != '/') folder += '/';
   std::string target = folder + name;
   std::string temporary = target + ".part";
+  // The run bits are set on the temporary file, so the program appears under
+  // its name already runnable. The shared atomic writer has no mode of its
+  // own; its rename step (sync, rename, sync the folder) is reused.
   mode_t mode = executable ? 0755 : 0644;
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (ok) ok = platform::fs::RenameIntoPlace(temporary, target) == 0;
   if (!ok) ::unlink(temporary.c_str());
   return ok;
 }

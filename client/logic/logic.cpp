@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "client/home/home_controller.h"
 #include "client/logic/file_replace.h"
 #include "engine/config/deploy_settings.h"
 #include "engine/core/texts.h"
@@ -38,10 +39,11 @@ CRVLogic::CRVLogic(IScriptEvents& events, ILogicEnvironment& environment, platfo
       clock_(clock),
       router_(&login_, &im_, nullptr,
               [this](const uint8_t* packet, uint16_t length) { OnPingReply(packet, length); }) {
-  DeploySettings defaults;
-  serverHost_ = defaults.communityHost;
-  serverPort_ = defaults.communityPort;
-  staticHost_ = defaults.staticHost;
+  // The client's start-up reports problems in the file; here a bad line
+  // simply leaves its default.
+  DeploySettings deploy = LoadDeploySettings(environment_.RootFolder(), nullptr);
+  SetServer(deploy.communityHost.c_str(), deploy.communityPort);
+  staticHost_ = deploy.staticHost;
   g_logic = this;
 }
 
@@ -58,6 +60,11 @@ void CRVLogic::SetServer(const char* host, uint16_t port) {
   serverPort_ = port;
 }
 
+void CRVLogic::AttachHomeController(CRVHSController& home) {
+  home_ = &home;
+  router_.SetHome(&home);
+}
+
 uint32_t CRVLogic::NowMs() const {
   int64_t frequency = clock_.Frequency();
   int64_t counter = clock_.Counter();
@@ -70,6 +77,7 @@ void CRVLogic::Start() {
   g_logic = this;
   login_.Start(*this, commandLine_);
   im_.Start(*this);
+  if (home_) home_->Start(*this);
   ping_.Start(NowMs());
   for (const char* name : kLogicEvents) events_.CreateEventTable(name);
   environment_.RegisterGameScriptInterface();
@@ -83,6 +91,7 @@ void CRVLogic::Stop() {
   socket_.Close();
   // (The scene's physics object is released here once the home scene exists.)
   login_.Reset();
+  if (home_) home_->Reset();
   im_.Reset();
 }
 
@@ -157,7 +166,7 @@ void CRVLogic::OnDisconnect() {
 void CRVLogic::ResetControllers() {
   login_.Reset();
   im_.Reset();
-  // The home controller is reset last, once it exists.
+  if (home_) home_->Reset();
 }
 
 void CRVLogic::DownloadUpdater() {

@@ -25,6 +25,8 @@ class IScriptEvents;
 
 namespace VL3D::Game {
 
+class CRVHSController;
+
 class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
  public:
   static constexpr size_t kMaxServerHost = 31;
@@ -47,7 +49,12 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
   void SetCommandLine(std::vector<std::string> args) { commandLine_ = std::move(args); }
   void SetStaticServerHost(std::string host) { staticHost_ = std::move(host); }
   // SetServerInfo: stores the community server (host cut to 31 characters).
+  // Until a script calls it, the server is the one "deploy.ini" names.
   void SetServer(const char* host, uint16_t port);
+  // The home controller, owned next to the home scene that it drives. Once
+  // attached it is started after the IM controller, receives the home
+  // message range and is reset with the others. Call before Start.
+  void AttachHomeController(CRVHSController& home);
 
   // CVLGameLogic.
   void Start() override;
@@ -122,7 +129,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
   SocketClient socket_;
   CRVLoginController login_;
   CRVIMController im_;
-  // The home controller joins the routing when it exists (PacketRouter::SetHome).
+  CRVHSController* home_ = nullptr;
   PacketRouter router_;
   uint32_t connectionState_ = kIdle;
   bool inputOn_ = true;

@@ -21,8 +21,9 @@ class ILogicEnvironment {
   virtual void CloseClient() = 0;
   // The game object's start-the-updater-at-exit flag.
   virtual void SetStartUpdaterAtExit() = 0;
-  // A blocking GET (the client is on its way out when it is used).
-  virtual HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status) = 0;
+  // A blocking GET whose body is kept byte for byte (the client is on its
+  // way out when it is used). By default the engine's HTTP client.
+  virtual HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status);
   // The program folder as a real directory path.
   virtual std::string RootFolder() const = 0;
 

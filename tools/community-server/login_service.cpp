@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/crypto/md5.h"
+#include "tools/community-server/misbehaviour.h"
 
 namespace community_server {
 namespace {
@@ -79,11 +80,9 @@ void InstallLoginService(CommunityServer& server, const LoginConfig& config) {
       AnswerLogin(*shared, session, packet, length);
     });
   }
+  if (!config.answerPings) return;
   server.Handle(kPingId, [](Session& session, const uint8_t* packet, uint16_t length) {
-    if (length < 12) return;
-    Bytes reply = MakePacket(8, kPingId);
-    std::memcpy(reply.data() + 4, packet + 8, 4);  // echo the client's clock
-    session.Send(reply);
+    if (length >= 12) session.Send(MakePingReply(packet + 8));  // echo the client's clock
   });
 }
 

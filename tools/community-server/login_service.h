@@ -23,6 +23,8 @@ struct LoginConfig {
   uint16_t authInfoId = 1;
   uint16_t loginResultId = 40;
   std::vector<User> users;
+  // Off: pings are recorded but not answered (a test answers them itself).
+  bool answerPings = true;
 };
 
 // Failure codes of the login result.

@@ -5,8 +5,14 @@
 namespace community_server {
 
 Bytes MakePingReply(float seconds) {
+  uint8_t echo[4];
+  std::memcpy(echo, &seconds, 4);
+  return MakePingReply(echo);
+}
+
+Bytes MakePingReply(const uint8_t echo[4]) {
   Bytes reply = MakePacket(8, 2);
-  std::memcpy(reply.data() + 4, &seconds, 4);
+  std::memcpy(reply.data() + 4, echo, 4);
   return reply;
 }
 

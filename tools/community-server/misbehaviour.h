@@ -14,7 +14,8 @@ enum class Misbehaviour {
 
 void Misbehave(CommunityServer& server, Misbehaviour what);
 
-// A ping reply echoing `seconds`.
+// A ping reply echoing `seconds`, or the 4 bytes of a ping's clock as sent.
 Bytes MakePingReply(float seconds);
+Bytes MakePingReply(const uint8_t echo[4]);
 
 }  // namespace community_server

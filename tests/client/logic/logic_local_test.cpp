@@ -8,10 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "client/home/home_controller.h"
 #include "client/logic/logic.h"
+#include "engine/config/deploy_settings.h"
 #include "engine/core/texts.h"
 #include "platform/clock/clock.h"
+#include "tests/client/home/home_test_support.h"
 #include "tests/client/logic/logic_test_support.h"
+#include "tests/support/temp_folder.h"
 
 using VL3D::Game::CRVLogic;
 
@@ -166,4 +170,50 @@ TEST(LogicComponents, BusyListGatesRequestsAndLoads) {
   EXPECT_FALSE(l.logic.ComponentBusy(7));
   EXPECT_EQ(l.logic.LoadComponent(7), S_OK);
   EXPECT_EQ(l.sequence.back(), "component:7");
+}
+
+TEST(LogicServer, DeployIniNamesTheServersUntilAScriptSetsThem) {
+  orv::test::TempFolder folder;
+  folder.Write("deploy.ini",
+               "community_host = community.test\ncommunity_port = 6200\nstatic_host = cdn.test:81\n");
+  std::vector<std::string> sequence;
+  orv_test::SequencedEvents events{sequence};
+  orv_test::RecordingEnvironment env{sequence};
+  env.root = folder.path() + "/";
+  platform::FakeClock clock;
+  CRVLogic logic(events, env, clock);
+  EXPECT_EQ(logic.ServerHost(), "community.test");
+  EXPECT_EQ(logic.ServerPort(), 6200);
+  logic.DownloadUpdater();
+  ASSERT_EQ(env.urls.size(), 1u);
+  EXPECT_EQ(env.urls[0].rfind("http://cdn.test:81/rvmain/Wendrel.exe?v=", 0), 0u) << env.urls[0];
+
+  logic.SetServer("10.1.2.3", 7000);
+  EXPECT_EQ(logic.ServerHost(), "10.1.2.3");
+  EXPECT_EQ(logic.ServerPort(), 7000);
+  logic.SetServer(std::string(40, 'h').c_str(), 7001);
+  EXPECT_EQ(logic.ServerHost(), std::string(31, 'h')) << "cut to 31 characters";
+
+  Local without;  // no deploy.ini: the built-in defaults
+  EXPECT_EQ(without.logic.ServerHost(), VL3D::DeploySettings{}.communityHost);
+  EXPECT_EQ(without.logic.ServerPort(), VL3D::DeploySettings{}.communityPort);
+}
+
+TEST(LogicHome, AttachedHomeControllerIsStartedRoutedAndReset) {
+  Local l;
+  orv_test::RecordingScene scene;
+  VL3D::Game::CRVHSController home(scene, l.clock);
+  l.logic.AttachHomeController(home);
+  l.logic.Start();
+  EXPECT_TRUE(l.events.created.count("OnQueryBalanceReturn"));
+  const uint8_t balance[12] = {12, 0, 0x1E, 0x12, 5, 0, 0, 0, 6, 0, 0, 0};
+  l.logic.OnReceive(balance, sizeof balance);
+  ASSERT_TRUE(home.LastBalance().has_value());
+  EXPECT_EQ(home.LastBalance()->first, 5u);
+  EXPECT_EQ(home.LastBalance()->second, 6u);
+
+  scene.log.clear();
+  l.logic.OnDisconnect();
+  EXPECT_NE(std::find(scene.log.begin(), scene.log.end(), "scene.ClearHome"), scene.log.end())
+      << "the home is left when the connection ends";
 }

@@ -5,13 +5,17 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "client/logic/logic.h"
+#include "engine/core/texts.h"
 #include "platform/clock/clock.h"
 #include "tests/client/logic/logic_test_support.h"
+#include "tests/support/temp_folder.h"
 #include "tools/community-server/login_service.h"
 #include "tools/community-server/misbehaviour.h"
+#include "tools/standin/standin_server.h"
 
 using VL3D::Game::CRVLogic;
 namespace cs = community_server;
@@ -33,11 +37,20 @@ struct Harness {
   cs::CommunityServer server;
   std::unique_ptr<CRVLogic> logic;
 
-  explicit Harness(const cs::LoginConfig* config) {
+  // With a program folder the logic finds the server (and the static host)
+  // through a deploy.ini written there; without one it is told the server.
+  explicit Harness(const cs::LoginConfig* config, const orv::test::TempFolder* programFolder = nullptr,
+                   const std::string& staticHost = "") {
     if (config) cs::InstallLoginService(server, *config);
     EXPECT_TRUE(server.Start());
+    if (programFolder) {
+      programFolder->Write("deploy.ini",
+                           "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(server.Port()) +
+                               "\nstatic_host = " + staticHost + "\n");
+      env.root = programFolder->path() + "/";
+    }
     logic = std::make_unique<CRVLogic>(events, env, clock);
-    logic->SetServer("127.0.0.1", server.Port());
+    if (!programFolder) logic->SetServer("127.0.0.1", server.Port());
     logic->SetClientVersionPair({"1.0", "2.0"});
     logic->Start();
     sequence.clear();
@@ -139,12 +152,15 @@ TEST(LogicSendGate, NothingGoesOutBeforeTheAuthenticationInfo) {
 
 TEST(LogicPing, DelayIsMeasuredOnTheFakeClock) {
   auto config = DefaultConfig();
+  config.answerPings = false;  // answered below, once the clock has moved on
   Harness h(&config);
   ASSERT_TRUE(h.LogIn("alice", "secret"));
   h.clock.AdvanceMicroseconds(20'500'000);
   h.logic->UpdateNetwork(20.5f);  // the timer started at 40 s: 60 s is passed
   ASSERT_TRUE(h.server.WaitForPackets(2, 1, 2000));
   h.clock.AdvanceMicroseconds(250'000);
+  cs::Bytes ping = h.server.Received(2)[0];
+  h.server.ForEachSession([ping](cs::Session& s) { s.Send(cs::MakePingReply(ping.data() + 8)); });
   ASSERT_TRUE(h.Pump([&] { return h.events.Count("OnNetworkDelayUpdate") == 1; }));
   EXPECT_EQ(h.events.LastArgs("OnNetworkDelayUpdate"), std::vector<std::string>{"d:250"});
   EXPECT_EQ(h.logic->NetworkDelay(), 250);
@@ -225,5 +241,66 @@ TEST(LogicMisbehavingServer, FramingFaultsAndBrokenConnections) {
       const uint8_t probe[12] = {12, 0, 0x09, 0x03};
       EXPECT_EQ(h.logic->Send(probe, 12), S_OK) << "queued while the server stalls";
     }
+  }
+}
+
+TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {
+  // The community server runs with another updater version: after the
+  // authentication info the client fetches the new updater from the static
+  // host named in deploy.ini, writes it only when the answer is a whole,
+  // non-empty program, sets the updater flag and closes.
+  const std::string program(
+      "\x7f"
+      "ELF\x02\x01\x01\0\xe4\xb8\xad\xc0\xaf\x80 new updater",
+      25);
+  const std::string replaceFailed =
+      std::string("message:") + VL3D::Texts::kWendrelReplaceFailed + "|" + VL3D::Texts::kError;
+  char notFoundText[128];
+  std::snprintf(notFoundText, sizeof notFoundText, VL3D::Texts::kWendrelDownloadFailedFormat, 404);
+  const std::string notFound = std::string("message:") + notFoundText + "|" + VL3D::Texts::kError;
+  const struct {
+    const char* name;
+    std::optional<standin::CannedResponse> answer;  // none: the file served from the folder
+    std::vector<std::string> messages;
+    std::string fileAfter;
+  } cases[] = {
+      {"served", std::nullopt, {}, program},
+      // Served as a UTF-8 page: the bytes must still arrive unconverted.
+      {"served as a page", standin::CannedResponse::Text(program, "text/html; charset=utf-8"), {}, program},
+      {"not found", standin::CannedResponse::Status(404), {notFound, replaceFailed}, "old updater"},
+      {"empty", standin::CannedResponse::Empty(), {replaceFailed}, "old updater"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    orv::test::TempFolder folder, served;
+    folder.Write("wendrel.exe", "old updater");
+    served.Write("Wendrel.exe", program);
+    standin::Server web({.root = served.path()});
+    ASSERT_TRUE(web.Start());
+    if (c.answer) web.SetResponse("/rvmain/Wendrel.exe", *c.answer);
+    auto config = DefaultConfig();
+    config.versionPair = "1.0,2.1";
+    Harness h(&config, &folder, web.HostPort());
+    h.env.realHttp = true;
+    EXPECT_EQ(h.logic->ServerPort(), h.server.Port());
+    h.logic->LoginController().LoginGo(0, "alice", "secret", 0);
+    ASSERT_TRUE(h.Pump([&] { return !h.sequence.empty() && h.sequence.back() == "close"; }));
+    std::vector<std::string> expected = c.messages;
+    expected.insert(expected.begin(), "event:OnConnected");
+    expected.push_back("updater-flag");
+    expected.push_back("close");
+    EXPECT_EQ(h.sequence, expected);
+    EXPECT_EQ(orv::test::ReadAll(folder / "wendrel.exe"), c.fileAfter);
+    EXPECT_FALSE(std::filesystem::exists(folder / "wendrel.exe.part"));
+    if (c.messages.empty()) {
+      auto permissions = std::filesystem::status(folder / "wendrel.exe").permissions();
+      EXPECT_NE(permissions & std::filesystem::perms::owner_exec, std::filesystem::perms::none)
+          << "the new updater can be started";
+    }
+    auto requests = web.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/rvmain/Wendrel.exe");
+    EXPECT_EQ(requests[0].target.rfind("/rvmain/Wendrel.exe?v=", 0), 0u) << requests[0].target;
+    EXPECT_EQ(LoginPacketsReceived(h.server), 0u);
   }
 }

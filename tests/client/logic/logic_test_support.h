@@ -46,6 +46,8 @@ class RecordingEnvironment : public VL3D::Game::ILogicEnvironment {
   std::vector<std::string> urls;
   int screenWidth = 1280, screenHeight = 768;
   bool pluginManagerBusy = false;
+  // Downloads go to the engine's HTTP client instead of the canned answer.
+  bool realHttp = false;
 
   void ShowMessage(const char* text, const char* caption) override {
     sequence_.push_back(std::string("message:") + text + "|" + caption);
@@ -54,6 +56,7 @@ class RecordingEnvironment : public VL3D::Game::ILogicEnvironment {
   void SetStartUpdaterAtExit() override { sequence_.push_back("updater-flag"); }
   HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status) override {
     urls.push_back(url + (allowCache ? " cache" : " no-cache"));
+    if (realHttp) return ILogicEnvironment::HttpGet(url, allowCache, body, status);
     body = httpBody;
     status = httpStatus;
     return httpResult;

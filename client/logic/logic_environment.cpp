@@ -1,0 +1,14 @@
+#include "client/logic/logic_environment.h"
+
+#include "engine/http/http_client.h"
+
+namespace VL3D::Game {
+
+HRESULT ILogicEnvironment::HttpGet(const std::string& url, bool allowCache, std::string& body,
+                                   int32_t& status) {
+  HTTP::HttpCallOptions options;
+  options.convertUtf8Pages = false;  // a program, not a page
+  return HTTP::HttpGetToMemory(url.c_str(), body, status, allowCache, options);
+}
+
+}  // namespace VL3D::Game
