@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include <cstdarg>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/ptr_array.h"
@@ -37,6 +38,8 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   // Wiring, before Init. A null notifier selects the built-in recording one
   // (it echoes to stderr), which is also what a headless run uses.
   void SetMessageNotifier(IMessageNotifier* notifier);
+  // True when a notifier was handed in (not the built-in one).
+  bool HasMessageNotifier() const { return notifier_ != &headlessNotifier_; }
   // Without a reader every script file counts as missing.
   void SetScriptFileReader(ScriptFileReader reader);
 
@@ -47,6 +50,8 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   HRESULT Init();
   // The per-frame script step (dt in seconds).
   void Tick(float dt);
+  // Frame time gathered since finished requests were last delivered.
+  float AccumulatedTime() const { return delivery_.Accumulated(); }
   // Destroys the UI (windows, plug-ins, timers, pending HTTP callbacks); the
   // state, its globals, the event handlers and the other tables survive.
   void ResetUI();
@@ -109,6 +114,12 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   void UnqueueRichViewLayout(UI::CVLRichView* view);
   const PtrArray& QueuedRichViews() const { return richViewQueue_; }
 
+  // The size of the game window, which the root and style frames cover.
+  // Set before Init and whenever the window changes size (game thread).
+  void ResizeRoot(int32_t width, int32_t height);
+  int32_t RootWidth() const { return rootWidth_; }
+  int32_t RootHeight() const { return rootHeight_; }
+
   // Drawing, filled by the UI toolkit: the root frame and the active
   // tool-tip with its timing; the render-to-texture and render-to-scene
   // controls.
@@ -149,6 +160,8 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   PtrArray richViewQueue_;
 
   DeliveryCadence delivery_;
+  int32_t rootWidth_ = 0;
+  int32_t rootHeight_ = 0;
   bool mouseInputOn_ = false;
   bool keyboardTargetPresent_ = false;
   bool uiHoldsMouse_ = false;

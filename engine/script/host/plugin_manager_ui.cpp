@@ -78,13 +78,21 @@ void CVLPluginManager::RenderOffscreenControls() {
   // control, and puts the kept surfaces back.
 }
 
+void CVLPluginManager::ResizeRoot(int32_t width, int32_t height) {
+  rootWidth_ = width;
+  rootHeight_ = height;
+  // Once the frames exist: "UIParent" gets the rectangle and client rectangle
+  // (0, 0, width, height) and lays its children out again; the style frame
+  // gets the same rectangle.
+}
+
 void CVLPluginManager::CreateRootFrames() {
   // Creates "UIParent" and the style frame (both without a parent).
 }
 
 void CVLPluginManager::OpenRootFrames() {
   // Root frame: visible, enabled, steady, alpha 1, opened, named "UIParent",
-  // published to scripts, sized to the game window. Style frame: hidden,
+  // published to scripts, sized to RootWidth x RootHeight. Style frame: hidden,
   // enabled, steady, alpha 1, the same rectangle.
 }
 

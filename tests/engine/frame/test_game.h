@@ -27,6 +27,8 @@ class TestGame : public CVLBaseGame {
   int failThreadAt = -1;  // CreateThread refuses this index
   std::function<void(void*)> jobBody;
   std::function<void()> onInit;
+  std::function<void(float)> onUpdate;  // game thread, after the UI's step
+  std::function<void()> onExit;
   std::function<HRESULT(const char*, std::string*)> userData;
 
  protected:
@@ -37,10 +39,14 @@ class TestGame : public CVLBaseGame {
     if (onInit) onInit();
     return initResult;
   }
-  void OnExit() override { log_.Add("game.exit"); }
+  void OnExit() override {
+    log_.Add("game.exit");
+    if (onExit) onExit();
+  }
   void OnShutdown() override { log_.Add("game.shutdown"); }
-  void Update(float) override {
+  void Update(float frameTime) override {
     if (frames.fetch_add(1) < kLoggedFrames) log_.Add("game.update");
+    if (onUpdate) onUpdate(frameTime);
   }
   void Render(float) override {
     if (renders.fetch_add(1) < kLoggedFrames) log_.Add("game.render");
