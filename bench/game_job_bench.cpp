@@ -23,9 +23,12 @@ class RoundTripGame : public CVLBaseGame {
   void Render(float) override {}
 };
 
-// Posting a job to the job thread and seeing its result handled on the game
-// thread, one message at a time.
+// Posting jobs to the job thread and seeing their results handled on the game
+// thread. Argument: jobs in flight together (1: one round trip at a time,
+// which is mostly the wake-up of the sleeping job thread; more: the cost per
+// message when the queues stay busy). Reported per message.
 void BM_GameJobRoundTrip(benchmark::State& state) {
+  const int64_t batch = state.range(0);
   RoundTripGame game;
   game.Startup(u"Bench", u"Bench", 0, nullptr, "/tmp");
   if (game.StartThreads() != S_OK) {
@@ -34,12 +37,13 @@ void BM_GameJobRoundTrip(benchmark::State& state) {
   }
   int64_t posted = 0;
   for (auto _ : state) {
-    game.PostGameJob(nullptr);
-    ++posted;
+    for (int64_t i = 0; i < batch; ++i) {
+      if (game.PostGameJob(nullptr) == S_OK) ++posted;
+    }
     while (game.done.load(std::memory_order_acquire) < posted) std::this_thread::yield();
   }
   state.SetItemsProcessed(posted);
 }
-BENCHMARK(BM_GameJobRoundTrip)->UseRealTime();
+BENCHMARK(BM_GameJobRoundTrip)->Arg(1)->Arg(64)->UseRealTime();
 
 }  // namespace

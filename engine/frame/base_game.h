@@ -63,7 +63,8 @@ class CVLBaseGame {
   // and 0 last. E_FAIL when a thread cannot be made: those already made are
   // released through the gate and joined.
   HRESULT StartThreads();
-  // Sets the game thread's stop flag and waits for it (and so for every worker).
+  // Sets the game thread's stop flag and waits for it (and so for every
+  // worker). On the game thread itself it only sets the flag.
   void StopGameThread();
 
   // --- Posting jobs (any thread) ---

@@ -73,6 +73,9 @@ void CVLBaseGame::MarkWorkerEnded() {
 
 void CVLBaseGame::StopGameThread() {
   stopFlags_[kGameThread].store(1, std::memory_order_release);
+  // Asked from the game thread itself (a quit from script): the loop ends
+  // after this frame; the main thread joins it when the window closes.
+  if (std::this_thread::get_id() == threadIds_[kGameThread]) return;
   if (threads_[kGameThread].joinable()) threads_[kGameThread].join();
 }
 

@@ -154,6 +154,22 @@ TEST(GameLifecycleTest, StartsRunsFramesAndShutsDownInOrderWithBusyWorkers) {
   EXPECT_EQ(game.PostHttpJob(reinterpret_cast<void*>(0x1234), 1), E_FAIL);  // stopped workers take nothing
 }
 
+TEST(GameLifecycleTest, AStopAskedOnTheGameThreadEndsTheLoopAfterThatFrame) {
+  platform::FakeClock clock;
+  RecordingSubsystems rec;
+  TestGame game(clock, rec.log);
+  game.Subsystems() = rec.All();
+  game.onUpdate = [&](float) {
+    if (game.frames == 3) game.StopGameThread();
+  };
+  ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, "/opt/orvine"), S_OK);
+  ASSERT_EQ(game.StartThreads(), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return rec.log.Has("game.shutdown"); }));
+  game.StopGameThread();
+  EXPECT_EQ(game.frames, 3);
+  EXPECT_EQ(game.threadsEnded, kThreadCount);
+}
+
 struct FailureCase {
   const char* name;
   HRESULT deviceResult;
