@@ -4,20 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/package/listed_names.h"
+
 namespace Wendrel {
 
-// True for a relative name that stays inside the program folder: not empty,
-// no leading separator (absolute or UNC), no drive letter or other colon, no
-// "." or ".." segment, no empty segment, no control character. Both '\' and '/'
-// count as separators.
-bool IsSafeListedName(std::string_view name);
+// Checked names and their URL paths (shared with the client's components).
+using VL3D::IsSafeListedName;
+using VL3D::ListedNameUrlPath;
 
 // Names beginning with "content\" (any letter case) are members of the main
 // package; every other name is a loose file of the program folder.
 bool IsPackageMemberName(std::string_view name);
-
-// The URL path of a listed name below "/rvmain/": backslashes become slashes
-// and every byte of a segment outside A-Z a-z 0-9 - . _ ~ is percent-encoded.
-std::string ListedNameUrlPath(std::string_view name);
 
 }  // namespace Wendrel

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/file/disk_file.h"
+#include "engine/file/file_swap.h"
 #include "engine/package/package_writer.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/win_error.h"
@@ -24,11 +25,6 @@ bool SyncPath(const std::string& path, int flags) {
   bool ok = fsync(fd) == 0;
   close(fd);
   return ok;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -122,9 +118,6 @@ void ProgramFiles::DiscardRebuiltPackage() {
   if (Resolve(kRebuiltPackageName, false, &path) == 0) unlink(path.c_str());
 }
 
-// The backup is a second name of the old package, so "Content.vlp" never goes
-// missing: the rename over it is atomic, and the old file stays reachable
-// until the new one is in place.
 HRESULT ProgramFiles::SwapInRebuiltPackage() {
   std::string rebuilt, package, backup;
   if (Resolve(kRebuiltPackageName, false, &rebuilt) != 0 || Resolve(kPackageName, false, &package) != 0 ||
@@ -132,29 +125,10 @@ HRESULT ProgramFiles::SwapInRebuiltPackage() {
     DiscardRebuiltPackage();
     return E_FAIL;
   }
-  const std::string folder = Folder();
-  if (!SyncPath(rebuilt, O_RDONLY)) {
-    DiscardRebuiltPackage();
-    return E_FAIL;
-  }
-  unlink(backup.c_str());
-  // A file system without hard links gets no backup; the rename over the old
-  // package below is atomic all the same.
-  if (LinkFile(package, backup) == 0) SyncPath(folder, O_RDONLY | O_DIRECTORY);
-  if (RenameFile(rebuilt, package) != 0) {
-    // The old package is still in place; make sure of it before the backup goes.
-    if (!Exists(package) && RenameFile(backup, package) == 0) {
-      SyncPath(folder, O_RDONLY | O_DIRECTORY);
-    } else {
-      unlink(backup.c_str());
-    }
-    DiscardRebuiltPackage();
-    return E_FAIL;
-  }
-  SyncPath(folder, O_RDONLY | O_DIRECTORY);
-  unlink(backup.c_str());
-  SyncPath(folder, O_RDONLY | O_DIRECTORY);
-  return S_OK;
+  VL3D::SwapCalls calls;
+  calls.rename = [this](const std::string& from, const std::string& to) { return RenameFile(from, to); };
+  calls.link = [this](const std::string& from, const std::string& to) { return LinkFile(from, to); };
+  return VL3D::SwapInRebuiltFile(rebuilt, package, backup, calls);
 }
 
 int ProgramFiles::LinkFile(const std::string& from, const std::string& to) {
