@@ -17,10 +17,12 @@ namespace {
 
 CRVLogic* g_logic = nullptr;
 
+// "OnAppUpdateEnd" is raised when a component's job has ended; scripts can
+// only handle events that were created.
 constexpr const char* kLogicEvents[] = {
-    "OnConnected",         "OnConnectError",         "OnDisconnect", "OnNetworkDelayUpdate",
-    "OnStartLoadingScene", "OnLoadingPercentChange", "OnPickChange", "OnAppUpdateMsg",
-    "OnMouseOverFur",      "OnAllUILoaded"};
+    "OnConnected",         "OnConnectError",         "OnDisconnect",  "OnNetworkDelayUpdate",
+    "OnStartLoadingScene", "OnLoadingPercentChange", "OnPickChange",  "OnAppUpdateMsg",
+    "OnMouseOverFur",      "OnAllUILoaded",          "OnAppUpdateEnd"};
 
 constexpr char kUpdaterFileName[] = "wendrel.exe";
 

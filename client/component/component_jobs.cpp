@@ -1,0 +1,118 @@
+#include "client/component/component_jobs.h"
+
+#include <ctime>
+
+#include "client/component/component_names.h"
+#include "client/component/component_status.h"
+#include "engine/package/listed_names.h"
+#include "engine/package/version_file.h"
+#include "engine/package/version_list.h"
+
+namespace VL3D::Game {
+namespace {
+
+namespace Word = ComponentStatus;
+
+int64_t NowSeconds() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+}  // namespace
+
+ComponentJobs::ComponentJobs(std::string staticHost, ComponentFiles& files, IComponentFetcher& fetcher,
+                             IComponentStatusSink& status, platform::Clock& clock)
+    : staticHost_(std::move(staticHost)), files_(files), fetcher_(fetcher), status_(status), clock_(clock) {}
+
+bool ComponentJobs::FetchFile(const std::string& url, std::string* body) {
+  int32_t httpStatus = 0;
+  return Succeeded(fetcher_.Get(url, body, &httpStatus));
+}
+
+// Each new file is renamed over the old one, so the component keeps its old
+// package (or list) until the new one is whole and in its place.
+void ComponentJobs::DownloadComponent(uint32_t id) {
+  Post(id, Word::kDownloadStart);
+  files_.MakeComponentFolder();
+  std::string body;
+  if (!FetchFile(ComponentPackageUrl(staticHost_, id, NowSeconds()), &body)) {
+    return Post(id, Word::kDownloadVlpFailed);
+  }
+  if (Failed(files_.Write(NewComponentPackageName(id), body))) return Post(id, Word::kDownloadWriteVlpFailed);
+  if (!FetchFile(ComponentListUrl(staticHost_, id, NowSeconds()), &body)) {
+    return Post(id, Word::kDownloadCfgFailed);
+  }
+  if (Failed(files_.Write(NewComponentListName(id), body))) return Post(id, Word::kDownloadWriteCfgFailed);
+  if (Failed(files_.MoveOver(NewComponentPackageName(id), ComponentPackageName(id)))) {
+    return Post(id, Word::kDownloadMoveVlpFailed);
+  }
+  if (Failed(files_.MoveOver(NewComponentListName(id), ComponentListName(id)))) {
+    return Post(id, Word::kDownloadMoveCfgFailed);
+  }
+  Post(id, Word::kDownloadOk);
+}
+
+void ComponentJobs::UpdateComponent(uint32_t id) {
+  Post(id, Word::kUpdateStart);
+  std::string serverFile;
+  std::vector<ChangeRecord> changes;
+  if (!CompareLists(id, &serverFile, &changes)) return;
+  Post(id, Word::kUpdateDownloading);
+  if (!FetchMembers(id, changes)) return Post(id, Word::kUpdateDownloadError);
+  Post(id, Word::kUpdateMerging);
+  if (!changes.empty() && !MergeMembers(id, changes)) return Post(id, Word::kUpdateMergingError);
+  // The list goes last: it names what the package now holds. When it cannot
+  // be written the old list stays, and the next update fetches the changed
+  // members again.
+  if (Succeeded(files_.Write(ComponentListName(id), serverFile))) Post(id, Word::kUpdateOk);
+}
+
+bool ComponentJobs::CompareLists(uint32_t id, std::string* serverFile, std::vector<ChangeRecord>* changes) {
+  std::string localFile;
+  if (Failed(files_.Read(ComponentListName(id), &localFile))) {
+    Post(id, Word::kUpdateLocalCfgReadError);
+    return false;
+  }
+  if (!FetchFile(ComponentListUrl(staticHost_, id, NowSeconds()), serverFile)) {
+    Post(id, Word::kUpdateRemoteCfgReadError);
+    return false;
+  }
+  std::string serverText, localText;
+  if (!ReadVersionListText(*serverFile, &serverText)) {
+    Post(id, Word::kUpdateRemoteCfgParseError);
+    return false;
+  }
+  Post(id, Word::kUpdateChecking);
+  // (The scripts know a local list that does not inflate by the same word.)
+  if (!ReadVersionListText(localFile, &localText)) {
+    Post(id, Word::kUpdateRemoteCfgParseError);
+    return false;
+  }
+  VersionListDiff(serverText, localText, *changes);
+  // Names to fetch become URL paths below the component's folder on the
+  // server: a list that names anything outside it is refused as a whole.
+  for (const ChangeRecord& change : *changes) {
+    if (change.action != kChangeDelete && !IsSafeListedName(change.name)) {
+      Post(id, Word::kUpdateRemoteCfgParseError);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ComponentJobs::FetchMembers(uint32_t id, std::vector<ChangeRecord>& changes) {
+  std::string body;
+  for (ChangeRecord& change : changes) {
+    if (change.action == kChangeDelete) continue;
+    if (!FetchFile(ComponentMemberUrl(staticHost_, id, change.name, NowSeconds()), &body)) return false;
+    change.data.emplace(body.begin(), body.end());
+  }
+  return true;
+}
+
+bool ComponentJobs::MergeMembers(uint32_t id, const std::vector<ChangeRecord>& changes) {
+  if (Failed(files_.RebuildPackage(id, changes))) return false;
+  clock_.SleepMs(kWaitBeforeSwapMs);
+  return Succeeded(files_.SwapInRebuiltPackage(id));
+}
+
+}  // namespace VL3D::Game

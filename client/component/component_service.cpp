@@ -1,0 +1,53 @@
+#include "client/component/component_service.h"
+
+#include "client/component/component_status.h"
+#include "client/logic/logic.h"
+#include "engine/script/host/script_events.h"
+
+namespace VL3D::Game {
+
+void GameThreadStatusSink::PostStatus(uint32_t id, const char* word) {
+  game_.PostThreadMessage(kGameThread, WMU_GAME_JOB, id, reinterpret_cast<intptr_t>(word));
+}
+
+ComponentService::ComponentService(CVLBaseGame& game, std::string programFolder, std::string staticHost,
+                                   platform::Clock& clock)
+    : game_(game),
+      ownFiles_(std::make_unique<ComponentFiles>(std::move(programFolder))),
+      fetcher_(&game.StopFlag(kJobThread)),
+      sink_(game),
+      jobs_(std::move(staticHost), *ownFiles_, fetcher_, sink_, clock) {}
+
+ComponentService::ComponentService(CVLBaseGame& game, ComponentFiles& files, std::string staticHost,
+                                   platform::Clock& clock)
+    : game_(game),
+      fetcher_(&game.StopFlag(kJobThread)),
+      sink_(game),
+      jobs_(std::move(staticHost), files, fetcher_, sink_, clock) {}
+
+void ComponentService::RunDownload(void* argument) {
+  jobs_.DownloadComponent(ComponentIdOf(reinterpret_cast<intptr_t>(argument)));
+}
+
+void ComponentService::RunUpdate(void* argument) {
+  jobs_.UpdateComponent(ComponentIdOf(reinterpret_cast<intptr_t>(argument)));
+}
+
+bool ComponentService::HandleThreadMessage(const platform::ThreadMessage& message, IScriptEvents& events,
+                                           CRVLogic& logic) {
+  if (message.message == WMU_GAME_JOB) {
+    const char* word = ComponentStatus::WordFromMessageValue(message.lParam);
+    if (word == nullptr) return false;
+    events.RaiseEvent("OnAppUpdateMsg", "%u%s", static_cast<unsigned>(message.wParam), word);
+    return true;
+  }
+  if (message.message == WMU_GAME_JOB_DONE) {
+    const uint32_t id = ComponentIdOf(message.lParam);
+    events.RaiseEvent("OnAppUpdateEnd", "%u", static_cast<unsigned>(id));
+    logic.ComponentDone(id);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace VL3D::Game
