@@ -2,3 +2,4 @@
 target_link_libraries(bench PRIVATE orv_platform_thread)
 target_link_libraries(bench PRIVATE orv_script_host)
 target_link_libraries(bench PRIVATE orv_engine_frame)
+target_link_libraries(bench PRIVATE orv_engine_package ZLIB::ZLIB)

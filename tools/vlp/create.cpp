@@ -3,7 +3,10 @@
 #include "tools/vlp/commands.h"
 #include "tools/vlp/folder_files.h"
 
+#include <filesystem>
 #include <map>
+#include <system_error>
+#include <tuple>
 
 namespace vlp {
 namespace {
@@ -48,6 +51,11 @@ int Create(const Args& args) {
   std::vector<FolderFile> files;
   std::string error;
   if (!ListFolderFiles(positional[1], files, error)) return Fail(error);
+  // A package written into the folder it packs is not one of its own members.
+  std::erase_if(files, [&](const FolderFile& file) {
+    std::error_code ec;
+    return std::filesystem::equivalent(file.diskPath, packagePath, ec);
+  });
 
   std::vector<VL3D::ChangeRecord> adds;
   std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::string> seen;

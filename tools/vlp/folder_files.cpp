@@ -52,6 +52,11 @@ bool ListFolderFiles(const std::string& folder, std::vector<FolderFile>& files, 
 }
 
 bool ReadDiskFile(const std::string& path, std::string& bytes, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "'" + path + "' is not a file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read '" + path + "'";

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -45,7 +47,14 @@ int main(int argc, char** argv) {
                   {"versions", vlp::Versions},
                   {"apply", vlp::Apply}};
   for (const auto& command : commands) {
-    if (std::strcmp(argv[1], command.name) == 0) return command.run(args);
+    if (std::strcmp(argv[1], command.name) != 0) continue;
+    // Whatever goes wrong ends in one plain line; output files are only ever
+    // put in place whole, so nothing partial is left.
+    try {
+      return command.run(args);
+    } catch (const std::exception& e) {
+      return vlp::Fail(std::string("stopped: ") + e.what());
+    }
   }
   std::fprintf(stderr, "vlp: unknown command '%s'\n", argv[1]);
   std::fputs(kUsage, stderr);

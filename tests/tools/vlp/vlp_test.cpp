@@ -114,6 +114,10 @@ TEST_F(VlpTest, DamageAndBadInputAreReportedWithoutPartialOutput) {
   EXPECT_EQ(verify.exit, 1);
   EXPECT_NE(verify.err.find("slot 1 (hashes 333db76a 82011691 bfde2474"), std::string::npos) << verify.err;
   EXPECT_NE(verify.err.find("1 of 4 members are damaged"), std::string::npos) << verify.err;
+  const Result cat = Vlp(scratch_, {"cat", damaged, kRunLua});
+  EXPECT_EQ(cat.exit, 1);
+  EXPECT_EQ(cat.out, "");
+  EXPECT_NE(cat.err.find("is damaged"), std::string::npos) << cat.err;
   EXPECT_EQ(Vlp(scratch_, {"verify", content_ / kRunLua}).exit, 1);
   EXPECT_EQ(Vlp(scratch_, {"verify", out_ / "none.vlp"}).exit, 1);
 
@@ -183,4 +187,38 @@ TEST_F(VlpTest, ApplyRebuildsFromTwoVersionLists) {
   const std::string failed = out_ / "failed.vlp";
   EXPECT_EQ(Vlp(scratch_, {"apply", package, next.path(), oldList, newList, failed}).exit, 1);
   EXPECT_FALSE(std::filesystem::exists(failed));
+}
+
+TEST_F(VlpTest, CreateSkipsItsOwnPackageInTheFolder) {
+  const std::string package = content_ / "Content.vlp";
+  ASSERT_EQ(Vlp(scratch_, {"create", package, content_.path()}).exit, 0);
+  ASSERT_EQ(Vlp(scratch_, {"create", package, content_.path()}).exit, 0);
+  EXPECT_EQ(Vlp(scratch_, {"verify", package}).out, "4 members, all sound\n");
+  EXPECT_EQ(Vlp(scratch_, {"cat", package, "Content.vlp"}).exit, 1);
+}
+
+TEST_F(VlpTest, ApplyFailuresLeaveNoOutput) {
+  const std::string package = out_ / "Content.vlp";
+  ASSERT_EQ(Vlp(scratch_, {"create", package, content_.path()}).exit, 0);
+  const std::string list = out_.Write("list.txt", Vlp(scratch_, {"versions", content_.path()}).out);
+  std::string broken = orv::test::ReadAll(package);
+  broken[0] = 'Y';
+  const std::string brokenPackage = out_.Write("broken.vlp", broken);
+  const std::string target = out_ / "out.vlp";
+  const std::vector<std::vector<std::string>> failures = {
+      {"apply", brokenPackage, content_.path(), list, list, target},
+      {"apply", out_ / "none.vlp", content_.path(), list, list, target},
+      {"apply", package, content_.path(), out_ / "none.txt", list, target},
+      {"apply", package, content_.path(), list, content_.path(), target},
+      {"apply", package, content_.path(), list, list, content_.path()},
+      {"versions", content_ / "none"},
+  };
+  for (const auto& args : failures) {
+    const Result r = Vlp(scratch_, args);
+    EXPECT_EQ(r.exit, 1) << args[1] << " " << r.err;
+    EXPECT_EQ(r.out, "") << args[1];
+    EXPECT_EQ(r.err.rfind("vlp: ", 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(target)) << args[1];
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(content_.path()));
 }
