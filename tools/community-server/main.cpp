@@ -1,6 +1,7 @@
 // orvine-community-server: the stand-in community server on 127.0.0.1.
 //   orvine-community-server [--port N] [--version FIRST,SECOND] [--user NAME:PASSWORD:ID]...
-// Without --user it knows "demo" with password "demo" (user id 1001).
+// Without --user it knows "demo" with password "demo" (user id 1001). Logged-in
+// users get instant messages and homes as well (every user owns a plain room).
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>

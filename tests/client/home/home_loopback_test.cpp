@@ -268,4 +268,25 @@ TEST_F(HomeLoopback, ADisconnectedUserLeavesTheHome) {
   EXPECT_EQ(alice->home.FindAvatar(kBob), nullptr);
 }
 
+TEST_F(HomeLoopback, TheServerIgnoresMalformedRequests) {
+  BothInAlicesHome();
+  const std::vector<uint8_t> bad[] = {
+      PacketBuilder(0x100).U32(0).U32(kBob).U32(0).U32(0xFFFFFFFFu).Raw("x").Finish(),  // whisper
+      PacketBuilder(Home::kHomeChat).U32(0).U32(1).U32(2).U32(500).Raw("short").Finish(),
+      PacketBuilder(Home::kHomeChat).U32(0).U32(1).U32(2).Cut(15),
+      PacketBuilder(Home::kBuy).U32(0).U32(1).Zeros(16).U32(1000).Zeros(12).Finish(),
+      PacketBuilder(Home::kPresent).U32(0).U32(kBob).U32(1).Zeros(16).U32(2).Zeros(12).Finish(),
+      PacketBuilder(Home::kMove).U32(0).Zeros(8).Finish(),
+      PacketBuilder(Home::kEmotionOut).U32(0).Finish(),
+      PacketBuilder(0x103).U32(0).U32(kAlice).Finish(),
+  };
+  for (const auto& packet : bad)
+    ASSERT_EQ(alice->Send(packet.data(), static_cast<uint32_t>(packet.size())), S_OK);
+  EXPECT_STREQ(alice->home.SendHomeMessage(0, 0, "still here"), "ok");
+  ASSERT_TRUE(Pump([&] { return bob->Count("OnHomeMessageArrive") == 1; }));
+  EXPECT_EQ(bob->Last("OnHomeMessageArrive"), "OnHomeMessageArrive u:1001 u:0 u:0 u:0 s:[still here]");
+  EXPECT_EQ(bob->events.raised.size(), 1u) << "nothing else reached bob";
+  EXPECT_EQ(alice->Count("OnBuyObjectReturn"), 0);
+}
+
 }  // namespace
