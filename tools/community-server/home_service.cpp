@@ -86,6 +86,8 @@ std::shared_ptr<HomeService> InstallHomeService(CommunityServer& server, const H
       {Home::kEmotionOut, &HomeService::OnEmotion},
       {Home::kHomeChat, &HomeService::OnHomeChat},
       {Home::kSitOrLie, &HomeService::OnSitOrLie},
+      {Home::kSaveMyDecoration, &HomeService::OnAvatarDecoration},
+      {Home::kHomeDecoration, &HomeService::OnHomeDecoration},
       {Home::kObjectList, &HomeService::OnObjectList},
       {Home::kBuy, &HomeService::OnBuy},
       {Home::kPresent, &HomeService::OnPresent},
@@ -237,6 +239,34 @@ void HomeService::OnSitOrLie(Session& session, const uint8_t* packet, uint16_t l
   std::memcpy(relay.data() + 8, packet + 8, 12);  // state, object, seat
   session.Send(relay);
   for (Session* other : Others(it->second.homeId, &session)) other->Send(relay);
+}
+
+void HomeService::OnAvatarDecoration(Session& session, const uint8_t* packet, uint16_t length) {
+  auto it = visitors_.find(&session);
+  if (length < 60 || it == visitors_.end()) return;
+  Bytes relay(packet, packet + 60);
+  PutU16(relay, 2, Home::kUserDecoration);
+  PutU32(relay, 4, session.userId);
+  for (Session* other : Others(it->second.homeId, &session)) other->Send(relay);
+}
+
+void HomeService::OnHomeDecoration(Session& session, const uint8_t* packet, uint16_t length) {
+  auto it = visitors_.find(&session);
+  if (length < 12 || it == visitors_.end()) return;
+  uint32_t size = GetU32(packet + 8);
+  bool accepted =
+      it->second.homeId == session.userId && size >= Home::kMinDecorationSize && size <= length - 12u;
+  Bytes answer = MakePacket(8, Home::kHomeDecoration);
+  PutU32(answer, 4, accepted ? 0 : 1);
+  session.Send(answer);
+  if (!accepted) return;
+  // Only the owner, in the home: the others see it change around them.
+  config_.homes[session.userId].decoration.assign(packet + 12, packet + 12 + size);
+  Bytes changed = MakePacket(static_cast<uint16_t>(12 + size), Home::kThisHomeDecoChanged);
+  PutU32(changed, 4, session.userId);
+  PutU32(changed, 8, size);
+  std::memcpy(changed.data() + 12, packet + 12, size);
+  for (Session* other : Others(session.userId, &session)) other->Send(changed);
 }
 
 void HomeService::OnObjectList(Session& session, const uint8_t*, uint16_t length) {

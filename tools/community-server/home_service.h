@@ -2,7 +2,8 @@
 // the users already in it), users entering and leaving, movement, emotions,
 // sitting and home chat relayed to the others in the home, and the bag:
 // object list, buying and presents from a small goods table, saving gifts,
-// the balance. A home's id is its owner's user id; every user has one.
+// the balance. A home's id is its owner's user id; every user has one, and
+// its owner may change its decoration while in it.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -51,6 +52,8 @@ class HomeService {
   void OnEmotion(Session& session, const uint8_t* packet, uint16_t length);
   void OnHomeChat(Session& session, const uint8_t* packet, uint16_t length);
   void OnSitOrLie(Session& session, const uint8_t* packet, uint16_t length);
+  void OnAvatarDecoration(Session& session, const uint8_t* packet, uint16_t length);
+  void OnHomeDecoration(Session& session, const uint8_t* packet, uint16_t length);
   void OnObjectList(Session& session, const uint8_t* packet, uint16_t length);
   void OnBuy(Session& session, const uint8_t* packet, uint16_t length);
   void OnPresent(Session& session, const uint8_t* packet, uint16_t length);

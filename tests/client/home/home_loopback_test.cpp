@@ -201,6 +201,28 @@ TEST_F(HomeLoopback, ChatMovementEmotionAndSittingAreRelayed) {
   }));
 }
 
+TEST_F(HomeLoopback, DecorationsChangeForTheOthersInTheHome) {
+  BothInAlicesHome();
+  uint32_t values[3] = {7, 8, 9};
+  ASSERT_TRUE(alice->home.RequestSaveMyDeco(values, 3));
+  auto redecorated = cs::MakeDecoration(0.05f, 0, 7);
+  ASSERT_TRUE(bob->home.SendHomeDecoration(redecorated.data(), 56));  // not his home
+  ASSERT_TRUE(alice->home.SendHomeDecoration(redecorated.data(), 56));
+  ASSERT_TRUE(Pump([&] {
+    return bob->Count("OnHomeDecoChangeReturn") == 1 && alice->Count("OnHomeDecoChangeReturn") == 1 &&
+           bob->Count("OnThisHomeDecoChanged") == 1;
+  }));
+  EXPECT_EQ(bob->Last("OnHomeDecoChangeReturn"), "OnHomeDecoChangeReturn u:1");
+  EXPECT_EQ(alice->Last("OnHomeDecoChangeReturn"), "OnHomeDecoChangeReturn u:0");
+  EXPECT_EQ(bob->scene.built.back(), redecorated);
+  auto* aliceAtBob = static_cast<RecordingAvatar*>(bob->home.FindAvatar(kAlice));
+  ASSERT_NE(aliceAtBob, nullptr);
+  EXPECT_EQ(aliceAtBob->decoration, (std::vector<uint32_t>{7, 8, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(std::count(bob->scene.log.begin(), bob->scene.log.end(), "u1001.ResetToPoint (0.05,0,7) (0,0,1)"),
+            1);
+  EXPECT_EQ(alice->Count("OnThisHomeDecoChanged"), 0);
+}
+
 TEST_F(HomeLoopback, BuyingPresentsGiftsAndBalance) {
   BothInAlicesHome();
   ASSERT_TRUE(alice->home.RequestBagList(0));
