@@ -8,6 +8,7 @@
 
 #include "client/home/home_controller.h"
 #include "client/logic/file_replace.h"
+#include "client/wire/packet_reader.h"
 #include "engine/config/deploy_settings.h"
 #include "engine/core/texts.h"
 #include "engine/script/host/script_events.h"
@@ -129,11 +130,8 @@ void CRVLogic::SendPing() {
 }
 
 void CRVLogic::OnPingReply(const uint8_t* packet, uint16_t length) {
-  uint32_t bits =
-      uint32_t{packet[4]} | uint32_t{packet[5]} << 8 | uint32_t{packet[6]} << 16 | uint32_t{packet[7]} << 24;
-  float echo;
-  std::memcpy(&echo, &bits, sizeof echo);
-  int delay = ping_.OnReply(echo, NowMs());
+  // The router hands on replies of at least 8 bytes only.
+  int delay = ping_.OnReply(Wire::PacketReader(packet, length).F32(4), NowMs());
   events_.RaiseEvent("OnNetworkDelayUpdate", "%d", delay);
 }
 

@@ -1,6 +1,6 @@
 #include "client/logic/ping_schedule.h"
 
-#include <cstring>
+#include "client/wire/packet_writer.h"
 
 namespace VL3D::Game {
 
@@ -19,17 +19,13 @@ bool PingSchedule::Tick(float frameTime) {
   return false;
 }
 
-std::array<uint8_t, kPingPacketLength> PingSchedule::MakePing(uint32_t nowMs) {
+std::vector<uint8_t> PingSchedule::MakePing(uint32_t nowMs) {
   previousSent_ = lastSent_;
   lastSent_ = static_cast<float>(static_cast<uint32_t>(nowMs - clockStartMs_)) / 1000.0f;
   answered_ = false;
-  std::array<uint8_t, kPingPacketLength> packet{};
-  packet[0] = kPingPacketLength;
-  packet[2] = 2;
-  uint32_t bits;
-  std::memcpy(&bits, &lastSent_, sizeof bits);
-  for (int i = 0; i < 4; ++i) packet[8 + i] = static_cast<uint8_t>(bits >> (8 * i));
-  return packet;
+  Wire::PacketWriter packet(kPingPacketLength, kPingPacketId);
+  packet.F32(8, lastSent_);
+  return packet.Packet();
 }
 
 int PingSchedule::OnReply(float echo, uint32_t nowMs) {

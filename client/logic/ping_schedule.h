@@ -3,12 +3,13 @@
 // The packet carries the seconds since the logic started; the reply echoes
 // them back.
 #pragma once
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace VL3D::Game {
 
 inline constexpr uint16_t kPingPacketLength = 12;
+inline constexpr uint16_t kPingPacketId = 2;
 
 class PingSchedule {
  public:
@@ -24,7 +25,7 @@ class PingSchedule {
   bool Tick(float frameTime);
 
   // The ping packet for now; marks the ping unanswered.
-  std::array<uint8_t, kPingPacketLength> MakePing(uint32_t nowMs);
+  std::vector<uint8_t> MakePing(uint32_t nowMs);
 
   // A reply echoing `echo`: returns the delay in milliseconds.
   int OnReply(float echo, uint32_t nowMs);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "client/login/login_packet.h"
+#include "client/wire/packet_reader.h"
 #include "engine/core/md5_hex.h"
 #include "engine/core/texts.h"
 #include "engine/script/host/script_events.h"
@@ -16,17 +17,6 @@ constexpr uint32_t kHighestId = 255;
 constexpr uint32_t kLastAuthInfoId = 30;
 constexpr uint32_t kFirstLoginResultId = 31;
 constexpr uint32_t kLastLoginResultId = 254;
-
-uint32_t ReadU32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// Text of a fixed field: up to its first zero byte, at most `width` bytes.
-std::string FieldText(const uint8_t* p, size_t width) {
-  const void* zero = std::memchr(p, 0, width);
-  size_t n = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - p) : width;
-  return std::string(reinterpret_cast<const char*>(p), n);
-}
 
 bool EqualsIgnoringAsciiCase(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
@@ -128,10 +118,15 @@ void CRVLoginController::StartAutoLogin() {
 }
 
 void CRVLoginController::OnAuthInfo(const uint8_t* packet, uint16_t length) {
+  Wire::PacketReader in(packet, length);
   if (length < kAuthInfoMinLength) return;
-  std::memcpy(serverTag_.data(), packet + 4, 4);
-  std::memcpy(challenge_.data(), packet + 8, 4);
-  serverVersionPair_ = FieldText(packet + 12, 16);
+  // Tag and challenge are raw bytes: a zero among them is part of the value.
+  const uint32_t tag = in.U32(4), challenge = in.U32(8);
+  for (size_t i = 0; i < 4; ++i) {
+    serverTag_[i] = static_cast<uint8_t>(tag >> (8 * i));
+    challenge_[i] = static_cast<uint8_t>(challenge >> (8 * i));
+  }
+  serverVersionPair_ = in.Text(12, 16);
 
   size_t comma = serverVersionPair_.find(',');
   if (comma == std::string::npos || comma == 0 || comma + 1 == serverVersionPair_.size()) {
@@ -155,16 +150,17 @@ void CRVLoginController::OnAuthInfo(const uint8_t* packet, uint16_t length) {
 }
 
 void CRVLoginController::OnLoginResult(const uint8_t* packet, uint16_t length) {
+  Wire::PacketReader in(packet, length);
   if (length < kLoginResultMinLength) return;
-  uint32_t result = ReadU32(packet + 4);
+  uint32_t result = in.U32(4);
   if (result != 0) {
     loginState_ = kNotLoggedIn;
     logic_->Events().RaiseEvent("OnLoginFailed", "%d", static_cast<int>(result));
     return;
   }
   loginState_ = kLoggedIn;
-  userId_ = ReadU32(packet + 8);
-  serverUserName_ = FieldText(packet + 12, 32);
+  userId_ = in.U32(8);
+  serverUserName_ = in.Text(12, 32);
   logic_->OnLoggedIn();
   logic_->Events().RaiseEvent("OnLoginOK");
   logic_->StartIMLogin(loginOption_);

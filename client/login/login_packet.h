@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/random15.h"
 
@@ -28,6 +29,6 @@ struct LoginPacketFields {
 // The 88 bytes: length, id, a zero u32, the name field, the MD5 text of the
 // credential field followed by the 4 challenge bytes (zero bytes included),
 // the requested user id and the login option.
-std::array<uint8_t, kLoginPacketLength> BuildLoginPacket(const LoginPacketFields& fields);
+std::vector<uint8_t> BuildLoginPacket(const LoginPacketFields& fields);
 
 }  // namespace VL3D::Game
