@@ -89,7 +89,11 @@ size_t LoginPacketsReceived(const cs::CommunityServer& server) {
 TEST(LogicLogin, SucceedsAndStartsTheInstantMessageLogin) {
   auto config = DefaultConfig();
   Harness h(&config);
-  ASSERT_TRUE(h.LogIn("alice", "secret"));
+  // Asked for while idle: the client connects first and sends the login
+  // packet once the authentication info has arrived.
+  h.logic->LoginController().LoginGo(0, "alice", "secret", 0);
+  EXPECT_EQ(h.logic->ConnectionState(), 1u);
+  ASSERT_TRUE(h.Pump([&] { return h.events.Count("OnLoginOK") + h.events.Count("OnLoginFailed") > 0; }));
   EXPECT_EQ(h.events.Names(), (std::vector<std::string>{"OnConnected", "OnAuthInfo", "OnLoginOK"}));
   EXPECT_EQ(h.logic->ConnectionState(), 2u);
   EXPECT_EQ(h.logic->LoginState(), 2u);
