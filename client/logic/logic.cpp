@@ -12,6 +12,7 @@
 #include "engine/config/deploy_settings.h"
 #include "engine/core/texts.h"
 #include "engine/script/host/script_events.h"
+#include "platform/fs/path_resolver.h"
 
 namespace VL3D::Game {
 namespace {
@@ -27,11 +28,18 @@ constexpr const char* kLogicEvents[] = {
 
 constexpr char kUpdaterFileName[] = "wendrel.exe";
 
-// "Cache\1001" below the program folder as a real relative path. The folder
-// names here are our own (digits and "Cache"), so no resolver is needed.
-std::string RealSubPath(std::string enginePath) {
-  std::replace(enginePath.begin(), enginePath.end(), '\\', '/');
-  return enginePath;
+// Makes each folder along an engine path below the program folder ("Cache",
+// "Cache\1001"); existing ones are fine. The resolver finds a folder that is
+// already there in another letter case and never leaves the program folder.
+void CreateEngineFolders(const std::string& programFolder, const std::string& enginePath) {
+  platform::fs::PathResolver resolver(programFolder);
+  for (size_t end = 0; end != std::string::npos;) {
+    end = enginePath.find('\\', end + 1);
+    std::string realPath;
+    if (resolver.Resolve(enginePath.substr(0, end), platform::fs::ResolveFor::kWrite, realPath) != 0) return;
+    std::error_code ignored;
+    std::filesystem::create_directory(realPath, ignored);
+  }
 }
 
 }  // namespace
@@ -155,8 +163,7 @@ void CRVLogic::OnDisconnect() {
   connectionState_ = kIdle;
   if (login_.LoginState() == CRVLoginController::kLoggedIn && !userCacheFolder_.empty()) {
     events_.RaiseEvent("OnLogout");
-    std::error_code ignored;
-    std::filesystem::create_directories(environment_.RootFolder() + RealSubPath(userCacheFolder_), ignored);
+    CreateEngineFolders(environment_.RootFolder(), userCacheFolder_);
     environment_.SaveSavedTables(userCacheFolder_);
   }
   events_.RaiseEvent("OnDisconnect");
@@ -196,10 +203,10 @@ void CRVLogic::LoadMainUI(const std::vector<uint32_t>& appIds) {
   if (login_.LoginState() == CRVLoginController::kLoggedIn) {
     std::error_code ignored;
     std::string root = environment_.RootFolder();
-    std::filesystem::create_directories(root + "Cache", ignored);
+    CreateEngineFolders(root, "Cache");
     environment_.LoadSavedTables("Cache");
     userCacheFolder_ = "Cache\\" + std::to_string(login_.UserId());
-    std::filesystem::create_directories(root + RealSubPath(userCacheFolder_), ignored);
+    CreateEngineFolders(root, userCacheFolder_);
     environment_.LoadSavedTables(userCacheFolder_);
   }
   environment_.LoadPlugin("Content\\vluisys\\main\\rv_main");

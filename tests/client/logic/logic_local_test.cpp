@@ -217,3 +217,26 @@ TEST(LogicHome, AttachedHomeControllerIsStartedRoutedAndReset) {
   EXPECT_NE(std::find(scene.log.begin(), scene.log.end(), "scene.ClearHome"), scene.log.end())
       << "the home is left when the connection ends";
 }
+
+TEST(LogicCache, UserFolderIsMadeBelowAnExistingCacheFolderOfAnyCase) {
+  orv::test::TempFolder folder;
+  std::filesystem::create_directories(folder / "cache");
+  Local l;
+  l.env.root = folder.path() + "/";
+  l.logic.Start();
+  uint8_t loginResult[44] = {44, 0, 40, 0, 0, 0, 0, 0, 0xE9, 0x03};  // success, user 1001
+  l.logic.OnReceive(loginResult, sizeof loginResult);
+  ASSERT_EQ(l.logic.LoginState(), 2u);
+  l.logic.LoadMainUI();
+  EXPECT_EQ(l.logic.UserCacheFolder(), "Cache\\1001");
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "cache/1001"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Cache")) << "no second cache folder";
+
+  std::filesystem::remove_all(folder / "cache");  // gone while the client runs
+  l.sequence.clear();
+  l.logic.OnDisconnect();
+  EXPECT_EQ(l.sequence,
+            (std::vector<std::string>{"event:OnLogout", "save:Cache\\1001", "event:OnDisconnect"}));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Cache/1001"))
+      << "made again before the tables are saved";
+}
