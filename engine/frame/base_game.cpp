@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/safe_string.h"
+#include "engine/http/user_agent.h"
 #include "platform/text/codepage.h"
 
 namespace VL3D::Game {
@@ -29,6 +30,7 @@ std::string CurrentDirectory() {
 CVLBaseGame::CVLBaseGame(platform::Clock& clock) : clock_(clock) {
   PtrArrayInit(arguments_);
   g_game.store(this, std::memory_order_release);
+  HTTP::HttpSetUserAgent(HTTP::kEngineUserAgent);
 }
 
 CVLBaseGame::~CVLBaseGame() {

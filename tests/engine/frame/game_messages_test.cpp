@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/http/user_agent.h"
 #include "platform/clock/clock.h"
 #include "recording_subsystems.h"
 #include "test_game.h"
@@ -100,6 +101,7 @@ TEST_F(GameMessagesTest, StartupKeepsBoundedNamesAndTheArguments) {
   EXPECT_STREQ(game_.Arguments().At<char>(2), "42");
   EXPECT_EQ(game_.WindowStyle(), 0x00CF0008u);
   EXPECT_EQ(CVLBaseGame::Instance(), &game_);
+  EXPECT_EQ(HTTP::HttpGetUserAgent(), HTTP::kEngineUserAgent);  // until the game sets its own
   EXPECT_NEAR(game_.FixedStep(), 1.0f / 60.0f, 1e-9);
 }
 
