@@ -61,6 +61,14 @@ bool FindEntry(const std::string& folder, const std::string& name, std::string& 
   return any;
 }
 
+// True when path begins with the folder's own bytes followed by a separator
+// (either kind) or nothing.
+bool StartsWithFolder(std::string_view path, std::string_view folder) {
+  if (folder == "/") return !path.empty() && path.front() == '/';
+  if (path.substr(0, folder.size()) != folder) return false;
+  return path.size() == folder.size() || path[folder.size()] == '/' || path[folder.size()] == '\\';
+}
+
 struct ProgramFolderState {
   std::mutex mutex;
   std::shared_ptr<const PathResolver> resolver;
@@ -105,6 +113,14 @@ int32_t PathResolver::Resolve(std::string_view enginePath, ResolveFor mode, std:
   realPath.clear();
   if (enginePath.size() > kMaxEnginePath) return kErrorFilenameTooLong;
   if (enginePath.find('\0') != std::string_view::npos) return kErrorInvalidName;
+  // A root folder taken from the system is UTF-8 already; converting it as
+  // GBK would name another folder, so such a prefix is removed first.
+  if (StartsWithFolder(enginePath, folder_)) {
+    enginePath.remove_prefix(folder_ == "/" ? 1 : folder_.size());
+    while (!enginePath.empty() && (enginePath.front() == '/' || enginePath.front() == '\\')) {
+      enginePath.remove_prefix(1);
+    }
+  }
   std::string utf8 = text::GbkToUtf8(enginePath);
   // The converter marks bytes that are not GBK with '?', which no file name
   // may hold; refuse rather than open another file.
