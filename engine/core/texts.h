@@ -16,6 +16,8 @@ inline constexpr char kLoadDataFailed[] =
     "\xbc\xd3\xd4\xd8\xb1\xd8\xd2\xaa\xca\xfd\xbe\xdd\xb3\xf6\xb4\xed!";  // 加载必要数据出错!
 inline constexpr char kWebRenderBufferFailed[] =
     "\xb3\xf5\xca\xbc\xbb\xafHttpRender\xbb\xba\xb3\xe5\xb3\xf6\xb4\xed!";  // 初始化HttpRender缓冲出错!
+inline constexpr char kOpenFileTitle[] = "\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe";  // 打开文件
+inline constexpr char kSaveFileTitle[] = "\xb1\xa3\xb4\xe6\xce\xc4\xbc\xfe";  // 保存文件
 
 // Updater
 inline constexpr char kUpdaterAlreadyRunning[] =

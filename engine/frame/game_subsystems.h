@@ -47,6 +47,8 @@ class IGameDevice {
   // Stores the new back-buffer size and requests a device reset.
   virtual void ResizeAndRequestReset(int32_t width, int32_t height) {}
   virtual void GetMinWindowSize(int32_t& width, int32_t& height) const { width = height = 0; }
+  // Drops the device at the very end of the game thread (its context belongs there).
+  virtual void ReleaseDevice() {}
 };
 
 // Buffered keyboard and mouse input (game thread).

@@ -82,6 +82,7 @@ void CVLBaseGame::ShutDownEngine(const Started& started, bool orderly) {
   if (subsystems_.packages != nullptr) subsystems_.packages->CloseAll();
   if (started.physics) subsystems_.physics->Stop();
   if (orderly) OnShutdown();
+  if (subsystems_.device != nullptr) subsystems_.device->ReleaseDevice();
   // Messages that arrive from now on have no one to handle them.
   queues_[kGameThread].Close();
   platform::ThreadMessage late;

@@ -67,6 +67,7 @@ class CVLGraphic : public CVLBaseObject {
   ~CVLGraphic() override;
 
   void SetDriverFactory(DriverFactory factory) { driverFactory_ = std::move(factory); }
+  bool HasDriverFactory() const { return static_cast<bool>(driverFactory_); }
   void SetDeviceWindow(SDL_Window* window) { window_ = window; }
   void SetListener(IDeviceLossListener* listener) { listener_ = listener; }
   void SetWindowAdapter(WindowAdapter adapter) { windowAdapter_ = std::move(adapter); }

@@ -1,0 +1,185 @@
+#include "platform/window/main_window.h"
+
+#include <cstdio>
+
+namespace platform::window {
+
+namespace {
+
+constexpr int kRunWaitMs = 100;
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : broker_([this](const std::string& text, const std::string& title) { ShowBox(text, title); },
+              [this] { Post(WM_NULL, 0, 0); }) {}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+HRESULT MainWindow::Create(const WindowOptions& options, const HitTestLayout* layout, Procedure procedure) {
+  if (window_ != nullptr) return E_FAIL;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return E_FAIL;
+  videoStarted_ = true;
+  thread_ = std::this_thread::get_id();
+  layout_ = layout;
+  procedure_ = std::move(procedure);
+  postedType_ = SDL_RegisterEvents(1);
+  if (postedType_ == static_cast<uint32_t>(-1)) return E_FAIL;
+
+  uint32_t flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+  if (options.opengl) flags |= SDL_WINDOW_OPENGL;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+  if (window_ == nullptr) return E_FAIL;
+  if (options.minWidth > 0 && options.minHeight > 0) {
+    SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
+  }
+  // Not every video driver can hit-test (the offscreen one cannot); the
+  // window then simply has no drag or resize areas.
+  if (layout_ != nullptr) SDL_SetWindowHitTest(window_, &MainWindow::OnHitTest, this);
+
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+  translator_.SetClientOrigin(x, y);
+  translator_.SetClientSize(width, height);
+  std::lock_guard lock(postMutex_);
+  postable_ = true;
+  return S_OK;
+}
+
+SDL_HitTestResult MainWindow::OnHitTest(SDL_Window* window, const SDL_Point* point, void* data) {
+  const auto* self = static_cast<MainWindow*>(data);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  return ToSdlHitTest(HitTest(self->layout_->Values(), point->x, point->y, width, height));
+}
+
+bool MainWindow::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  std::lock_guard lock(postMutex_);
+  if (!postable_) return false;
+  SDL_Event event{};
+  event.type = postedType_;
+  event.user.code = static_cast<int32_t>(message);
+  event.user.data1 = reinterpret_cast<void*>(wParam);
+  event.user.data2 = reinterpret_cast<void*>(lParam);
+  return SDL_PushEvent(&event) == 1;
+}
+
+void MainWindow::ShowMessageBox(const std::string& text, const std::string& title) {
+  if (IsWindowThread()) {
+    ShowBox(text, title);
+    return;
+  }
+  broker_.ShowAndWait(text, title);
+}
+
+void MainWindow::ShowBox(const std::string& text, const std::string& title) {
+  if (shower_) {
+    shower_(text, title);
+    return;
+  }
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_) != 0) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  }
+}
+
+int MainWindow::Run() {
+  while (Pump(kRunWaitMs)) {
+  }
+  return exitCode_;
+}
+
+bool MainWindow::Pump(int waitMs) {
+  if (quit_) return false;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, waitMs) == 0) return !quit_;
+  Dispatch(event);
+  while (!quit_ && SDL_PollEvent(&event) != 0) Dispatch(event);
+  return !quit_;
+}
+
+void MainWindow::Dispatch(const SDL_Event& event) {
+  if (event.type == postedType_) {
+    const WindowMessage message{static_cast<uint32_t>(event.user.code),
+                                reinterpret_cast<uintptr_t>(event.user.data1),
+                                reinterpret_cast<intptr_t>(event.user.data2)};
+    if (message.message == WM_NULL) {
+      broker_.RunPending();
+    } else if (procedure_) {
+      procedure_(message);
+    }
+    return;
+  }
+  if (observer_) observer_(event);
+  translated_.clear();
+  translator_.Translate(event, translated_);
+  // The procedure may post or pump no further here; a copy keeps the walk safe.
+  const std::vector<WindowMessage> messages = translated_;
+  for (const WindowMessage& message : messages) {
+    if (procedure_) procedure_(message);
+  }
+}
+
+void MainWindow::Quit(int exitCode) {
+  quit_ = true;
+  exitCode_ = exitCode;
+}
+
+std::vector<WindowMessage> MainWindow::Close() {
+  {
+    std::lock_guard lock(postMutex_);
+    postable_ = false;
+  }
+  broker_.Close();
+  std::vector<WindowMessage> left;
+  if (postedType_ == 0 || postedType_ == static_cast<uint32_t>(-1)) return left;
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, postedType_, postedType_) == 1) {
+    const auto message = static_cast<uint32_t>(event.user.code);
+    if (message == WM_NULL) continue;
+    left.push_back({message, reinterpret_cast<uintptr_t>(event.user.data1),
+                    reinterpret_cast<intptr_t>(event.user.data2)});
+  }
+  return left;
+}
+
+void MainWindow::ClientSize(int32_t& width, int32_t& height) const {
+  width = height = 0;
+  if (window_ != nullptr) SDL_GetWindowSize(window_, &width, &height);
+}
+
+void MainWindow::Raise() {
+  if (window_ != nullptr) SDL_RaiseWindow(window_);
+}
+void MainWindow::Minimise() {
+  if (window_ != nullptr) SDL_MinimizeWindow(window_);
+}
+void MainWindow::Maximise() {
+  if (window_ != nullptr) SDL_MaximizeWindow(window_);
+}
+void MainWindow::Restore() {
+  if (window_ != nullptr) SDL_RestoreWindow(window_);
+}
+void MainWindow::Flash() {
+  if (window_ != nullptr) SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+}
+void MainWindow::CentreWithSize(int32_t width, int32_t height) {
+  if (window_ == nullptr) return;
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+void MainWindow::SetClientSize(int32_t width, int32_t height) {
+  if (window_ != nullptr) SDL_SetWindowSize(window_, width, height);
+}
+void MainWindow::CaptureMouse(bool capture) {
+  SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+void MainWindow::Hide() {
+  if (window_ != nullptr) SDL_HideWindow(window_);
+}
+
+}  // namespace platform::window
