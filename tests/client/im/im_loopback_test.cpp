@@ -122,6 +122,14 @@ TEST_F(ImLoopback, AddingAndRemovingAFriendUpdatesBothLists) {
   }));
   EXPECT_EQ(bob->Im().FriendList(), (List{{kAlice, 6}}));
   EXPECT_EQ(alice->Im().FriendList(), (List{{kCarol, 6}, {kBob, 6}}));
+  // The server keeps the friendship: a new IM login brings the same lists.
+  alice->Im().Login(0);
+  bob->Im().Login(0);
+  ASSERT_TRUE(
+      Pump([&] { return alice->events.Count("OnIMLoginOK") == 2 && bob->events.Count("OnIMLoginOK") == 2; }));
+  EXPECT_EQ(bob->Im().FriendList().count(kAlice), 1u);
+  EXPECT_EQ(alice->Im().FriendList().count(kBob), 1u);
+  EXPECT_EQ(alice->Im().FriendList().size(), 2u);
 
   // Presence: bob's state change reaches his new friend.
   ASSERT_TRUE(bob->Im().ChangeState(3));
