@@ -15,11 +15,18 @@ HRESULT PluginManagerGameUi::Init(Game::CVLBaseGame& game) {
     subsystems.device->GetWindowSize(width, height);
     manager_.ResizeRoot(width, height);
   }
-  return manager_.Init();
+  const HRESULT result = manager_.Init();
+  // The frame calls Shutdown only after a successful Init.
+  if (Failed(result)) RestoreBuiltInNotifier();
+  return result;
 }
 
 void PluginManagerGameUi::Shutdown() {
   manager_.Shutdown();
+  RestoreBuiltInNotifier();
+}
+
+void PluginManagerGameUi::RestoreBuiltInNotifier() {
   if (&manager_.Notifier() == &windowNotifier_) manager_.SetMessageNotifier(nullptr);
 }
 

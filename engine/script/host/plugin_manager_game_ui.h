@@ -62,6 +62,8 @@ class PluginManagerGameUi : public Game::IGameUi {
     Game::IGameWindow* window_ = nullptr;
   };
 
+  void RestoreBuiltInNotifier();
+
   CVLPluginManager& manager_;
   WindowNotifier windowNotifier_;
   std::mutex sizeMutex_;

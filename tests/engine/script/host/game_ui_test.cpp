@@ -148,5 +148,25 @@ TEST(PluginManagerGameUiTest, AStartUpThatFailsLaterStillShutsTheUiDown) {
   EXPECT_EQ(&manager.Notifier(), &notifier);
 }
 
+TEST(PluginManagerGameUiTest, AManagerThatCannotStartKeepsNoHoldOnTheWindow) {
+  platform::FakeClock clock;
+  RecordingSubsystems rec;
+  CVLPluginManager manager;
+  ASSERT_EQ(manager.Init(), S_OK);  // started once already: the frame's start is refused
+  LoggedGameUi ui(manager, rec.log);
+  TestGame game(clock, rec.log);
+  game.Subsystems() = rec.All();
+  game.Subsystems().ui = &ui;
+  ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, "/opt/orvine"), S_OK);
+  ASSERT_EQ(game.StartThreads(), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return game.frames >= 1; }));
+  game.StopGameThread();
+
+  EXPECT_FALSE(rec.log.Has("ui.shutdown"));
+  EXPECT_FALSE(manager.HasMessageNotifier());
+  EXPECT_EQ(manager.RunScriptFile("Content\\late.lua", true), E_FAIL);
+  EXPECT_EQ(rec.log.Count("window.messageBox  Content\\late.lua\xb2\xbb\xb4\xe6\xd4\xda"), 0);
+}
+
 }  // namespace
 }  // namespace VL3D::Game::Testing
