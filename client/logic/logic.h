@@ -34,6 +34,8 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
   static constexpr uint32_t kConnecting = 1;
   static constexpr uint32_t kConnected = 2;
 
+  // Reads "deploy.ini" in environment.RootFolder() for the servers, so the
+  // environment must be ready to answer when the logic object is made.
   CRVLogic(IScriptEvents& events, ILogicEnvironment& environment,
            platform::Clock& clock = platform::SystemClock());
   ~CRVLogic() override;
