@@ -151,7 +151,7 @@ void CVLMainWindow::Procedure(const win::WindowMessage& message) {
       window_.CentreWithSize(static_cast<int32_t>(message.wParam), static_cast<int32_t>(message.lParam));
       return;
     case kCommandFitClient:
-      window_.SetClientSize(static_cast<int32_t>(message.wParam), static_cast<int32_t>(message.lParam));
+      FitToBackBuffer(static_cast<int32_t>(message.wParam), static_cast<int32_t>(message.lParam));
       return;
     case kCommandFlash:
       window_.Flash();
@@ -186,6 +186,19 @@ void CVLMainWindow::HandleSize(const win::WindowMessage& message) {
     default:
       return;
   }
+}
+
+// A fit asked for by an older reset is stale: while the user drags the
+// border, each new size is recorded before the device catches up, and
+// following the older size would fight the drag.
+void CVLMainWindow::FitToBackBuffer(int32_t width, int32_t height) {
+  IGameDevice* device = game_->Subsystems().device;
+  int32_t recordedWidth = width, recordedHeight = height;
+  if (device != nullptr) device->GetWindowSize(recordedWidth, recordedHeight);
+  if (recordedWidth != width || recordedHeight != height) return;
+  int32_t clientWidth = 0, clientHeight = 0;
+  window_.ClientSize(clientWidth, clientHeight);
+  if (clientWidth != width || clientHeight != height) window_.SetClientSize(width, height);
 }
 
 void CVLMainWindow::RecordClientSize() {

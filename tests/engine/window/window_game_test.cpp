@@ -47,6 +47,7 @@ class WindowGame : public CVLBaseGame {
   std::atomic<int> presents{0};
   std::atomic<uint32_t> firstPixel{0};
   std::atomic<bool> boxReturned{false};
+  std::atomic<bool> exitBoxReturned{false};
   KeyNotes keys;
 
   std::vector<platform::ThreadMessage> Received() {
@@ -65,6 +66,12 @@ class WindowGame : public CVLBaseGame {
     window_.ShowMessageBox("hello", "title");
     boxReturned = true;
     return S_OK;
+  }
+  // The window is closing: the box is not shown, and the game thread is not
+  // held up waiting for a main thread that waits for it.
+  void OnExit() override {
+    window_.ShowMessageBox("bye", "title");
+    exitBoxReturned = true;
   }
   void Render(float) override {
     graphic_.HandleDeviceLoss();
@@ -200,12 +207,24 @@ TEST(WindowGame, RunsFramesTakesInputAndEndsWhenTheWindowCloses) {
   ASSERT_EQ(SDL_PushEvent(&restored), 1);
   ASSERT_TRUE(PumpUntil(window, [&] { return !game.IsMinimised(); }));
 
+  // A new size from the game: the window is centred with it and the device
+  // is reset to it; a fit left over from an older size is ignored.
+  game.SetWindowSize(200, 150);
+  ASSERT_TRUE(PumpUntil(window, [&] { return graphic.BackBufferSize() == Size{200, 150}; }));
+  window.FitClientSize(160, 120);
+  for (int i = 0; i < 5; ++i) window.PumpMessages(5);
+  SDL_GetWindowSize(window.Handle(), &width, &height);
+  EXPECT_EQ(width, 200);
+  EXPECT_EQ(height, 150);
+
   // The orderly end: the loop ends only after the game thread did, and the
   // device was dropped on it.
   ASSERT_TRUE(window.Post(WMU_STOP, 0, 0));
   EXPECT_EQ(window.RunMessageLoop(), 0);
   EXPECT_FALSE(game.IsRunning());
   EXPECT_EQ(graphic.Device(), nullptr);
+  EXPECT_TRUE(game.exitBoxReturned.load());
+  EXPECT_EQ(boxes.size(), 1u);
   EXPECT_FALSE(window.Post(WMU_OPEN_FILE, 1, 0));
   EXPECT_FALSE(PostOpenFileRequest(game, 1, "scn"));
 }
