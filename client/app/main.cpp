@@ -1,0 +1,54 @@
+// Orvine: the community client. Runs in the program folder (the current
+// directory): reads "config.vlp", mounts "Content.vlp", opens the main
+// window, runs the game thread and the workers, and pumps the window's
+// messages until the window closes. SIGINT and SIGTERM close the window.
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "client/app/crash_filter.h"
+#include "client/app/headless_window.h"
+#include "client/app/message_loop.h"
+#include "client/app/stop_signals.h"
+#include "client/game/rv_game.h"
+#include "engine/core/texts.h"
+#include "platform/fs/path_resolver.h"
+
+namespace {
+
+using VL3D::Game::CRVGame;
+
+constexpr char16_t kClassName[] = u"RVClient";
+constexpr char16_t kTitle[] = u"Orvine\u793e\u533a";  // Orvine社区
+
+// The one game object, made before main runs, with the crash filter behind it.
+CRVGame g_game;
+[[maybe_unused]] const bool g_crashFilterInstalled =
+    Orvine::InstallCrashFilter(platform::fs::ProgramFolder(), &g_game.CrashUserId());
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any thread exists, so that every thread inherits the mask.
+  Orvine::StopSignals stopSignals;
+  Orvine::HeadlessWindow window;
+  g_game.Subsystems().window = &window;
+  g_game.SetFirstFrameCallback([] {
+    std::printf("Orvine: running in %s\n", platform::fs::ProgramFolder().c_str());
+    std::fflush(stdout);
+  });
+
+  if (g_game.Startup(kClassName, kTitle, argc, argv) != S_OK) {
+    g_game.ShowMessage(VL3D::Texts::kInitDataFailed, VL3D::Texts::kError);
+    return 1;
+  }
+  if (Failed(g_game.StartThreads())) {
+    g_game.ShowMessage(VL3D::Texts::kRunFailed, VL3D::Texts::kError);
+    return 1;
+  }
+  stopSignals.Start([&window] { window.Post(VL3D::Game::WMU_STOP, 0, 0); });
+  const int code = Orvine::RunMessageLoop(window.Queue(), g_game);
+  stopSignals.Stop();
+  std::printf("Orvine: ended after %" PRIu64 " frames\n", g_game.FramesRun());
+  return code;
+}

@@ -1,0 +1,35 @@
+#include "client/game/client_environment.h"
+
+#include "client/game/rv_game.h"
+#include "engine/http/http_client.h"
+#include "platform/fs/path_resolver.h"
+
+namespace VL3D::Game {
+
+void ClientEnvironment::ShowMessage(const char* text, const char* caption) {
+  game_.ShowMessage(text, caption);
+}
+
+void ClientEnvironment::CloseClient() {
+  game_.PostMainWindowMessage(WMU_STOP, 0, 0);
+}
+
+void ClientEnvironment::SetStartUpdaterAtExit() {
+  game_.SetStartUpdaterFlag();
+}
+
+HRESULT ClientEnvironment::HttpGet(const std::string& url, bool allowCache, std::string& body,
+                                   int32_t& status) {
+  // The updater program is downloaded: its bytes stay as served.
+  HTTP::HttpCallOptions options;
+  options.convertUtf8Pages = false;
+  return HTTP::HttpGetToMemory(url.c_str(), body, status, allowCache, options);
+}
+
+std::string ClientEnvironment::RootFolder() const {
+  std::string folder = platform::fs::ProgramFolder();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace VL3D::Game

@@ -1,0 +1,26 @@
+// The logic object's view of the rest of the client: the game object's
+// window, exit flag and program folder, and the engine's HTTP client.
+#pragma once
+#include <string>
+
+#include "client/logic/logic_environment.h"
+
+namespace VL3D::Game {
+
+class CRVGame;
+
+class ClientEnvironment : public ILogicEnvironment {
+ public:
+  explicit ClientEnvironment(CRVGame& game) : game_(game) {}
+
+  void ShowMessage(const char* text, const char* caption) override;
+  void CloseClient() override;
+  void SetStartUpdaterAtExit() override;
+  HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status) override;
+  std::string RootFolder() const override;
+
+ private:
+  CRVGame& game_;
+};
+
+}  // namespace VL3D::Game

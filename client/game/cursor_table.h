@@ -1,0 +1,33 @@
+// The cursors the UI selects by type number: system shapes and two of the
+// program's own. The main window shows the cursor of the current type.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace VL3D::Game {
+
+enum class CursorShape : uint8_t {
+  kNone,  // an unused type number
+  kArrow,
+  kHand,
+  kTextBeam,
+  kMove,          // four-way
+  kSizeNeSw,      // north-east / south-west
+  kSizeNwSe,      // north-west / south-east
+  kSizeWestEast,  // west / east
+  kSizeNorthSouth,
+  kProgram109,  // the program's own cursors
+  kProgram110,
+};
+
+inline constexpr int kCursorTypeCount = 12;
+using CursorTable = std::array<CursorShape, kCursorTypeCount>;
+
+// Types 0 to 7 are system shapes, 10 and 11 the program's cursors, 8 and 9 unused.
+CursorTable ClientCursorTable();
+
+// The shape of a cursor type; kNone for a type outside the table.
+CursorShape CursorForType(const CursorTable& table, int type);
+
+}  // namespace VL3D::Game

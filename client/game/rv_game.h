@@ -1,0 +1,114 @@
+// The client's game object: the application frame turned into the client.
+// It reads the version pair and mounts the main package before the window
+// exists, owns the logic object and the UI's script host, renders each frame
+// and starts the updater on its way out when the server asked for a newer
+// client.
+//
+// Places that later subsystems fill are marked "Place:" in the sources: the
+// scene script state, the camera, the render manager's fonts and sprites, the
+// drawn cursors and the component jobs.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/game/client_environment.h"
+#include "client/game/cursor_table.h"
+#include "client/game/game_packages.h"
+#include "client/logic/logic.h"
+#include "engine/frame/base_game.h"
+#include "engine/script/host/plugin_manager.h"
+
+namespace VL3D::Game {
+
+struct FontSettings {
+  const char* name;  // GBK
+  int32_t size;
+  int32_t weight;
+};
+
+class CRVGame : public CVLBaseGame {
+ public:
+  // The login window's size, also the smallest the window may become then.
+  static constexpr int32_t kLoginWindowWidth = 320;
+  static constexpr int32_t kLoginWindowHeight = 450;
+  static constexpr float kCameraFarDistance = 12000.0f;
+  static constexpr uint32_t kWindowStyle = 0x800F0008;
+  static const FontSettings kDefaultFont;
+
+  explicit CRVGame(platform::Clock& clock = platform::SystemClock());
+  ~CRVGame() override;
+
+  CRVLogic& GameLogic() { return logic_; }
+  CVLPluginManager& PluginManager() { return pluginManager_; }
+  MountedPackages& Packages() { return packages_.List(); }
+  const VersionPair& ClientVersionPair() const { return logic_.ClientVersionPair(); }
+
+  // Set by the version check; read when the game thread ends.
+  void SetStartUpdaterFlag() { startUpdater_.store(true, std::memory_order_release); }
+  bool StartUpdaterFlag() const { return startUpdater_.load(std::memory_order_acquire); }
+
+  // A message box over the main window (or none before it exists); the text
+  // also goes to standard error, so a run without a display shows it too.
+  void ShowMessage(const char* text, const char* title);
+
+  // The logged-in user's id as the crash log reads it (0 before a login).
+  const std::atomic<int32_t>& CrashUserId() const { return crashUserId_; }
+  // Frames run by the game thread so far.
+  uint64_t FramesRun() const { return framesRun_.load(std::memory_order_acquire); }
+  // Called once, on the game thread, after the first frame; set before StartThreads.
+  void SetFirstFrameCallback(std::function<void()> callback) { onFirstFrame_ = std::move(callback); }
+
+  const CursorTable& Cursors() const { return cursors_; }
+  bool CursorsLoaded() const { return cursorsLoaded_; }
+  int32_t WantedWindowWidth() const { return windowWidth_; }
+  int32_t WantedWindowHeight() const { return windowHeight_; }
+
+  void SetRenderStates() override;
+  void OnLostDevice() override;
+  void OnResetDevice() override;
+  HRESULT GetUserData(const char* kind, const char* key, std::string* data) override;
+  void HandleThreadMessage(const platform::ThreadMessage& message) override;
+
+ protected:
+  HRESULT InitData() override;
+  void OnPreStart() override;
+  void OnShutdown() override;
+  void Update(float frameTime) override;
+  void Render(float frameTime) override;
+  HRESULT OnInit() override;
+  void OnExit() override {}
+  void ReportError(const char* text, const char* title) override;
+
+ private:
+  // InitCamera: the pre-start hook.
+  void InitCamera();
+  // StartUpdater: the shutdown hook.
+  void StartUpdater();
+  void LoadDeployment();
+  void LoadCursors();
+
+  GamePackages packages_;
+  CVLPluginManager pluginManager_;
+  ClientEnvironment environment_;
+  CRVLogic logic_;
+
+  std::atomic<bool> startUpdater_{false};
+  int32_t componentState_ = 0;
+  int32_t windowWidth_ = 0;
+  int32_t windowHeight_ = 0;
+  int32_t minWindowWidth_ = 0;
+  int32_t minWindowHeight_ = 0;
+  bool fullScreen_ = false;
+  bool resizable_ = false;
+  float cameraFar_ = 0.0f;
+  CursorTable cursors_{};
+  bool cursorsLoaded_ = false;
+
+  std::atomic<int32_t> crashUserId_{0};
+  std::atomic<uint64_t> framesRun_{0};
+  std::function<void()> onFirstFrame_;
+};
+
+}  // namespace VL3D::Game

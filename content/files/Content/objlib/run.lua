@@ -1,0 +1,3 @@
+-- Start-up script of the scene's script state. The scene's rules (goods,
+-- decorations, roles, default scenes) are defined here as the scene grows;
+-- until then every rule the client asks for gives its default.

@@ -1,0 +1,62 @@
+// orv-version-file: writes a version file ("config.vlp"): the 16-byte version
+// pair, zero-padded, then the raw-deflated version list text.
+//   orv-version-file PAIR LIST-FILE OUT
+// PAIR is "client,updater" (at most 16 bytes); LIST-FILE holds the list text,
+// as `vlp versions FOLDER` prints it.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "client/game/version_pair.h"
+#include "engine/package/raw_deflate.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "orv-version-file: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: orv-version-file PAIR LIST-FILE OUT\n");
+    return 2;
+  }
+  const std::string pair = argv[1];
+  uint8_t header[VL3D::Game::kVersionPairBytes] = {};
+  if (pair.size() > sizeof header) return Fail("the version pair is longer than 16 bytes");
+  std::memcpy(header, pair.data(), pair.size());
+  VL3D::Game::VersionPair parsed;
+  if (!VL3D::Game::ParseVersionPair(header, sizeof header, parsed)) {
+    return Fail("the version pair must be two texts joined by a comma");
+  }
+
+  std::ifstream in(argv[2], std::ios::binary);
+  if (!in) return Fail(std::string("cannot read ") + argv[2]);
+  const std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> deflated;
+  if (VL3D::DeflateRaw(list.data(), list.size(), deflated) != S_OK) return Fail("cannot deflate the list");
+
+  // Written beside the target and renamed over it: never half a file.
+  const std::string out = argv[3];
+  const std::string temp = out + ".tmp";
+  {
+    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(header), sizeof header);
+    file.write(reinterpret_cast<const char*>(deflated.data()), static_cast<std::streamsize>(deflated.size()));
+    if (!file.flush()) {
+      std::remove(temp.c_str());
+      return Fail("cannot write " + temp);
+    }
+  }
+  if (std::rename(temp.c_str(), out.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return Fail("cannot write " + out);
+  }
+  return 0;
+}
