@@ -2,11 +2,10 @@
 
 #include <ctime>
 
+#include "client/component/component_lists.h"
 #include "client/component/component_names.h"
 #include "client/component/component_status.h"
-#include "engine/package/listed_names.h"
 #include "engine/package/version_file.h"
-#include "engine/package/version_list.h"
 
 namespace VL3D::Game {
 namespace {
@@ -87,14 +86,10 @@ bool ComponentJobs::CompareLists(uint32_t id, std::string* serverFile, std::vect
     Post(id, Word::kUpdateRemoteCfgParseError);
     return false;
   }
-  VersionListDiff(serverText, localText, *changes);
-  // Names to fetch become URL paths below the component's folder on the
-  // server: a list that names anything outside it is refused as a whole.
-  for (const ChangeRecord& change : *changes) {
-    if (change.action != kChangeDelete && !IsSafeListedName(change.name)) {
-      Post(id, Word::kUpdateRemoteCfgParseError);
-      return false;
-    }
+  // A list that names anything outside the component is refused as a whole.
+  if (!DiffComponentLists(serverText, localText, changes)) {
+    Post(id, Word::kUpdateRemoteCfgParseError);
+    return false;
   }
   return true;
 }

@@ -10,27 +10,35 @@ void GameThreadStatusSink::PostStatus(uint32_t id, const char* word) {
   game_.PostThreadMessage(kGameThread, WMU_GAME_JOB, id, reinterpret_cast<intptr_t>(word));
 }
 
-ComponentService::ComponentService(CVLBaseGame& game, std::string programFolder, std::string staticHost,
-                                   platform::Clock& clock)
-    : game_(game),
-      ownFiles_(std::make_unique<ComponentFiles>(std::move(programFolder))),
-      fetcher_(&game.StopFlag(kJobThread)),
-      sink_(game),
-      jobs_(std::move(staticHost), *ownFiles_, fetcher_, sink_, clock) {}
+ComponentService::ComponentService(CVLBaseGame& game, platform::Clock& clock)
+    : game_(game), clock_(clock), fetcher_(&game.StopFlag(kJobThread)), sink_(game) {}
 
-ComponentService::ComponentService(CVLBaseGame& game, ComponentFiles& files, std::string staticHost,
-                                   platform::Clock& clock)
-    : game_(game),
-      fetcher_(&game.StopFlag(kJobThread)),
-      sink_(game),
-      jobs_(std::move(staticHost), files, fetcher_, sink_, clock) {}
+void ComponentService::Configure(std::string programFolder, std::string staticHost) {
+  ownFiles_ = std::make_unique<ComponentFiles>(std::move(programFolder));
+  jobs_ = std::make_unique<ComponentJobs>(std::move(staticHost), *ownFiles_, fetcher_, sink_, clock_);
+}
+
+void ComponentService::Configure(ComponentFiles& files, std::string staticHost) {
+  jobs_ = std::make_unique<ComponentJobs>(std::move(staticHost), files, fetcher_, sink_, clock_);
+  ownFiles_.reset();
+}
 
 void ComponentService::RunDownload(void* argument) {
-  jobs_.DownloadComponent(ComponentIdOf(reinterpret_cast<intptr_t>(argument)));
+  const uint32_t id = ComponentIdOf(reinterpret_cast<intptr_t>(argument));
+  if (jobs_ == nullptr) {
+    sink_.PostStatus(id, ComponentStatus::kDownloadStart);
+    return sink_.PostStatus(id, ComponentStatus::kDownloadVlpFailed);
+  }
+  jobs_->DownloadComponent(id);
 }
 
 void ComponentService::RunUpdate(void* argument) {
-  jobs_.UpdateComponent(ComponentIdOf(reinterpret_cast<intptr_t>(argument)));
+  const uint32_t id = ComponentIdOf(reinterpret_cast<intptr_t>(argument));
+  if (jobs_ == nullptr) {
+    sink_.PostStatus(id, ComponentStatus::kUpdateStart);
+    return sink_.PostStatus(id, ComponentStatus::kUpdateLocalCfgReadError);
+  }
+  jobs_->UpdateComponent(id);
 }
 
 bool ComponentService::HandleThreadMessage(const platform::ThreadMessage& message, IScriptEvents& events,

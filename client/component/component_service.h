@@ -7,6 +7,7 @@
 // the logic object lets the id go.
 //
 // The game object wires it so:
+//   before StartThreads           -> service.Configure(program folder, static host)
 //   RequestComponentDownload(id)  -> service.RequestDownload(id)
 //   RequestComponentUpdate(id)    -> service.RequestUpdate(id)
 //   GameJobBody(argument)         -> service.RunDownload(argument)   (thread 13)
@@ -53,11 +54,14 @@ class GameThreadStatusSink final : public IComponentStatusSink {
 
 class ComponentService {
  public:
-  // programFolder: the program folder as a real directory path; staticHost:
-  // the static-content server. files replaces the real file layer (tests).
-  ComponentService(CVLBaseGame& game, std::string programFolder, std::string staticHost,
-                   platform::Clock& clock = platform::SystemClock());
-  ComponentService(CVLBaseGame& game, ComponentFiles& files, std::string staticHost, platform::Clock& clock);
+  explicit ComponentService(CVLBaseGame& game, platform::Clock& clock = platform::SystemClock());
+
+  // Before the threads start. programFolder: the program folder as a real
+  // directory path; staticHost: the static-content server, "host[:port]".
+  // A job run before this reports its start and its first failure.
+  void Configure(std::string programFolder, std::string staticHost);
+  // The same with another file layer (tests).
+  void Configure(ComponentFiles& files, std::string staticHost);
 
   // Any thread; the pending counter of the job thread rises on success.
   HRESULT RequestDownload(uint32_t id) { return game_.PostGameJob(ComponentJobArgument(id)); }
@@ -73,10 +77,11 @@ class ComponentService {
 
  private:
   CVLBaseGame& game_;
-  std::unique_ptr<ComponentFiles> ownFiles_;
+  platform::Clock& clock_;
   HttpComponentFetcher fetcher_;
   GameThreadStatusSink sink_;
-  ComponentJobs jobs_;
+  std::unique_ptr<ComponentFiles> ownFiles_;
+  std::unique_ptr<ComponentJobs> jobs_;
 };
 
 }  // namespace VL3D::Game

@@ -31,7 +31,9 @@ const MemberSet kSecond = {{"7.vuc", "#name:demo\r\n#appid:7\r\n"}, {"main.lua",
 class ComponentGame : public CVLBaseGame {
  public:
   ComponentGame(platform::Clock& clock, const std::string& folder, const std::string& host)
-      : CVLBaseGame(clock), service(*this, folder, host, clock) {}
+      : CVLBaseGame(clock), service(*this, clock) {
+    service.Configure(folder, host);
+  }
   ~ComponentGame() override { StopGameThread(); }
 
   // Runs a task in the game thread's next frame.
