@@ -21,8 +21,8 @@ void VersionListParse(std::string_view text, std::vector<VersionEntry>& list) {
   text = text.substr(0, text.find('\0'));
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     // The last line ends with the text: dropping it would turn into a delete
     // of a current file on the next update.
     if (end > start) StoreLine(text.substr(start, end - start), list);
@@ -49,9 +49,15 @@ const VersionEntry* VersionListIndex::Find(std::string_view name) const {
 }
 
 void VersionListIndex::Remove(std::string_view name) {
+  Take(name);
+}
+
+const VersionEntry* VersionListIndex::Take(std::string_view name) {
   auto it = byName_.find(Fold(name));
-  if (it == byName_.end() || it->second.next >= it->second.positions.size()) return;
-  removed_[it->second.positions[it->second.next++]] = true;
+  if (it == byName_.end() || it->second.next >= it->second.positions.size()) return nullptr;
+  const uint32_t position = it->second.positions[it->second.next++];
+  removed_[position] = true;
+  return &entries_[position];
 }
 
 std::vector<const VersionEntry*> VersionListIndex::Remaining() const {
@@ -63,11 +69,9 @@ std::vector<const VersionEntry*> VersionListIndex::Remaining() const {
 }
 
 char VersionListCompareAndRemove(VersionListIndex& list, const VersionEntry& entry) {
-  const VersionEntry* found = list.Find(entry.name);
+  const VersionEntry* found = list.Take(entry.name);
   if (found == nullptr) return kChangeAdd;
-  const bool same = platform::fs::EqualsIgnoringAsciiCase(found->digest, entry.digest);
-  list.Remove(entry.name);
-  return same ? 'N' : kChangeUpdate;
+  return platform::fs::EqualsIgnoringAsciiCase(found->digest, entry.digest) ? 'N' : kChangeUpdate;
 }
 
 void VersionListDiff(std::string_view remoteText, std::string_view localText,

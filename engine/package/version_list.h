@@ -34,6 +34,9 @@ class VersionListIndex {
   const VersionEntry* Find(std::string_view name) const;
   // Marks the entry Find() gave as matched.
   void Remove(std::string_view name);
+  // Find() and Remove() in one look-up: the entry taken (it stays readable),
+  // or null.
+  const VersionEntry* Take(std::string_view name);
   // The entries never matched, in list order.
   std::vector<const VersionEntry*> Remaining() const;
 
