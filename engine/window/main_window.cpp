@@ -1,7 +1,5 @@
 #include "engine/window/main_window.h"
 
-#include <cstdio>
-
 #include "engine/frame/base_game.h"
 #include "engine/window/dialog_requests.h"
 #include "platform/dialog/zenity_provider.h"
@@ -80,10 +78,6 @@ bool CVLMainWindow::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 void CVLMainWindow::ShowMessageBox(const char* text, const char* title) {
   const std::string textUtf8 = platform::text::GbkToUtf8(text != nullptr ? text : "");
   const std::string titleUtf8 = platform::text::GbkToUtf8(title != nullptr ? title : "");
-  if (window_.Handle() == nullptr) {
-    std::fprintf(stderr, "%s: %s\n", titleUtf8.c_str(), textUtf8.c_str());
-    return;
-  }
   window_.ShowMessageBox(textUtf8, titleUtf8);
 }
 

@@ -41,7 +41,7 @@ class CVLMainWindow final : public IGameWindow {
   // device's window and its minimum size, centred and shown.
   HRESULT Create(CVLBaseGame& game) override;
   bool Post(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-  // GBK texts; any thread.
+  // GBK texts; any thread. Before Create the box has no owner.
   void ShowMessageBox(const char* text, const char* title) override;
   void Flash() override;
   void CentreWithSize(int32_t width, int32_t height) override;

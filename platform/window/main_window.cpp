@@ -70,7 +70,8 @@ bool MainWindow::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void MainWindow::ShowMessageBox(const std::string& text, const std::string& title) {
-  if (IsWindowThread()) {
+  // Before the window exists the box has no owner and any thread shows it.
+  if (window_ == nullptr || IsWindowThread()) {
     ShowBox(text, title);
     return;
   }

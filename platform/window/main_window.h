@@ -55,7 +55,7 @@ class MainWindow {
   // Any thread. False once the window is closed or before it exists.
   bool Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
   // Any thread; returns when the box was closed (at once when the window is
-  // closing). UTF-8 texts.
+  // closing). Before the window exists the box has no owner. UTF-8 texts.
   void ShowMessageBox(const std::string& text, const std::string& title);
 
   // Window thread: handles events until Quit; returns the quit code.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -227,6 +228,18 @@ TEST(WindowGame, RunsFramesTakesInputAndEndsWhenTheWindowCloses) {
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_FALSE(window.Post(WMU_OPEN_FILE, 1, 0));
   EXPECT_FALSE(PostOpenFileRequest(game, 1, "scn"));
+}
+
+// The game's start-up may report a problem before the window exists: the box
+// then has no owner, and no thread waits for a window that is not there.
+TEST(WindowGame, AMessageBoxBeforeTheWindowExistsIsShownWithoutOwner) {
+  CVLMainWindow window;
+  std::vector<std::string> boxes;
+  window.Window().SetMessageBoxShower(
+      [&](const std::string& text, const std::string& title) { boxes.push_back(title + ":" + text); });
+  std::async(std::launch::async, [&] { window.ShowMessageBox("\xb4\xed", "t"); }).get();
+  EXPECT_EQ(boxes, std::vector<std::string>{"t:\xe9\x94\x99"});  // GBK shown as UTF-8
+  EXPECT_FALSE(window.Post(WMU_STOP, 0, 0));
 }
 
 }  // namespace
