@@ -1,6 +1,7 @@
 #include "client/game/client_environment.h"
 
 #include "client/game/rv_game.h"
+#include "engine/file/mounted_packages.h"
 #include "engine/http/http_client.h"
 #include "platform/fs/path_resolver.h"
 
@@ -30,6 +31,18 @@ std::string ClientEnvironment::RootFolder() const {
   std::string folder = platform::fs::ProgramFolder();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
+}
+
+void ClientEnvironment::RequestComponentDownload(uint32_t componentId) {
+  game_.RequestComponentDownload(componentId);
+}
+
+void ClientEnvironment::RequestComponentUpdate(uint32_t componentId) {
+  game_.RequestComponentUpdate(componentId);
+}
+
+void ClientEnvironment::UnmountPackage(const std::string& enginePath) {
+  UnmountPackageByName(game_.Packages(), enginePath);
 }
 
 }  // namespace VL3D::Game

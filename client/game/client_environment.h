@@ -18,6 +18,9 @@ class ClientEnvironment : public ILogicEnvironment {
   void SetStartUpdaterAtExit() override;
   HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status) override;
   std::string RootFolder() const override;
+  void RequestComponentDownload(uint32_t componentId) override;
+  void RequestComponentUpdate(uint32_t componentId) override;
+  void UnmountPackage(const std::string& enginePath) override;
 
  private:
   CRVGame& game_;

@@ -31,7 +31,10 @@ std::string RealProgramFolder() {
 }  // namespace
 
 CRVGame::CRVGame(platform::Clock& clock)
-    : CVLBaseGame(clock), environment_(*this), logic_(pluginManager_, environment_, clock) {
+    : CVLBaseGame(clock),
+      environment_(*this),
+      logic_(pluginManager_, environment_, clock),
+      components_(*this, clock) {
   componentState_ = 0;
   HTTP::HttpSetUserAgent(HTTP::kClientUserAgent);
   SetPhysicsEnabled(true);
@@ -91,6 +94,7 @@ void CRVGame::LoadDeployment() {
   for (const std::string& problem : problems) std::fprintf(stderr, "deploy.ini: %s\n", problem.c_str());
   logic_.SetServer(deploy.communityHost.c_str(), deploy.communityPort);
   logic_.SetStaticServerHost(deploy.staticHost);
+  components_.Configure(RealProgramFolder(), deploy.staticHost);
 }
 
 void CRVGame::OnPreStart() {
@@ -159,8 +163,8 @@ HRESULT CRVGame::GetUserData(const char* kind, const char* key, std::string* dat
 }
 
 void CRVGame::HandleThreadMessage(const platform::ThreadMessage& message) {
-  // Place: the component jobs' status messages become script events here.
   CVLBaseGame::HandleThreadMessage(message);
+  components_.HandleThreadMessage(message, logic_.Events(), logic_);
 }
 
 void CRVGame::OnShutdown() {

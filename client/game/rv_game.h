@@ -5,14 +5,16 @@
 // client.
 //
 // Places that later subsystems fill are marked "Place:" in the sources: the
-// scene script state, the camera, the render manager's fonts and sprites, the
-// drawn cursors and the component jobs.
+// scene script state, the camera, the render manager's fonts and sprites and
+// the drawn cursors. Components are downloaded and updated on the job thread
+// (client/component).
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "client/component/component_service.h"
 #include "client/game/client_environment.h"
 #include "client/game/cursor_table.h"
 #include "client/game/game_packages.h"
@@ -65,6 +67,11 @@ class CRVGame : public CVLBaseGame {
   int32_t WantedWindowWidth() const { return windowWidth_; }
   int32_t WantedWindowHeight() const { return windowHeight_; }
 
+  // A component's download or update on the job thread (the logic object
+  // asks, its busy list keeps the id until the job has ended).
+  virtual void RequestComponentDownload(uint32_t id) { components_.RequestDownload(id); }
+  virtual void RequestComponentUpdate(uint32_t id) { components_.RequestUpdate(id); }
+
   void SetRenderStates() override;
   void OnLostDevice() override;
   void OnResetDevice() override;
@@ -80,6 +87,9 @@ class CRVGame : public CVLBaseGame {
   HRESULT OnInit() override;
   void OnExit() override {}
   void ReportError(const char* text, const char* title) override;
+  // DownloadComponent and UpdateComponent: the job bodies (thread 13).
+  void GameJobBody(void* argument) override { components_.RunDownload(argument); }
+  void GameJobBodyAlt(void* argument) override { components_.RunUpdate(argument); }
 
  private:
   // InitCamera: the pre-start hook.
@@ -93,6 +103,7 @@ class CRVGame : public CVLBaseGame {
   CVLPluginManager pluginManager_;
   ClientEnvironment environment_;
   CRVLogic logic_;
+  ComponentService components_;
 
   std::atomic<bool> startUpdater_{false};
   int32_t componentState_ = 0;
