@@ -116,6 +116,7 @@ void CVLMainWindow::Procedure(const win::WindowMessage& message) {
       return;
     case win::WM_EXITSIZEMOVE:
       if (game_->IsRunning()) RecordClientSize();
+      ApplyMinimumSize();
       return;
     case win::WM_LBUTTONDOWN:
       window_.CaptureMouse(true);
@@ -142,6 +143,7 @@ void CVLMainWindow::Procedure(const win::WindowMessage& message) {
                      [this](uint32_t m, uintptr_t w, intptr_t l) { return Answer(m, w, l); });
       return;
     case kCommandCentre:
+      ApplyMinimumSize();
       window_.CentreWithSize(static_cast<int32_t>(message.wParam), static_cast<int32_t>(message.lParam));
       return;
     case kCommandFitClient:
@@ -193,6 +195,14 @@ void CVLMainWindow::FitToBackBuffer(int32_t width, int32_t height) {
   int32_t clientWidth = 0, clientHeight = 0;
   window_.ClientSize(clientWidth, clientHeight);
   if (clientWidth != width || clientHeight != height) window_.SetClientSize(width, height);
+}
+
+// The game may change its minimum size at any time; the window asks for it
+// whenever its size changes, as the system asks for the tracking limits.
+void CVLMainWindow::ApplyMinimumSize() {
+  int32_t width = 0, height = 0;
+  game_->GetMinWindowSize(width, height);
+  window_.SetMinimumSize(width, height);
 }
 
 void CVLMainWindow::RecordClientSize() {

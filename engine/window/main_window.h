@@ -63,6 +63,7 @@ class CVLMainWindow final : public IGameWindow {
   void Procedure(const platform::window::WindowMessage& message);
   void HandleSize(const platform::window::WindowMessage& message);
   void RecordClientSize();
+  void ApplyMinimumSize();
   void FitToBackBuffer(int32_t width, int32_t height);
   void Forward(const platform::window::WindowMessage& message);
   bool Answer(uint32_t message, uintptr_t wParam, intptr_t lParam);

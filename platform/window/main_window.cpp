@@ -34,9 +34,7 @@ HRESULT MainWindow::Create(const WindowOptions& options, const HitTestLayout* la
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height, flags);
   if (window_ == nullptr) return E_FAIL;
-  if (options.minWidth > 0 && options.minHeight > 0) {
-    SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
-  }
+  SetMinimumSize(options.minWidth, options.minHeight);
   // Not every video driver can hit-test (the offscreen one cannot); the
   // window then simply has no drag or resize areas.
   if (layout_ != nullptr) SDL_SetWindowHitTest(window_, &MainWindow::OnHitTest, this);
@@ -175,6 +173,9 @@ void MainWindow::CentreWithSize(int32_t width, int32_t height) {
 }
 void MainWindow::SetClientSize(int32_t width, int32_t height) {
   if (window_ != nullptr) SDL_SetWindowSize(window_, width, height);
+}
+void MainWindow::SetMinimumSize(int32_t width, int32_t height) {
+  if (window_ != nullptr && width > 0 && height > 0) SDL_SetWindowMinimumSize(window_, width, height);
 }
 void MainWindow::CaptureMouse(bool capture) {
   SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);

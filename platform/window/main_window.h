@@ -80,6 +80,8 @@ class MainWindow {
   void Flash();
   void CentreWithSize(int32_t width, int32_t height);
   void SetClientSize(int32_t width, int32_t height);
+  // The smallest size the user can drag the window to; zero: no limit.
+  void SetMinimumSize(int32_t width, int32_t height);
   void CaptureMouse(bool capture);
   void Hide();
 

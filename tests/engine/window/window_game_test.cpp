@@ -210,6 +210,7 @@ TEST(WindowGame, RunsFramesTakesInputAndEndsWhenTheWindowCloses) {
 
   // A new size from the game: the window is centred with it and the device
   // is reset to it; a fit left over from an older size is ignored.
+  graphic.settings.minWindowSize = Size{180, 140};
   game.SetWindowSize(200, 150);
   ASSERT_TRUE(PumpUntil(window, [&] { return graphic.BackBufferSize() == Size{200, 150}; }));
   window.FitClientSize(160, 120);
@@ -217,6 +218,9 @@ TEST(WindowGame, RunsFramesTakesInputAndEndsWhenTheWindowCloses) {
   SDL_GetWindowSize(window.Handle(), &width, &height);
   EXPECT_EQ(width, 200);
   EXPECT_EQ(height, 150);
+  SDL_GetWindowMinimumSize(window.Handle(), &width, &height);
+  EXPECT_EQ(width, 180);
+  EXPECT_EQ(height, 140);
 
   // The orderly end: the loop ends only after the game thread did, and the
   // device was dropped on it.
