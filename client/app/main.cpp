@@ -7,16 +7,16 @@
 #include <string>
 
 #include "client/app/crash_filter.h"
-#include "client/app/headless_window.h"
-#include "client/app/message_loop.h"
 #include "client/app/stop_signals.h"
 #include "client/game/rv_game.h"
 #include "engine/core/texts.h"
+#include "engine/window/main_window.h"
 #include "platform/fs/path_resolver.h"
 
 namespace {
 
 using VL3D::Game::CRVGame;
+using VL3D::Game::CVLMainWindow;
 
 constexpr char16_t kClassName[] = u"RVClient";
 constexpr char16_t kTitle[] = u"Orvine\u793e\u533a";  // Orvine社区
@@ -26,13 +26,18 @@ CRVGame g_game;
 [[maybe_unused]] const bool g_crashFilterInstalled =
     Orvine::InstallCrashFilter(platform::fs::ProgramFolder(), &g_game.CrashUserId());
 
-}  // namespace
+// The window belongs to the main thread and goes before the game object:
+// the game's slots are emptied first.
+struct WindowInGame {
+  explicit WindowInGame(CVLMainWindow& window) { g_game.UseMainWindow(&window); }
+  ~WindowInGame() { g_game.UseMainWindow(nullptr); }
+};
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   // Before any thread exists, so that every thread inherits the mask.
   Orvine::StopSignals stopSignals;
-  Orvine::HeadlessWindow window;
-  g_game.Subsystems().window = &window;
+  CVLMainWindow window(&g_game.InputFeed());
+  WindowInGame wired(window);
   g_game.SetFirstFrameCallback([] {
     std::printf("Orvine: running in %s\n", platform::fs::ProgramFolder().c_str());
     std::fflush(stdout);
@@ -47,8 +52,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   stopSignals.Start([&window] { window.Post(VL3D::Game::WMU_STOP, 0, 0); });
-  const int code = Orvine::RunMessageLoop(window.Queue(), g_game);
+  // Returns once the window is closed and the game thread has ended.
+  const int code = window.RunMessageLoop();
   stopSignals.Stop();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = Run(argc, argv);
   std::printf("Orvine: ended after %" PRIu64 " frames\n", g_game.FramesRun());
   return code;
 }

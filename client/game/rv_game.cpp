@@ -10,7 +10,9 @@
 #include "engine/core/texts.h"
 #include "engine/file/mounted_packages.h"
 #include "engine/http/user_agent.h"
+#include "engine/window/main_window.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/gfx/render_states.h"
 #include "platform/text/codepage.h"
 
 namespace VL3D::Game {
@@ -20,6 +22,18 @@ const FontSettings CRVGame::kDefaultFont = {Texts::kDefaultFontName, 12, 400};
 namespace {
 
 constexpr char kMainPackageName[] = "Content.vlp";
+
+// A lost device is not drawn to; the frame rests instead.
+constexpr int kLostDeviceSleepMs = 50;
+constexpr platform::gfx::Color kClearColour = 0xFF000000;
+
+// Render states and values in the device's numbering.
+constexpr uint32_t kRsNormalizeNormals = 143;
+constexpr uint32_t kRsMultiSampleAntialias = 161;
+constexpr uint32_t kZBufferOn = 1;
+constexpr uint32_t kCompareLess = 2;
+constexpr uint32_t kShadeGouraud = 2;
+constexpr uint32_t kCullCounterClockwise = 3;
 
 // The program folder as a real path with a trailing '/'.
 std::string RealProgramFolder() {
@@ -41,6 +55,7 @@ CRVGame::CRVGame(platform::Clock& clock)
   startUpdater_.store(false, std::memory_order_relaxed);
   resizable_ = false;
   Subsystems().packages = &packages_;
+  Subsystems().ui = &uiSlot_;
   // Scripts are read the way every engine file is: packages first, then disk.
   pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {
     FileBuffer buffer;
@@ -56,10 +71,31 @@ CRVGame::~CRVGame() {
   StopGameThread();
 }
 
+void CRVGame::UseMainWindow(CVLMainWindow* window) {
+  GameSubsystems& slots = Subsystems();
+  if (window == nullptr) {
+    slots.window = nullptr;
+    slots.device = nullptr;
+    slots.input = nullptr;
+    deviceSlot_.reset();
+    inputSlot_.reset();
+    return;
+  }
+  deviceSlot_ = std::make_unique<CVLGameDevice>(graphic_, window);
+  inputSlot_ = std::make_unique<CVLGameInput>(input_, inputFeed_);
+  slots.window = window;
+  slots.device = deviceSlot_.get();
+  slots.input = inputSlot_.get();
+}
+
 void CRVGame::ShowMessage(const char* text, const char* title) {
+  if (Subsystems().window != nullptr) {
+    // Falls back to standard error when no box can be shown.
+    Subsystems().window->ShowMessageBox(text, title);
+    return;
+  }
   std::fprintf(stderr, "%s: %s\n", platform::text::GbkToUtf8(title ? title : "").c_str(),
                platform::text::GbkToUtf8(text ? text : "").c_str());
-  if (Subsystems().window != nullptr) Subsystems().window->ShowMessageBox(text, title);
 }
 
 void CRVGame::ReportError(const char* text, const char* title) {
@@ -71,7 +107,11 @@ HRESULT CRVGame::InitData() {
   windowWidth_ = minWindowWidth_ = kLoginWindowWidth;
   windowHeight_ = minWindowHeight_ = kLoginWindowHeight;
   fullScreen_ = false;
-  // Place: the device holder takes these sizes once it is wired.
+  // The window is made at this size; the device's back buffer follows it.
+  graphic_.SetWindowSize(Size{static_cast<uint32_t>(windowWidth_), static_cast<uint32_t>(windowHeight_)});
+  graphic_.settings.minWindowSize =
+      Size{static_cast<uint32_t>(minWindowWidth_), static_cast<uint32_t>(minWindowHeight_)};
+  graphic_.settings.fullScreen = fullScreen_;
   LoadDeployment();
 
   VersionPair pair;
@@ -115,6 +155,7 @@ HRESULT CRVGame::OnInit() {
   // Place: the scene script state starts here and runs "Content\objlib\run.lua".
   // Place: the render manager creates kDefaultFont here.
   LoadCursors();
+  SetRenderStates();
   return S_OK;
 }
 
@@ -131,19 +172,43 @@ void CRVGame::Update(float frameTime) {
 }
 
 void CRVGame::Render(float frameTime) {
-  // Place: with a device, the frame is drawn in this order: device loss and
-  // requested resets; a lost device rests 50 ms; clear to 0xFF000000 and
-  // depth 1.0, begin the scene, cull counter-clockwise faces; the camera's
-  // transforms and the home scene's pass; the UI and the render manager's
-  // sprites; overlays and the offscreen controls; end the sprite batch and
-  // the scene and present. Without one there is nothing to draw.
-  CVLBaseGame::Render(frameTime);
+  if (Subsystems().device == nullptr || graphic_.Device() == nullptr) {
+    CVLBaseGame::Render(frameTime);  // headless: nothing to draw
+    return;
+  }
+  graphic_.HandleDeviceLoss();
+  platform::gfx::IDevice* device = graphic_.Device();
+  if (device == nullptr || graphic_.DeviceState() != S_OK) {
+    Clock().SleepMs(kLostDeviceSleepMs);
+    return;
+  }
+  DrawFrame(*device, frameTime);
+}
+
+void CRVGame::DrawFrame(platform::gfx::IDevice& device, float frameTime) {
+  device.Clear(0, nullptr, platform::gfx::kClearTarget | platform::gfx::kClearZBuffer, kClearColour, 1.0f, 0);
+  device.BeginScene();
+  device.SetRenderState(platform::gfx::kRsCullMode, kCullCounterClockwise);
+  // Place: the camera's projection and view, then the home scene's pass.
+  pluginManager_.RenderUI(frameTime);
+  // Place: the render manager's sprites are flushed here, then the scene's
+  // overlay objects are drawn.
+  pluginManager_.RenderOffscreenControls();
+  // Place: the engine's sprite batch ends here.
+  device.EndScene();
+  if (device.Present() == platform::gfx::kDeviceLost) graphic_.OnLostDevice();
 }
 
 void CRVGame::SetRenderStates() {
-  // Place: z-buffer, multisampling and lighting on, z compare "less", z
-  // writes on, normal normalisation off, Gouraud shading, once the device
-  // holder is wired.
+  namespace gfx = platform::gfx;
+  graphic_.SetRenderState(gfx::kRsZEnable, kZBufferOn);
+  graphic_.SetRenderState(kRsMultiSampleAntialias, 1);
+  graphic_.SetRenderState(gfx::kRsLighting, 1);
+  graphic_.SetRenderState(gfx::kRsZFunc, kCompareLess);
+  graphic_.SetRenderState(gfx::kRsZWriteEnable, 1);
+  graphic_.SetRenderState(kRsNormalizeNormals, 0);
+  graphic_.SetRenderState(gfx::kRsShadeMode, kShadeGouraud);
+  // Place: the render manager's two bookkeeping words are cleared here.
 }
 
 void CRVGame::OnLostDevice() {
@@ -153,6 +218,8 @@ void CRVGame::OnLostDevice() {
 
 void CRVGame::OnResetDevice() {
   CVLBaseGame::OnResetDevice();
+  // A reset device starts from its default states.
+  SetRenderStates();
   // Place: the camera's aspect ratio from the back buffer; the scene
   // manager's reset operation.
 }

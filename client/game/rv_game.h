@@ -4,6 +4,13 @@
 // and starts the updater on its way out when the server asked for a newer
 // client.
 //
+// Wiring, on the main thread before Startup:
+//   CVLMainWindow window(&game.InputFeed());   // the main thread's object
+//   game.UseMainWindow(&window);               // window, device and input slots
+//   ... Startup, StartThreads, window.RunMessageLoop() ...
+//   game.UseMainWindow(nullptr);               // before the window goes
+// Without a window the game runs headless: no device, nothing drawn.
+//
 // Places that later subsystems fill are marked "Place:" in the sources: the
 // scene script state, the camera, the render manager's fonts and sprites and
 // the drawn cursors. Components are downloaded and updated on the job thread
@@ -12,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "client/component/component_service.h"
@@ -20,7 +28,13 @@
 #include "client/game/game_packages.h"
 #include "client/logic/logic.h"
 #include "engine/frame/base_game.h"
+#include "engine/gfx/game_device.h"
+#include "engine/gfx/graphic.h"
+#include "engine/input/game_input.h"
+#include "engine/input/input.h"
 #include "engine/script/host/plugin_manager.h"
+#include "engine/script/host/plugin_manager_game_ui.h"
+#include "platform/input/input_feed.h"
 
 namespace VL3D::Game {
 
@@ -42,6 +56,14 @@ class CRVGame : public CVLBaseGame {
   explicit CRVGame(platform::Clock& clock = platform::SystemClock());
   ~CRVGame() override;
 
+  // Fills the window, device and input slots with the window and the game's
+  // own device holder and input; null empties them. Main thread, while the
+  // game thread does not run.
+  void UseMainWindow(CVLMainWindow* window);
+  platform::input::InputFeed& InputFeed() { return inputFeed_; }
+  CVLGraphic& Graphic() { return graphic_; }
+  CVLInput& Input() { return input_; }
+
   CRVLogic& GameLogic() { return logic_; }
   CVLPluginManager& PluginManager() { return pluginManager_; }
   MountedPackages& Packages() { return packages_.List(); }
@@ -51,8 +73,8 @@ class CRVGame : public CVLBaseGame {
   void SetStartUpdaterFlag() { startUpdater_.store(true, std::memory_order_release); }
   bool StartUpdaterFlag() const { return startUpdater_.load(std::memory_order_acquire); }
 
-  // A message box over the main window (or none before it exists); the text
-  // also goes to standard error, so a run without a display shows it too.
+  // A message box over the main window; standard error when there is no
+  // window or no box can be shown.
   void ShowMessage(const char* text, const char* title);
 
   // The logged-in user's id as the crash log reads it (0 before a login).
@@ -98,9 +120,17 @@ class CRVGame : public CVLBaseGame {
   void StartUpdater();
   void LoadDeployment();
   void LoadCursors();
+  void DrawFrame(platform::gfx::IDevice& device, float frameTime);
 
+  // The engine's objects first: the slots' adapters and the logic use them.
+  CVLGraphic graphic_;
+  CVLInput input_;
+  platform::input::InputFeed inputFeed_;
+  std::unique_ptr<CVLGameDevice> deviceSlot_;
+  std::unique_ptr<CVLGameInput> inputSlot_;
   GamePackages packages_;
   CVLPluginManager pluginManager_;
+  PluginManagerGameUi uiSlot_{pluginManager_};
   ClientEnvironment environment_;
   CRVLogic logic_;
   ComponentService components_;

@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <lua.hpp>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/file/mounted_packages.h"
 #include "engine/package/package_writer.h"
+#include "engine/window/main_window.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/gfx/render_states.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -42,15 +47,25 @@ struct ProgramFolder {
     Write("WENDREL", "#!/bin/sh\necho \"$# $(pwd)\" > updater-ran\n");
     chmod((root + "/WENDREL").c_str(), 0755);
   }
+  // The scene's start script and the content's serializer, which the UI's
+  // script state runs at start-up.
   void AddMainPackage() const {
     VL3D::Package record;
     record.compressExtensions = VL3D::DefaultCompressExtensions();
-    VL3D::ChangeRecord add;
-    add.name = "Content\\objlib\\run.lua";
-    add.action = VL3D::kChangeAdd;
-    const std::string text = "-- scene start\n";
-    add.data.emplace(text.begin(), text.end());
-    ASSERT_EQ(VL3D::PackageCreate(root + "/Content.vlp", 0, record, {add}), S_OK);
+    std::vector<VL3D::ChangeRecord> adds;
+    const std::pair<const char*, std::string> members[] = {
+        {"Content\\objlib\\run.lua", "-- scene start\n"},
+        {"Content\\objlib\\serialize.lua",
+         orv::test::ReadAll(std::string(ORV_SOURCE_DIR) + "/content/files/Content/objlib/serialize.lua")},
+    };
+    for (const auto& [name, text] : members) {
+      VL3D::ChangeRecord add;
+      add.name = name;
+      add.action = VL3D::kChangeAdd;
+      add.data.emplace(text.begin(), text.end());
+      adds.push_back(std::move(add));
+    }
+    ASSERT_EQ(VL3D::PackageCreate(root + "/Content.vlp", 0, record, adds), S_OK);
   }
   bool WaitForMarker(int tries) const {
     for (int i = 0; i < tries && !std::filesystem::exists(marker); ++i) {
@@ -96,6 +111,15 @@ TEST(RVGame, StartsFromTheProgramFolderAndStartsTheUpdaterOnItsWayOut) {
   game.SetStartUpdaterFlag();
   game.StopGameThread();
   EXPECT_FALSE(VL3D::FindPackageByName(game.Packages(), "content.vlp"));  // closed at the end
+  // The UI's script state ran the serializer from the package and put its
+  // functions away in the registry.
+  lua_State* L = game.PluginManager().ScriptState();
+  ASSERT_NE(L, nullptr);
+  lua_getfield(L, LUA_REGISTRYINDEX, "serialize_table");
+  lua_getglobal(L, "serialize_table");
+  EXPECT_TRUE(lua_isfunction(L, -2));
+  EXPECT_TRUE(lua_isnil(L, -1));
+  lua_pop(L, 2);
   ASSERT_TRUE(folder.WaitForMarker(300));
   EXPECT_EQ(orv::test::ReadAll(folder.marker), "0 " + folder.root + "\n");
 }
@@ -119,4 +143,24 @@ TEST(RVGame, AMissingVersionFileIsReportedAndStartUpGoesOn) {
   ASSERT_TRUE(WaitForFrames(game, 3));
   game.StopGameThread();
   EXPECT_FALSE(folder.WaitForMarker(20));  // the version check never asked for the updater
+}
+
+TEST(RVGame, DrawsInItsWindowAtTheLoginSize) {
+  ProgramFolder folder;
+  folder.Write("config.vlp", std::string("1.0,1.0\0\0\0\0\0\0\0\0\0", 16));
+  CRVGame game;
+  VL3D::Game::CVLMainWindow window(&game.InputFeed());
+  game.UseMainWindow(&window);
+  ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, folder.root.c_str()), S_OK);
+  ASSERT_EQ(game.StartThreads(), S_OK);
+  for (int i = 0; i < 2000 && game.FramesRun() < 5; ++i) window.PumpMessages(5);
+  EXPECT_GE(game.FramesRun(), 5u);
+  EXPECT_EQ(game.Graphic().BackBufferSize(),
+            (VL3D::Size{CRVGame::kLoginWindowWidth, CRVGame::kLoginWindowHeight}));
+  EXPECT_EQ(game.Graphic().GetRenderState(platform::gfx::kRsZFunc), 2u);  // "less"
+  // Closing the window is the orderly end.
+  window.Post(VL3D::Game::WMU_STOP, 0, 0);
+  EXPECT_EQ(window.RunMessageLoop(), 0);
+  EXPECT_FALSE(game.IsRunning());
+  game.UseMainWindow(nullptr);
 }
