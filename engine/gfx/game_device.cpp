@@ -6,10 +6,29 @@
 
 namespace VL3D::Game {
 
+namespace {
+
+// The device is made on the game thread; switching the window between
+// windowed and full screen is done by the window's own thread.
+std::unique_ptr<platform::gfx::IDriver> MakeGlDriver(CVLMainWindow* window) {
+  auto driver = std::make_unique<platform::gfx::GlDriver>();
+  if (window != nullptr) {
+    driver->SetWindowModeChange([window](SDL_Window* handle, bool fullScreen, int width, int height) {
+      HRESULT hr = E_FAIL;
+      window->Window().CallOnWindowThread(
+          [&] { hr = platform::gfx::ChangeWindowModeDirectly(handle, fullScreen, width, height); });
+      return hr;
+    });
+  }
+  return driver;
+}
+
+}  // namespace
+
 CVLGameDevice::CVLGameDevice(CVLGraphic& graphic, CVLMainWindow* window)
     : graphic_(graphic), window_(window) {
   if (!graphic_.HasDriverFactory()) {
-    graphic_.SetDriverFactory([] { return std::make_unique<platform::gfx::GlDriver>(); });
+    graphic_.SetDriverFactory([window] { return MakeGlDriver(window); });
   }
 }
 

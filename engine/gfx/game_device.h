@@ -19,7 +19,8 @@ class CVLMainWindow;
 class CVLGameDevice final : public IGameDevice, private IDeviceLossListener {
  public:
   // graphic and window (may be null) must outlive the adapter. When the
-  // holder has no driver factory yet, the OpenGL driver is used.
+  // holder has no driver factory yet, the OpenGL driver is used, with its
+  // window-mode changes made on the window's thread.
   CVLGameDevice(CVLGraphic& graphic, CVLMainWindow* window);
 
   HRESULT CreateDevice(CVLBaseGame& game) override;

@@ -10,9 +10,7 @@ constexpr int kRunWaitMs = 100;
 
 }  // namespace
 
-MainWindow::MainWindow()
-    : broker_([this](const std::string& text, const std::string& title) { ShowBox(text, title); },
-              [this] { Post(WM_NULL, 0, 0); }) {}
+MainWindow::MainWindow() : calls_([this] { Post(WM_NULL, 0, 0); }) {}
 
 MainWindow::~MainWindow() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -69,11 +67,15 @@ bool MainWindow::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 
 void MainWindow::ShowMessageBox(const std::string& text, const std::string& title) {
   // Before the window exists the box has no owner and any thread shows it.
+  CallOnWindowThread([&] { ShowBox(text, title); });
+}
+
+bool MainWindow::CallOnWindowThread(const std::function<void()>& call) {
   if (window_ == nullptr || IsWindowThread()) {
-    ShowBox(text, title);
-    return;
+    call();
+    return true;
   }
-  broker_.ShowAndWait(text, title);
+  return calls_.CallAndWait(call);
 }
 
 void MainWindow::ShowBox(const std::string& text, const std::string& title) {
@@ -107,7 +109,7 @@ void MainWindow::Dispatch(const SDL_Event& event) {
                                 reinterpret_cast<uintptr_t>(event.user.data1),
                                 reinterpret_cast<intptr_t>(event.user.data2)};
     if (message.message == WM_NULL) {
-      broker_.RunPending();
+      calls_.RunPending();
     } else if (procedure_) {
       procedure_(message);
     }
@@ -133,7 +135,7 @@ std::vector<WindowMessage> MainWindow::Close() {
     std::lock_guard lock(postMutex_);
     postable_ = false;
   }
-  broker_.Close();
+  calls_.Close();
   std::vector<WindowMessage> left;
   if (postedType_ == 0 || postedType_ == static_cast<uint32_t>(-1)) return left;
   SDL_Event event;

@@ -20,8 +20,8 @@
 #include "platform/core/result.h"
 #include "platform/window/event_translator.h"
 #include "platform/window/hit_test.h"
-#include "platform/window/message_box_broker.h"
 #include "platform/window/win_messages.h"
+#include "platform/window/window_thread_calls.h"
 
 namespace platform::window {
 
@@ -49,14 +49,20 @@ class MainWindow {
   // E_FAIL when SDL or the window cannot be made.
   HRESULT Create(const WindowOptions& options, const HitTestLayout* layout, Procedure procedure);
   void SetEventObserver(EventObserver observer) { observer_ = std::move(observer); }
-  // Replaces how a message box is shown (tests); window thread.
-  void SetMessageBoxShower(MessageBoxBroker::Shower shower) { shower_ = std::move(shower); }
+  // Shows one box (UTF-8 texts) and returns when it was closed.
+  using MessageBoxShower = std::function<void(const std::string& text, const std::string& title)>;
+  // Replaces how a message box is shown (tests); before Create.
+  void SetMessageBoxShower(MessageBoxShower shower) { shower_ = std::move(shower); }
 
   // Any thread. False once the window is closed or before it exists.
   bool Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
   // Any thread; returns when the box was closed (at once when the window is
   // closing). Before the window exists the box has no owner. UTF-8 texts.
   void ShowMessageBox(const std::string& text, const std::string& title);
+  // Any thread: runs call on the window's thread and waits for it (at once
+  // on that thread, or before the window exists). False when the window was
+  // closing and the call did not run.
+  bool CallOnWindowThread(const std::function<void()>& call);
 
   // Window thread: handles events until Quit; returns the quit code.
   int Run();
@@ -64,7 +70,7 @@ class MainWindow {
   // False once Quit was called.
   bool Pump(int waitMs);
   void Quit(int exitCode);
-  // Window thread: refuses further posts and message boxes; returns the
+  // Window thread: refuses further posts and calls; returns the
   // posted messages that were never handled.
   std::vector<WindowMessage> Close();
 
@@ -96,8 +102,8 @@ class MainWindow {
   const HitTestLayout* layout_ = nullptr;
   Procedure procedure_;
   EventObserver observer_;
-  MessageBoxBroker::Shower shower_;
-  MessageBoxBroker broker_;
+  MessageBoxShower shower_;
+  WindowThreadCalls calls_;
   EventTranslator translator_;
   std::vector<WindowMessage> translated_;
   uint32_t postedType_ = 0;  // the SDL user event that carries posted messages

@@ -39,13 +39,6 @@ bool HasAnisotropy() {
          epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
 }
 
-HRESULT ChangeWindowModeDirectly(SDL_Window* window, bool fullScreen, int width, int height) {
-  if (!fullScreen) return SDL_SetWindowFullscreen(window, 0) == 0 ? S_OK : E_FAIL;
-  SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
-  if (SDL_SetWindowDisplayMode(window, &mode) != 0) return kNotAvailable;
-  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0 ? S_OK : kNotAvailable;
-}
-
 }  // namespace
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, GlDriver::WindowModeChange windowModeChange)

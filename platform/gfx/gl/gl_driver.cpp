@@ -18,6 +18,13 @@ void SetContextAttributes() {
 
 }  // namespace
 
+HRESULT ChangeWindowModeDirectly(SDL_Window* window, bool fullScreen, int width, int height) {
+  if (!fullScreen) return SDL_SetWindowFullscreen(window, 0) == 0 ? S_OK : E_FAIL;
+  SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
+  if (SDL_SetWindowDisplayMode(window, &mode) != 0) return kNotAvailable;
+  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0 ? S_OK : kNotAvailable;
+}
+
 void PrepareWindowAttributes() {
   SetContextAttributes();
 }

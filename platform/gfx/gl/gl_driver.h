@@ -13,6 +13,10 @@ namespace platform::gfx {
 // the window is created.
 void PrepareWindowAttributes();
 
+// Switches the window between windowed and full screen (width and height
+// are the full-screen mode) by calling SDL on the calling thread.
+HRESULT ChangeWindowModeDirectly(SDL_Window* window, bool fullScreen, int width, int height);
+
 class GlDriver final : public IDriver {
  public:
   // Switches the window between windowed and full screen (width and height

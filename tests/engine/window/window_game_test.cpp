@@ -246,4 +246,30 @@ TEST(WindowGame, AMessageBoxBeforeTheWindowExistsIsShownWithoutOwner) {
   EXPECT_FALSE(window.Post(WMU_STOP, 0, 0));
 }
 
+// Full screen: the device is made on the game thread, and the window is
+// switched by its own thread while the game thread waits.
+TEST(WindowGame, AFullScreenDeviceSwitchesTheWindowOnItsOwnThread) {
+  orv::test::TempFolder folder;
+  CVLGraphic graphic;
+  graphic.settings.minWindowSize = Size{120, 90};
+  graphic.settings.fullScreen = true;
+  graphic.settings.fullScreenSize = Size{200, 150};
+  graphic.SetWindowSize(Size{160, 120});
+  CVLInput input;
+  CVLMainWindow window;
+  window.Window().SetMessageBoxShower([](const std::string&, const std::string&) {});
+  CVLGameDevice device(graphic, &window);
+  WindowGame game(graphic, input, window);
+  game.Subsystems().window = &window;
+  game.Subsystems().device = &device;
+  ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, folder.path().c_str()), S_OK);
+  ASSERT_EQ(game.StartThreads(), S_OK);
+  ASSERT_TRUE(PumpUntil(window, [&] { return game.presents.load() >= 2; }));
+  EXPECT_NE(SDL_GetWindowFlags(window.Handle()) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_EQ(graphic.BackBufferSize(), (Size{200, 150}));
+  ASSERT_TRUE(window.Post(WMU_STOP, 0, 0));
+  EXPECT_EQ(window.RunMessageLoop(), 0);
+  EXPECT_EQ(graphic.Device(), nullptr);
+}
+
 }  // namespace

@@ -1,12 +1,9 @@
-#include "platform/window/message_box_broker.h"
+#include "platform/window/window_thread_calls.h"
 
 namespace platform::window {
 
-MessageBoxBroker::MessageBoxBroker(Shower shower, Wake wake)
-    : shower_(std::move(shower)), wake_(std::move(wake)) {}
-
-bool MessageBoxBroker::ShowAndWait(const std::string& text, const std::string& title) {
-  auto request = std::make_shared<Request>(Request{text, title, false});
+bool WindowThreadCalls::CallAndWait(std::function<void()> call) {
+  auto request = std::make_shared<Request>(Request{std::move(call), false});
   std::unique_lock lock(mutex_);
   if (closed_) return false;
   queue_.push_back(request);
@@ -17,7 +14,7 @@ bool MessageBoxBroker::ShowAndWait(const std::string& text, const std::string& t
   return request->done;
 }
 
-void MessageBoxBroker::RunPending() {
+void WindowThreadCalls::RunPending() {
   for (;;) {
     std::shared_ptr<Request> request;
     {
@@ -26,7 +23,7 @@ void MessageBoxBroker::RunPending() {
       request = queue_.front();
       queue_.pop_front();
     }
-    shower_(request->text, request->title);
+    request->call();
     {
       std::lock_guard lock(mutex_);
       request->done = true;
@@ -35,7 +32,7 @@ void MessageBoxBroker::RunPending() {
   }
 }
 
-void MessageBoxBroker::Close() {
+void WindowThreadCalls::Close() {
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
