@@ -201,3 +201,29 @@ TEST_F(PackageWriterTest, RebuildsInPlace) {
   EXPECT_EQ(PackageApplyChanges(oldPath_, record_, newPath_, {Change('A', "new.lua", "n")}), S_OK);
   EXPECT_EQ(ReadBack(oldPath_, names_).members.size(), 4u);
 }
+
+TEST_F(PackageWriterTest, RefusesOldFilesTheReaderRefuses) {
+  struct Case {
+    const char* what;
+    size_t offset;  // SIZE_MAX: cut the file instead
+    uint32_t value;
+  } cases[] = {
+      {"43 bytes", SIZE_MAX, 43},
+      {"wrong magic", 0, 0x564C5059},
+      {"directory size wraps", orv::test::kHeaderSlots, 0x08000000},
+      {"end of data past the file", orv::test::kHeaderEndOfData, 0xFFFFFFFF},
+      {"kept member past the file", orv::test::EntryField(0, 4), 0xFFFFFFF0},
+  };
+  for (const auto& c : cases) {
+    auto bytes = orv::test::GoldenPackage();
+    if (c.offset == SIZE_MAX) {
+      bytes.resize(c.value);
+    } else {
+      orv::test::Set32(bytes, c.offset, c.value);
+    }
+    oldBytes_ = std::string(bytes.begin(), bytes.end());
+    folder_.Write("Content.vlp", oldBytes_);
+    Apply({Change('A', "new.lua", "n")}, E_FAIL);
+    EXPECT_FALSE(std::filesystem::exists(newPath_)) << c.what;
+  }
+}
