@@ -11,6 +11,7 @@
 #include "engine/file/mounted_packages.h"
 #include "engine/http/user_agent.h"
 #include "engine/window/main_window.h"
+#include "platform/crash/thread_stack.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/gfx/render_states.h"
 #include "platform/text/codepage.h"
@@ -100,6 +101,15 @@ void CRVGame::ShowMessage(const char* text, const char* title) {
 
 void CRVGame::ReportError(const char* text, const char* title) {
   ShowMessage(text, title);
+}
+
+bool CRVGame::CreateThread(std::function<void()> body, std::thread& thread) {
+  return CVLBaseGame::CreateThread(
+      [body = std::move(body)] {
+        platform::crash::UseAlternateStackOnThisThread();
+        body();
+      },
+      thread);
 }
 
 // Main thread, before the window exists.

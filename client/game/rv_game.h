@@ -109,6 +109,9 @@ class CRVGame : public CVLBaseGame {
   HRESULT OnInit() override;
   void OnExit() override {}
   void ReportError(const char* text, const char* title) override;
+  // Every thread of the game takes an alternate signal stack first, so a
+  // crash on it is logged even when its own stack overflowed.
+  bool CreateThread(std::function<void()> body, std::thread& thread) override;
   // DownloadComponent and UpdateComponent: the job bodies (thread 13).
   void GameJobBody(void* argument) override { components_.RunDownload(argument); }
   void GameJobBodyAlt(void* argument) override { components_.RunUpdate(argument); }

@@ -110,7 +110,9 @@ void StartReporter(int32_t userId) {
   char idText[24];
   const uint64_t arg = static_cast<uint64_t>(static_cast<int64_t>(userId));
   SignalSafeFormat(idText, sizeof idText, "%d", &arg, 1);
-  pid_t pid = fork();
+  // _Fork runs no fork handlers: fork's would take the allocator's locks,
+  // which the crashed thread may hold.
+  pid_t pid = _Fork();
   if (pid == 0) {
     if (chdir(gRootFolder) != 0) _exit(127);
     char errLog[] = "err.log";
