@@ -13,68 +13,15 @@
 #include <vector>
 
 #include "engine/file/mounted_packages.h"
-#include "engine/package/package_writer.h"
-#include "engine/window/main_window.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/path_resolver.h"
-#include "platform/gfx/render_states.h"
+#include "tests/client/game/program_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
+using orv::test::ProgramFolder;
 using VL3D::Game::CRVGame;
-
-// A program folder whose name holds a space and a shell word, so a program
-// started through a shell would not be found.
-struct ProgramFolder {
-  orv::test::TempFolder temp;
-  std::string root;
-  std::string marker;
-  ProgramFolder() {
-    root = temp / "program; folder";
-    std::filesystem::create_directories(root);
-    marker = root + "/updater-ran";
-    platform::fs::SetProgramFolder(root);
-  }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::filesystem::path file = std::filesystem::path(root) / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
-  // An updater stand-in (in the Windows manner's other letter case) that
-  // leaves its argument count and working folder.
-  void AddUpdater() const {
-    Write("WENDREL", "#!/bin/sh\necho \"$# $(pwd)\" > updater-ran\n");
-    chmod((root + "/WENDREL").c_str(), 0755);
-  }
-  // The scene's start script and the content's serializer, which the UI's
-  // script state runs at start-up.
-  void AddMainPackage() const {
-    VL3D::Package record;
-    record.compressExtensions = VL3D::DefaultCompressExtensions();
-    std::vector<VL3D::ChangeRecord> adds;
-    const std::pair<const char*, std::string> members[] = {
-        {"Content\\objlib\\run.lua", "-- scene start\n"},
-        {"Content\\objlib\\serialize.lua",
-         orv::test::ReadAll(std::string(ORV_SOURCE_DIR) + "/content/files/Content/objlib/serialize.lua")},
-    };
-    for (const auto& [name, text] : members) {
-      VL3D::ChangeRecord add;
-      add.name = name;
-      add.action = VL3D::kChangeAdd;
-      add.data.emplace(text.begin(), text.end());
-      adds.push_back(std::move(add));
-    }
-    ASSERT_EQ(VL3D::PackageCreate(root + "/Content.vlp", 0, record, adds), S_OK);
-  }
-  bool WaitForMarker(int tries) const {
-    for (int i = 0; i < tries && !std::filesystem::exists(marker); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return std::filesystem::exists(marker);
-  }
-};
 
 bool WaitForFrames(const CRVGame& game, uint64_t frames) {
   for (int i = 0; i < 1000 && game.FramesRun() < frames; ++i) {
@@ -143,24 +90,4 @@ TEST(RVGame, AMissingVersionFileIsReportedAndStartUpGoesOn) {
   ASSERT_TRUE(WaitForFrames(game, 3));
   game.StopGameThread();
   EXPECT_FALSE(folder.WaitForMarker(20));  // the version check never asked for the updater
-}
-
-TEST(RVGame, DrawsInItsWindowAtTheLoginSize) {
-  ProgramFolder folder;
-  folder.Write("config.vlp", std::string("1.0,1.0\0\0\0\0\0\0\0\0\0", 16));
-  CRVGame game;
-  VL3D::Game::CVLMainWindow window(&game.InputFeed());
-  game.UseMainWindow(&window);
-  ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, folder.root.c_str()), S_OK);
-  ASSERT_EQ(game.StartThreads(), S_OK);
-  for (int i = 0; i < 2000 && game.FramesRun() < 5; ++i) window.PumpMessages(5);
-  EXPECT_GE(game.FramesRun(), 5u);
-  EXPECT_EQ(game.Graphic().BackBufferSize(),
-            (VL3D::Size{CRVGame::kLoginWindowWidth, CRVGame::kLoginWindowHeight}));
-  EXPECT_EQ(game.Graphic().GetRenderState(platform::gfx::kRsZFunc), 2u);  // "less"
-  // Closing the window is the orderly end.
-  window.Post(VL3D::Game::WMU_STOP, 0, 0);
-  EXPECT_EQ(window.RunMessageLoop(), 0);
-  EXPECT_FALSE(game.IsRunning());
-  game.UseMainWindow(nullptr);
 }

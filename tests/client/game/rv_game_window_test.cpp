@@ -1,0 +1,33 @@
+// The game object with its real window and OpenGL device on SDL's offscreen
+// driver (no sanitizer runs: the system's graphics libraries are not built
+// for them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/game/rv_game.h"
+#include "engine/window/main_window.h"
+#include "platform/gfx/render_states.h"
+#include "tests/client/game/program_folder.h"
+
+using VL3D::Game::CRVGame;
+
+TEST(RVGameWindow, DrawsAtTheLoginSizeAndEndsWhenTheWindowCloses) {
+  orv::test::ProgramFolder folder;
+  folder.Write("config.vlp", std::string("1.0,1.0\0\0\0\0\0\0\0\0\0", 16));
+  CRVGame game;
+  VL3D::Game::CVLMainWindow window(&game.InputFeed());
+  game.UseMainWindow(&window);
+  ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, folder.root.c_str()), S_OK);
+  ASSERT_EQ(game.StartThreads(), S_OK);
+  for (int i = 0; i < 2000 && game.FramesRun() < 5; ++i) window.PumpMessages(5);
+  EXPECT_GE(game.FramesRun(), 5u);
+  EXPECT_EQ(game.Graphic().BackBufferSize(),
+            (VL3D::Size{CRVGame::kLoginWindowWidth, CRVGame::kLoginWindowHeight}));
+  EXPECT_EQ(game.Graphic().GetRenderState(platform::gfx::kRsZFunc), 2u);  // "less"
+  // Closing the window is the orderly end.
+  window.Post(VL3D::Game::WMU_STOP, 0, 0);
+  EXPECT_EQ(window.RunMessageLoop(), 0);
+  EXPECT_FALSE(game.IsRunning());
+  game.UseMainWindow(nullptr);
+}
