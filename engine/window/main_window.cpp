@@ -93,6 +93,20 @@ void CVLMainWindow::FitClientSize(int32_t width, int32_t height) {
   Post(kCommandFitClient, static_cast<uintptr_t>(width), height);
 }
 
+bool CVLMainWindow::LoadSystemCursor(int32_t type, SDL_SystemCursor cursor) {
+  bool made = false;
+  window_.CallOnWindowThread([&] {
+    SDL_Cursor* created = SDL_CreateSystemCursor(cursor);
+    made = window_.Cursors().Set(type, created) && created != nullptr;
+  });
+  if (made && type == CursorType()) Post(kCommandApplyCursor, 0, 0);
+  return made;
+}
+
+void CVLMainWindow::SetCursorType(int32_t type) {
+  if (cursorType_.exchange(type, std::memory_order_acq_rel) != type) Post(kCommandApplyCursor, 0, 0);
+}
+
 int CVLMainWindow::RunMessageLoop() {
   return window_.Run();
 }
@@ -151,6 +165,9 @@ void CVLMainWindow::Procedure(const win::WindowMessage& message) {
       return;
     case kCommandFlash:
       window_.Flash();
+      return;
+    case kCommandApplyCursor:
+      window_.Cursors().Apply(CursorType());
       return;
     default:
       if (IsForwarded(message.message)) Forward(message);

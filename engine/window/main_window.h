@@ -13,6 +13,7 @@
 //   int code = window.RunMessageLoop();        // until closed or WMU_STOP
 //   (the game thread has ended when it returns; destroy the window after the game's device)
 #pragma once
+#include <atomic>
 #include <memory>
 
 #include "engine/frame/game_subsystems.h"
@@ -29,6 +30,7 @@ class CVLMainWindow final : public IGameWindow {
   static constexpr uint32_t kCommandCentre = 0x8001;  // wParam width, lParam height
   static constexpr uint32_t kCommandFlash = 0x8002;
   static constexpr uint32_t kCommandFitClient = 0x8003;  // wParam width, lParam height
+  static constexpr uint32_t kCommandApplyCursor = 0x8004;
 
   // feed: the input devices, fed with every event of the window (may be
   // null). dialogs: the file and colour dialogs (null: the desktop's,
@@ -47,6 +49,13 @@ class CVLMainWindow final : public IGameWindow {
   void CentreWithSize(int32_t width, int32_t height) override;
   // Any thread: the client area follows a new back buffer, the window stays.
   void FitClientSize(int32_t width, int32_t height);
+
+  // The cursor table (any thread): the system cursor for a cursor type;
+  // false when it cannot be made (the type then shows no cursor).
+  bool LoadSystemCursor(int32_t type, SDL_SystemCursor cursor);
+  // The UI's current cursor type (any thread); the window shows its cursor.
+  void SetCursorType(int32_t type);
+  int32_t CursorType() const { return cursorType_.load(std::memory_order_acquire); }
 
   // Main thread: handles messages until the window is destroyed; the code
   // of the end (0).
@@ -76,6 +85,7 @@ class CVLMainWindow final : public IGameWindow {
   platform::window::MainWindow window_;
   CVLBaseGame* game_ = nullptr;
   bool destroyed_ = false;
+  std::atomic<int32_t> cursorType_{0};
 };
 
 }  // namespace VL3D::Game

@@ -13,6 +13,7 @@ constexpr int kRunWaitMs = 100;
 MainWindow::MainWindow() : calls_([this] { Post(WM_NULL, 0, 0); }) {}
 
 MainWindow::~MainWindow() {
+  cursors_.Clear();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/result.h"
+#include "platform/window/cursor_table.h"
 #include "platform/window/event_translator.h"
 #include "platform/window/hit_test.h"
 #include "platform/window/win_messages.h"
@@ -89,6 +90,7 @@ class MainWindow {
   // The smallest size the user can drag the window to; zero: no limit.
   void SetMinimumSize(int32_t width, int32_t height);
   void CaptureMouse(bool capture);
+  CursorTable& Cursors() { return cursors_; }
   void Hide();
 
  private:
@@ -105,6 +107,7 @@ class MainWindow {
   MessageBoxShower shower_;
   WindowThreadCalls calls_;
   EventTranslator translator_;
+  CursorTable cursors_;
   std::vector<WindowMessage> translated_;
   uint32_t postedType_ = 0;  // the SDL user event that carries posted messages
   std::mutex postMutex_;

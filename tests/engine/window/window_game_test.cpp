@@ -208,6 +208,12 @@ TEST(WindowGame, RunsFramesTakesInputAndEndsWhenTheWindowCloses) {
   ASSERT_EQ(SDL_PushEvent(&restored), 1);
   ASSERT_TRUE(PumpUntil(window, [&] { return !game.IsMinimised(); }));
 
+  // A cursor type without a cursor in the table shows none.
+  EXPECT_FALSE(window.LoadSystemCursor(16, SDL_SYSTEM_CURSOR_ARROW));
+  window.SetCursorType(12);
+  ASSERT_TRUE(PumpUntil(window, [&] { return SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE; }));
+  EXPECT_EQ(window.CursorType(), 12);
+
   // A new size from the game: the window is centred with it and the device
   // is reset to it; a fit left over from an older size is ignored.
   graphic.settings.minWindowSize = Size{180, 140};
