@@ -24,7 +24,9 @@ class ReadHandle {
     if (int32_t rc = platform::fs::ResolveEnginePath(path, platform::fs::ResolveFor::kRead, real); rc != 0) {
       return rc;
     }
-    fd_ = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe or device under a file's name is refused below
+    // instead of waiting forever; regular files read as usual.
+    fd_ = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) return platform::fs::WinErrorFromErrno(errno);
     struct stat st;
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return E_HANDLE;

@@ -30,7 +30,9 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 int32_t MappedFile::Open(const std::string& realPath) {
   Close();
-  int fd = ::open(realPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a pipe under a package's name is refused below instead of
+  // waiting forever for a writer.
+  int fd = ::open(realPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return WinErrorFromErrno(errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {

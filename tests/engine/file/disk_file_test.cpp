@@ -1,10 +1,13 @@
 #include "engine/file/disk_file.h"
 
+#include "platform/fs/mapped_file.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/win_error.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -21,6 +24,14 @@ TEST(DiskFile, ReadsWholeFilesWithATerminator) {
   EXPECT_EQ(ReadFileToBuffer("saved\\none.lua", out), platform::fs::kErrorFileNotFound);
   EXPECT_FALSE(out.has_data());
   EXPECT_EQ(LoadDiskFile("saved", out), E_HANDLE);  // a folder has no size to read
+  // A pipe under a file's name is refused at once, not waited on.
+  ASSERT_EQ(mkfifo((program / "Saved/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(LoadDiskFile("saved\\pipe", out), E_HANDLE);
+  uint32_t size = 0;
+  char small[8];
+  EXPECT_EQ(ReadFileIntoBuffer("saved\\pipe", small, sizeof small, &size), E_HANDLE);
+  platform::fs::MappedFile mapped;
+  EXPECT_NE(mapped.Open(program / "Saved/pipe"), 0);
 }
 
 TEST(DiskFile, ReadIntoCallersBufferChecksLimitAndCapacity) {
