@@ -8,6 +8,11 @@
 #
 #   tools/run.sh                 build and run
 #   ORV_BUILD_DIR=dir tools/run.sh   another build folder (default build)
+#   ORV_UPDATE_DEMO=1 tools/run.sh   an update is waiting: the static-content
+#       stand-in serves a newer demo content (content/update-demo), and the
+#       updater Wendrel runs first in a fresh copy of the program folder
+#       (build/update-demo/program), shows its status, applies the update and
+#       starts the client
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -15,6 +20,7 @@ build="${ORV_BUILD_DIR:-build}"
 program="$build/program"
 server_files="$build/server"
 logs="$build/run-logs"
+update_demo="${ORV_UPDATE_DEMO:-0}"
 
 pids=()
 stop_standins() {
@@ -28,7 +34,7 @@ trap stop_standins EXIT
 build_all() {
   tools/install-deps.sh
   cmake -S . -B "$build" -G Ninja >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target program orvine-community-server orv-standin
+  cmake --build "$build" -j "$(nproc)" --target program orvine-community-server orv-standin update-demo
 }
 
 # start_standin NAME LINE-PATTERN COMMAND...: starts a stand-in on a free
@@ -63,12 +69,16 @@ static_host = 127.0.0.1:$web_port
 INI
 }
 
-run_client() {
+use_offscreen_without_display() {
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
     export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
     echo "run: no display; the client runs on SDL's offscreen driver until interrupted"
   fi
+}
+
+run_client() {
+  use_offscreen_without_display
   (cd "$program" && exec ./Orvine "$@") &
   local client=$!
   # Ctrl-C or SIGTERM to this script closes the client's window.
@@ -84,7 +94,46 @@ run_client() {
   return "$code"
 }
 
+# The update demo runs in a fresh copy of the program folder, so every run
+# finds the update waiting; the static-content stand-in serves the newer content.
+prepare_update_demo() {
+  program="$build/update-demo/program"
+  server_files="$build/update-demo/server"
+  rm -rf "$program"
+  cp -a "$build/program" "$program"
+  echo "run: an update is waiting on the static-content stand-in; Wendrel runs first in $program"
+}
+
+# Wendrel brings the program folder up to date and starts the client itself
+# (without a display it prints its status lines). It runs in a process group
+# of its own, which the client it starts joins: the script waits for that
+# group and passes Ctrl-C or SIGTERM on to it.
+run_updater_then_client() {
+  use_offscreen_without_display
+  set -m
+  (cd "$program" && exec ./Wendrel) &
+  local group=$!
+  set +m
+  trap 'kill -TERM -- "-$group" 2>/dev/null || true' INT TERM
+  local code=0
+  wait "$group" || code=$?
+  # A trapped signal ends the wait early; the updater is still ending.
+  while kill -0 "$group" 2>/dev/null; do
+    code=0
+    wait "$group" || code=$?
+  done
+  if [ "$code" -eq 0 ]; then
+    echo "run: Wendrel applied the update and started the client; Ctrl-C ends it"
+    while kill -0 -- "-$group" 2>/dev/null; do sleep 0.2; done
+  else
+    echo "run: Wendrel ended with code $code"
+  fi
+  trap - INT TERM
+  return "$code"
+}
+
 build_all
+if [ "$update_demo" = 1 ]; then prepare_update_demo; fi
 start_standin community 'community server on 127.0.0.1:' \
   "$build/tools/community-server/orvine-community-server" --port 0
 community_port="$standin_port"
@@ -93,6 +142,10 @@ web_port="$standin_port"
 echo "run: community server on 127.0.0.1:$community_port, static content on 127.0.0.1:$web_port"
 write_deploy_ini "$community_port" "$web_port"
 code=0
-run_client "$@" || code=$?
+if [ "$update_demo" = 1 ]; then
+  run_updater_then_client || code=$?
+else
+  run_client "$@" || code=$?
+fi
 echo "run: client ended with code $code; stopping the stand-ins"
 exit "$code"

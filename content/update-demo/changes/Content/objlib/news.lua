@@ -1,0 +1,2 @@
+-- Added by the demo's waiting update: a member the installed package lacks.
+-- Nothing runs it; `vlp cat Content.vlp 'Content\objlib\news.lua'` shows it.
