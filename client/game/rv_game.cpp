@@ -1,6 +1,9 @@
 #include "client/game/rv_game.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,16 @@ void CRVGame::LoadDeployment() {
   logic_.SetServer(deploy.communityHost.c_str(), deploy.communityPort);
   logic_.SetStaticServerHost(deploy.staticHost);
   components_.Configure(RealProgramFolder(), deploy.staticHost);
+}
+
+// Without a display (SDL's offscreen driver) no retrace paces the frames: the
+// device presents at once, and the frame loop then holds the game at 50
+// frames a second instead of spinning.
+void CRVGame::OnPreDevice() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "offscreen") == 0) {
+    graphic_.settings.presentationInterval = platform::gfx::kPresentIntervalImmediate;
+  }
 }
 
 void CRVGame::OnPreStart() {

@@ -102,6 +102,7 @@ class CRVGame : public CVLBaseGame {
 
  protected:
   HRESULT InitData() override;
+  void OnPreDevice() override;
   void OnPreStart() override;
   void OnShutdown() override;
   void Update(float frameTime) override;

@@ -25,6 +25,9 @@ TEST(RVGameWindow, DrawsAtTheLoginSizeAndEndsWhenTheWindowCloses) {
   EXPECT_EQ(game.Graphic().BackBufferSize(),
             (VL3D::Size{CRVGame::kLoginWindowWidth, CRVGame::kLoginWindowHeight}));
   EXPECT_EQ(game.Graphic().GetRenderState(platform::gfx::kRsZFunc), 2u);  // "less"
+  // Offscreen nothing paces the frames: the device presents at once and the
+  // frame loop holds the game at 50 frames a second.
+  EXPECT_TRUE(game.Subsystems().device->PresentsImmediately());
   // Closing the window is the orderly end.
   window.Post(VL3D::Game::WMU_STOP, 0, 0);
   EXPECT_EQ(window.RunMessageLoop(), 0);
