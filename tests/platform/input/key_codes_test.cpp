@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <vector>
 
 using platform::input::KeyCodeFromScancode;
 
@@ -40,4 +42,19 @@ TEST(KeyCodes, NoTwoKeysShareACodeExceptTheSamePosition) {
     EXPECT_TRUE(fresh) << "code " << code << " for " << s << " and " << it->second;
   }
   EXPECT_GE(mapped, 120);
+}
+
+// Every key of a standard 105-key keyboard has its code: the whole main block
+// and keypad (0x01 to 0x53), the ISO key, F11 and F12, and the extended keys.
+TEST(KeyCodes, EveryKeyOfAStandardKeyboardIsReachable) {
+  std::set<int> reachable;
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+    reachable.insert(KeyCodeFromScancode(static_cast<SDL_Scancode>(s)));
+  std::vector<int> expected;
+  for (int code = 0x01; code <= 0x53; ++code) expected.push_back(code);
+  for (int code : {0x56, 0x57, 0x58, 0x9C, 0x9D, 0xB5, 0xB7, 0xB8, 0xC5, 0xC7, 0xC8,
+                   0xC9, 0xCB, 0xCD, 0xCF, 0xD0, 0xD1, 0xD2, 0xD3, 0xDB, 0xDC, 0xDD}) {
+    expected.push_back(code);
+  }
+  for (int code : expected) EXPECT_TRUE(reachable.count(code)) << std::hex << code;
 }
