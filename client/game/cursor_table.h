@@ -1,6 +1,8 @@
 // The cursors the UI selects by type number: system shapes and two of the
 // program's own. The main window shows the cursor of the current type.
 #pragma once
+#include <SDL2/SDL_mouse.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,5 +31,9 @@ CursorTable ClientCursorTable();
 
 // The shape of a cursor type; kNone for a type outside the table.
 CursorShape CursorForType(const CursorTable& table, int type);
+
+// The system cursor of a system shape; false for the program's own shapes
+// and kNone.
+bool SystemCursorFor(CursorShape shape, SDL_SystemCursor& cursor);
 
 }  // namespace VL3D::Game

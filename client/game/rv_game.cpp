@@ -77,6 +77,7 @@ CRVGame::~CRVGame() {
 
 void CRVGame::UseMainWindow(CVLMainWindow* window) {
   GameSubsystems& slots = Subsystems();
+  mainWindow_ = window;
   if (window == nullptr) {
     slots.window = nullptr;
     slots.device = nullptr;
@@ -185,7 +186,17 @@ HRESULT CRVGame::OnInit() {
 void CRVGame::LoadCursors() {
   cursors_ = ClientCursorTable();
   cursorsLoaded_ = true;
-  // Place: the main window shows the cursor of the UI's current type.
+  cursorsMade_ = 0;
+  if (mainWindow_ == nullptr) return;
+  for (int type = 0; type < kCursorTypeCount; ++type) {
+    SDL_SystemCursor cursor;
+    if (SystemCursorFor(CursorForType(cursors_, type), cursor) &&
+        mainWindow_->LoadSystemCursor(type, cursor)) {
+      ++cursorsMade_;
+    }
+  }
+  // Place: types 10 and 11 take the program's own two cursors once it has
+  // cursor images; until then they show none.
 }
 
 void CRVGame::Update(float frameTime) {

@@ -86,6 +86,8 @@ class CRVGame : public CVLBaseGame {
 
   const CursorTable& Cursors() const { return cursors_; }
   bool CursorsLoaded() const { return cursorsLoaded_; }
+  // The cursors the window could make (system ones; none offscreen).
+  int CursorsMade() const { return cursorsMade_; }
   int32_t WantedWindowWidth() const { return windowWidth_; }
   int32_t WantedWindowHeight() const { return windowHeight_; }
 
@@ -150,6 +152,8 @@ class CRVGame : public CVLBaseGame {
   float cameraFar_ = 0.0f;
   CursorTable cursors_{};
   bool cursorsLoaded_ = false;
+  int cursorsMade_ = 0;
+  CVLMainWindow* mainWindow_ = nullptr;
 
   std::atomic<int32_t> crashUserId_{0};
   std::atomic<uint64_t> framesRun_{0};
