@@ -45,4 +45,8 @@ void ClientEnvironment::UnmountPackage(const std::string& enginePath) {
   UnmountPackageByName(game_.Packages(), enginePath);
 }
 
+void ClientEnvironment::SetMainWindowSize(int width, int height, int minWidth, int minHeight) {
+  game_.ResizeMainWindow(width, height, minWidth, minHeight);
+}
+
 }  // namespace VL3D::Game

@@ -21,6 +21,7 @@ class ClientEnvironment : public ILogicEnvironment {
   void RequestComponentDownload(uint32_t componentId) override;
   void RequestComponentUpdate(uint32_t componentId) override;
   void UnmountPackage(const std::string& enginePath) override;
+  void SetMainWindowSize(int width, int height, int minWidth, int minHeight) override;
 
  private:
   CRVGame& game_;

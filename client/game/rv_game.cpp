@@ -161,6 +161,16 @@ void CRVGame::OnPreDevice() {
   }
 }
 
+void CRVGame::ResizeMainWindow(int32_t width, int32_t height, int32_t minWidth, int32_t minHeight) {
+  if (width <= 0 || height <= 0 || minWidth < 0 || minHeight < 0) return;
+  minWindowWidth_ = minWidth;
+  minWindowHeight_ = minHeight;
+  graphic_.settings.minWindowSize = Size{static_cast<uint32_t>(minWidth), static_cast<uint32_t>(minHeight)};
+  windowWidth_ = width;
+  windowHeight_ = height;
+  SetWindowSize(width, height);
+}
+
 void CRVGame::OnPreStart() {
   InitCamera();
 }

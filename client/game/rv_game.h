@@ -84,6 +84,10 @@ class CRVGame : public CVLBaseGame {
   // Called once, on the game thread, after the first frame; set before StartThreads.
   void SetFirstFrameCallback(std::function<void()> callback) { onFirstFrame_ = std::move(callback); }
 
+  // The main UI's window after login (game thread): the smallest size first,
+  // so the window already knows it when the new size reaches it.
+  void ResizeMainWindow(int32_t width, int32_t height, int32_t minWidth, int32_t minHeight);
+
   const CursorTable& Cursors() const { return cursors_; }
   bool CursorsLoaded() const { return cursorsLoaded_; }
   // The cursors the window could make (system ones; none offscreen).

@@ -28,6 +28,15 @@ TEST(RVGameWindow, DrawsAtTheLoginSizeAndEndsWhenTheWindowCloses) {
   // Offscreen nothing paces the frames: the device presents at once and the
   // frame loop holds the game at 50 frames a second.
   EXPECT_TRUE(game.Subsystems().device->PresentsImmediately());
+  // The main UI's size after login: the device's back buffer follows.
+  game.ResizeMainWindow(1018, 720, 1018, 720);
+  const uint64_t resizedAt = game.FramesRun();
+  for (int i = 0; i < 2000 && game.FramesRun() < resizedAt + 10; ++i) window.PumpMessages(5);
+  EXPECT_EQ(game.Graphic().BackBufferSize(), (VL3D::Size{1018, 720}));
+  int32_t minWidth = 0, minHeight = 0;
+  game.GetMinWindowSize(minWidth, minHeight);
+  EXPECT_EQ(minWidth, 1018);
+  EXPECT_EQ(minHeight, 720);
   // Closing the window is the orderly end.
   window.Post(VL3D::Game::WMU_STOP, 0, 0);
   EXPECT_EQ(window.RunMessageLoop(), 0);
