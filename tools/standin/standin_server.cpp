@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "tools/standin/body_coding.h"
 
@@ -158,12 +159,10 @@ bool Server::Start(std::string* error) {
 void Server::Stop() {
   stopping_.store(true, std::memory_order_release);
   if (acceptThread_.joinable()) acceptThread_.join();
-  std::vector<std::thread> connections;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    connections.swap(connections_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    connectionsEnded_.wait(lock, [this] { return openConnections_ == 0; });
   }
-  for (std::thread& connection : connections) connection.join();
   if (listenFd_ >= 0) close(listenFd_);
   listenFd_ = -1;
 }
@@ -207,9 +206,26 @@ void Server::AcceptLoop() {
     if (poll(&waiting, 1, kPollMs) <= 0) continue;
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    std::lock_guard<std::mutex> lock(mutex_);
-    connections_.emplace_back([this, fd] { ServeConnection(fd); });
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++openConnections_;
+    }
+    try {
+      std::thread([this, fd] {
+        ServeConnection(fd);
+        EndConnection();
+      }).detach();
+    } catch (const std::system_error&) {
+      close(fd);
+      EndConnection();
+    }
   }
+}
+
+void Server::EndConnection() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --openConnections_;
+  connectionsEnded_.notify_all();
 }
 
 void Server::ServeConnection(int fd) {

@@ -25,6 +25,7 @@
 // From a shell, see standin_main.cpp (orv-standin --help).
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -110,6 +111,7 @@ class Server {
 
   void AcceptLoop();
   void ServeConnection(int fd);
+  void EndConnection();
   bool ReadRequest(int fd, RecordedRequest& request);
   Answer Decide(const RecordedRequest& request);
   Answer DefaultAnswer(const RecordedRequest& request);
@@ -125,7 +127,10 @@ class Server {
   mutable std::mutex mutex_;  // guards everything below
   std::unordered_map<std::string, CannedResponse> canned_;
   std::vector<RecordedRequest> requests_;
-  std::vector<std::thread> connections_;
+  // Connections run on threads of their own that end by themselves, so a
+  // long-running server keeps none of them; Stop waits for the count to drop.
+  int openConnections_ = 0;
+  std::condition_variable connectionsEnded_;
 };
 
 }  // namespace standin
