@@ -8,6 +8,7 @@
 #
 #   tools/run.sh                 build and run
 #   ORV_BUILD_DIR=dir tools/run.sh   another build folder (default build)
+#   ORV_JOBS=n tools/run.sh          build with n jobs (default: every core)
 #   ORV_UPDATE_DEMO=1 tools/run.sh   an update is waiting: the static-content
 #       stand-in serves a newer demo content (content/update-demo), and the
 #       updater Wendrel runs first in a fresh copy of the program folder
@@ -34,7 +35,7 @@ trap stop_standins EXIT
 build_all() {
   tools/install-deps.sh
   cmake -S . -B "$build" -G Ninja >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target program orvine-community-server orv-standin update-demo
+  cmake --build "$build" -j "${ORV_JOBS:-$(nproc)}" --target program orvine-community-server orv-standin update-demo
 }
 
 # start_standin NAME LINE-PATTERN COMMAND...: starts a stand-in on a free
