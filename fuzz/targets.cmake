@@ -10,3 +10,4 @@ orv_fuzz(fuzz_version_list SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/version_list_fuzz
 orv_fuzz(fuzz_component_lists SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/component_lists_fuzz.cpp DEPS orv_client_component)
 orv_fuzz(fuzz_dialog_answer SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dialog_answer_fuzz.cpp DEPS orv_engine_window)
 orv_fuzz(fuzz_package_rebuild SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/package_rebuild_fuzz.cpp DEPS orv_engine_package)
+orv_fuzz(fuzz_version_pair SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/version_pair_fuzz.cpp DEPS orv_client_game)

@@ -86,6 +86,8 @@ void CRVGame::UseMainWindow(CVLMainWindow* window) {
     inputSlot_.reset();
     return;
   }
+  // The login window keeps its size: no resizing borders.
+  window->HitTestLayout().SetResizable(resizable_);
   deviceSlot_ = std::make_unique<CVLGameDevice>(graphic_, window);
   inputSlot_ = std::make_unique<CVLGameInput>(input_, inputFeed_);
   slots.window = window;
