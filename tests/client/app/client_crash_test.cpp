@@ -50,7 +50,7 @@ TEST(ClientCrash, WritesTheLogAndStartsTheReporterOnlyWhenItWasWritten) {
     EXPECT_NE(log.find("\n context:\nContextFlags:"), std::string::npos) << log;
     EXPECT_NE(log.find("\n Register:"), std::string::npos) << log;
     EXPECT_NE(log.find("\n\naccess violation:"), std::string::npos) << log;
-    ASSERT_TRUE(WaitForFile(folder / "reporter-ran", 500));
+    ASSERT_TRUE(WaitForFile(folder / "reporter-ran", 3000));
     EXPECT_EQ(orv::test::ReadAll(folder / "reporter-ran"), "0 err.log\n");  // nobody logged in
   }
 }

@@ -24,7 +24,8 @@ using orv::test::ProgramFolder;
 using VL3D::Game::CRVGame;
 
 bool WaitForFrames(const CRVGame& game, uint64_t frames) {
-  for (int i = 0; i < 1000 && game.FramesRun() < frames; ++i) {
+  // The limit only guards a hang.
+  for (int i = 0; i < 6000 && game.FramesRun() < frames; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return game.FramesRun() >= frames;
@@ -67,7 +68,7 @@ TEST(RVGame, StartsFromTheProgramFolderAndStartsTheUpdaterOnItsWayOut) {
   EXPECT_TRUE(lua_isfunction(L, -2));
   EXPECT_TRUE(lua_isnil(L, -1));
   lua_pop(L, 2);
-  ASSERT_TRUE(folder.WaitForMarker(300));
+  ASSERT_TRUE(folder.WaitForMarker(3000));
   EXPECT_EQ(orv::test::ReadAll(folder.marker), "0 " + folder.root + "\n");
 }
 

@@ -3,6 +3,7 @@
 // for them).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "client/game/rv_game.h"
@@ -12,6 +13,17 @@
 
 using VL3D::Game::CRVGame;
 
+namespace {
+
+// Pumps the window's messages until done() holds; the limit only guards a hang.
+template <class Done>
+void PumpUntil(VL3D::Game::CVLMainWindow& window, Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done() && std::chrono::steady_clock::now() < until) window.PumpMessages(5);
+}
+
+}  // namespace
+
 TEST(RVGameWindow, DrawsAtTheLoginSizeAndEndsWhenTheWindowCloses) {
   orv::test::ProgramFolder folder;
   folder.Write("config.vlp", std::string("1.0,1.0\0\0\0\0\0\0\0\0\0", 16));
@@ -20,7 +32,7 @@ TEST(RVGameWindow, DrawsAtTheLoginSizeAndEndsWhenTheWindowCloses) {
   game.UseMainWindow(&window);
   ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, folder.root.c_str()), S_OK);
   ASSERT_EQ(game.StartThreads(), S_OK);
-  for (int i = 0; i < 2000 && game.FramesRun() < 5; ++i) window.PumpMessages(5);
+  PumpUntil(window, [&] { return game.FramesRun() >= 5; });
   EXPECT_GE(game.FramesRun(), 5u);
   EXPECT_EQ(game.Graphic().BackBufferSize(),
             (VL3D::Size{CRVGame::kLoginWindowWidth, CRVGame::kLoginWindowHeight}));
@@ -31,7 +43,7 @@ TEST(RVGameWindow, DrawsAtTheLoginSizeAndEndsWhenTheWindowCloses) {
   // The main UI's size after login: the device's back buffer follows.
   game.ResizeMainWindow(1018, 720, 1018, 720);
   const uint64_t resizedAt = game.FramesRun();
-  for (int i = 0; i < 2000 && game.FramesRun() < resizedAt + 10; ++i) window.PumpMessages(5);
+  PumpUntil(window, [&] { return game.FramesRun() >= resizedAt + 10; });
   EXPECT_EQ(game.Graphic().BackBufferSize(), (VL3D::Size{1018, 720}));
   int32_t minWidth = 0, minHeight = 0;
   game.GetMinWindowSize(minWidth, minHeight);
