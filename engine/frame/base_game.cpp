@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/safe_string.h"
+#include "engine/http/http_queue.h"
 #include "engine/http/user_agent.h"
 #include "platform/text/codepage.h"
 
@@ -31,6 +32,13 @@ CVLBaseGame::CVLBaseGame(platform::Clock& clock) : clock_(clock) {
   PtrArrayInit(arguments_);
   g_game.store(this, std::memory_order_release);
   HTTP::HttpSetUserAgent(HTTP::kEngineUserAgent);
+  // Request records queued anywhere in the process go to this game's HTTP
+  // workers, which run them; a queue attempt after the game is gone fails.
+  subsystems_.runHttpJob = &HTTP::HttpRunJobRecord;
+  HTTP::SetHttpJobPoster([](HTTP::HttpRequest* request, int group) -> HRESULT {
+    CVLBaseGame* game = Instance();
+    return game != nullptr ? game->PostHttpJob(request, group) : E_FAIL;
+  });
 }
 
 CVLBaseGame::~CVLBaseGame() {

@@ -150,6 +150,7 @@ struct GameSubsystems {
   IGamePhysics* physics = nullptr;
   IGameWebRender* webRender = nullptr;
   IGamePackages* packages = nullptr;
+  // The game object starts with the engine's request-record runner here.
   HttpJobRunner runHttpJob = nullptr;
   ImageJobRunner runImageJob = nullptr;
 };
