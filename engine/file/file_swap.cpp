@@ -1,27 +1,17 @@
 #include "engine/file/file_swap.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "platform/fs/atomic_file.h"
+
 namespace VL3D {
 namespace {
 
-bool SyncPath(const std::string& path, int flags) {
-  int fd = open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
-  close(fd);
-  return ok;
-}
-
-void SyncFolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  SyncPath(folder, O_RDONLY | O_DIRECTORY);
-}
+using platform::fs::SyncFile;
+using platform::fs::SyncFolderOf;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -41,7 +31,7 @@ HRESULT SwapInRebuiltFile(const std::string& rebuilt, const std::string& target,
   auto linkFile = [&calls](const std::string& from, const std::string& to) {
     return calls.link ? calls.link(from, to) : link(from.c_str(), to.c_str());
   };
-  if (!Exists(target) || !SyncPath(rebuilt, O_RDONLY)) {
+  if (!Exists(target) || !SyncFile(rebuilt)) {
     unlink(rebuilt.c_str());
     return E_FAIL;
   }

@@ -19,13 +19,6 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-void SyncFolder(const std::string& path) {
-  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  ::close(fd);
-}
-
 bool WriteAll(int fd, const uint8_t* data, size_t length, off_t offset) {
   while (length > 0) {
     ssize_t n = pwrite(fd, data, length, offset);
@@ -88,7 +81,7 @@ int32_t AtomicFileWriter::Commit() {
   if (result != 0) {
     unlink(temp_.c_str());
   } else {
-    SyncFolder(target_);
+    SyncFolderOf(target_);
   }
   temp_.clear();
   return result;
@@ -108,6 +101,25 @@ int32_t ReplaceFileAtomically(const std::string& realPath, const void* data, siz
   return writer.Commit();
 }
 
+bool SyncFile(const std::string& realPath) {
+  int fd = ::open(realPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+void SyncFolder(const std::string& realFolder) {
+  int fd = ::open(realFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+void SyncFolderOf(const std::string& realPath) {
+  SyncFolder(FolderOf(realPath));
+}
+
 int32_t RenameIntoPlace(const std::string& fromPath, const std::string& targetPath) {
   int fd = ::open(fromPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return WinErrorFromErrno(errno);
@@ -115,7 +127,7 @@ int32_t RenameIntoPlace(const std::string& fromPath, const std::string& targetPa
   ::close(fd);
   if (syncError != 0) return WinErrorFromErrno(syncError);
   if (rename(fromPath.c_str(), targetPath.c_str()) != 0) return WinErrorFromErrno(errno);
-  SyncFolder(targetPath);
+  SyncFolderOf(targetPath);
   return 0;
 }
 

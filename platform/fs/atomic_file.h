@@ -46,4 +46,11 @@ int32_t ReplaceFileAtomically(const std::string& realPath, const void* data, siz
 // syncs the folder (for callers that build the new file themselves).
 int32_t RenameIntoPlace(const std::string& fromPath, const std::string& targetPath);
 
+// Flushes a written file to the disk; false when it cannot be opened or synced.
+bool SyncFile(const std::string& realPath);
+// Flushes a folder's entries (new, renamed or removed names) to the disk.
+void SyncFolder(const std::string& realFolder);
+// SyncFolder for the folder that holds realPath.
+void SyncFolderOf(const std::string& realPath);
+
 }  // namespace platform::fs

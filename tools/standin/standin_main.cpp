@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/standin/response_spec.h"
+#include "tools/standin/response_word.h"
 #include "tools/standin/standin_server.h"
 
 namespace {
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     } else if (flag == "--respond") {
       const size_t equals = value.find('=');
       if (equals == std::string::npos) return Usage();
-      auto response = standin::ParseResponseSpec(std::string_view(value).substr(equals + 1));
+      auto response = standin::ParseResponseWord(std::string_view(value).substr(equals + 1));
       if (!response) return Usage();
       canned.emplace_back(value.substr(0, equals), std::move(*response));
     } else {

@@ -10,6 +10,7 @@
 #include "engine/file/disk_file.h"
 #include "engine/file/file_swap.h"
 #include "engine/package/package_writer.h"
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/win_error.h"
 #include "platform/text/codepage.h"
@@ -18,14 +19,6 @@ namespace Wendrel {
 namespace {
 
 using platform::fs::ResolveFor;
-
-bool SyncPath(const std::string& path, int flags) {
-  int fd = open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
-  close(fd);
-  return ok;
-}
 
 }  // namespace
 
@@ -79,7 +72,7 @@ HRESULT ProgramFiles::Remove(std::string_view name) {
   if (error == platform::fs::kErrorFileNotFound || error == platform::fs::kErrorPathNotFound) return S_OK;
   if (error != 0) return E_FAIL;
   if (unlink(path.c_str()) != 0 && errno != ENOENT) return E_FAIL;
-  SyncPath(Folder(), O_RDONLY | O_DIRECTORY);
+  platform::fs::SyncFolder(Folder());
   return S_OK;
 }
 
@@ -88,7 +81,7 @@ void ProgramFiles::RestoreInterruptedSwap() {
   if (Resolve(kPackageName, false, &package) == 0) return;
   if (Resolve(kPackageBackupName, false, &backup) != 0) return;
   if (Resolve(kPackageName, true, &package) != 0) return;
-  if (RenameFile(backup, package) == 0) SyncPath(Folder(), O_RDONLY | O_DIRECTORY);
+  if (RenameFile(backup, package) == 0) platform::fs::SyncFolder(Folder());
 }
 
 HRESULT ProgramFiles::RebuildPackage(const std::vector<UpdateRecord>& records, const PackProgress& progress) {

@@ -4,7 +4,7 @@
 
 #include "engine/http/http_client.h"
 #include "tests/engine/http/standin_fixture.h"
-#include "tools/standin/response_spec.h"
+#include "tools/standin/response_word.h"
 
 namespace VL3D::HTTP {
 namespace {
@@ -33,19 +33,19 @@ TEST_F(StandinServer, ServesOnlyTheFolderUnderItsPrefix) {
   std::filesystem::remove(std::filesystem::path(root_).parent_path() / "secret");
 }
 
-TEST(StandinResponseSpec, ParsesTheCommandLineWords) {
-  EXPECT_EQ(standin::ParseResponseSpec("404")->status, 404);
-  EXPECT_EQ(standin::ParseResponseSpec("503")->status, 503);
-  EXPECT_EQ(standin::ParseResponseSpec("empty")->body, "");
-  EXPECT_GT(standin::ParseResponseSpec("slow")->slowPieceDelayMs, 0);
-  EXPECT_EQ(standin::ParseResponseSpec("gzip-name")->coding, standin::BodyCoding::kGzipWithName);
-  EXPECT_EQ(standin::ParseResponseSpec("deflate-raw")->coding, standin::BodyCoding::kDeflateRaw);
-  auto redirect = standin::ParseResponseSpec("redirect:/rvmain/x");
+TEST(StandinResponseWord, ParsesTheCommandLineWords) {
+  EXPECT_EQ(standin::ParseResponseWord("404")->status, 404);
+  EXPECT_EQ(standin::ParseResponseWord("503")->status, 503);
+  EXPECT_EQ(standin::ParseResponseWord("empty")->body, "");
+  EXPECT_GT(standin::ParseResponseWord("slow")->slowPieceDelayMs, 0);
+  EXPECT_EQ(standin::ParseResponseWord("gzip-name")->coding, standin::BodyCoding::kGzipWithName);
+  EXPECT_EQ(standin::ParseResponseWord("deflate-raw")->coding, standin::BodyCoding::kDeflateRaw);
+  auto redirect = standin::ParseResponseWord("redirect:/rvmain/x");
   ASSERT_TRUE(redirect);
   EXPECT_EQ(redirect->status, 302);
   EXPECT_EQ(standin::FindHeader(redirect->headers, "location"), "/rvmain/x");
   for (const char* bad : {"", "99", "600", "redirect:", "gzipx", "20x"}) {
-    EXPECT_FALSE(standin::ParseResponseSpec(bad)) << bad;
+    EXPECT_FALSE(standin::ParseResponseWord(bad)) << bad;
   }
 }
 

@@ -9,6 +9,6 @@
 
 namespace standin {
 
-std::optional<CannedResponse> ParseResponseSpec(std::string_view spec);
+std::optional<CannedResponse> ParseResponseWord(std::string_view word);
 
 }  // namespace standin
