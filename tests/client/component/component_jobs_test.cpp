@@ -70,14 +70,14 @@ enum class Job { kDownload, kUpdate };
 enum class Left { kNone, kInstalled, kServed, kUpdated };
 
 struct JobRun {
-  const char* name;
-  bool installed;
-  Job job;
-  std::map<std::string, standin::CannedResponse> responses;  // by served path
-  std::string failRenameFrom, failWriteTo;
-  std::vector<std::string> words;
-  Left package, list;
-  std::vector<std::string> comFolder;  // every name left in "com", sorted
+  const char* name = "";
+  bool installed = false;
+  Job job = {};
+  std::map<std::string, standin::CannedResponse> responses = {};  // by served path
+  std::string failRenameFrom = {}, failWriteTo = {};
+  std::vector<std::string> words = {};
+  Left package = {}, list = {};
+  std::vector<std::string> comFolder = {};  // every name left in "com", sorted
 };
 
 class ComponentRuns : public ComponentFixture {
