@@ -43,7 +43,9 @@ TEST(PageCharset, ConvertsUtf8PagesNamedByHeaderOrMetaTag) {
     ConvertUtf8PageToAnsi(c.contentType, body);
     const size_t at = body.find(c.converted ? kGbkWords : kUtf8Words);
     EXPECT_NE(at, std::string::npos);
-    if (!c.converted) EXPECT_EQ(body, c.body);
+    if (!c.converted) {
+      EXPECT_EQ(body, c.body);
+    }
   }
 }
 
