@@ -12,8 +12,8 @@ namespace VL3D::Game {
 inline constexpr char kClientVersionFileName[] = "config.vlp";
 
 // Reads the pair from the first 16 bytes of the engine path (resolved in the
-// program folder). E_FAIL when the file is missing, holds fewer than 16
-// bytes or the pair cannot be split.
+// program folder). E_FAIL when the file is missing or no regular file, holds
+// fewer than 16 bytes or the pair cannot be split.
 HRESULT ReadClientVersionFile(const std::string& enginePath, VersionPair& pair);
 
 }  // namespace VL3D::Game

@@ -1,6 +1,7 @@
 #include "client/game/version_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -35,6 +36,9 @@ TEST(VersionFile, ReadsThePairFromTheFileInTheProgramFolder) {
   }
   VersionPair pair;
   EXPECT_NE(ReadClientVersionFile("missing.vlp", pair), S_OK);
+  // A pipe under the name is refused at once, not waited on for a writer.
+  ASSERT_EQ(mkfifo((folder / "pipe.vlp").c_str(), 0600), 0);
+  EXPECT_NE(ReadClientVersionFile("pipe.vlp", pair), S_OK);
   // Engine names find the file whatever its letter case.
   EXPECT_EQ(ReadClientVersionFile("B.VLP", pair), S_OK);
 }
