@@ -53,11 +53,8 @@ CRVGame::CRVGame(platform::Clock& clock)
       environment_(*this),
       logic_(pluginManager_, environment_, clock),
       components_(*this, clock) {
-  componentState_ = 0;
   HTTP::HttpSetUserAgent(HTTP::kClientUserAgent);
   SetPhysicsEnabled(true);
-  startUpdater_.store(false, std::memory_order_relaxed);
-  resizable_ = false;
   Subsystems().packages = &packages_;
   Subsystems().ui = &uiSlot_;
   // Scripts are read the way every engine file is: packages first, then disk.
@@ -87,7 +84,7 @@ void CRVGame::UseMainWindow(CVLMainWindow* window) {
     return;
   }
   // The login window keeps its size: no resizing borders.
-  window->HitTestLayout().SetResizable(resizable_);
+  window->HitTestLayout().SetResizable(false);
   deviceSlot_ = std::make_unique<CVLGameDevice>(graphic_, window);
   inputSlot_ = std::make_unique<CVLGameInput>(input_, inputFeed_);
   slots.window = window;
@@ -120,14 +117,12 @@ bool CRVGame::CreateThread(std::function<void()> body, std::thread& thread) {
 
 // Main thread, before the window exists.
 HRESULT CRVGame::InitData() {
-  windowWidth_ = minWindowWidth_ = kLoginWindowWidth;
-  windowHeight_ = minWindowHeight_ = kLoginWindowHeight;
-  fullScreen_ = false;
-  // The window is made at this size; the device's back buffer follows it.
-  graphic_.SetWindowSize(Size{static_cast<uint32_t>(windowWidth_), static_cast<uint32_t>(windowHeight_)});
-  graphic_.settings.minWindowSize =
-      Size{static_cast<uint32_t>(minWindowWidth_), static_cast<uint32_t>(minWindowHeight_)};
-  graphic_.settings.fullScreen = fullScreen_;
+  // The window is made at the login size, also its smallest; the device's
+  // back buffer follows it.
+  const Size loginSize{kLoginWindowWidth, kLoginWindowHeight};
+  graphic_.SetWindowSize(loginSize);
+  graphic_.settings.minWindowSize = loginSize;
+  graphic_.settings.fullScreen = false;
   LoadDeployment();
 
   VersionPair pair;
@@ -165,11 +160,7 @@ void CRVGame::OnPreDevice() {
 
 void CRVGame::ResizeMainWindow(int32_t width, int32_t height, int32_t minWidth, int32_t minHeight) {
   if (width <= 0 || height <= 0 || minWidth < 0 || minHeight < 0) return;
-  minWindowWidth_ = minWidth;
-  minWindowHeight_ = minHeight;
   graphic_.settings.minWindowSize = Size{static_cast<uint32_t>(minWidth), static_cast<uint32_t>(minHeight)};
-  windowWidth_ = width;
-  windowHeight_ = height;
   SetWindowSize(width, height);
 }
 
@@ -183,8 +174,7 @@ void CRVGame::InitCamera() {
   const PtrArray& arguments = Arguments();
   for (int32_t i = 0; i < arguments.count; ++i) args.emplace_back(arguments.At<char>(i));
   logic_.SetCommandLine(std::move(args));
-  cameraFar_ = kCameraFarDistance;
-  // Place: the camera takes the far distance and its word 0 once it exists.
+  // Place: the camera takes kCameraFarDistance and its word 0 once it exists.
 }
 
 HRESULT CRVGame::OnInit() {
@@ -198,14 +188,11 @@ HRESULT CRVGame::OnInit() {
 void CRVGame::LoadCursors() {
   cursors_ = ClientCursorTable();
   cursorsLoaded_ = true;
-  cursorsMade_ = 0;
   if (mainWindow_ == nullptr) return;
   for (int type = 0; type < kCursorTypeCount; ++type) {
     SDL_SystemCursor cursor;
-    if (SystemCursorFor(CursorForType(cursors_, type), cursor) &&
-        mainWindow_->LoadSystemCursor(type, cursor)) {
-      ++cursorsMade_;
-    }
+    // A cursor the window cannot make (none offscreen) shows none.
+    if (SystemCursorFor(CursorForType(cursors_, type), cursor)) mainWindow_->LoadSystemCursor(type, cursor);
   }
   // Place: types 10 and 11 take the program's own two cursors once it has
   // cursor images; until then they show none.

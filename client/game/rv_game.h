@@ -50,7 +50,6 @@ class CRVGame : public CVLBaseGame {
   static constexpr int32_t kLoginWindowWidth = 320;
   static constexpr int32_t kLoginWindowHeight = 450;
   static constexpr float kCameraFarDistance = 12000.0f;
-  static constexpr uint32_t kWindowStyle = 0x800F0008;
   static const FontSettings kDefaultFont;
 
   explicit CRVGame(platform::Clock& clock = platform::SystemClock());
@@ -90,10 +89,6 @@ class CRVGame : public CVLBaseGame {
 
   const CursorTable& Cursors() const { return cursors_; }
   bool CursorsLoaded() const { return cursorsLoaded_; }
-  // The cursors the window could make (system ones; none offscreen).
-  int CursorsMade() const { return cursorsMade_; }
-  int32_t WantedWindowWidth() const { return windowWidth_; }
-  int32_t WantedWindowHeight() const { return windowHeight_; }
 
   // A component's download or update on the job thread (the logic object
   // asks, its busy list keeps the id until the job has ended).
@@ -146,17 +141,8 @@ class CRVGame : public CVLBaseGame {
   ComponentService components_;
 
   std::atomic<bool> startUpdater_{false};
-  int32_t componentState_ = 0;
-  int32_t windowWidth_ = 0;
-  int32_t windowHeight_ = 0;
-  int32_t minWindowWidth_ = 0;
-  int32_t minWindowHeight_ = 0;
-  bool fullScreen_ = false;
-  bool resizable_ = false;
-  float cameraFar_ = 0.0f;
   CursorTable cursors_{};
   bool cursorsLoaded_ = false;
-  int cursorsMade_ = 0;
   CVLMainWindow* mainWindow_ = nullptr;
 
   std::atomic<int32_t> crashUserId_{0};
