@@ -17,6 +17,8 @@ class ClientEnvironment : public ILogicEnvironment {
   void CloseClient() override;
   void SetStartUpdaterAtExit() override;
   HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status) override;
+  // The program folder as a real path with a trailing '/' (the game object's
+  // files are found there too).
   std::string RootFolder() const override;
   void RequestComponentDownload(uint32_t componentId) override;
   void RequestComponentUpdate(uint32_t componentId) override;

@@ -15,7 +15,6 @@
 #include "engine/http/user_agent.h"
 #include "engine/window/main_window.h"
 #include "platform/crash/thread_stack.h"
-#include "platform/fs/path_resolver.h"
 #include "platform/gfx/render_states.h"
 #include "platform/text/codepage.h"
 
@@ -38,13 +37,6 @@ constexpr uint32_t kZBufferOn = 1;
 constexpr uint32_t kCompareLess = 2;
 constexpr uint32_t kShadeGouraud = 2;
 constexpr uint32_t kCullCounterClockwise = 3;
-
-// The program folder as a real path with a trailing '/'.
-std::string RealProgramFolder() {
-  std::string folder = platform::fs::ProgramFolder();
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
 
 }  // namespace
 
@@ -133,19 +125,20 @@ HRESULT CRVGame::InitData() {
   logic_.SetClientVersionPair(pair);
   // The packages' root is the program folder from the start; the frame sets
   // the same root again once it has taken the folder.
-  MountedPackagesSetRoot(packages_.List(), platform::text::Utf8ToGbk(RealProgramFolder()));
+  MountedPackagesSetRoot(packages_.List(), platform::text::Utf8ToGbk(environment_.RootFolder()));
   // Without the main package reads fall back to the disk: not reported.
   OpenPackageByName(kMainPackageName, packages_.List());
   return S_OK;
 }
 
 void CRVGame::LoadDeployment() {
+  const std::string folder = environment_.RootFolder();
   std::vector<std::string> problems;
-  const DeploySettings deploy = LoadDeploySettings(RealProgramFolder(), &problems);
+  const DeploySettings deploy = LoadDeploySettings(folder, &problems);
   for (const std::string& problem : problems) std::fprintf(stderr, "deploy.ini: %s\n", problem.c_str());
   logic_.SetServer(deploy.communityHost.c_str(), deploy.communityPort);
   logic_.SetStaticServerHost(deploy.staticHost);
-  components_.Configure(RealProgramFolder(), deploy.staticHost);
+  components_.Configure(folder, deploy.staticHost);
 }
 
 // Without a display (SDL's offscreen driver) no retrace paces the frames: the
@@ -274,7 +267,7 @@ void CRVGame::OnShutdown() {
 void CRVGame::StartUpdater() {
   if (!StartUpdaterFlag()) return;
   // A failure to start it is not reported: the client is ending anyway.
-  StartUpdaterProgram(RealProgramFolder());
+  StartUpdaterProgram(environment_.RootFolder());
 }
 
 }  // namespace VL3D::Game
