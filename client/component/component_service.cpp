@@ -14,13 +14,8 @@ ComponentService::ComponentService(CVLBaseGame& game, platform::Clock& clock)
     : game_(game), clock_(clock), fetcher_(&game.StopFlag(kJobThread)), sink_(game) {}
 
 void ComponentService::Configure(std::string programFolder, std::string staticHost) {
-  ownFiles_ = std::make_unique<ComponentFiles>(std::move(programFolder));
-  jobs_ = std::make_unique<ComponentJobs>(std::move(staticHost), *ownFiles_, fetcher_, sink_, clock_);
-}
-
-void ComponentService::Configure(ComponentFiles& files, std::string staticHost) {
-  jobs_ = std::make_unique<ComponentJobs>(std::move(staticHost), files, fetcher_, sink_, clock_);
-  ownFiles_.reset();
+  files_ = std::make_unique<ComponentFiles>(std::move(programFolder));
+  jobs_ = std::make_unique<ComponentJobs>(std::move(staticHost), *files_, fetcher_, sink_, clock_);
 }
 
 void ComponentService::RunDownload(void* argument) {

@@ -60,8 +60,6 @@ class ComponentService {
   // directory path; staticHost: the static-content server, "host[:port]".
   // A job run before this reports its start and its first failure.
   void Configure(std::string programFolder, std::string staticHost);
-  // The same with another file layer (tests).
-  void Configure(ComponentFiles& files, std::string staticHost);
 
   // Any thread; the pending counter of the job thread rises on success.
   HRESULT RequestDownload(uint32_t id) { return game_.PostGameJob(ComponentJobArgument(id)); }
@@ -80,7 +78,7 @@ class ComponentService {
   platform::Clock& clock_;
   HttpComponentFetcher fetcher_;
   GameThreadStatusSink sink_;
-  std::unique_ptr<ComponentFiles> ownFiles_;
+  std::unique_ptr<ComponentFiles> files_;
   std::unique_ptr<ComponentJobs> jobs_;
 };
 
