@@ -12,6 +12,7 @@
 
 #include "client/game/version_pair.h"
 #include "engine/package/raw_deflate.h"
+#include "platform/fs/atomic_file.h"
 
 namespace {
 
@@ -42,21 +43,11 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> deflated;
   if (VL3D::DeflateRaw(list.data(), list.size(), deflated) != S_OK) return Fail("cannot deflate the list");
 
-  // Written beside the target and renamed over it: never half a file.
-  const std::string out = argv[3];
-  const std::string temp = out + ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(header), sizeof header);
-    file.write(reinterpret_cast<const char*>(deflated.data()), static_cast<std::streamsize>(deflated.size()));
-    if (!file.flush()) {
-      std::remove(temp.c_str());
-      return Fail("cannot write " + temp);
-    }
-  }
-  if (std::rename(temp.c_str(), out.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return Fail("cannot write " + out);
+  // Replaced as one step: never half a file.
+  std::vector<uint8_t> file(header, header + sizeof header);
+  file.insert(file.end(), deflated.begin(), deflated.end());
+  if (platform::fs::ReplaceFileAtomically(argv[3], file.data(), file.size()) != 0) {
+    return Fail(std::string("cannot write ") + argv[3]);
   }
   return 0;
 }
