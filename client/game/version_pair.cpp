@@ -13,8 +13,8 @@ bool ParseVersionPair(const uint8_t* data, size_t length, VersionPair& out) {
   const std::string_view text(field);
   const size_t comma = text.find(',');
   if (comma == std::string_view::npos || comma == 0 || comma + 1 == text.size()) return false;
-  out.client = std::string(text.substr(0, std::min<size_t>(comma, 63)));
-  out.updater = std::string(text.substr(comma + 1, 31));
+  out.client = std::string(text.substr(0, comma));
+  out.updater = std::string(text.substr(comma + 1));
   return true;
 }
 

@@ -7,9 +7,10 @@
 
 namespace VL3D::Game {
 
+// Both texts come from the 16 bytes, so neither is longer than 14 characters.
 struct VersionPair {
-  std::string client;   // at most 63 characters
-  std::string updater;  // at most 31 characters
+  std::string client;
+  std::string updater;
 };
 
 inline constexpr size_t kVersionPairBytes = 16;
