@@ -379,8 +379,9 @@ TEST_F(ComponentRuns, ListNamingAnythingOutsideTheComponentIsRefusedBeforeAnyFet
 TEST_F(ComponentRuns, DamagedInstalledFilesEndTheUpdateWithTheirWords) {
   Install(kOld);
   Publish(kNew);
-  // A local list that does not inflate is reported after "update_checking".
-  temp.Write("program/com/7.cfg", "1.0.0,1.0.0\0\0\0\0\0not deflate");
+  // A local list that does not inflate (behind a whole 16-byte header) is
+  // reported after "update_checking".
+  temp.Write("program/com/7.cfg", std::string("1.0.0,1.0.0\0\0\0\0\0not deflate", 27));
   platform::FakeClock clock;
   EXPECT_EQ(RunJob({.job = Job::kUpdate}, clock),
             (std::vector<std::string>{"update_start", "update_checking", "update_remote_cfg_parse_error"}));
