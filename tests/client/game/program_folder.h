@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,19 +18,18 @@
 namespace orv::test {
 
 struct ProgramFolder {
+  static constexpr char kName[] = "program; folder";
   orv::test::TempFolder temp;
   std::string root;
   std::string marker;
   ProgramFolder() {
-    root = temp / "program; folder";
+    root = temp / kName;
     std::filesystem::create_directories(root);
     marker = root + "/updater-ran";
     platform::fs::SetProgramFolder(root);
   }
   void Write(const std::string& name, const std::string& bytes) const {
-    std::filesystem::path file = std::filesystem::path(root) / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
+    temp.Write(std::string(kName) + "/" + name, bytes);
   }
   // An updater stand-in (in the Windows manner's other letter case) that
   // leaves its argument count and working folder.
