@@ -78,21 +78,28 @@ use_offscreen_without_display() {
   fi
 }
 
+# wait_child PID: waits until the child has ended and sets child_code to its
+# exit code. A trapped signal ends a wait early while the child is still
+# ending, so the wait goes on as long as it lives.
+wait_child() {
+  local pid="$1"
+  child_code=0
+  wait "$pid" || child_code=$?
+  while kill -0 "$pid" 2>/dev/null; do
+    child_code=0
+    wait "$pid" || child_code=$?
+  done
+}
+
 run_client() {
   use_offscreen_without_display
   (cd "$program" && exec ./Orvine "$@") &
   local client=$!
   # Ctrl-C or SIGTERM to this script closes the client's window.
   trap 'kill -TERM "$client" 2>/dev/null || true' INT TERM
-  local code=0
-  wait "$client" || code=$?
-  # A trapped signal ends the first wait early; the client is still ending.
-  if kill -0 "$client" 2>/dev/null; then
-    code=0
-    wait "$client" || code=$?
-  fi
+  wait_child "$client"
   trap - INT TERM
-  return "$code"
+  return "$child_code"
 }
 
 # The update demo runs in a fresh copy of the program folder, so every run
@@ -116,13 +123,8 @@ run_updater_then_client() {
   local group=$!
   set +m
   trap 'kill -TERM -- "-$group" 2>/dev/null || true' INT TERM
-  local code=0
-  wait "$group" || code=$?
-  # A trapped signal ends the wait early; the updater is still ending.
-  while kill -0 "$group" 2>/dev/null; do
-    code=0
-    wait "$group" || code=$?
-  done
+  wait_child "$group"
+  local code="$child_code"
   if [ "$code" -eq 0 ]; then
     echo "run: Wendrel applied the update and started the client; Ctrl-C ends it"
     while kill -0 -- "-$group" 2>/dev/null; do sleep 0.2; done
