@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "client/home/ascii_case.h"
 #include "client/home/home_controller.h"
 #include "client/home/home_messages.h"
 #include "engine/core/texts.h"
+#include "platform/fs/path_resolver.h"
 
 namespace VL3D::Game {
 
@@ -24,16 +24,22 @@ uint32_t SeatNumber(const char* partName) {
   return number;
 }
 
+bool StartsWithSeatPrefix(std::string_view partName) {
+  return partName.size() >= kSeatPrefixLength &&
+         platform::fs::EqualsIgnoringAsciiCase(partName.substr(0, kSeatPrefixLength), kSeatPrefix);
+}
+
 }  // namespace
 
 void CRVHSController::OnClickFurniture(const FurnitureClick* click) {
   if (!click || click->kind == 0 || !click->object) return;
   const FurnitureInfo& object = *click->object;
   const char* part = click->hitPartName;
-  if (part && StartsWithAsciiNoCase(part, kSeatPrefix)) {
+  if (part && StartsWithSeatPrefix(part)) {
     uint32_t seat = object.indexInHome;
     if (std::strlen(part) >= kSeatPrefixLength + 2) seat |= SeatNumber(part) << 16;
-    uint32_t state = EqualAsciiNoCase(object.goodsName, Texts::kBed) ? Home::kLie : Home::kSit;
+    uint32_t state =
+        platform::fs::EqualsIgnoringAsciiCase(object.goodsName, Texts::kBed) ? Home::kLie : Home::kSit;
     SendSitOrLie(state, object.value, seat);
   }
   if (click->kind == kClickKindRaisesEvent && logic_)

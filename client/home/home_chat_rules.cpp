@@ -1,7 +1,7 @@
 #include "client/home/home_chat_rules.h"
 
-#include "client/home/ascii_case.h"
 #include "client/home/home_messages.h"
+#include "platform/fs/path_resolver.h"
 
 namespace VL3D::Game {
 
@@ -10,7 +10,7 @@ const char* HomeChatRules::Check(std::string_view text, int64_t nowSeconds) cons
   if (text.empty()) return "too_short";
   if (lastTime_) {
     if (nowSeconds < *lastTime_ + Home::kChatIntervalSeconds) return "too_fast";
-    if (EqualAsciiNoCase(text, lastText_)) return "repeat";
+    if (platform::fs::EqualsIgnoringAsciiCase(text, lastText_)) return "repeat";
   }
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/md5_hex.h"
 #include "engine/core/texts.h"
 #include "engine/script/host/script_events.h"
+#include "platform/fs/path_resolver.h"
 
 namespace VL3D::Game {
 namespace {
@@ -17,18 +18,6 @@ constexpr uint32_t kHighestId = 255;
 constexpr uint32_t kLastAuthInfoId = 30;
 constexpr uint32_t kFirstLoginResultId = 31;
 constexpr uint32_t kLastLoginResultId = 254;
-
-bool EqualsIgnoringAsciiCase(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The decimal value at the start of the text (digits only, saturating), 0 when
 // there is none.
@@ -75,11 +64,11 @@ void CRVLoginController::Reset() {
 
 void CRVLoginController::ReadCommandLine(const std::vector<std::string>& args) {
   if (args.size() < 4) return;
-  if (EqualsIgnoringAsciiCase(args[1], "acc")) {
+  if (platform::fs::EqualsIgnoringAsciiCase(args[1], "acc")) {
     userName_ = args[2].substr(0, kMaxUserName);
     credential_ = args[3].substr(0, kMaxCredential);
     autoLoginMode_ = 'A';
-  } else if (EqualsIgnoringAsciiCase(args[1], "userid")) {
+  } else if (platform::fs::EqualsIgnoringAsciiCase(args[1], "userid")) {
     requestedUserId_ = DecimalValue(args[2]);
     if (requestedUserId_ == 0) return;
     credential_ = args[3].substr(0, kMaxCredential);

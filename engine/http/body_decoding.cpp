@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/fs/path_resolver.h"
+
 namespace VL3D::HTTP {
 namespace {
 
@@ -12,18 +14,6 @@ constexpr int kGzipWindowBits = 16 + MAX_WBITS;
 constexpr int kZlibWindowBits = MAX_WBITS;
 constexpr int kRawWindowBits = -MAX_WBITS;
 constexpr size_t kOutputStep = 64 * 1024;
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Inflates one stream from the front of input and appends it to out.
 // consumed receives the input bytes the stream used. True only when the
@@ -83,8 +73,8 @@ bool InflateDeflate(std::string_view input, size_t maxBytes, std::string& out) {
 }  // namespace
 
 ContentCoding ClassifyContentEncoding(std::string_view headerValue) {
-  if (EqualsNoCase(headerValue, "gzip")) return ContentCoding::kGzip;
-  if (EqualsNoCase(headerValue, "deflate")) return ContentCoding::kDeflate;
+  if (platform::fs::EqualsIgnoringAsciiCase(headerValue, "gzip")) return ContentCoding::kGzip;
+  if (platform::fs::EqualsIgnoringAsciiCase(headerValue, "deflate")) return ContentCoding::kDeflate;
   return ContentCoding::kIdentity;
 }
 
