@@ -54,4 +54,15 @@ class RecordingEvents : public VL3D::IScriptEvents {
   }
 };
 
+// "Name d:1 s:text" for each raised event, in order.
+inline std::vector<std::string> EventLines(const RecordingEvents& events) {
+  std::vector<std::string> lines;
+  for (const auto& e : events.raised) {
+    std::string line = e.name;
+    for (const auto& a : e.args) line += " " + a;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 }  // namespace orv_test

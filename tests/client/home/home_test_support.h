@@ -150,17 +150,6 @@ class RecordingScene : public VL3D::Game::IHomeScene {
   int createdAny_ = 0;
 };
 
-// "Name d:1 s:text" for each raised event, in order.
-inline std::vector<std::string> EventLines(const RecordingEvents& events) {
-  std::vector<std::string> lines;
-  for (const auto& e : events.raised) {
-    std::string line = e.name;
-    for (const auto& a : e.args) line += " " + a;
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 namespace Home = VL3D::Game::Home;
 
 // A 112-byte user record of an enter-home message (168 with the extension).
