@@ -5,7 +5,7 @@ namespace VL3D::Game {
 bool PacketRouter::Route(const uint8_t* packet, uint16_t length) const {
   if (packet == nullptr || length < 4) return false;
   uint32_t id = uint32_t{packet[2]} | uint32_t{packet[3]} << 8;
-  if (id == kPingMessageId) {
+  if (id == kPingPacketId) {
     if (length < kPingReplyMinLength || !ping_) return false;
     ping_(packet, length);
     return true;

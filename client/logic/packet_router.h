@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "client/logic/controller_base.h"
+#include "client/logic/ping_schedule.h"
 
 namespace VL3D::Game {
 
-inline constexpr uint16_t kPingMessageId = 2;
 inline constexpr uint16_t kPingReplyMinLength = 8;
 
 class PacketRouter {
