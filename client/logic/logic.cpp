@@ -201,7 +201,6 @@ void CRVLogic::LoadMainUI(const std::vector<uint32_t>& appIds) {
   environment_.RunPostLoginStep();
   im_.Login(login_.LoginOption());
   if (login_.LoginState() == CRVLoginController::kLoggedIn) {
-    std::error_code ignored;
     std::string root = environment_.RootFolder();
     CreateEngineFolders(root, "Cache");
     environment_.LoadSavedTables("Cache");
