@@ -101,9 +101,7 @@ void CRVLogic::Start() {
 void CRVLogic::Stop() {
   socket_.Close();
   // (The scene's physics object is released here once the home scene exists.)
-  login_.Reset();
-  if (home_) home_->Reset();
-  im_.Reset();
+  ResetControllers();
 }
 
 void CRVLogic::UpdateNetwork(float frameTime) {
