@@ -7,7 +7,6 @@
 #include "client/home/home_messages.h"
 #include "client/home/home_records.h"
 #include "client/wire/packet_reader.h"
-#include "client/wire/packet_writer.h"
 
 namespace VL3D::Game {
 
@@ -61,11 +60,7 @@ void CRVHSController::OnSaveGiftReturn(const Wire::PacketReader& in) {
   if (result == 0)
     for (auto& [id, record] : objects_) record.isInGift = 0;
   objectListReceived_ = false;
-  if (InHome()) {
-    Wire::PacketWriter out(12, Home::kObjectList);
-    out.U32(8, 0);
-    SendPacket(out.Data(), out.Size());
-  }
+  RequestBagList(0);  // asks for the whole list again
   Raise("OnSaveGiftReturn", "%u", result);
 }
 
