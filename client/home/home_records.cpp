@@ -43,6 +43,18 @@ AvatarSetUp ReadUserRecord(const Wire::PacketReader& in, uint64_t offset) {
   return r;
 }
 
+// The user id, position, facing, P1 and P2 that start the user-enters and
+// own-avatar packets.
+AvatarSetUp ReadPlacement(const Wire::PacketReader& in) {
+  AvatarSetUp r;
+  r.userId = in.U32(4);
+  r.position = ReadFloat3(in, 8);
+  r.facing = ReadFloat3(in, 20);
+  r.p1 = in.U32(32);
+  r.p2 = in.U32(36);
+  return r;
+}
+
 }  // namespace
 
 Float3 ReadFloat3(const Wire::PacketReader& in, uint64_t offset) {
@@ -81,12 +93,7 @@ bool ReadUserRecords(const Wire::PacketReader& in, uint64_t offset, uint64_t cou
 bool ReadUserEnters(const Wire::PacketReader& in, AvatarSetUp& out) {
   if (!in.Has(0, Home::kUserEntersSize)) return false;
   if (in.U32(96) != 0 && !in.Has(0, Home::kUserEntersExtendedSize)) return false;
-  out = AvatarSetUp{};
-  out.userId = in.U32(4);
-  out.position = ReadFloat3(in, 8);
-  out.facing = ReadFloat3(in, 20);
-  out.p1 = in.U32(32);
-  out.p2 = in.U32(36);
+  out = ReadPlacement(in);
   out.appearance = ReadAppearance(in, 44);
   return true;
 }
@@ -94,12 +101,7 @@ bool ReadUserEnters(const Wire::PacketReader& in, AvatarSetUp& out) {
 bool ReadOwnAvatar(const Wire::PacketReader& in, AvatarSetUp& out) {
   if (!in.Has(0, Home::kOwnAvatarSize)) return false;
   if (in.U32(44) != 0 && !in.Has(0, Home::kOwnAvatarExtendedSize)) return false;
-  out = AvatarSetUp{};
-  out.userId = in.U32(4);
-  out.position = ReadFloat3(in, 8);
-  out.facing = ReadFloat3(in, 20);
-  out.p1 = in.U32(32);
-  out.p2 = in.U32(36);
+  out = ReadPlacement(in);
   return true;
 }
 
