@@ -31,10 +31,6 @@ void GetFloats(const uint8_t* p, float* v) {
   for (int i = 0; i < 3; ++i) std::memcpy(&v[i], p + 4 * i, 4);
 }
 
-void PutText(Bytes& b, size_t offset, size_t width, const std::string& text) {
-  std::memcpy(b.data() + offset, text.data(), std::min(text.size(), width));
-}
-
 void PutObject(Bytes& b, size_t offset, const BagObject& o) {
   const uint32_t values[] = {o.objectId,   o.goodsId, o.classId,  o.count,
                              o.expireDate, o.buyDate, o.isInGift, o.buyUid};

@@ -12,20 +12,15 @@ namespace Im = VL3D::Game::Im;
 namespace {
 
 constexpr uint32_t kInviteAccepted = 175;  // "accepted and added you"
-constexpr size_t kInvitationTextSize = 32;
-
-void PutText(Bytes& b, size_t offset, size_t width, const std::string& text) {
-  std::memcpy(b.data() + offset, text.data(), std::min(text.size(), width));
-}
 
 }  // namespace
 
 Bytes MakeInvitation(uint32_t code, uint32_t userId, const std::string& text) {
   bool withText = code == Im::kInviteRefuse || code == Im::kInviteArrive;
-  Bytes packet = MakePacket(withText ? 12 + kInvitationTextSize : 12, Im::kInvitation);
+  Bytes packet = MakePacket(withText ? 12 + Im::kInvitationTextSize : 12, Im::kInvitation);
   PutU32(packet, 4, code);
   PutU32(packet, 8, userId);
-  if (withText) PutText(packet, 12, kInvitationTextSize - 1, text);
+  if (withText) PutText(packet, 12, Im::kInvitationTextSize - 1, text);
   return packet;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/im/personal_config.h"
 #include "tools/community-server/server.h"
 
 namespace community_server {
@@ -29,7 +30,7 @@ struct ImConfig {
 
 class ImService {
  public:
-  static constexpr size_t kConfigSize = 136;
+  static constexpr size_t kConfigSize = VL3D::Game::kPersonalConfigSize;
   using PersonalConfig = std::array<uint8_t, kConfigSize>;
 
   ImService(CommunityServer& server, const ImConfig& config) : server_(server), config_(config) {}

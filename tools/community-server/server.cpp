@@ -1,6 +1,8 @@
 #include "tools/community-server/server.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace community_server {
 
@@ -15,6 +17,11 @@ void PutU16(Bytes& b, size_t offset, uint16_t value) {
 void PutU32(Bytes& b, size_t offset, uint32_t value) {
   if (offset + 4 > b.size()) return;
   for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void PutText(Bytes& b, size_t offset, size_t width, const std::string& text) {
+  if (offset > b.size()) return;
+  std::memcpy(b.data() + offset, text.data(), std::min({text.size(), width, b.size() - offset}));
 }
 
 uint16_t GetU16(const uint8_t* p) {

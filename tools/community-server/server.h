@@ -113,6 +113,8 @@ void PutU16(Bytes& b, size_t offset, uint16_t value);
 void PutU32(Bytes& b, size_t offset, uint32_t value);
 uint16_t GetU16(const uint8_t* p);
 uint32_t GetU32(const uint8_t* p);
+// Copies at most `width` bytes of text; the rest of the field stays as it is.
+void PutText(Bytes& b, size_t offset, size_t width, const std::string& text);
 // A zeroed packet of `length` bytes with its length and id filled in.
 Bytes MakePacket(uint16_t length, uint16_t id);
 
