@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/net/net_test_bytes.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using orv_test::Bytes;
+using orv_test::Join;
+using orv_test::Packet;
 
 // Feeds the stream in pieces of at most `step` bytes, as the socket would.
 std::vector<Bytes> Frame(const Bytes& stream, size_t step) {
@@ -25,19 +29,6 @@ std::vector<Bytes> Frame(const Bytes& stream, size_t step) {
     }
   }
   return packets;
-}
-
-Bytes Packet(uint16_t length, uint8_t fill) {
-  Bytes p(length, fill);
-  p[0] = static_cast<uint8_t>(length);
-  p[1] = static_cast<uint8_t>(length >> 8);
-  return p;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
 }
 
 }  // namespace

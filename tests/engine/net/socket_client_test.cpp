@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "platform/net/tcp.h"
+#include "tests/engine/net/net_test_bytes.h"
 
 namespace {
 
 namespace net = platform::net;
-using Bytes = std::vector<uint8_t>;
+using orv_test::Bytes;
+using orv_test::Join;
+using orv_test::Packet;
 using VL3D::SocketClient;
 
 struct Recorder : VL3D::SocketReceiver {
@@ -113,19 +116,6 @@ class Peer {
   int conn_ = -1;
   uint16_t port_ = 0;
 };
-
-Bytes Packet(uint16_t length, uint8_t fill) {
-  Bytes p(length, fill);
-  p[0] = static_cast<uint8_t>(length);
-  p[1] = static_cast<uint8_t>(length >> 8);
-  return p;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 std::vector<Bytes> OneByteChunks(const Bytes& b) {
   std::vector<Bytes> out;
