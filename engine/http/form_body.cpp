@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "platform/fs/path_resolver.h"
 #include "platform/text/codepage.h"
 
 namespace VL3D::HTTP {
@@ -17,14 +18,8 @@ bool KeptAsIs(unsigned char c) {
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  text = text.substr(text.size() - suffix.size());
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
+  return text.size() >= suffix.size() &&
+         platform::fs::EqualsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // Quotes, CR and LF would end the header's quoted text early; they are
