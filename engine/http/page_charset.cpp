@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/fs/path_resolver.h"
 #include "platform/text/codepage.h"
 
 namespace VL3D::HTTP {
 namespace {
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool ContainsNoCase(std::string_view text, std::string_view needle) {
-  auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                           [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
+  auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(), [](char a, char b) {
+    return platform::fs::FoldAscii(a) == platform::fs::FoldAscii(b);
+  });
   return found != text.end();
 }
 
