@@ -1,7 +1,5 @@
 #include "updater/core/headless_session.h"
 
-#include <thread>
-
 #include "engine/core/texts.h"
 #include "platform/text/codepage.h"
 
@@ -17,8 +15,7 @@ void PrintStatusLines(UpdateStatus& status, std::FILE* out) {
 }
 
 int RunHeadless(UpdateWorker& worker, UpdateStatus& status, const std::function<bool()>& startClient) {
-  std::thread thread([&worker] { worker.Run(); });
-  thread.join();
+  worker.Run();  // nothing else runs meanwhile: no window to keep answering
   if (status.ErrorReported() || !status.Done()) return 1;
   if (!startClient()) {
     status.SetErrorText(VL3D::Texts::kUpdaterStartClientFailed);

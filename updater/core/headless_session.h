@@ -13,8 +13,8 @@ namespace Wendrel {
 // before the worker starts.
 void PrintStatusLines(UpdateStatus& status, std::FILE* out);
 
-// Runs the worker on its own thread and waits for it. When it finished
-// without an error, startClient is called. 0 when the client was started, 1
+// Runs the worker on the calling thread. When it finished without an error,
+// startClient is called. 0 when the client was started, 1
 // when an error was reported (or the client could not be started).
 int RunHeadless(UpdateWorker& worker, UpdateStatus& status, const std::function<bool()>& startClient);
 
