@@ -13,6 +13,7 @@
 #include "client/login/login_packet.h"
 #include "engine/net/socket_client.h"
 #include "tests/client/home/home_test_support.h"
+#include "tests/support/pump_frames.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
 #include "tools/community-server/login_service.h"
@@ -115,16 +116,12 @@ class HomeLoopback : public ::testing::Test {
 
   static bool Ready(const LoopbackClient& c) { return c.im.ImState() == CRVIMController::kLoggedIn; }
 
-  // Frames of both clients until done() or five seconds.
+  // Frames of both clients until done() or the hang guard.
   bool Pump(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    return orv_test::PumpUntil(done, [this] {
       for (LoopbackClient* c : {alice.get(), bob.get()})
         if (c) c->socket.Poll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    });
   }
 
   // Both in alice's home; events cleared.

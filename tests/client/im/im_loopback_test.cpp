@@ -11,6 +11,7 @@
 #include "client/logic/logic.h"
 #include "platform/clock/clock.h"
 #include "tests/client/logic/logic_test_support.h"
+#include "tests/support/pump_frames.h"
 #include "tools/community-server/im_service.h"
 #include "tools/community-server/login_service.h"
 
@@ -56,15 +57,11 @@ class ImLoopback : public ::testing::Test {
     bob = std::make_unique<Client>(server.Port());
   }
 
-  // Frames of both clients until done() or five seconds.
+  // Frames of both clients until done() or the hang guard.
   bool Pump(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    return orv_test::PumpUntil(done, [this] {
       for (Client* c : {alice.get(), bob.get()}) c->Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    });
   }
   bool LogIn(Client& c, const char* name, const char* password) {
     c.logic->LoginController().LoginGo(0, name, password, 0);

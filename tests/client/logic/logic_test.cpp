@@ -12,6 +12,7 @@
 #include "engine/core/texts.h"
 #include "platform/clock/clock.h"
 #include "tests/client/logic/logic_test_support.h"
+#include "tests/support/pump_frames.h"
 #include "tests/support/temp_folder.h"
 #include "tools/community-server/login_service.h"
 #include "tools/community-server/misbehaviour.h"
@@ -56,15 +57,9 @@ struct Harness {
     sequence.clear();
   }
 
-  // Frames of the game thread until done() or two seconds.
+  // Frames of the game thread until done() or the hang guard.
   bool Pump(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      logic->UpdateNetwork(0.016f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return orv_test::PumpUntil(done, [this] { logic->UpdateNetwork(0.016f); });
   }
   void PumpFor(int ms) {
     for (int i = 0; i < ms; ++i) {

@@ -10,6 +10,7 @@
 
 #include "platform/net/tcp.h"
 #include "tests/engine/net/net_test_bytes.h"
+#include "tests/support/pump_frames.h"
 
 namespace {
 
@@ -35,15 +36,9 @@ struct Recorder : VL3D::SocketReceiver {
   void OnConnectError() override { ++connectErrors; }
 };
 
-// Polls the client like the frame loop does until done() or two seconds pass.
+// Polls the client like the frame loop does until done() or the hang guard.
 bool PumpUntil(SocketClient& client, const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    client.Poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return orv_test::PumpUntil(done, [&client] { client.Poll(); });
 }
 
 void PumpFor(SocketClient& client, int ms) {
