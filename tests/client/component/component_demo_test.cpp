@@ -11,6 +11,7 @@
 #include "client/component/component_jobs.h"
 #include "engine/package/package.h"
 #include "platform/clock/clock.h"
+#include "tests/client/component/component_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/standin/standin_server.h"
 
@@ -18,11 +19,6 @@ namespace orv_test {
 namespace {
 
 using namespace VL3D::Game;
-
-struct Words : IComponentStatusSink {
-  void PostStatus(uint32_t, const char* word) override { words.push_back(word); }
-  std::vector<std::string> words;
-};
 
 TEST(DemoComponent, InstallsFromTheDemoServerFolderAndIsThenUpToDate) {
   const std::string served = std::string(ORV_BINARY_DIR) + "/server";
@@ -32,7 +28,7 @@ TEST(DemoComponent, InstallsFromTheDemoServerFolderAndIsThenUpToDate) {
   orv::test::TempFolder program;
   ComponentFiles files(program.path());
   HttpComponentFetcher fetcher;
-  Words log;
+  WordLog log;
   platform::FakeClock clock;
   ComponentJobs jobs(server.HostPort(), files, fetcher, log, clock);
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/component/component_jobs.h"
+#include "client/component/component_status.h"
 #include "tests/support/temp_folder.h"
 #include "tools/standin/standin_server.h"
 
@@ -25,6 +27,19 @@ std::string ComponentListFile(const MemberSet& members);
 std::string ComponentListFileOfText(const std::string& listText);
 // A base-relative package holding the members (".lua" and ".xml" deflated).
 std::string ComponentPackageBytes(const MemberSet& members);
+
+// The status words of component 7's jobs, each checked to be one of the
+// static words.
+class WordLog : public VL3D::Game::IComponentStatusSink {
+ public:
+  void PostStatus(uint32_t id, const char* word) override {
+    EXPECT_EQ(id, 7u);
+    EXPECT_EQ(VL3D::Game::ComponentStatus::WordFromMessageValue(reinterpret_cast<intptr_t>(word)), word)
+        << "not one of the static words";
+    words.push_back(word);
+  }
+  std::vector<std::string> words;
+};
 
 class ComponentFixture : public ::testing::Test {
  protected:

@@ -10,7 +10,6 @@
 
 #include "client/component/component_files.h"
 #include "client/component/component_jobs.h"
-#include "client/component/component_status.h"
 #include "engine/package/package.h"
 #include "engine/package/package_format.h"
 #include "platform/clock/clock.h"
@@ -23,7 +22,6 @@ namespace {
 using VL3D::Game::ComponentFiles;
 using VL3D::Game::ComponentJobs;
 using VL3D::Game::HttpComponentFetcher;
-using VL3D::Game::IComponentStatusSink;
 
 const MemberSet kOld = {
     {"7.vuc", "#name:demo\r\n#appid:7\r\nmain.lua\r\n"},
@@ -53,17 +51,6 @@ class FaultyFiles : public ComponentFiles {
     if (!failWriteTo.empty() && realPath.ends_with(failWriteTo)) return platform::fs::kErrorWriteFault;
     return ComponentFiles::WriteFile(realPath, bytes);
   }
-};
-
-class WordLog : public IComponentStatusSink {
- public:
-  void PostStatus(uint32_t id, const char* word) override {
-    EXPECT_EQ(id, 7u);
-    EXPECT_EQ(VL3D::Game::ComponentStatus::WordFromMessageValue(reinterpret_cast<intptr_t>(word)), word)
-        << "not one of the static words";
-    words.push_back(word);
-  }
-  std::vector<std::string> words;
 };
 
 enum class Job { kDownload, kUpdate };
