@@ -36,8 +36,8 @@ void ComponentService::RunUpdate(void* argument) {
   jobs_->UpdateComponent(id);
 }
 
-bool ComponentService::HandleThreadMessage(const platform::ThreadMessage& message, IScriptEvents& events,
-                                           CRVLogic& logic) {
+bool ComponentService::HandleThreadMessage(const platform::ThreadMessage& message, CRVLogic& logic) {
+  IScriptEvents& events = logic.Events();
   if (message.message == WMU_GAME_JOB) {
     const char* word = ComponentStatus::WordFromMessageValue(message.lParam);
     if (word == nullptr) return false;

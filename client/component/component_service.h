@@ -26,10 +26,6 @@
 #include "platform/core/result.h"
 #include "platform/thread/message_queue.h"
 
-namespace VL3D {
-class IScriptEvents;
-}
-
 namespace VL3D::Game {
 
 class CRVLogic;
@@ -69,9 +65,9 @@ class ComponentService {
   void RunDownload(void* argument);
   void RunUpdate(void* argument);
 
-  // Game thread: raises the events of a component's messages; true when the
-  // message was one of them.
-  bool HandleThreadMessage(const platform::ThreadMessage& message, IScriptEvents& events, CRVLogic& logic);
+  // Game thread: raises the events of a component's messages through the
+  // logic object's script events; true when the message was one of them.
+  bool HandleThreadMessage(const platform::ThreadMessage& message, CRVLogic& logic);
 
  private:
   CVLBaseGame& game_;

@@ -257,7 +257,7 @@ HRESULT CRVGame::GetUserData(const char* kind, const char* key, std::string* dat
 
 void CRVGame::HandleThreadMessage(const platform::ThreadMessage& message) {
   CVLBaseGame::HandleThreadMessage(message);
-  components_.HandleThreadMessage(message, logic_.Events(), logic_);
+  components_.HandleThreadMessage(message, logic_);
 }
 
 void CRVGame::OnShutdown() {

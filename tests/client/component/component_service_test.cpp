@@ -44,7 +44,6 @@ class ComponentGame : public CVLBaseGame {
 
   ComponentService service;
   CRVLogic* logic = nullptr;
-  VL3D::IScriptEvents* events = nullptr;
   std::atomic<int> ended{0};
 
  protected:
@@ -52,8 +51,7 @@ class ComponentGame : public CVLBaseGame {
   void GameJobBodyAlt(void* argument) override { service.RunUpdate(argument); }
   void HandleThreadMessage(const platform::ThreadMessage& message) override {
     CVLBaseGame::HandleThreadMessage(message);
-    if (service.HandleThreadMessage(message, *events, *logic) && message.message == WMU_GAME_JOB_DONE)
-      ++ended;
+    if (service.HandleThreadMessage(message, *logic) && message.message == WMU_GAME_JOB_DONE) ++ended;
   }
   void Update(float) override {
     std::vector<std::function<void()>> tasks;
@@ -114,7 +112,6 @@ TEST_F(ComponentServiceTest, InstallThenUpdateOnTheJobThreadRaisesEveryWordAndTh
   RecordingEvents events;
   CRVLogic logic(events, environment, clock);
   game.logic = &logic;
-  game.events = &events;
 
   ASSERT_EQ(game.StartThreads(), S_OK);
   bool busyWhileRunning = false;
@@ -158,14 +155,14 @@ TEST_F(ComponentServiceTest, GameThreadTakesOnlyItsOwnWords) {
 
   // The same message number with a value that is no status word is not ours.
   static const char kForeign[] = "download_ok";
-  EXPECT_FALSE(game.service.HandleThreadMessage({WMU_GAME_JOB, 9, reinterpret_cast<intptr_t>(kForeign)},
-                                                events, logic));
+  EXPECT_FALSE(
+      game.service.HandleThreadMessage({WMU_GAME_JOB, 9, reinterpret_cast<intptr_t>(kForeign)}, logic));
   EXPECT_TRUE(events.raised.empty());
-  EXPECT_FALSE(game.service.HandleThreadMessage({WMU_BROWSER_FRAME_READY, 0, 9}, events, logic));
+  EXPECT_FALSE(game.service.HandleThreadMessage({WMU_BROWSER_FRAME_READY, 0, 9}, logic));
 
   EXPECT_TRUE(game.service.HandleThreadMessage(
-      {WMU_GAME_JOB, 9, reinterpret_cast<intptr_t>(ComponentStatus::kUpdateOk)}, events, logic));
-  EXPECT_TRUE(game.service.HandleThreadMessage({WMU_GAME_JOB_DONE, 0, 9}, events, logic));
+      {WMU_GAME_JOB, 9, reinterpret_cast<intptr_t>(ComponentStatus::kUpdateOk)}, logic));
+  EXPECT_TRUE(game.service.HandleThreadMessage({WMU_GAME_JOB_DONE, 0, 9}, logic));
   EXPECT_EQ(Rendered(events.raised),
             (std::vector<std::string>{"OnAppUpdateMsg u:9 s:update_ok", "OnAppUpdateEnd u:9"}));
   EXPECT_FALSE(logic.ComponentBusy(9));
