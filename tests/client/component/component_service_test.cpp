@@ -92,16 +92,6 @@ bool WaitFor(Pred pred) {
   return pred();
 }
 
-std::vector<std::string> Rendered(const std::vector<RaisedEvent>& raised) {
-  std::vector<std::string> out;
-  for (const RaisedEvent& e : raised) {
-    std::string line = e.name;
-    for (const std::string& arg : e.args) line += " " + arg;
-    out.push_back(line);
-  }
-  return out;
-}
-
 class ComponentServiceTest : public ComponentFixture {};
 
 TEST_F(ComponentServiceTest, InstallThenUpdateOnTheJobThreadRaisesEveryWordAndTheEnd) {
@@ -134,7 +124,7 @@ TEST_F(ComponentServiceTest, InstallThenUpdateOnTheJobThreadRaisesEveryWordAndTh
   EXPECT_FALSE(logic.ComponentBusy(7));
   EXPECT_EQ(environment.unmounted, (std::vector<std::string>{"com\\7.vlp", "com\\7.vlp"}));
   EXPECT_EQ(
-      Rendered(events.raised),
+      EventLines(events),
       (std::vector<std::string>{
           "OnAppUpdateMsg u:7 s:download_start", "OnAppUpdateMsg u:7 s:download_ok", "OnAppUpdateEnd u:7",
           "OnAppUpdateMsg u:7 s:update_start", "OnAppUpdateMsg u:7 s:update_checking",
@@ -163,7 +153,7 @@ TEST_F(ComponentServiceTest, GameThreadTakesOnlyItsOwnWords) {
   EXPECT_TRUE(game.service.HandleThreadMessage(
       {WMU_GAME_JOB, 9, reinterpret_cast<intptr_t>(ComponentStatus::kUpdateOk)}, logic));
   EXPECT_TRUE(game.service.HandleThreadMessage({WMU_GAME_JOB_DONE, 0, 9}, logic));
-  EXPECT_EQ(Rendered(events.raised),
+  EXPECT_EQ(EventLines(events),
             (std::vector<std::string>{"OnAppUpdateMsg u:9 s:update_ok", "OnAppUpdateEnd u:9"}));
   EXPECT_FALSE(logic.ComponentBusy(9));
   EXPECT_EQ(game.PendingJobs(kJobThread), 1);
