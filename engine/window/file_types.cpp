@@ -1,6 +1,6 @@
 #include "engine/window/file_types.h"
 
-#include "engine/core/ascii_case.h"
+#include "engine/core/string_compare.h"
 
 namespace VL3D::Game {
 
@@ -13,19 +13,12 @@ constexpr FileType kFileTypes[] = {
     {"image", "Image File(*.jpg,*.png)", "*.jpg;*.png", true, nullptr},
 };
 
-bool SameWord(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    if (AsciiLower(*a) != AsciiLower(*b)) return false;
-  }
-  return *a == *b;
-}
-
 }  // namespace
 
 const FileType* FindFileType(const char* word) {
   if (word == nullptr) return nullptr;
   for (const FileType& type : kFileTypes) {
-    if (SameWord(word, type.word)) return &type;
+    if (SafeStricmp(word, type.word) == 0) return &type;
   }
   return nullptr;
 }
