@@ -97,7 +97,7 @@ std::vector<std::string> SplitPatterns(const char* patterns) {
   return list;
 }
 
-// Null when the type word has no dialog of this kind.
+// False when the type word has no dialog of this kind.
 bool BuildRequest(uint32_t message, const char* typeWord, dialog::FileDialogRequest& request) {
   const FileType* type = FindFileType(typeWord);
   if (type == nullptr) return false;
