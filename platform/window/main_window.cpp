@@ -117,10 +117,9 @@ void MainWindow::Dispatch(const SDL_Event& event) {
     return;
   }
   if (observer_) observer_(event);
-  translated_.clear();
-  translator_.Translate(event, translated_);
-  // The procedure may post or pump no further here; a copy keeps the walk safe.
-  const std::vector<WindowMessage> messages = translated_;
+  // A list of this call's own keeps the walk safe should the procedure pump again.
+  std::vector<WindowMessage> messages;
+  translator_.Translate(event, messages);
   for (const WindowMessage& message : messages) {
     if (procedure_) procedure_(message);
   }

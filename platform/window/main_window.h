@@ -108,7 +108,6 @@ class MainWindow {
   WindowThreadCalls calls_;
   EventTranslator translator_;
   CursorTable cursors_;
-  std::vector<WindowMessage> translated_;
   uint32_t postedType_ = 0;  // the SDL user event that carries posted messages
   std::mutex postMutex_;
   bool postable_ = false;
