@@ -179,8 +179,8 @@ class CVLBaseGame {
   void DrainGameQueue();
 
   void LoaderThreadMain(int index);
-  void HttpThreadMain(int index);
-  void ImageThreadMain(int index);
+  using RecordRunner = HttpJobRunner;  // the same type as ImageJobRunner
+  void RecordThreadMain(int index, uint32_t job, RecordRunner runner);
   void WebRenderThreadMain(int index);
   void JobThreadMain(int index);
   void StopWorkers();

@@ -51,9 +51,9 @@ void CVLBaseGame::ThreadMain(int index) {
     } else if (index <= kLastLoaderThread) {
       LoaderThreadMain(index);
     } else if (index <= kLastHttpThread) {
-      HttpThreadMain(index);
+      RecordThreadMain(index, WMU_HTTP_JOB, subsystems_.runHttpJob);
     } else if (index == kImageThread) {
-      ImageThreadMain(index);
+      RecordThreadMain(index, WMU_IMAGE_JOB, subsystems_.runImageJob);
     } else if (index == kWebRenderThread) {
       WebRenderThreadMain(index);
     } else {

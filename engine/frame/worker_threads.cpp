@@ -1,6 +1,8 @@
 // The procedures of threads 1 to 13. Each ends on WMU_STOP, when its queue is
 // closed, or when its stop flag is found set (before the first wait and after
 // every message).
+#include <type_traits>
+
 #include "engine/frame/base_game.h"
 
 namespace VL3D::Game {
@@ -18,26 +20,15 @@ void CVLBaseGame::LoaderThreadMain(int index) {
   }
 }
 
-void CVLBaseGame::HttpThreadMain(int index) {
-  platform::ThreadMessage message;
-  while (!StopRequested(index) && queues_[index].Get(message, WMU_WORKER_FIRST, WMU_WORKER_LAST)) {
-    if (message.message == WMU_STOP) return;
-    void* record = reinterpret_cast<void*>(message.wParam);
-    if (message.message == WMU_HTTP_JOB && record != nullptr && subsystems_.runHttpJob != nullptr) {
-      subsystems_.runHttpJob(record, stopFlags_[index]);
-    }
-    pending_[index].fetch_sub(1, std::memory_order_acq_rel);
-  }
-}
+static_assert(std::is_same_v<HttpJobRunner, ImageJobRunner>);
 
-void CVLBaseGame::ImageThreadMain(int index) {
+// The HTTP and image workers: each record of `job` goes to the runner.
+void CVLBaseGame::RecordThreadMain(int index, uint32_t job, RecordRunner runner) {
   platform::ThreadMessage message;
   while (!StopRequested(index) && queues_[index].Get(message, WMU_WORKER_FIRST, WMU_WORKER_LAST)) {
     if (message.message == WMU_STOP) return;
     void* record = reinterpret_cast<void*>(message.wParam);
-    if (message.message == WMU_IMAGE_JOB && record != nullptr && subsystems_.runImageJob != nullptr) {
-      subsystems_.runImageJob(record, stopFlags_[index]);
-    }
+    if (message.message == job && record != nullptr && runner != nullptr) runner(record, stopFlags_[index]);
     pending_[index].fetch_sub(1, std::memory_order_acq_rel);
   }
 }
