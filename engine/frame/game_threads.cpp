@@ -118,8 +118,8 @@ void CVLBaseGame::JoinWorkers() {
 void CVLBaseGame::FreeUndeliveredJobs(int index) {
   platform::ThreadMessage message;
   while (queues_[index].Peek(message, true)) {
-    const bool loaderJob = message.message >= WMU_LOADER_JOB_FIRST && message.message <= WMU_LOADER_JOB_LAST;
-    if (index <= kLastLoaderThread && loaderJob) delete reinterpret_cast<LoaderJobData*>(message.wParam);
+    if (index <= kLastLoaderThread && IsLoaderJob(message.message))
+      delete reinterpret_cast<LoaderJobData*>(message.wParam);
   }
 }
 

@@ -33,7 +33,7 @@ HRESULT CVLBaseGame::PostHttpJob(void* record, int group) {
 }
 
 HRESULT CVLBaseGame::PostLoaderJob(uint32_t message, LoaderJobData* data, ILoaderJobTarget* target) {
-  if (message < WMU_LOADER_JOB_FIRST || message > WMU_LOADER_JOB_LAST) return E_INVALIDARG;
+  if (!IsLoaderJob(message)) return E_INVALIDARG;
   return PostToLeastLoaded(kFirstModelLoaderThread, kLastLoaderThread, message,
                            reinterpret_cast<uintptr_t>(data), reinterpret_cast<intptr_t>(target));
 }

@@ -40,6 +40,10 @@ inline constexpr uint32_t WMU_GAME_JOB = WM_USER + 25;
 inline constexpr uint32_t WMU_GAME_JOB_DONE = WM_USER + 26;
 inline constexpr uint32_t WMU_SELECT_COLOR = WM_USER + 27;
 
+inline constexpr bool IsLoaderJob(uint32_t message) {
+  return message >= WMU_LOADER_JOB_FIRST && message <= WMU_LOADER_JOB_LAST;
+}
+
 // The range the loader, HTTP and image workers take messages from.
 inline constexpr uint32_t WMU_WORKER_FIRST = WMU_BROWSER_READY;
 inline constexpr uint32_t WMU_WORKER_LAST = WMU_SELECT_COLOR;

@@ -13,8 +13,7 @@ void CVLBaseGame::LoaderThreadMain(int index) {
     if (message.message == WMU_STOP) return;
     auto* data = reinterpret_cast<LoaderJobData*>(message.wParam);
     auto* target = reinterpret_cast<ILoaderJobTarget*>(message.lParam);
-    const bool loaderJob = message.message >= WMU_LOADER_JOB_FIRST && message.message <= WMU_LOADER_JOB_LAST;
-    if (loaderJob && target != nullptr) target->RunLoaderJob(data);
+    if (IsLoaderJob(message.message) && target != nullptr) target->RunLoaderJob(data);
     delete data;
     pending_[index].fetch_sub(1, std::memory_order_acq_rel);
   }
