@@ -1,7 +1,8 @@
 #include "platform/gfx/recording_device.h"
 
-#include <algorithm>
 #include <cstdio>
+
+#include "platform/gfx/clear_area.h"
 
 namespace platform::gfx {
 
@@ -73,23 +74,19 @@ HRESULT RecordingDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t f
   if ((flags & (kClearZBuffer | kClearStencil)) && !parameters_.enableAutoDepthStencil) return kInvalidCall;
   if (!(flags & kClearTarget)) return S_OK;
   const Color stored = HasAlpha(parameters_.backBufferFormat) ? color : (color | 0xFF000000u);
-  auto fill = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
-    left = std::max<int64_t>(left, viewport_.x);
-    top = std::max<int64_t>(top, viewport_.y);
-    right = std::min<int64_t>(right, int64_t{viewport_.x} + viewport_.width);
-    bottom = std::min<int64_t>(bottom, int64_t{viewport_.y} + viewport_.height);
-    right = std::min<int64_t>(right, backBuffer_.width);
-    bottom = std::min<int64_t>(bottom, backBuffer_.height);
-    for (int64_t y = top; y < bottom; ++y) {
-      for (int64_t x = left; x < right; ++x)
+  // The viewport always lies inside the back buffer (SetViewport refuses more).
+  auto fill = [&](const Rect& rect) {
+    const std::optional<ClearArea> area = ClipToViewport(rect, viewport_);
+    if (!area) return;
+    for (int64_t y = area->top; y < area->bottom; ++y) {
+      for (int64_t x = area->left; x < area->right; ++x)
         backBuffer_.pixels[size_t(y) * backBuffer_.width + size_t(x)] = stored;
     }
   };
   if (rectCount == 0) {
-    fill(0, 0, backBuffer_.width, backBuffer_.height);
+    fill(Rect{0, 0, static_cast<int32_t>(backBuffer_.width), static_cast<int32_t>(backBuffer_.height)});
   } else {
-    for (uint32_t i = 0; i < rectCount; ++i)
-      fill(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+    for (uint32_t i = 0; i < rectCount; ++i) fill(rects[i]);
   }
   return S_OK;
 }

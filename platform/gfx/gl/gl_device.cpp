@@ -1,6 +1,6 @@
 #include "platform/gfx/gl/gl_device.h"
 
-#include <algorithm>
+#include "platform/gfx/clear_area.h"
 
 namespace platform::gfx {
 
@@ -172,14 +172,10 @@ HRESULT GlDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, C
                    static_cast<int32_t>(parameters_.backBufferHeight)};
   const uint32_t count = rectCount == 0 ? 1 : rectCount;
   for (uint32_t i = 0; i < count; ++i) {
-    const Rect& r = rectCount == 0 ? whole : rects[i];
-    const int64_t left = std::max<int64_t>(r.left, viewport_.x);
-    const int64_t top = std::max<int64_t>(r.top, viewport_.y);
-    const int64_t right = std::min<int64_t>(r.right, int64_t{viewport_.x} + viewport_.width);
-    const int64_t bottom = std::min<int64_t>(r.bottom, int64_t{viewport_.y} + viewport_.height);
-    if (right <= left || bottom <= top) continue;
-    glScissor(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(right - left),
-              static_cast<GLsizei>(bottom - top));
+    const std::optional<ClearArea> area = ClipToViewport(rectCount == 0 ? whole : rects[i], viewport_);
+    if (!area) continue;
+    glScissor(static_cast<GLint>(area->left), static_cast<GLint>(area->top),
+              static_cast<GLsizei>(area->right - area->left), static_cast<GLsizei>(area->bottom - area->top));
     if (flags & kClearTarget) glClearBufferfv(GL_COLOR, 0, rgba);
     if (depth && stencilToo) {
       glClearBufferfi(GL_DEPTH_STENCIL, 0, z, static_cast<GLint>(stencil));
