@@ -32,6 +32,17 @@ uint32_t ColorRef(unsigned red, unsigned green, unsigned blue) {
   return (red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16);
 }
 
+// The tool's answer: "rgb(r,g,b)", "rgba(r,g,b,a)" or "#rrggbb".
+bool ParseColor(const char* text, unsigned& red, unsigned& green, unsigned& blue) {
+  double alpha = 0;
+  int used = 0;
+  if (std::sscanf(text, "rgb(%u,%u,%u)%n", &red, &green, &blue, &used) == 3 && used > 0) return true;
+  if (std::sscanf(text, "rgba(%u,%u,%u,%lf)%n", &red, &green, &blue, &alpha, &used) == 4 && used > 0) {
+    return true;
+  }
+  return std::sscanf(text, "#%2x%2x%2x%n", &red, &green, &blue, &used) == 3 && used == 7;
+}
+
 }  // namespace
 
 std::vector<std::string> FileSelectionArguments(const FileDialogRequest& request) {
@@ -80,17 +91,8 @@ std::vector<std::string> ColorSelectionArguments(uint32_t initial) {
 ColorAnswer ReadColorSelection(const ChildResult& result, uint32_t initial) {
   const ColorAnswer cancelled{false, initial};
   if (!result.started || result.exitCode != 0) return cancelled;
-  const std::string& text = result.output;
   unsigned red = 0, green = 0, blue = 0;
-  double alpha = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "rgb(%u,%u,%u)%n", &red, &green, &blue, &used) == 3 && used > 0) {
-  } else if (std::sscanf(text.c_str(), "rgba(%u,%u,%u,%lf)%n", &red, &green, &blue, &alpha, &used) == 4 &&
-             used > 0) {
-  } else if (std::sscanf(text.c_str(), "#%2x%2x%2x%n", &red, &green, &blue, &used) == 3 && used == 7) {
-  } else {
-    return cancelled;
-  }
+  if (!ParseColor(result.output.c_str(), red, green, blue)) return cancelled;
   if (red > 255 || green > 255 || blue > 255) return cancelled;
   return ColorAnswer{true, ColorRef(red, green, blue)};
 }
