@@ -45,7 +45,7 @@ CVLMainWindow::CVLMainWindow(platform::input::InputFeed* feed, platform::dialog:
 }
 
 CVLMainWindow::~CVLMainWindow() {
-  for (const win::WindowMessage& left : window_.Close()) ReleaseDialogRequest(left.message, left.lParam);
+  CloseWindow();
 }
 
 HRESULT CVLMainWindow::Create(CVLBaseGame& game) {
@@ -238,12 +238,18 @@ bool CVLMainWindow::Answer(uint32_t message, uintptr_t wParam, intptr_t lParam) 
   return game_->PostThreadMessage(kGameThread, message, wParam, lParam);
 }
 
+// Refuses further posts and calls; frees the type words of dialog requests
+// that were posted but never handled.
+void CVLMainWindow::CloseWindow() {
+  for (const win::WindowMessage& left : window_.Close()) ReleaseDialogRequest(left.message, left.lParam);
+}
+
 // The orderly end: no more posts or message boxes (a thread waiting for one
 // is let go, so the game thread can end), then the game thread is stopped
 // and the loop ends.
 void CVLMainWindow::Destroy() {
   destroyed_ = true;
-  for (const win::WindowMessage& left : window_.Close()) ReleaseDialogRequest(left.message, left.lParam);
+  CloseWindow();
   game_->StopGameThread();
   window_.Hide();
   window_.Quit(0);

@@ -76,6 +76,7 @@ class CVLMainWindow final : public IGameWindow {
   void FitToBackBuffer(int32_t width, int32_t height);
   void Forward(const platform::window::WindowMessage& message);
   bool Answer(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void CloseWindow();
   void Destroy();
 
   platform::input::InputFeed* feed_;
