@@ -131,6 +131,40 @@ void CVLInput::ReadKeyboard() {
   }
 }
 
+// A button record sets its button state. Gives the event to dispatch, or
+// false for none: a movement while the cursor is outside the client area, or
+// an offset the mouse format does not have.
+bool CVLInput::ApplyMouseRecord(const in::DeviceRecord& record, int width, int height, MouseEventKind& kind,
+                                int32_t& data) {
+  const bool outside = record.x < 0 || record.y < 0 || record.x > width || record.y > height;
+  data = 0;
+  switch (record.offset) {
+    case in::kMouseOffsetX:
+    case in::kMouseOffsetY:
+      kind = record.offset == in::kMouseOffsetX ? kMouseMoveX : kMouseMoveY;
+      data = record.data;
+      return !outside;
+    case in::kMouseOffsetZ:
+      kind = kMouseWheel;
+      data = record.data;
+      return true;
+    case in::kMouseOffsetButton0:
+      kind = kMouseButtonLeft;
+      break;
+    case in::kMouseOffsetButton2:
+      kind = kMouseButtonMiddle;
+      break;
+    case in::kMouseOffsetButton1:
+      kind = kMouseButtonRight;
+      break;
+    default:
+      return false;
+  }
+  // The button states are kept in the order of the kinds: left, middle, right.
+  buttons_[kind - kMouseButtonLeft].store((record.data & in::kPressed) ? 1 : 0, std::memory_order_release);
+  return true;
+}
+
 void CVLInput::ReadMouse() {
   if (!feed_ || !Read(feed_->Mouse(), records_)) return;
   if (!MouseSwitch()) {
@@ -140,33 +174,9 @@ void CVLInput::ReadMouse() {
   const int width = feed_->ClientWidth();
   const int height = feed_->ClientHeight();
   for (const in::DeviceRecord& record : records_) {
-    const bool outside = record.x < 0 || record.y < 0 || record.x > width || record.y > height;
     MouseEventKind kind;
     int32_t data = 0;
-    switch (record.offset) {
-      case in::kMouseOffsetX:
-      case in::kMouseOffsetY:
-        if (outside) continue;
-        kind = record.offset == in::kMouseOffsetX ? kMouseMoveX : kMouseMoveY;
-        data = record.data;
-        break;
-      case in::kMouseOffsetZ:
-        kind = kMouseWheel;
-        data = record.data;
-        break;
-      case in::kMouseOffsetButton0:
-      case in::kMouseOffsetButton1:
-      case in::kMouseOffsetButton2: {
-        const int index = record.offset == in::kMouseOffsetButton0   ? 0
-                          : record.offset == in::kMouseOffsetButton2 ? 1
-                                                                     : 2;
-        buttons_[index].store((record.data & in::kPressed) ? 1 : 0, std::memory_order_release);
-        kind = index == 0 ? kMouseButtonLeft : index == 1 ? kMouseButtonMiddle : kMouseButtonRight;
-        break;
-      }
-      default:
-        continue;
-    }
+    if (!ApplyMouseRecord(record, width, height, kind, data)) continue;
     const ButtonStates buttons = GetButtonStates();
     const std::vector<InputReceiver*> receivers = mouse_.receivers;
     for (InputReceiver* receiver : receivers) {

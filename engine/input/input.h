@@ -51,6 +51,8 @@ class CVLInput {
   static bool Read(platform::input::BufferedDevice& device,
                    std::vector<platform::input::DeviceRecord>& records);
   void UpdateKeyState(uint32_t keyCode, bool pressed);
+  bool ApplyMouseRecord(const platform::input::DeviceRecord& record, int width, int height,
+                        MouseEventKind& kind, int32_t& data);
 
   platform::input::InputFeed* feed_ = nullptr;
   ReceiverList keyboard_;
