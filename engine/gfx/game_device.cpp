@@ -63,8 +63,9 @@ void CVLGameDevice::ResizeAndRequestReset(int32_t width, int32_t height) {
 }
 
 void CVLGameDevice::GetMinWindowSize(int32_t& width, int32_t& height) const {
-  width = static_cast<int32_t>(graphic_.settings.minWindowSize.width);
-  height = static_cast<int32_t>(graphic_.settings.minWindowSize.height);
+  const Size minimum = graphic_.settings.minWindowSize;
+  width = static_cast<int32_t>(minimum.width);
+  height = static_cast<int32_t>(minimum.height);
 }
 
 void CVLGameDevice::ReleaseDevice() {

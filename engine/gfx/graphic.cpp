@@ -6,14 +6,11 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-constexpr uint64_t PackSize(Size size) {
-  return (uint64_t{size.width} << 32) | size.height;
-}
 constexpr int kLostSleepMs = 50;
 
 }  // namespace
 
-CVLGraphic::CVLGraphic() : windowSize_(PackSize(Size{900, 620})) {}
+CVLGraphic::CVLGraphic() = default;
 
 CVLGraphic::~CVLGraphic() {
   device_.reset();
@@ -21,12 +18,11 @@ CVLGraphic::~CVLGraphic() {
 }
 
 Size CVLGraphic::WindowSize() const {
-  const uint64_t packed = windowSize_.load(std::memory_order_acquire);
-  return Size{static_cast<uint32_t>(packed >> 32), static_cast<uint32_t>(packed)};
+  return windowSize_.Load();
 }
 
 void CVLGraphic::SetWindowSize(Size size) {
-  if (windowSize_.exchange(PackSize(size), std::memory_order_acq_rel) != PackSize(size)) RequestReset();
+  if (windowSize_.Exchange(size)) RequestReset();
 }
 
 gfx::PresentParameters CVLGraphic::BuildPresentParameters() const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/gfx/shared_size.h"
 #include "engine/object/base_object.h"
 #include "platform/clock/clock.h"
 #include "platform/gfx/device.h"
@@ -30,12 +31,6 @@ struct FilterPreset {
   uint32_t mip = 0;
 };
 
-struct Size {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  bool operator==(const Size&) const = default;
-};
-
 class CVLGraphic : public CVLBaseObject {
  public:
   // Presentation settings; the game may change them before the device is made.
@@ -44,7 +39,8 @@ class CVLGraphic : public CVLBaseObject {
     uint32_t deviceType = platform::gfx::kDeviceTypeHardware;
     uint32_t behaviourFlags = platform::gfx::kCreateSoftwareVertexProcessing;
     Size fullScreenSize{1024, 768};
-    Size minWindowSize{900, 620};
+    // Read by the window's thread whenever the window's size changes.
+    SharedSize minWindowSize{Size{900, 620}};
     uint32_t depthStencilFormat = platform::gfx::kFormatD24X8;
     uint32_t backBufferCount = 0;
     uint32_t backBufferFormat = platform::gfx::kFormatX8R8G8B8;
@@ -113,9 +109,7 @@ class CVLGraphic : public CVLBaseObject {
   WindowAdapter windowAdapter_;
   platform::Clock* clock_ = nullptr;
 
-  // Width in the high half, height in the low half: one word, so a reader
-  // never sees half of a new size.
-  std::atomic<uint64_t> windowSize_;
+  SharedSize windowSize_{Size{900, 620}};
   std::atomic<uint32_t> resetRequests_{0};
   uint32_t resetsHandled_ = 0;
 
