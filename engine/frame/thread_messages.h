@@ -17,13 +17,14 @@
 #include <cstdint>
 
 #include "platform/thread/message_queue.h"
+#include "platform/window/win_messages.h"
 
 namespace VL3D::Game {
 
 using platform::WM_USER;
 
 // Forwarded window activation: wParam 0 inactive, 1 or 2 active.
-inline constexpr uint32_t WM_ACTIVATE = 0x0006;
+using platform::window::WM_ACTIVATE;
 
 inline constexpr uint32_t WMU_BROWSER_READY = WM_USER + 6;
 inline constexpr uint32_t WMU_LOADER_JOB_FIRST = WM_USER + 7;

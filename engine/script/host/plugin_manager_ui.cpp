@@ -2,40 +2,26 @@
 // timers, scrolling and rich-view layout. The flags and the order of calls
 // live here; the window work itself is added with the frame and widget
 // classes.
-#include <cstdint>
-
 #include "engine/script/host/plugin_manager.h"
+#include "platform/window/win_messages.h"
 
 namespace VL3D {
-namespace {
 
-// Window messages the main thread forwards, with their Windows numbers.
-constexpr uint32_t kKeyDown = 0x0100;
-constexpr uint32_t kKeyUp = 0x0101;
-constexpr uint32_t kChar = 0x0102;
-constexpr uint32_t kMouseMove = 0x0200;
-constexpr uint32_t kLButtonDown = 0x0201;
-constexpr uint32_t kLButtonUp = 0x0202;
-constexpr uint32_t kLButtonDblClk = 0x0203;
-constexpr uint32_t kRButtonDown = 0x0204;
-constexpr uint32_t kRButtonUp = 0x0205;
-constexpr uint32_t kMouseWheel = 0x020A;
-
-}  // namespace
+namespace win = platform::window;
 
 void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message) {
   switch (message.message) {
-    case kMouseMove:
+    case win::WM_MOUSEMOVE:
       if (mouseInputOn_ && mouseMoveForwarding_) ForwardToRootFrame(message);
       break;
-    case kLButtonDown:
-    case kLButtonUp:
-    case kLButtonDblClk:
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONUP:
+    case win::WM_LBUTTONDBLCLK:
       if (!mouseInputOn_) break;
       ForwardToRootFrame(message);
       uiHoldsMouse_ = RootFrameHasCapture();
       break;
-    case kRButtonDown:
+    case win::WM_RBUTTONDOWN:
       if (!mouseInputOn_) break;
       ForwardToRootFrame(message);
       // A right drag that starts outside every window turns the camera: the
@@ -43,7 +29,7 @@ void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message
       uiHoldsMouse_ = RootFrameHasCapture();
       mouseMoveForwarding_ = uiHoldsMouse_;
       break;
-    case kRButtonUp:
+    case win::WM_RBUTTONUP:
       if (!mouseInputOn_) break;
       if (!mouseMoveForwarding_) {
         mouseMoveForwarding_ = true;  // the release that ends such a drag is swallowed
@@ -52,12 +38,12 @@ void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message
       ForwardToRootFrame(message);
       uiHoldsMouse_ = RootFrameHasCapture();
       break;
-    case kMouseWheel:
+    case win::WM_MOUSEWHEEL:
       if (mouseInputOn_) ForwardToRootFrame(message);
       break;
-    case kKeyDown:
-    case kKeyUp:
-    case kChar:
+    case win::WM_KEYDOWN:
+    case win::WM_KEYUP:
+    case win::WM_CHAR:
       if (keyboardTargetPresent_) ForwardToRootFrame(message);
       break;
     default:
