@@ -1,14 +1,9 @@
 #include "platform/input/input_feed.h"
 
 #include "platform/input/key_codes.h"
+#include "platform/input/wheel.h"
 
 namespace platform::input {
-
-namespace {
-
-constexpr int32_t kWheelDelta = 120;
-
-}  // namespace
 
 void InputFeed::SetClientSize(int width, int height) {
   clientWidth_.store(width, std::memory_order_release);
@@ -64,7 +59,7 @@ void InputFeed::HandleEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEWHEEL: {
       const auto& w = event.wheel;
-      int32_t notches = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+      const int32_t notches = WheelNotches(w);
       if (notches == 0) return;
       PushMouse(kMouseOffsetZ, notches * kWheelDelta, w.timestamp, w.mouseX, w.mouseY);
       return;

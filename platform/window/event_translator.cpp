@@ -1,6 +1,7 @@
 #include "platform/window/event_translator.h"
 
 #include "platform/input/key_codes.h"
+#include "platform/input/wheel.h"
 #include "platform/text/codepage.h"
 #include "platform/window/virtual_keys.h"
 
@@ -102,7 +103,7 @@ void EventTranslator::Translate(const SDL_Event& event, std::vector<WindowMessag
       return;
     case SDL_MOUSEWHEEL: {
       const auto& w = event.wheel;
-      const int32_t notches = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+      const int32_t notches = input::WheelNotches(w);
       if (notches == 0) return;
       const auto delta = static_cast<uint16_t>(static_cast<int16_t>(notches * WHEEL_DELTA));
       const uintptr_t wParam = (uintptr_t{delta} << 16) | buttons_ | ModifierFlags();
