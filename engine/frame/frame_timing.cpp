@@ -16,9 +16,8 @@ void FrameTiming::Start(int64_t counter, int64_t counterFrequency) {
 
 uint32_t FrameTiming::Advance(int64_t counter) {
   if (counter < lastCounter) counter = lastCounter;
-  const double ticksPerSecond = frequency > 0 ? static_cast<double>(frequency) : 0.0;
-  const auto seconds = [ticksPerSecond](int64_t ticks) {
-    return ticksPerSecond > 0 ? static_cast<double>(ticks) / ticksPerSecond : 0.0;
+  const auto seconds = [this](int64_t ticks) {
+    return frequency > 0 ? static_cast<double>(ticks) / static_cast<double>(frequency) : 0.0;
   };
 
   const double windowSeconds = seconds(counter - fpsWindowStart);
