@@ -53,7 +53,7 @@ void CVLGraphic::ReadCaps() {
   if (filter & gfx::kFilterCapMinAnisotropic) filters_[1].min = 1;
   if (filter & gfx::kFilterCapMagLinear) filters_[0].mag = filters_[1].mag = 1;
   if (filter & gfx::kFilterCapMagAnisotropic) filters_[1].mag = 1;
-  if (filter & gfx::kFilterCapMipLinear) filters_[0].mip = filters_[1].mip = 0;
+  // Linear mip filtering leaves both mip values 0.
 }
 
 HRESULT CVLGraphic::CreateDevice() {
