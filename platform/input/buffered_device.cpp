@@ -20,8 +20,7 @@ HRESULT BufferedDevice::GetDeviceData(std::vector<DeviceRecord>& out) {
     return kInputLost;
   }
   if (!acquired_) return kNotAcquired;
-  out.swap(records_);
-  records_.clear();
+  out.swap(records_);  // records_ takes out's emptied storage
   const bool overflowed = overflow_;
   overflow_ = false;
   return overflowed ? kBufferOverflow : S_OK;
