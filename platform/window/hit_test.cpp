@@ -38,6 +38,12 @@ bool InCaption(const HitTestValues& v, int32_t x, int32_t y, int32_t width, int3
   return x < right && y < bottom;
 }
 
+// The grip's size comes from script: 64-bit edges, so no value overflows.
+bool InGrip(const HitTestValues& v, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (v.gripWidth == 0 || v.gripHeight == 0) return false;
+  return x >= int64_t{width} - v.gripWidth && y >= int64_t{height} - v.gripHeight;
+}
+
 }  // namespace
 
 HitArea HitTest(const HitTestValues& values, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -46,10 +52,7 @@ HitArea HitTest(const HitTestValues& values, int32_t x, int32_t y, int32_t width
     if (border != kHitClient) return border;
   }
   if (InCaption(values, x, y, width, height)) return kHitCaption;
-  if (values.resizable && values.gripWidth != 0 && values.gripHeight != 0 && x >= width - values.gripWidth &&
-      y >= height - values.gripHeight) {
-    return kHitBottomRight;
-  }
+  if (values.resizable && InGrip(values, x, y, width, height)) return kHitBottomRight;
   return kHitClient;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace platform::window;
 
 namespace {
@@ -94,6 +96,23 @@ TEST(HitTest, SizeGripOnlyWhenResizable) {
   Check(v, {{84, 64, kHitBottomRight}, {83, 64, kHitClient}, {84, 63, kHitClient}});
   v.resizable = false;
   Check(v, {{90, 70, kHitClient}});
+}
+
+// Script sets the layout: extreme values give an answer, never an overflow.
+TEST(HitTest, ExtremeLayoutValuesFromScript) {
+  HitTestValues v;
+  v.gripWidth = INT32_MIN;
+  v.gripHeight = INT32_MIN;
+  v.captionLeft = INT32_MIN;
+  v.captionTop = INT32_MIN;
+  v.captionWidth = INT32_MIN;
+  v.captionHeight = INT32_MIN;
+  Check(v, {{50, 40, kHitClient}, {95, 75, kHitClient}});
+  v.gripWidth = INT32_MAX;
+  v.gripHeight = INT32_MAX;
+  v.captionLeft = INT32_MAX;
+  v.captionWidth = INT32_MAX;
+  Check(v, {{50, 40, kHitBottomRight}, {95, 75, kHitBottomRight}});
 }
 
 TEST(HitTest, AreasMapToSdlAnswers) {
