@@ -1,10 +1,9 @@
 #include "tools/community-server/login_service.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "platform/crypto/md5.h"
+#include "engine/core/md5_hex.h"
 #include "tools/community-server/misbehaviour.h"
 
 namespace community_server {
@@ -51,15 +50,8 @@ void AnswerLogin(const LoginConfig& config, Session& session, const uint8_t* pac
 }  // namespace
 
 std::string Md5Text(const void* data, size_t length) {
-  platform::crypto::Md5Digest digest{};
-  platform::crypto::Md5(data, length, digest);
-  std::string text;
-  char hex[3];
-  for (uint8_t b : digest) {
-    std::snprintf(hex, sizeof hex, "%02x", b);
-    text += hex;
-  }
-  return text;
+  char hex[VL3D::kMd5HexSize] = {};
+  return VL3D::Md5Hex(hex, data, length) ? hex : "";
 }
 
 Bytes MakeAuthInfo(const LoginConfig& config) {
