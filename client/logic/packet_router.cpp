@@ -10,15 +10,12 @@ bool PacketRouter::Route(const uint8_t* packet, uint16_t length) const {
     ping_(packet, length);
     return true;
   }
-  CRVControllerBase* target = nullptr;
-  if (id >= 1 && id <= 255) {
-    target = login_;
-  } else if (id >= 256 && id <= 1024) {
-    target = im_;
-  } else if (id >= 0x1200 && id <= 0x12FF) {
-    target = home_;
+  // The controllers' id ranges do not overlap: at most one of them takes it.
+  for (CRVControllerBase* controller : {login_, im_, home_}) {
+    if (controller != nullptr && id >= controller->LowestId() && id <= controller->HighestId())
+      return controller->Dispatch(packet, length);
   }
-  return target != nullptr && target->Dispatch(packet, length);
+  return false;
 }
 
 }  // namespace VL3D::Game

@@ -1,6 +1,6 @@
 // Routing of server packets by message id (the u16 at offset 2): the ping
-// reply is handled by the logic object itself, every other range goes to its
-// controller, and anything else is dropped.
+// reply is handled by the logic object itself, every other id goes to the
+// controller whose id range holds it, and anything else is dropped.
 #pragma once
 #include <cstdint>
 #include <functional>
