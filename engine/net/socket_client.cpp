@@ -39,15 +39,12 @@ HRESULT SocketClient::Connect(const char* host, uint16_t port, SocketReceiver* r
     return E_UNEXPECTED;
   }
   FinishRetiredAttempt();  // a cancelled attempt ends here at the latest
-  std::strncpy(host_, host, kMaxHostLength);
-  host_[kMaxHostLength] = '\0';
-  port_ = port;
   receiver_ = receiver;
   framer_.Reset();
 
   auto attempt = std::make_shared<Attempt>();
-  attempt->host = host_;
-  attempt->port = port_;
+  attempt->host.assign(host, strnlen(host, kMaxHostLength));
+  attempt->port = port;
   try {
     attemptThread_ = std::thread([attempt] {
       int s = net::ConnectTcp(attempt->host, attempt->port, attempt->cancel);

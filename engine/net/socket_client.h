@@ -22,6 +22,7 @@ HRESULT SocketClientStartup();
 class SocketClient {
  public:
   static constexpr size_t kInitialSendCapacity = 65536;
+  // Longer host names are cut to this many bytes.
   static constexpr size_t kMaxHostLength = 127;
 
   SocketClient() = default;
@@ -71,8 +72,6 @@ class SocketClient {
   bool connecting_ = false;
   bool connected_ = false;
   bool connectFailed_ = false;
-  char host_[kMaxHostLength + 1] = {};
-  uint16_t port_ = 0;
   SocketReceiver* receiver_ = nullptr;
 
   PacketFramer framer_;
