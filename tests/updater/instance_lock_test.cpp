@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace Wendrel {
 namespace {
 
 TEST(InstanceLock, SecondHolderOfTheSameFolderIsRefusedUntilTheFirstEnds) {
-  char pattern[] = "/tmp/wendrel_lock_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string folder = pattern;
+  orv::test::TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  const std::string& folder = temp.path();
   {
     InstanceLock first;
     ASSERT_EQ(first.Acquire(folder), InstanceLock::Result::kAcquired);
@@ -23,7 +23,6 @@ TEST(InstanceLock, SecondHolderOfTheSameFolderIsRefusedUntilTheFirstEnds) {
   EXPECT_EQ(third.Acquire(folder), InstanceLock::Result::kAcquired);
   InstanceLock nowhere;
   EXPECT_EQ(nowhere.Acquire(folder + "/missing"), InstanceLock::Result::kFailed);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

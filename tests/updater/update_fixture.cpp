@@ -48,9 +48,8 @@ void UpdateFixture::WriteDisk(const std::string& path, const std::string& bytes)
 }
 
 void UpdateFixture::SetUp() {
-  char pattern[] = "/tmp/wendrel_e2e_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = pattern;
+  ASSERT_FALSE(folder_.path().empty());
+  root_ = folder_.path();
   program_ = root_ + "/program";
   server_ = root_ + "/server";
   outside_ = root_ + "/outside";
@@ -65,8 +64,7 @@ void UpdateFixture::SetUp() {
 }
 
 void UpdateFixture::TearDown() {
-  server.reset();
-  if (!root_.empty()) fs::remove_all(root_);
+  server.reset();  // before the folder it serves goes with the fixture
 }
 
 std::string UpdateFixture::ListText(const FileSet& files) {
@@ -146,10 +144,7 @@ UpdaterRun UpdateFixture::RunUpdater() {
 }
 
 std::string UpdateFixture::ReadDisk(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return orv::test::ReadAll(path);
 }
 
 bool UpdateFixture::Exists(const std::string& path) const {

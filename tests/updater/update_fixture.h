@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tools/standin/standin_server.h"
 
 namespace orv_test {
@@ -61,6 +62,7 @@ class UpdateFixture : public ::testing::Test {
   static std::string Line(const char* gbk);
 
  protected:
+  orv::test::TempFolder folder_;
   std::string root_, program_, server_, outside_;
   std::unique_ptr<standin::Server> server;
 };
