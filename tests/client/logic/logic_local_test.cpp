@@ -2,11 +2,8 @@
 // main UI, the busy components and the send gate while idle.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "client/home/home_controller.h"
 #include "client/logic/logic.h"
@@ -29,29 +26,6 @@ struct Local {
   orv_test::RecordingEnvironment env{sequence};
   platform::FakeClock clock;
   CRVLogic logic{events, env, clock};
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() /
-            ("orv_logic_" + std::to_string(::getpid()) + "_" + std::to_string(++count_));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string Root() const { return path_.string() + "/"; }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-  static inline int count_ = 0;
 };
 
 }  // namespace
@@ -93,10 +67,10 @@ TEST(LogicUpdater, WritesOnlyAWholeSuccessfulBody) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder folder;
-    std::ofstream(folder.Path() / "wendrel.exe") << "old program";
+    orv::test::TempFolder folder;
+    folder.Write("wendrel.exe", "old program");
     Local l;
-    l.env.root = folder.Root();
+    l.env.root = folder.path() + "/";
     l.env.httpResult = c.hr;
     l.env.httpStatus = c.status;
     l.env.httpBody = c.body;
@@ -106,11 +80,11 @@ TEST(LogicUpdater, WritesOnlyAWholeSuccessfulBody) {
     EXPECT_EQ(l.env.urls[0].rfind("http://static.test:8080/rvmain/Wendrel.exe?v=", 0), 0u) << l.env.urls[0];
     EXPECT_NE(l.env.urls[0].find(" no-cache"), std::string::npos);
     EXPECT_EQ(l.sequence, c.messages);
-    EXPECT_EQ(ReadFile(folder.Path() / "wendrel.exe"), c.fileAfter);
-    EXPECT_FALSE(fs::exists(folder.Path() / "wendrel.exe.part"));
+    EXPECT_EQ(orv::test::ReadAll(folder / "wendrel.exe"), c.fileAfter);
+    EXPECT_FALSE(fs::exists(folder / "wendrel.exe.part"));
     if (c.messages.empty()) {
       struct stat st {};
-      ASSERT_EQ(::stat((folder.Path() / "wendrel.exe").c_str(), &st), 0);
+      ASSERT_EQ(::stat((folder / "wendrel.exe").c_str(), &st), 0);
       EXPECT_TRUE(st.st_mode & S_IXUSR) << "the program can be started";
     }
   }

@@ -1,6 +1,5 @@
 // The logic object against the stand-in community server on loopback.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -166,12 +165,10 @@ TEST(LogicPing, DelayIsMeasuredOnTheFakeClock) {
 }
 
 TEST(LogicDisconnect, LogoutSavesTablesThenDisconnectsThenResets) {
-  std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("orv_logic_disconnect_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root);
+  orv::test::TempFolder root;
   auto config = DefaultConfig();
   Harness h(&config);
-  h.env.root = root.string() + "/";
+  h.env.root = root.path() + "/";
   ASSERT_TRUE(h.LogIn("alice", "secret"));
   h.logic->LoadMainUI();
   EXPECT_EQ(h.logic->UserCacheFolder(), "Cache\\1001");
@@ -185,13 +182,12 @@ TEST(LogicDisconnect, LogoutSavesTablesThenDisconnectsThenResets) {
   h.PumpFor(10);
   EXPECT_EQ(h.sequence,
             (std::vector<std::string>{"event:OnLogout", "save:Cache\\1001", "event:OnDisconnect"}));
-  EXPECT_TRUE(std::filesystem::is_directory(root / "Cache" / "1001"));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "Cache/1001"));
   EXPECT_EQ(loginStateDuringDisconnect, 2u) << "the controllers are reset after the event";
   EXPECT_EQ(h.logic->LoginState(), 0u);
   EXPECT_FALSE(h.logic->LoginController().AuthReceived());
   EXPECT_EQ(h.logic->ConnectionState(), 0u);
   EXPECT_EQ(h.events.Count("OnDisconnect"), 1);
-  std::filesystem::remove_all(root);
 }
 
 TEST(LogicConnect, RefusedPortRaisesOnConnectError) {
