@@ -1,16 +1,13 @@
 #include "engine/http/form_body.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace VL3D::HTTP {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(FormBody, UrlEncodesValuesByteForByte) {
   const struct {
@@ -56,18 +53,10 @@ TEST(FormBody, PartListRefusesShortPathsAndCutsLongNames) {
 
 class MultipartBody : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orv-multipart-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = folder_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  std::string folder_;
+  void SetUp() override { ASSERT_FALSE(folder_.empty()); }
+  std::string Write(const std::string& name, const std::string& bytes) { return temp_.Write(name, bytes); }
+  orv::test::TempFolder temp_;
+  const std::string& folder_ = temp_.path();
 };
 
 TEST_F(MultipartBody, LaysOutPartsWithTheFixedBoundary) {
