@@ -14,10 +14,6 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-bool HasAlpha(uint32_t format) {
-  return format == kFormatA8R8G8B8;
-}
-
 }  // namespace
 
 RecordingDevice::RecordingDevice(RecordingLog& log, const PresentParameters& parameters,

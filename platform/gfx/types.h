@@ -28,6 +28,11 @@ enum Format : uint32_t {
   kFormatD16 = 80,
 };
 
+// Back-buffer formats without alpha read back with alpha 0xFF.
+inline constexpr bool HasAlpha(uint32_t format) {
+  return format == kFormatA8R8G8B8;
+}
+
 inline constexpr uint32_t kDeviceTypeHardware = 1;
 inline constexpr uint32_t kCreateSoftwareVertexProcessing = 0x20;
 inline constexpr uint32_t kSwapEffectDiscard = 1;

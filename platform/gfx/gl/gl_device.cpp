@@ -160,7 +160,7 @@ HRESULT GlDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, C
   if ((depth || stencilToo) && !parameters_.enableAutoDepthStencil) return kInvalidCall;
   if (stencilToo && !HasStencil(parameters_.autoDepthStencilFormat)) return kInvalidCall;
 
-  const bool alpha = parameters_.backBufferFormat == kFormatA8R8G8B8;
+  const bool alpha = HasAlpha(parameters_.backBufferFormat);
   const GLfloat rgba[4] = {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
                            (color & 0xFF) / 255.0f, alpha ? (color >> 24) / 255.0f : 1.0f};
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -257,7 +257,7 @@ HRESULT GlDevice::ReadBackBuffer(Image& image) {
                GL_UNSIGNED_INT_8_8_8_8_REV, image.pixels.data());
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   if (glGetError() != GL_NO_ERROR) return E_FAIL;
-  if (parameters_.backBufferFormat != kFormatA8R8G8B8) {
+  if (!HasAlpha(parameters_.backBufferFormat)) {
     for (auto& pixel : image.pixels) pixel |= 0xFF000000u;
   }
   return S_OK;
