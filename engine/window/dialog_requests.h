@@ -18,13 +18,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/safe_string.h"
 #include "platform/dialog/dialog_provider.h"
 
 namespace VL3D::Game {
 
 class CVLBaseGame;
 
-inline constexpr size_t kFileAnswerUnits = 260;
+inline constexpr size_t kFileAnswerUnits = kMaxPathChars;
 inline constexpr size_t kFilesAnswerUnits = 26000;
 
 // Game thread. Each posts a heap copy of the type word (none for null) with
