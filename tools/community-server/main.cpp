@@ -2,7 +2,6 @@
 //   orvine-community-server [--port N] [--version FIRST,SECOND] [--user NAME:PASSWORD:ID]...
 // Without --user it knows "demo" with password "demo" (user id 1001). Logged-in
 // users get instant messages and homes as well (every user owns a plain room).
-#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +13,6 @@
 #include "tools/community-server/login_service.h"
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
 
 bool ParseUser(const std::string& text, community_server::User& user) {
   size_t first = text.find(':');
@@ -57,6 +54,14 @@ int main(int argc, char** argv) {
   }
   if (config.users.empty()) config.users.push_back({"demo", "demo", 1001});
 
+  // The signals are taken by sigwait below, not by whichever thread they hit,
+  // and one that comes before the wait is kept pending instead of lost.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
   community_server::CommunityServer server;
   community_server::InstallLoginService(server, config);
   community_server::InstallImService(server);
@@ -67,9 +72,8 @@ int main(int argc, char** argv) {
   }
   std::printf("community server on 127.0.0.1:%u, version %s\n", server.Port(), config.versionPair.c_str());
   std::fflush(stdout);
-  std::signal(SIGINT, [](int) { stopRequested = 1; });
-  std::signal(SIGTERM, [](int) { stopRequested = 1; });
-  while (!stopRequested) pause();
+  int received = 0;
+  sigwait(&signals, &received);
   server.Stop();
   return 0;
 }
