@@ -18,7 +18,7 @@ constexpr uint32_t kWalk = 10, kRun = 11, kBack = 12, kTurnLeft = 13, kTurnRight
 
 void CRVHSController::OnUserMovement(const Wire::PacketReader& in) {
   if (!in.Has(0, 40)) return;
-  IHomeAvatar* avatar = in.U32(4) != 0 ? FindAvatar(in.U32(4)) : nullptr;
+  IHomeAvatar* avatar = FindAvatar(in.U32(4));  // user 0 is never in the home
   if (!avatar) return;
   uint32_t code = in.U32(12);
   bool start = (code & kStartBit) != 0;
@@ -51,7 +51,7 @@ void CRVHSController::OnUserMovement(const Wire::PacketReader& in) {
 void CRVHSController::OnFullMovementState(const Wire::PacketReader& in) {
   if (!in.Has(0, 68)) return;
   if (in.U32(64) != 0 && !in.Has(0, 104)) return;
-  IHomeAvatar* avatar = in.U32(4) != 0 ? FindAvatar(in.U32(4)) : nullptr;
+  IHomeAvatar* avatar = FindAvatar(in.U32(4));  // user 0 is never in the home
   if (!avatar) return;
   avatar->StopMoving();
   avatar->StopTurnLeft();
