@@ -10,6 +10,7 @@
 
 #include "client/logic/controller_base.h"
 #include "client/login/login_host.h"
+#include "client/login/login_packet.h"
 #include "engine/core/random15.h"
 
 namespace VL3D::Game {
@@ -20,8 +21,8 @@ class CRVLoginController : public CRVControllerBase {
   static constexpr uint32_t kLoggedIn = 2;
   static constexpr uint16_t kAuthInfoMinLength = 28;
   static constexpr uint16_t kLoginResultMinLength = 44;
-  static constexpr size_t kMaxUserName = 40;
-  static constexpr size_t kMaxCredential = 32;
+  static constexpr size_t kMaxUserName = kLoginNameBytes;
+  static constexpr size_t kMaxCredential = kCredentialBytes;
 
   CRVLoginController();
 
@@ -51,7 +52,7 @@ class CRVLoginController : public CRVControllerBase {
   const std::string& Credential() const { return credential_; }
   const std::string& ServerUserName() const { return serverUserName_; }
   const std::string& ServerVersionPair() const { return serverVersionPair_; }
-  const std::array<uint8_t, 4>& Challenge() const { return challenge_; }
+  const std::array<uint8_t, kChallengeBytes>& Challenge() const { return challenge_; }
   // Clears only the login state (a failed connection attempt).
   void ClearLoginState() { loginState_ = kNotLoggedIn; }
 
@@ -67,7 +68,7 @@ class CRVLoginController : public CRVControllerBase {
   uint32_t authReceived_ = 0;
   uint32_t loginRequested_ = 0;
   std::array<uint8_t, 4> serverTag_{};
-  std::array<uint8_t, 4> challenge_{};
+  std::array<uint8_t, kChallengeBytes> challenge_{};
   std::string serverUserName_;     // at most 32 bytes
   std::string serverVersionPair_;  // at most 16 bytes
   std::string userName_;           // at most 40 bytes
