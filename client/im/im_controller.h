@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "client/im/im_messages.h"
 #include "client/im/personal_config.h"
 #include "client/logic/controller_base.h"
 #include "client/logic/controller_host.h"
@@ -52,7 +53,7 @@ class CRVIMController : public CRVControllerBase {
   const UserList& FriendList() const { return friends_; }
   const UserList& BlackList() const { return blackList_; }
   const PersonalConfigBlock& PersonalConfig() const { return personalConfig_; }
-  const std::array<uint8_t, 24>& LoginExtra() const { return loginExtra_; }
+  const std::array<uint8_t, Im::kLoginExtraSize>& LoginExtra() const { return loginExtra_; }
   uint32_t ImState() const { return imState_; }
 
  private:
@@ -76,7 +77,7 @@ class CRVIMController : public CRVControllerBase {
   IControllerHost* logic_ = nullptr;
   UserList friends_;
   UserList blackList_;
-  std::array<uint8_t, 24> loginExtra_{};
+  std::array<uint8_t, Im::kLoginExtraSize> loginExtra_{};
   PersonalConfigBlock personalConfig_{};
   uint32_t imState_ = kNotLoggedIn;
 };
