@@ -133,26 +133,29 @@ void CommunityServer::Run() {
     for (auto& s : sessions_) {
       if (!s->stalled_) FlushTo(*s);
     }
-    // Drop the sessions that are done.
-    for (size_t i = 0; i < sessions_.size();) {
-      Session& s = *sessions_[i];
-      bool done = s.socket_ == net::kNoSocket || (s.closing_ && (s.out_.empty() || s.reset_));
-      if (!done) {
-        ++i;
-        continue;
-      }
-      for (auto& hook : closeHooks_) hook(s);
-      if (s.socket_ != net::kNoSocket) {
-        if (s.reset_) {
-          net::CloseWithReset(s.socket_);
-        } else {
-          net::CloseSocket(s.socket_);
-        }
-      }
-      sessions_.erase(sessions_.begin() + static_cast<std::ptrdiff_t>(i));
-      std::lock_guard<std::mutex> lock(mutex_);
-      --open_;
+    DropFinishedSessions();
+  }
+}
+
+void CommunityServer::DropFinishedSessions() {
+  for (size_t i = 0; i < sessions_.size();) {
+    Session& s = *sessions_[i];
+    bool done = s.socket_ == net::kNoSocket || (s.closing_ && (s.out_.empty() || s.reset_));
+    if (!done) {
+      ++i;
+      continue;
     }
+    for (auto& hook : closeHooks_) hook(s);
+    if (s.socket_ != net::kNoSocket) {
+      if (s.reset_) {
+        net::CloseWithReset(s.socket_);
+      } else {
+        net::CloseSocket(s.socket_);
+      }
+    }
+    sessions_.erase(sessions_.begin() + static_cast<std::ptrdiff_t>(i));
+    std::lock_guard<std::mutex> lock(mutex_);
+    --open_;
   }
 }
 

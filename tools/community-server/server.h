@@ -87,6 +87,9 @@ class CommunityServer {
   void ReadFrom(Session& session);
   void Dispatch(Session& session, const uint8_t* packet, uint16_t length);
   void FlushTo(Session& session);
+  // Runs the close hooks of the sessions that ended or finished closing and
+  // drops them.
+  void DropFinishedSessions();
   void RunCommands();
 
   std::map<uint16_t, Handler> handlers_;
