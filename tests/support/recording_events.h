@@ -52,6 +52,12 @@ class RecordingEvents : public VL3D::IScriptEvents {
     for (const auto& e : raised) out.push_back(e.name);
     return out;
   }
+  // How many times the event was raised.
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& e : raised) n += e.name == name;
+    return n;
+  }
 };
 
 // "Name d:1 s:text" for each raised event, in order.

@@ -73,11 +73,7 @@ class LoopbackClient : public VL3D::SocketReceiver, public VL3D::Game::IControll
   uint32_t LoginState() const override { return userId_ ? 2 : 0; }
   uint32_t CurrentUserId() const override { return userId_; }
 
-  int Count(const std::string& name) const {
-    int n = 0;
-    for (const auto& e : events.raised) n += e.name == name;
-    return n;
-  }
+  int Count(const std::string& name) const { return events.Count(name); }
   std::string Last(const std::string& name) const {
     std::string line;
     for (const std::string& l : EventLines(events))

@@ -26,11 +26,6 @@ class SequencedEvents : public RecordingEvents {
     }
     return {};
   }
-  int Count(const std::string& name) const {
-    int n = 0;
-    for (const auto& e : raised) n += e.name == name;
-    return n;
-  }
 
  private:
   std::vector<std::string>& sequence_;
