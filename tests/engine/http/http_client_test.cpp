@@ -141,7 +141,7 @@ TEST_F(HttpGet, CancelFlagEndsASlowBodyWithinASecond) {
   auto running = std::async(std::launch::async, [&] {
     return HttpGetToMemory(Url("/rvmain/slow").c_str(), body, status, false, options);
   });
-  while (server_->Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(WaitForFirstRequest());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // some of the body has arrived
   cancel.store(1, std::memory_order_release);
   ASSERT_EQ(running.wait_for(std::chrono::seconds(1)), std::future_status::ready);

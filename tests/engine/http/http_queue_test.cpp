@@ -145,7 +145,7 @@ TEST_F(HttpQueue, StoppingWorkerEndsItsRequestPromptly) {
   request.kind = kHttpGetUrl;
   HttpRequestSetUrl(request, Url("/rvmain/slow").c_str());
   ASSERT_EQ(HttpRequestQueue(request, 1), 1);
-  while (server_->Requests().empty()) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(WaitForFirstRequest());
   const auto start = std::chrono::steady_clock::now();
   workers_[0]->Stop();  // the worker that took the job
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);

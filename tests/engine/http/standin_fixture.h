@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/http/user_agent.h"
+#include "tests/support/pump_frames.h"
 #include "tests/support/temp_folder.h"
 #include "tools/standin/standin_server.h"
 
@@ -24,6 +25,10 @@ class StandinTest : public ::testing::Test {
   void TearDown() override { server_.reset(); }
   void WriteFile(const std::string& relative, const std::string& bytes) { folder_.Write(relative, bytes); }
   std::string Url(const std::string& path) const { return server_->Url(path); }
+  // Waits until the stand-in has received a request; false at the hang guard.
+  bool WaitForFirstRequest() const {
+    return orv_test::PumpUntil([this] { return !server_->Requests().empty(); }, [] {});
+  }
 
   orv::test::TempFolder folder_;
   std::string root_;
