@@ -1,9 +1,7 @@
 #include "client/component/component_files.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "client/component/component_names.h"
@@ -11,6 +9,7 @@
 #include "engine/package/package.h"
 #include "engine/package/package_writer.h"
 #include "platform/fs/atomic_file.h"
+#include "platform/fs/engine_folders.h"
 #include "platform/fs/mapped_file.h"
 #include "platform/fs/win_error.h"
 
@@ -25,10 +24,7 @@ int32_t ComponentFiles::Resolve(std::string_view name, ResolveFor mode, std::str
 }
 
 HRESULT ComponentFiles::MakeComponentFolder() {
-  std::string path;
-  if (Resolve(kComponentFolder, ResolveFor::kRead, &path) == 0) return S_OK;
-  if (Resolve(kComponentFolder, ResolveFor::kWrite, &path) != 0) return E_FAIL;
-  return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST ? S_OK : E_FAIL;
+  return platform::fs::MakeEngineFolders(resolver_, kComponentFolder) == 0 ? S_OK : E_FAIL;
 }
 
 HRESULT ComponentFiles::Read(std::string_view name, std::string* bytes) const {

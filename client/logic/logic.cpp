@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "client/home/home_controller.h"
 #include "client/logic/file_replace.h"
@@ -12,7 +11,7 @@
 #include "engine/config/deploy_settings.h"
 #include "engine/core/texts.h"
 #include "engine/script/host/script_events.h"
-#include "platform/fs/path_resolver.h"
+#include "platform/fs/engine_folders.h"
 
 namespace VL3D::Game {
 namespace {
@@ -29,17 +28,9 @@ constexpr const char* kLogicEvents[] = {
 constexpr char kUpdaterFileName[] = "wendrel.exe";
 
 // Makes each folder along an engine path below the program folder ("Cache",
-// "Cache\1001"); existing ones are fine. The resolver finds a folder that is
-// already there in another letter case and never leaves the program folder.
+// "Cache\1001"); existing ones are fine.
 void CreateEngineFolders(const std::string& programFolder, const std::string& enginePath) {
-  platform::fs::PathResolver resolver(programFolder);
-  for (size_t end = 0; end != std::string::npos;) {
-    end = enginePath.find('\\', end + 1);
-    std::string realPath;
-    if (resolver.Resolve(enginePath.substr(0, end), platform::fs::ResolveFor::kWrite, realPath) != 0) return;
-    std::error_code ignored;
-    std::filesystem::create_directory(realPath, ignored);
-  }
+  platform::fs::MakeEngineFolders(platform::fs::PathResolver(programFolder), enginePath);
 }
 
 }  // namespace

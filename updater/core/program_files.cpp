@@ -11,9 +11,9 @@
 #include "engine/file/file_swap.h"
 #include "engine/package/package_writer.h"
 #include "platform/fs/atomic_file.h"
+#include "platform/fs/engine_folders.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/win_error.h"
-#include "platform/text/codepage.h"
 
 namespace Wendrel {
 namespace {
@@ -39,23 +39,12 @@ HRESULT ProgramFiles::ReadWhole(std::string_view name, std::string* bytes) {
   return S_OK;
 }
 
-// Folders on the way to a new loose file are created one by one, each looked
-// up first without regard to letter case, so an existing "Data" is reused for
-// "data\x.txt".
+// Folders on the way to a new loose file are made one by one; an existing
+// "Data" is reused for "data\x.txt".
 HRESULT ProgramFiles::MakeParentFolders(std::string_view name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (platform::text::IsGbkLeadByte(static_cast<unsigned char>(name[i]))) {
-      ++i;  // a trail byte is never a separator
-      continue;
-    }
-    if (name[i] != '\\' && name[i] != '/') continue;
-    std::string_view parent = name.substr(0, i);
-    std::string path;
-    if (Resolve(parent, false, &path) == 0) continue;
-    if (Resolve(parent, true, &path) != 0) return E_FAIL;
-    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return E_FAIL;
-  }
-  return S_OK;
+  platform::fs::PathResolver resolver(folder_);
+  return platform::fs::MakeEngineFolders(resolver, platform::fs::EngineParentFolder(name)) == 0 ? S_OK
+                                                                                                : E_FAIL;
 }
 
 HRESULT ProgramFiles::WriteWhole(std::string_view name, std::string_view bytes) {
