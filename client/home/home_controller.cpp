@@ -69,7 +69,7 @@ CRVHSController::CRVHSController(IHomeScene& scene, platform::Clock& clock)
 CRVHSController::~CRVHSController() {
   // The scene outlives the controller: it must not keep avatars that go now.
   RemoveAllUsers();
-  if (scene_.ContainsAvatar(*localAvatar_)) scene_.RemoveAvatar(*localAvatar_);
+  if (localAvatar_ && scene_.ContainsAvatar(*localAvatar_)) scene_.RemoveAvatar(*localAvatar_);
 }
 
 void CRVHSController::Start(IControllerHost& logic) {
@@ -131,7 +131,7 @@ void CRVHSController::SetUserDispInfoInHome(uint32_t userId, const char* first, 
 }
 
 void CRVHSController::DrawLabels(void* renderContext, uint32_t value) {
-  localAvatar_->DrawLabel(renderContext, value);
+  if (localAvatar_) localAvatar_->DrawLabel(renderContext, value);
   for (auto& [id, avatar] : users_)
     if (avatar->HasVisibleLabel()) avatar->DrawLabel(renderContext, value);
 }

@@ -49,7 +49,8 @@ class CRVHSController : public CRVControllerBase {
   bool IsUserInHome(uint32_t userId) const { return users_.count(userId) != 0; }
   std::vector<uint32_t> GetUserListInHome() const;
   IHomeAvatar* FindAvatar(uint32_t userId) const;
-  IHomeAvatar& LocalAvatar() const { return *localAvatar_; }
+  // Null when the scene could make no avatar.
+  IHomeAvatar* LocalAvatar() const { return localAvatar_.get(); }
   const ObjectRecord* FindObject(uint32_t objectId) const;
   const std::map<uint32_t, ObjectRecord>& Objects() const { return objects_; }
   bool ObjectListReceived() const { return objectListReceived_; }
@@ -112,7 +113,7 @@ class CRVHSController : public CRVControllerBase {
   platform::Clock& clock_;
   IControllerHost* logic_ = nullptr;
   uint32_t homeId_ = 0;
-  std::unique_ptr<IHomeAvatar> localAvatar_;
+  std::unique_ptr<IHomeAvatar> localAvatar_;  // may be null: every use checks
   std::unordered_map<uint32_t, std::unique_ptr<IHomeAvatar>> users_;
   std::map<uint32_t, ObjectRecord> objects_;
   bool objectListReceived_ = false;

@@ -22,7 +22,7 @@ void CRVHSController::OnEnterHomeOk(const Wire::PacketReader& in) {
   if (userCount > 0 && !HomeRecords::ReadUserRecords(in, 16 + decorationSize, userCount, users)) return;
 
   const uint8_t* decoration = in.Data() + 16;
-  localAvatar_->ResetPose();
+  if (localAvatar_) localAvatar_->ResetPose();
   scene_.SetSceneReady(false);
   RemoveAllUsers();
   homeId_ = homeId;
@@ -59,7 +59,8 @@ void CRVHSController::OnEnterHomeFailed(const Wire::PacketReader& in) {
 void CRVHSController::OnUserEnters(const Wire::PacketReader& in) {
   AvatarSetUp record;
   if (!HomeRecords::ReadUserEnters(in, record)) return;
-  if (record.userId != 0 && record.userId == CurrentUserId()) {
+  const bool isLocalUser = record.userId != 0 && record.userId == CurrentUserId();
+  if (isLocalUser && localAvatar_) {
     IHomeAvatar& local = *localAvatar_;
     if (!scene_.ContainsAvatar(local)) {
       local.SetUp(record);
@@ -72,16 +73,16 @@ void CRVHSController::OnUserEnters(const Wire::PacketReader& in) {
       local.StopTurnLeft();
       local.StopTurnRight();
     }
-  } else {
+  } else if (!isLocalUser) {
     AddUser(record);
-    if (localAvatar_->Motion().Busy()) SendFullStateTo(record.userId);
+    if (localAvatar_ && localAvatar_->Motion().Busy()) SendFullStateTo(record.userId);
   }
   Raise("OnUserEnterHome", "%d", record.userId);
 }
 
 void CRVHSController::OnOwnAvatarRecord(const Wire::PacketReader& in) {
   AvatarSetUp record;
-  if (!HomeRecords::ReadOwnAvatar(in, record)) return;
+  if (!HomeRecords::ReadOwnAvatar(in, record) || !localAvatar_) return;
   IHomeAvatar& local = *localAvatar_;
   if (record.userId == 0 || record.userId != CurrentUserId() || !scene_.ContainsAvatar(local)) return;
   local.ApplyRemoteState(record.position, record.facing, record.p1, record.p2);
@@ -122,7 +123,7 @@ void CRVHSController::OnDecorationChangeReturn(const Wire::PacketReader& in) {
     Float3 position, facing;
     scene_.ComputeStartPoint(position, facing);
     for (auto& [id, avatar] : users_) avatar->ResetToPoint(position, facing);
-    localAvatar_->ResetToPoint(position, facing);
+    if (localAvatar_) localAvatar_->ResetToPoint(position, facing);
   }
   Raise("OnHomeDecoChangeReturn", "%u", result);
 }
@@ -147,6 +148,7 @@ void CRVHSController::OnThisHomeDecorationChanged(const Wire::PacketReader& in) 
     avatar->ResetToPoint(point, facing);
     scene_.AddAvatar(*avatar);
   }
+  if (!localAvatar_) return;
   localAvatar_->ResetToPoint(point, facing);
   scene_.AddAvatar(*localAvatar_);
 }

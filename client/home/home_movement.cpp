@@ -86,7 +86,7 @@ void CRVHSController::OnFullMovementState(const Wire::PacketReader& in) {
 }
 
 void CRVHSController::SendFullStateTo(uint32_t newcomerId) {
-  if (!InHome()) return;
+  if (!InHome() || !localAvatar_) return;
   AvatarMotion motion = localAvatar_->Motion();
   Wire::PacketWriter out(72, Home::kFullMovementState);
   out.U32(8, newcomerId);

@@ -28,7 +28,7 @@ bool ValidGoodsEntries(const GoodsEntry* entries, uint32_t count) {
 
 bool CRVHSController::RequestSaveMyDeco(const uint32_t* values, uint32_t count) {
   if (count > Home::kDecorationValues || (count > 0 && !values)) return false;
-  localAvatar_->SetDecoration(values, count);
+  if (localAvatar_) localAvatar_->SetDecoration(values, count);
   Wire::PacketWriter out(60, Home::kSaveMyDecoration);
   for (uint32_t i = 0; i < count; ++i) out.U32(12 + 4 * i, values[i]);
   return SendPacket(out.Data(), out.Size());
@@ -49,7 +49,7 @@ void CRVHSController::DoHomeEmotion(uint32_t value, const char* name) {
   out.TerminatedText(16, Home::kEmotionNameSize,
                      std::string_view(name, strnlen(name, Home::kEmotionNameSize)));
   SendPacket(out.Data(), out.Size());
-  localAvatar_->PlayAction(name);  // whether or not the packet went out
+  if (localAvatar_) localAvatar_->PlayAction(name);  // whether or not the packet went out
 }
 
 const char* CRVHSController::SendHomeMessage(uint32_t v1, uint32_t v2, const char* text) {

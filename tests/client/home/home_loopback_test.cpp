@@ -140,7 +140,7 @@ TEST_F(HomeLoopback, AHomeEnteredByBothShowsEachOther) {
   ASSERT_TRUE(Pump([&] { return alice->Count("OnUserEnterHome") == 1; }));
   EXPECT_EQ(alice->home.CurrentHomeId(), kAlice);
   EXPECT_EQ(alice->Last("OnEnterHomeOK"), "OnEnterHomeOK u:1001");
-  EXPECT_TRUE(alice->scene.ContainsAvatar(alice->home.LocalAvatar())) << "her own avatar is set up";
+  EXPECT_TRUE(alice->scene.ContainsAvatar(*alice->home.LocalAvatar())) << "her own avatar is set up";
   EXPECT_TRUE(alice->home.GetUserListInHome().empty());
 
   ASSERT_TRUE(bob->im.EnterHome(kAlice, ""));

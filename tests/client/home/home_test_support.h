@@ -191,7 +191,7 @@ class HomeFixture {
   void Deliver(const std::vector<uint8_t>& packet) {
     home.Dispatch(packet.data(), static_cast<uint16_t>(packet.size()));
   }
-  RecordingAvatar& Local() { return static_cast<RecordingAvatar&>(home.LocalAvatar()); }
+  RecordingAvatar& Local() { return static_cast<RecordingAvatar&>(*home.LocalAvatar()); }
   RecordingAvatar* User(uint32_t id) { return static_cast<RecordingAvatar*>(home.FindAvatar(id)); }
   // In home 7 with users 5 and 6; logs and events cleared.
   void EnterWithUsers() {
