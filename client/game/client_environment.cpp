@@ -33,12 +33,12 @@ std::string ClientEnvironment::RootFolder() const {
   return folder;
 }
 
-void ClientEnvironment::RequestComponentDownload(uint32_t componentId) {
-  game_.RequestComponentDownload(componentId);
+bool ClientEnvironment::RequestComponentDownload(uint32_t componentId) {
+  return game_.RequestComponentDownload(componentId);
 }
 
-void ClientEnvironment::RequestComponentUpdate(uint32_t componentId) {
-  game_.RequestComponentUpdate(componentId);
+bool ClientEnvironment::RequestComponentUpdate(uint32_t componentId) {
+  return game_.RequestComponentUpdate(componentId);
 }
 
 void ClientEnvironment::UnmountPackage(const std::string& enginePath) {

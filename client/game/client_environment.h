@@ -20,8 +20,8 @@ class ClientEnvironment : public ILogicEnvironment {
   // The program folder as a real path with a trailing '/' (the game object's
   // files are found there too).
   std::string RootFolder() const override;
-  void RequestComponentDownload(uint32_t componentId) override;
-  void RequestComponentUpdate(uint32_t componentId) override;
+  bool RequestComponentDownload(uint32_t componentId) override;
+  bool RequestComponentUpdate(uint32_t componentId) override;
   void UnmountPackage(const std::string& enginePath) override;
   void SetMainWindowSize(int width, int height, int minWidth, int minHeight) override;
 

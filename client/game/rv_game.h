@@ -91,9 +91,10 @@ class CRVGame : public CVLBaseGame {
   bool CursorsLoaded() const { return cursorsLoaded_; }
 
   // A component's download or update on the job thread (the logic object
-  // asks, its busy list keeps the id until the job has ended).
-  virtual void RequestComponentDownload(uint32_t id) { components_.RequestDownload(id); }
-  virtual void RequestComponentUpdate(uint32_t id) { components_.RequestUpdate(id); }
+  // asks, its busy list keeps the id until the job has ended); false when the
+  // job thread took no job.
+  virtual bool RequestComponentDownload(uint32_t id) { return Succeeded(components_.RequestDownload(id)); }
+  virtual bool RequestComponentUpdate(uint32_t id) { return Succeeded(components_.RequestUpdate(id)); }
 
   void SetRenderStates() override;
   void OnLostDevice() override;

@@ -238,15 +238,14 @@ HRESULT CRVLogic::LoadComponent(int32_t componentId) {
 }
 
 void CRVLogic::RequestComponentDownload(uint32_t componentId) {
-  if (ComponentBusy(componentId)) return;
-  environment_.RequestComponentDownload(componentId);
+  // A job that was not posted never ends, so its id would stay busy for good.
+  if (ComponentBusy(componentId) || !environment_.RequestComponentDownload(componentId)) return;
   environment_.UnmountPackage("com\\" + std::to_string(componentId) + ".vlp");
   MarkComponentBusy(componentId);
 }
 
 void CRVLogic::RequestComponentUpdate(uint32_t componentId) {
-  if (ComponentBusy(componentId)) return;
-  environment_.RequestComponentUpdate(componentId);
+  if (ComponentBusy(componentId) || !environment_.RequestComponentUpdate(componentId)) return;
   environment_.UnmountPackage("com\\" + std::to_string(componentId) + ".vlp");
   MarkComponentBusy(componentId);
 }

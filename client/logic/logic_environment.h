@@ -49,8 +49,9 @@ class ILogicEnvironment {
   // Components (the plug-in manager and the game object).
   virtual bool PluginManagerBusy() const { return false; }
   virtual bool LoadComponentPlugin(uint32_t componentId) { return false; }
-  virtual void RequestComponentDownload(uint32_t componentId) {}
-  virtual void RequestComponentUpdate(uint32_t componentId) {}
+  // False when the job was not posted (its thread has shut down).
+  virtual bool RequestComponentDownload(uint32_t componentId) { return false; }
+  virtual bool RequestComponentUpdate(uint32_t componentId) { return false; }
   virtual void UnmountPackage(const std::string& enginePath) {}
 };
 

@@ -77,8 +77,8 @@ class Environment : public ILogicEnvironment {
   void SetStartUpdaterAtExit() override {}
   HRESULT HttpGet(const std::string&, bool, std::string&, int32_t&) override { return E_FAIL; }
   std::string RootFolder() const override { return "/nonexistent/"; }
-  void RequestComponentDownload(uint32_t id) override { game_.service.RequestDownload(id); }
-  void RequestComponentUpdate(uint32_t id) override { game_.service.RequestUpdate(id); }
+  bool RequestComponentDownload(uint32_t id) override { return Succeeded(game_.service.RequestDownload(id)); }
+  bool RequestComponentUpdate(uint32_t id) override { return Succeeded(game_.service.RequestUpdate(id)); }
   void UnmountPackage(const std::string& name) override { unmounted.push_back(name); }
   std::vector<std::string> unmounted;
 
@@ -157,6 +157,24 @@ TEST_F(ComponentServiceTest, GameThreadTakesOnlyItsOwnWords) {
             (std::vector<std::string>{"OnAppUpdateMsg u:9 s:update_ok", "OnAppUpdateEnd u:9"}));
   EXPECT_FALSE(logic.ComponentBusy(9));
   EXPECT_EQ(game.PendingJobs(kJobThread), 1);
+}
+
+TEST_F(ComponentServiceTest, RequestAfterShutDownLeavesTheComponentFree) {
+  platform::FakeClock clock;
+  ComponentGame game(clock, program, server->HostPort());
+  Environment environment(game);
+  RecordingEvents events;
+  CRVLogic logic(events, environment, clock);
+  game.logic = &logic;
+  ASSERT_EQ(game.StartThreads(), S_OK);
+  game.StopGameThread();  // the job thread's queue is closed now
+
+  logic.RequestComponentDownload(7);
+  logic.RequestComponentUpdate(8);
+  EXPECT_FALSE(logic.ComponentBusy(7));
+  EXPECT_FALSE(logic.ComponentBusy(8));
+  EXPECT_TRUE(environment.unmounted.empty()) << "no job will replace the package";
+  EXPECT_EQ(game.PendingJobs(kJobThread), 0);
 }
 
 }  // namespace

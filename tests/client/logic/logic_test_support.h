@@ -74,10 +74,14 @@ class RecordingEnvironment : public VL3D::Game::ILogicEnvironment {
     sequence_.push_back("component:" + std::to_string(id));
     return true;
   }
-  void RequestComponentDownload(uint32_t id) override {
+  bool RequestComponentDownload(uint32_t id) override {
     sequence_.push_back("download:" + std::to_string(id));
+    return true;
   }
-  void RequestComponentUpdate(uint32_t id) override { sequence_.push_back("update:" + std::to_string(id)); }
+  bool RequestComponentUpdate(uint32_t id) override {
+    sequence_.push_back("update:" + std::to_string(id));
+    return true;
+  }
   void UnmountPackage(const std::string& path) override { sequence_.push_back("unmount:" + path); }
 
  private:
