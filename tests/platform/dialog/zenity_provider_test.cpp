@@ -1,6 +1,14 @@
 #include "platform/dialog/zenity_provider.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/dialog/scripted_provider.h"
 
@@ -95,6 +103,21 @@ TEST(ChildOutput, CollectsStandardOutputAndTheExitCode) {
   EXPECT_EQ(r.output, "$(echo no); rm -rf x");
   r = RunAndCollect("/bin/sh", {"-c", "yes | head -c 5000"}, 100);
   EXPECT_EQ(r.output.size(), 100u);
+}
+
+TEST(ChildOutput, TheChildKeepsNoneOfOurDescriptorsBeyondTheStandardThree) {
+  // A descriptor without close-on-exec, placed well above what `ls` opens itself.
+  const int plain = open("/dev/null", O_RDONLY);
+  ASSERT_GE(plain, 0);
+  const int leaked = fcntl(plain, F_DUPFD, 100);
+  close(plain);
+  ASSERT_GE(leaked, 100);
+  ChildResult r = RunAndCollect("/bin/sh", {"-c", "ls /proc/self/fd"});
+  close(leaked);
+  std::istringstream names(r.output);
+  std::vector<std::string> fds{std::istream_iterator<std::string>(names), {}};
+  EXPECT_NE(std::find(fds.begin(), fds.end(), "1"), fds.end()) << r.output;
+  EXPECT_EQ(std::find(fds.begin(), fds.end(), std::to_string(leaked)), fds.end()) << r.output;
 }
 
 TEST(ScriptedProvider, AnswersInOrderThenCancels) {
