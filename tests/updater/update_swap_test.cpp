@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/texts.h"
+#include "engine/http/download_budget.h"
 #include "platform/clock/clock.h"
 #include "tests/updater/update_fixture.h"
 #include "updater/core/headless_session.h"
@@ -51,10 +53,11 @@ class NoLinkFiles : public ProgramFiles {
 
 class UpdateInProcess : public UpdateFixture {
  protected:
-  int Run(ProgramFiles& files, UpdateStatus& status) {
+  int Run(ProgramFiles& files, UpdateStatus& status,
+          size_t downloadBudget = VL3D::HTTP::kUpdateRunBudgetBytes) {
     HttpDownloader downloader(status.CancelFlag());
     platform::FakeClock clock;
-    UpdateWorker worker({server->HostPort(), 100}, downloader, files, status, clock);
+    UpdateWorker worker({server->HostPort(), 100, downloadBudget}, downloader, files, status, clock);
     return RunHeadless(worker, status, [this] {
       ++clientStarts;
       return true;
@@ -138,6 +141,38 @@ TEST_F(UpdateInProcess, CancelStopsTheDownloadAndWritesNothing) {
   EXPECT_FALSE(status.ErrorReported());
   EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), config);
   EXPECT_EQ(clientStarts, 0);
+}
+
+// Each changed file alone fits the budget; together they must fit it too.
+TEST_F(UpdateInProcess, FilesOutgrowingTheRunsBudgetFailTheDownloadAndChangeNothing) {
+  Install(kInstalled);
+  FileSet published = kInstalled;
+  published[0].second = "print('new main')";  // 17 bytes
+  published[2].second = "new readme";         // 10 bytes
+  Publish(published);
+  const std::string package = ReadDisk(ProgramPath("Content.vlp"));
+  const std::string config = ReadDisk(ProgramPath("config.vlp"));
+  char failedTail[256];
+  std::snprintf(failedTail, sizeof failedTail, T::kUpdaterDownloadFailedFormat, "", 200);
+
+  ProgramFiles files(program_);
+  UpdateStatus refused;
+  std::vector<std::string> texts;
+  refused.SetTextSink([&](const std::string& s) { texts.push_back(s); });
+  EXPECT_EQ(Run(files, refused, 26), 1);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_TRUE(texts.back().starts_with(server->Url("/rvmain/"))) << texts.back();
+  EXPECT_TRUE(texts.back().ends_with(failedTail)) << texts.back();
+  EXPECT_EQ(ReadDisk(ProgramPath("Content.vlp")), package);
+  EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), config);
+  EXPECT_EQ(ReadDisk(ProgramPath("readme.txt")), "old readme");
+  EXPECT_EQ(clientStarts, 0);
+
+  UpdateStatus exact;
+  EXPECT_EQ(Run(files, exact, 27), 0);
+  EXPECT_EQ(ReadMember("content\\ui\\main.lua"), "print('new main')");
+  EXPECT_EQ(ReadDisk(ProgramPath("readme.txt")), "new readme");
+  EXPECT_EQ(clientStarts, 1);
 }
 
 TEST_F(UpdateInProcess, InterruptedSwapIsRestoredAtStart) {

@@ -1,5 +1,6 @@
 // How the updater fetches files from the static-content server.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/core/result.h"
@@ -15,8 +16,8 @@ class Downloader {
   };
   // GETs a full URL, always fresh from the server. S_OK only for a 2xx answer,
   // with its body; otherwise a failure, with the server's status in *status
-  // (0 when it gave none) and no body.
-  virtual HRESULT Get(const std::string& url, Kind kind, std::string* body, int* status) = 0;
+  // (0 when it gave none) and no body. A body above maxBytes is a failure.
+  virtual HRESULT Get(const std::string& url, Kind kind, size_t maxBytes, std::string* body, int* status) = 0;
 };
 
 }  // namespace Wendrel

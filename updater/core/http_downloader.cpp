@@ -4,9 +4,11 @@
 
 namespace Wendrel {
 
-HRESULT HttpDownloader::Get(const std::string& url, Kind kind, std::string* body, int* status) {
+HRESULT HttpDownloader::Get(const std::string& url, Kind kind, size_t maxBytes, std::string* body,
+                            int* status) {
   VL3D::HTTP::HttpCallOptions options;
   options.cancel = &cancel_;
+  options.maxBodyBytes = maxBytes;
   // Files are stored as served; only a text to show is converted to GBK.
   options.convertUtf8Pages = kind == Kind::kText;
   int32_t httpStatus = 0;

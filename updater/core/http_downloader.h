@@ -11,7 +11,7 @@ namespace Wendrel {
 class HttpDownloader final : public Downloader {
  public:
   explicit HttpDownloader(const std::atomic<int32_t>& cancel) : cancel_(cancel) {}
-  HRESULT Get(const std::string& url, Kind kind, std::string* body, int* status) override;
+  HRESULT Get(const std::string& url, Kind kind, size_t maxBytes, std::string* body, int* status) override;
 
  private:
   const std::atomic<int32_t>& cancel_;

@@ -16,6 +16,9 @@ namespace T = VL3D::Texts;
 constexpr int kWaitBeforeSwapMs = 2000;
 constexpr int kWaitAfterUpdateMs = 6000;
 constexpr int kWaitBeforeStartMs = 2000;
+// The version list and the change log are not kept for the rebuild: only
+// the per-download limit applies to them.
+constexpr size_t kLoneFileLimit = platform::http::kDefaultMaxBodyBytes;
 
 std::string Format(const char* format, ...) {
   char buf[UpdateStatus::kTextCapacity + 512];
@@ -78,7 +81,8 @@ bool UpdateWorker::FetchLists(std::string* serverFile, std::string* serverText, 
   }
   status_.SetStatusText(T::kUpdaterConnecting);
   int httpStatus = 0;
-  if (Failed(downloader_.Get(UrlOf("config.vlp"), Downloader::Kind::kFile, serverFile, &httpStatus))) {
+  if (Failed(downloader_.Get(UrlOf("config.vlp"), Downloader::Kind::kFile, kLoneFileLimit, serverFile,
+                             &httpStatus))) {
     Fail(Format(T::kUpdaterReadServerVersionFailedFormat, httpStatus));
     return false;
   }
@@ -92,7 +96,8 @@ bool UpdateWorker::FetchLists(std::string* serverFile, std::string* serverText, 
     return false;
   }
   std::string changeLog;
-  if (Succeeded(downloader_.Get(UrlOf("changelog.txt"), Downloader::Kind::kText, &changeLog, &httpStatus))) {
+  if (Succeeded(downloader_.Get(UrlOf("changelog.txt"), Downloader::Kind::kText, kLoneFileLimit, &changeLog,
+                                &httpStatus))) {
     status_.PostChangeLog(std::move(changeLog));
   }
   return !status_.Cancelled();
@@ -118,14 +123,19 @@ bool UpdateWorker::DownloadRecords(std::vector<UpdateRecord>& records) {
   size_t total = 0;
   for (const UpdateRecord& record : records) total += record.action != 'D';
   size_t handled = 0;
+  // Everything stays in memory until the package is rebuilt: a run whose
+  // files outgrow the budget fails like any other failed download.
+  VL3D::HTTP::DownloadBudget budget(settings_.downloadBudget);
   for (UpdateRecord& record : records) {
     if (record.action == 'D') continue;
     std::string url = UrlOf(ListedNameUrlPath(record.name));
     int httpStatus = 0;
-    if (Failed(downloader_.Get(url, Downloader::Kind::kFile, &record.data, &httpStatus))) {
+    if (Failed(
+            downloader_.Get(url, Downloader::Kind::kFile, budget.NextLimit(), &record.data, &httpStatus))) {
       Fail(Format(T::kUpdaterDownloadFailedFormat, url.c_str(), httpStatus));
       return false;
     }
+    budget.Spend(record.data.size());
     ++handled;
     status_.SetProgress(static_cast<int>(handled * 100 / total));
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/http/download_budget.h"
 #include "platform/clock/clock.h"
 #include "updater/core/downloader.h"
 #include "updater/core/program_files.h"
@@ -19,6 +20,8 @@ struct WorkerSettings {
   // The waits before the swap and before the client starts, in percent of
   // their full length; only tests shorten them.
   int waitPercent = 100;
+  // What the changed files of one run may add up to; only tests lower it.
+  size_t downloadBudget = VL3D::HTTP::kUpdateRunBudgetBytes;
 };
 
 class UpdateWorker {
