@@ -4,12 +4,14 @@
 
 namespace VL3D::Game {
 
-HRESULT HttpComponentFetcher::Get(const std::string& url, std::string* body, int32_t* status) {
+HRESULT HttpComponentFetcher::Get(const std::string& url, size_t maxBytes, std::string* body,
+                                  int32_t* status) {
   body->clear();
   *status = 0;
   if (url.empty()) return E_FAIL;
   HTTP::HttpCallOptions options;
   options.cancel = cancel_;
+  options.maxBodyBytes = maxBytes;
   // Packages and version lists are binary: their bytes must stay as served.
   options.convertUtf8Pages = false;
   return HTTP::HttpGetToMemory(url.c_str(), *body, *status, false, options);

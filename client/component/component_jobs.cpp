@@ -19,12 +19,17 @@ int64_t NowSeconds() {
 }  // namespace
 
 ComponentJobs::ComponentJobs(std::string staticHost, ComponentFiles& files, IComponentFetcher& fetcher,
-                             IComponentStatusSink& status, platform::Clock& clock)
-    : staticHost_(std::move(staticHost)), files_(files), fetcher_(fetcher), status_(status), clock_(clock) {}
+                             IComponentStatusSink& status, platform::Clock& clock, size_t downloadBudget)
+    : staticHost_(std::move(staticHost)),
+      files_(files),
+      fetcher_(fetcher),
+      status_(status),
+      clock_(clock),
+      downloadBudget_(downloadBudget) {}
 
-bool ComponentJobs::FetchFile(const std::string& url, std::string* body) {
+bool ComponentJobs::FetchFile(const std::string& url, std::string* body, size_t maxBytes) {
   int32_t httpStatus = 0;
-  return Succeeded(fetcher_.Get(url, body, &httpStatus));
+  return Succeeded(fetcher_.Get(url, maxBytes, body, &httpStatus));
 }
 
 // Each new file is renamed over the old one, so the component keeps its old
@@ -96,9 +101,14 @@ bool ComponentJobs::CompareLists(uint32_t id, std::string* serverFile, std::vect
 
 bool ComponentJobs::FetchMembers(uint32_t id, std::vector<ChangeRecord>& changes) {
   std::string body;
+  // The members stay in memory until the rebuild: together they must fit
+  // the budget, or the update fails as a failed download does.
+  HTTP::DownloadBudget budget(downloadBudget_);
   for (ChangeRecord& change : changes) {
     if (change.action == kChangeDelete) continue;
-    if (!FetchFile(ComponentMemberUrl(staticHost_, id, change.name, NowSeconds()), &body)) return false;
+    const std::string url = ComponentMemberUrl(staticHost_, id, change.name, NowSeconds());
+    if (!FetchFile(url, &body, budget.NextLimit())) return false;
+    budget.Spend(body.size());
     change.data.emplace(body.begin(), body.end());
   }
   return true;

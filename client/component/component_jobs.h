@@ -11,6 +11,7 @@
 
 #include "client/component/component_fetcher.h"
 #include "client/component/component_files.h"
+#include "engine/http/download_budget.h"
 #include "engine/package/change_record.h"
 #include "platform/clock/clock.h"
 
@@ -31,14 +32,19 @@ class ComponentJobs {
   static constexpr int kWaitBeforeSwapMs = 2000;
 
   // staticHost: the static-content server, "host" or "host:port".
+  // downloadBudget: what the changed members of one update may add up to
+  // (they are all held in memory for the rebuild); only tests lower it.
   ComponentJobs(std::string staticHost, ComponentFiles& files, IComponentFetcher& fetcher,
-                IComponentStatusSink& status, platform::Clock& clock);
+                IComponentStatusSink& status, platform::Clock& clock,
+                size_t downloadBudget = HTTP::kUpdateRunBudgetBytes);
 
   void DownloadComponent(uint32_t id);
   void UpdateComponent(uint32_t id);
 
  private:
-  bool FetchFile(const std::string& url, std::string* body);
+  // maxBytes: the body limit; a file fetched alone has the per-download one.
+  bool FetchFile(const std::string& url, std::string* body,
+                 size_t maxBytes = platform::http::kDefaultMaxBodyBytes);
   // Reads the server's and the local list and compares them; false when a
   // step failed (its word is posted).
   bool CompareLists(uint32_t id, std::string* serverFile, std::vector<ChangeRecord>* changes);
@@ -51,6 +57,7 @@ class ComponentJobs {
   IComponentFetcher& fetcher_;
   IComponentStatusSink& status_;
   platform::Clock& clock_;
+  size_t downloadBudget_;
 };
 
 }  // namespace VL3D::Game

@@ -10,6 +10,7 @@
 
 #include "client/component/component_files.h"
 #include "client/component/component_jobs.h"
+#include "engine/http/download_budget.h"
 #include "engine/package/package.h"
 #include "engine/package/package_format.h"
 #include "platform/clock/clock.h"
@@ -64,6 +65,7 @@ struct JobRun {
   Job job = {};
   std::map<std::string, standin::CannedResponse> responses = {};  // by served path
   std::string failRenameFrom = {}, failWriteTo = {};
+  size_t downloadBudget = VL3D::HTTP::kUpdateRunBudgetBytes;
   std::vector<std::string> words = {};
   Left package = Left::kInstalled, list = Left::kInstalled;
   std::vector<std::string> comFolder = {"7.cfg", "7.vlp"};  // every name left in "com", sorted
@@ -87,7 +89,7 @@ class ComponentRuns : public ComponentFixture {
     files.failWriteTo = run.failWriteTo;
     HttpComponentFetcher fetcher;
     WordLog log;
-    ComponentJobs jobs(server->HostPort(), files, fetcher, log, clock);
+    ComponentJobs jobs(server->HostPort(), files, fetcher, log, clock, run.downloadBudget);
     if (run.job == Job::kDownload) {
       jobs.DownloadComponent(kId);
     } else {
@@ -194,6 +196,18 @@ TEST_F(ComponentRuns, TableOfDownloadsAndUpdates) {
        .job = Job::kUpdate,
        .responses = {{"/rvmain/com/7/main.lua", CannedResponse::Status(404)}},
        .words = {"update_start", "update_checking", "update_downloading", "update_download_error"}},
+      // The changed members (12 and 5 bytes) each fit alone; together they
+      // must fit the update's budget as well.
+      {.name = "update: members outgrow the update's budget",
+       .job = Job::kUpdate,
+       .downloadBudget = 16,
+       .words = {"update_start", "update_checking", "update_downloading", "update_download_error"}},
+      {.name = "update: members fill the update's budget exactly",
+       .job = Job::kUpdate,
+       .downloadBudget = 17,
+       .words = updateWords({"update_ok"}),
+       .package = Left::kUpdated,
+       .list = Left::kServed},
       {.name = "update: list cannot be written after the merge",
        .job = Job::kUpdate,
        .failWriteTo = "/com/7.cfg",
