@@ -1,8 +1,8 @@
 #include "platform/text/codepage.h"
 
+#include <iconv.h>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 
 namespace platform::text {
 namespace {

@@ -34,13 +34,20 @@ TEST(Codepage, GbkRoundTripsThroughUtf8AndUtf16) {
 
 TEST(Codepage, UnmappableAndMalformedInputBecomesQuestionMark) {
   // An emoji has no GBK form: one '?' for the whole character.
-  EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");
+  EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80"
+                      "b"),
+            "a?b");
   EXPECT_EQ(Utf16ToGbk(u"a\U0001F600b"), "a?b");
   // A lone surrogate is malformed UTF-16.
-  EXPECT_EQ(Utf16ToGbk(std::u16string_view(u"a\xD800" "b", 3)), "a?b");
+  EXPECT_EQ(Utf16ToGbk(std::u16string_view(u"a\xD800"
+                                           "b",
+                                           3)),
+            "a?b");
   // A GBK text cut after a lead byte never yields a lone lead byte.
   EXPECT_EQ(GbkToUtf8("ab\xb4"), "ab?");
-  EXPECT_EQ(Utf8ToGbk("x\xff" "y"), "x?y");
+  EXPECT_EQ(Utf8ToGbk("x\xff"
+                      "y"),
+            "x?y");
 }
 
 TEST(Codepage, PrefixNeverSplitsATwoByteCharacter) {
