@@ -48,6 +48,7 @@ CRVGame::CRVGame(platform::Clock& clock)
   HTTP::HttpSetUserAgent(HTTP::kClientUserAgent);
   SetPhysicsEnabled(true);
   Subsystems().packages = &packages_;
+  Subsystems().resources = &resourcesSlot_;
   Subsystems().ui = &uiSlot_;
   // Scripts are read the way every engine file is: packages first, then disk.
   pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {

@@ -32,6 +32,9 @@
 #include "engine/gfx/graphic.h"
 #include "engine/input/game_input.h"
 #include "engine/input/input.h"
+#include "engine/resource/game_resource_host.h"
+#include "engine/resource/res_manager.h"
+#include "engine/resource/resource_slot.h"
 #include "engine/script/host/plugin_manager.h"
 #include "engine/script/host/plugin_manager_game_ui.h"
 #include "platform/input/input_feed.h"
@@ -66,6 +69,7 @@ class CRVGame : public CVLBaseGame {
   CRVLogic& GameLogic() { return logic_; }
   CVLPluginManager& PluginManager() { return pluginManager_; }
   MountedPackages& Packages() { return packages_.List(); }
+  CVLResManager& Resources() { return resources_; }
   const VersionPair& ClientVersionPair() const { return logic_.ClientVersionPair(); }
 
   // Set by the version check; read when the game thread ends.
@@ -135,6 +139,11 @@ class CRVGame : public CVLBaseGame {
   std::unique_ptr<CVLGameDevice> deviceSlot_;
   std::unique_ptr<CVLGameInput> inputSlot_;
   GamePackages packages_;
+  // Before every owner of textures and models (the UI, the logic): those let
+  // go of their resources before the manager goes.
+  GameResourceHost resourceHost_{*this, packages_.List()};
+  CVLResManager resources_{&resourceHost_};
+  ResourceManagerSlot resourcesSlot_{resources_};
   CVLPluginManager pluginManager_;
   PluginManagerGameUi uiSlot_{pluginManager_};
   ClientEnvironment environment_;

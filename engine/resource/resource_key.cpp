@@ -1,0 +1,22 @@
+#include "engine/resource/resource_key.h"
+
+#include "engine/core/md5_hex.h"
+
+namespace VL3D {
+
+bool MakeResourceKey(std::string_view path, char* key) {
+  if (key == nullptr) return false;
+  key[0] = 'K';
+  if (Md5Hex(key + 1, path.data(), path.size()) == nullptr) {
+    key[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+std::string ResourceKey(std::string_view path) {
+  char key[kResourceKeySize];
+  return MakeResourceKey(path, key) ? std::string(key) : std::string();
+}
+
+}  // namespace VL3D
