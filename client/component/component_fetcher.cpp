@@ -14,7 +14,13 @@ HRESULT HttpComponentFetcher::Get(const std::string& url, size_t maxBytes, std::
   options.maxBodyBytes = maxBytes;
   // Packages and version lists are binary: their bytes must stay as served.
   options.convertUtf8Pages = false;
-  return HTTP::HttpGetToMemory(url.c_str(), *body, *status, false, options);
+  const HRESULT hr = HTTP::HttpGetToMemory(url.c_str(), *body, *status, false, options);
+  // Any other success (206 with a part, 204 with nothing) is not the file.
+  if (Succeeded(hr) && *status != 200) {
+    body->clear();
+    return E_FAIL;
+  }
+  return hr;
 }
 
 }  // namespace VL3D::Game

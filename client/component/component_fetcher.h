@@ -13,7 +13,7 @@ class IComponentFetcher {
  public:
   virtual ~IComponentFetcher() = default;
   // GETs a full URL, always fresh from the server, bytes kept as served.
-  // S_OK only for a 2xx answer, with its body; otherwise a failure with the
+  // S_OK only for a 200 answer that arrived whole, with its body; otherwise a failure with the
   // server's status (0 when none) and no body. A body above maxBytes is a
   // failure.
   virtual HRESULT Get(const std::string& url, size_t maxBytes, std::string* body, int32_t* status) = 0;

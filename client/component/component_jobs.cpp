@@ -5,6 +5,7 @@
 #include "client/component/component_lists.h"
 #include "client/component/component_names.h"
 #include "client/component/component_status.h"
+#include "engine/core/listed_digest.h"
 #include "engine/package/version_file.h"
 
 namespace VL3D::Game {
@@ -108,6 +109,9 @@ bool ComponentJobs::FetchMembers(uint32_t id, std::vector<ChangeRecord>& changes
     if (change.action == kChangeDelete) continue;
     const std::string url = ComponentMemberUrl(staticHost_, id, change.name, NowSeconds());
     if (!FetchFile(url, &body, budget.NextLimit())) return false;
+    // Bytes that are not the listed member (cut short, or another file)
+    // fail like a download that did not arrive.
+    if (!ContentMatchesListedDigest(change.digest, body)) return false;
     budget.Spend(body.size());
     change.data.emplace(body.begin(), body.end());
   }

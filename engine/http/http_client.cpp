@@ -25,6 +25,7 @@ net::TransferRequest BaseRequest(std::string url, const HttpCallOptions& options
   request.userAgent = HttpGetUserAgent();
   request.connectTimeoutMs = options.connectTimeoutMs;
   request.stallTimeoutMs = options.stallTimeoutMs;
+  request.totalTimeoutMs = options.totalTimeoutMs;
   request.maxBodyBytes = options.maxBodyBytes;
   request.cancel = options.cancel;
   return request;

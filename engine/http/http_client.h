@@ -23,6 +23,8 @@ struct HttpCallOptions {
   const std::atomic<int32_t>* cancel = nullptr;
   int connectTimeoutMs = platform::http::kDefaultConnectTimeoutMs;
   int stallTimeoutMs = platform::http::kDefaultStallTimeoutMs;
+  // The whole exchange's limit; 0 means none.
+  int totalTimeoutMs = 0;
   // Bodies (as received and after decoding) above this size fail the call.
   size_t maxBodyBytes = platform::http::kDefaultMaxBodyBytes;
   // The GET converts UTF-8 pages to the ANSI code page. Downloads of files

@@ -20,6 +20,8 @@ struct ChangeRecord {
   std::optional<std::vector<uint8_t>> data;
   char action = 0;
   char location = 0;
+  // The digest the version list gives for the new content (A and U).
+  std::string digest = {};
 };
 
 }  // namespace VL3D

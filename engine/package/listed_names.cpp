@@ -16,12 +16,19 @@ bool IsUnreserved(unsigned char c) {
          c == '_' || c == '~';
 }
 
+// "X:" would make the rest a path on a drive of its own; any other ':' is
+// part of an ordinary file name here.
+bool HasDrivePrefix(std::string_view name) {
+  const char c = name.front();
+  return name.size() >= 2 && name[1] == ':' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+}
+
 }  // namespace
 
 // Names are GBK: the second byte of a two-byte character may be 0x5C, which is
 // then no separator.
 bool IsSafeListedName(std::string_view name) {
-  if (name.empty() || IsSeparator(name.front())) return false;
+  if (name.empty() || IsSeparator(name.front()) || HasDrivePrefix(name)) return false;
   size_t segmentStart = 0;
   for (size_t i = 0; i <= name.size(); ++i) {
     if (i < name.size()) {
@@ -31,7 +38,7 @@ bool IsSafeListedName(std::string_view name) {
         ++i;
         continue;
       }
-      if (c < 0x20 || c == 0x7F || c == ':') return false;
+      if (c < 0x20 || c == 0x7F) return false;
       if (!IsSeparator(name[i])) continue;
     }
     std::string_view segment = name.substr(segmentStart, i - segmentStart);

@@ -7,9 +7,9 @@
 namespace VL3D {
 
 // True for a relative name that stays inside the folder it is listed for: not
-// empty, no leading separator (absolute or UNC), no drive letter or other
-// colon, no "." or ".." segment, no empty segment, no control character. Both
-// '\' and '/' count as separators.
+// empty, no leading separator (absolute or UNC), no drive prefix ("X:"), no
+// "." or ".." segment, no empty segment, no control character. Both '\' and
+// '/' count as separators; a ':' elsewhere is an ordinary character.
 bool IsSafeListedName(std::string_view name);
 
 // The URL path of a listed name: backslashes become slashes and every byte of

@@ -87,6 +87,7 @@ void VersionListDiff(std::string_view remoteText, std::string_view localText,
     ChangeRecord record;
     record.name = entry.name;
     record.action = action;
+    record.digest = entry.digest;
     changes.push_back(std::move(record));
   }
   for (const VersionEntry* entry : localIndex.Remaining()) {

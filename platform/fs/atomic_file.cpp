@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace platform::fs {
 namespace {
@@ -33,19 +38,33 @@ bool WriteAll(int fd, const uint8_t* data, size_t length, off_t offset) {
 
 std::atomic<unsigned> tempCounter{0};
 
+constexpr char kTempMarker[] = ".tmp";
+
+bool AllDigits(const std::string& text, size_t from, size_t to) {
+  if (from >= to) return false;
+  for (size_t i = from; i < to; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-int32_t AtomicFileWriter::Open(const std::string& targetPath) {
+int32_t AtomicFileWriter::Open(const std::string& targetPath, uint32_t newFileMode) {
   Abandon();
   struct stat st;
-  if (stat(targetPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrorAccessDenied;
+  const bool replacing = stat(targetPath.c_str(), &st) == 0;
+  if (replacing && S_ISDIR(st.st_mode)) return kErrorAccessDenied;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u", static_cast<long>(getpid()),
+    std::snprintf(suffix, sizeof suffix, "%s%ld.%u", kTempMarker, static_cast<long>(getpid()),
                   tempCounter.fetch_add(1, std::memory_order_relaxed));
     std::string temp = targetPath + suffix;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    static_cast<mode_t>(newFileMode & 0777));
     if (fd >= 0) {
+      // A replaced program must stay runnable, a private file private.
+      if (replacing) fchmod(fd, st.st_mode & 0777);
       fd_ = fd;
       target_ = targetPath;
       temp_ = std::move(temp);
@@ -94,11 +113,39 @@ void AtomicFileWriter::Abandon() {
   temp_.clear();
 }
 
-int32_t ReplaceFileAtomically(const std::string& realPath, const void* data, size_t length) {
+int32_t ReplaceFileAtomically(const std::string& realPath, const void* data, size_t length,
+                              uint32_t newFileMode) {
   AtomicFileWriter writer;
-  if (int32_t rc = writer.Open(realPath); rc != 0) return rc;
+  if (int32_t rc = writer.Open(realPath, newFileMode); rc != 0) return rc;
   if (!writer.Write(data, length)) return WinErrorFromErrno(errno == 0 ? EIO : errno);
   return writer.Commit();
+}
+
+bool IsTemporaryFileName(const std::string& fileName, long* pid) {
+  const size_t marker = fileName.rfind(kTempMarker);
+  if (marker == std::string::npos || marker == 0) return false;
+  const size_t pidStart = marker + sizeof kTempMarker - 1;
+  const size_t dot = fileName.find('.', pidStart);
+  if (dot == std::string::npos || !AllDigits(fileName, pidStart, dot) ||
+      !AllDigits(fileName, dot + 1, fileName.size()) || dot - pidStart > 9) {
+    return false;
+  }
+  *pid = std::strtol(fileName.c_str() + pidStart, nullptr, 10);
+  return true;
+}
+
+void RemoveAbandonedTemporaryFiles(const std::string& realFolder) {
+  namespace sfs = std::filesystem;
+  std::error_code ec;
+  sfs::recursive_directory_iterator it(realFolder, sfs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    long pid = 0;
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    if (!IsTemporaryFileName(it->path().filename().string(), &pid)) continue;
+    // A writer still at work keeps its file.
+    if (pid == getpid() || (pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))) continue;
+    unlink(it->path().c_str());
+  }
 }
 
 bool SyncFile(const std::string& realPath) {

@@ -15,9 +15,10 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Creates the temporary file beside targetPath (a real path). 0, or a
-  // Windows error number.
-  int32_t Open(const std::string& targetPath);
+  // Creates the temporary file beside targetPath (a real path). The new file
+  // gets the permission bits of the file it replaces; a file made anew gets
+  // newFileMode less the umask. 0, or a Windows error number.
+  int32_t Open(const std::string& targetPath, uint32_t newFileMode = 0666);
   // Appends at the current end; false when the system wrote less.
   bool Write(const void* data, size_t length);
   // Writes at an offset without moving the end used by Write().
@@ -38,9 +39,19 @@ class AtomicFileWriter {
   uint64_t position_ = 0;
 };
 
-// Replaces (or creates) the file at realPath with the given bytes, atomically.
-// 0, or a Windows error number.
-int32_t ReplaceFileAtomically(const std::string& realPath, const void* data, size_t length);
+// Replaces (or creates) the file at realPath with the given bytes, atomically,
+// with the modes of AtomicFileWriter::Open. 0, or a Windows error number.
+int32_t ReplaceFileAtomically(const std::string& realPath, const void* data, size_t length,
+                              uint32_t newFileMode = 0666);
+
+// True for the name of a writer's temporary file ("<name>.tmp<pid>.<n>"),
+// with the process that made it.
+bool IsTemporaryFileName(const std::string& fileName, long* pid);
+
+// Removes the temporary files below realFolder that a process which no
+// longer runs left behind (it was killed between Open and Commit). Symbolic
+// links are not followed.
+void RemoveAbandonedTemporaryFiles(const std::string& realFolder);
 
 // Renames an already written file over the target after syncing it, then
 // syncs the folder (for callers that build the new file themselves).

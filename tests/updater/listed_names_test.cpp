@@ -15,6 +15,8 @@ TEST(ListedNames, RefusesNamesThatLeaveTheProgramFolder) {
       {"bin/readme.txt", true},
       {"a..b\\c...d", true},
       {"\xb1\x5c\xc3\xfb.txt", true},  // a GBK character whose second byte is '\'
+      {"notes\\10:30.txt", true},      // a colon is an ordinary character here
+      {"data\\C:\\x", true},
       {"", false},
       {"..\\evil.txt", false},
       {"content\\..\\..\\evil.txt", false},
@@ -39,6 +41,26 @@ TEST(ListedNames, PackageMembersBeginWithContentInAnyCase) {
   EXPECT_FALSE(IsPackageMemberName("content.txt"));
   EXPECT_FALSE(IsPackageMemberName("contents\\a.lua"));
   EXPECT_FALSE(IsPackageMemberName("bin\\content\\a.lua"));
+}
+
+TEST(ListedNames, UpdaterOwnFilesAndProgramsAreKnownInAnyCase) {
+  for (const char* own : {"Wendrel.lock", "content.VLP", "__Content.vlp", "CONTENT_BAK.vlp"}) {
+    EXPECT_TRUE(IsUpdaterOwnFileName(own)) << own;
+  }
+  for (const char* other : {"config.vlp", "data\\Content.vlp", "Content.vlp.txt"}) {
+    EXPECT_FALSE(IsUpdaterOwnFileName(other)) << other;
+  }
+  for (const char* program : {"Orvine", "wendrel.exe", "DASTREL", "bin\\Orvine.EXE"}) {
+    EXPECT_TRUE(IsProgramFileName(program)) << program;
+  }
+  for (const char* other : {"Orvine.txt", "orvine2", ".exe", "readme.txt"}) {
+    EXPECT_FALSE(IsProgramFileName(other)) << other;
+  }
+}
+
+TEST(ListedNames, PrintableNameEscapesControlBytesOnly) {
+  EXPECT_EQ(PrintableName("a\x1b[2Jb\n\x7f.txt"), "a\\x1B[2Jb\\x0A\\x7F.txt");
+  EXPECT_EQ(PrintableName("dir\\\xb5\xc7.lua"), "dir\\\xb5\xc7.lua");
 }
 
 TEST(ListedNames, UrlPathEncodesEveryReservedByte) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/texts.h"
+#include "engine/package/version_file.h"
 #include "tests/updater/update_fixture.h"
 #include "updater/core/instance_lock.h"
 
@@ -62,6 +63,7 @@ TEST_F(UpdateRun, AddsUpdatesAndDeletesMembersAndLooseFiles) {
       {"content\\ui\\page.htm", utf8Page},                   // added, served as a UTF-8 page
       {"readme.txt", "new readme"},                          // updated loose file
       {"bin\\tools\\read me.txt", "spaces in the name"},     // added in a new folder
+      {"notes\\10:30.txt", "a colon is part of a name"},     // added
   };
   Publish(published);
   server->SetResponse("/rvmain/content/ui/page.htm",
@@ -80,6 +82,7 @@ TEST_F(UpdateRun, AddsUpdatesAndDeletesMembersAndLooseFiles) {
   EXPECT_FALSE(HasMember("content\\models\\old.mdx"));
   EXPECT_EQ(ReadDisk(ProgramPath("readme.txt")), "new readme");
   EXPECT_EQ(ReadDisk(ProgramPath("bin/tools/read me.txt")), "spaces in the name");
+  EXPECT_EQ(ReadDisk(ProgramPath("notes/10:30.txt")), "a colon is part of a name");
   EXPECT_FALSE(Exists(ProgramPath("data/obsolete.txt")));
   EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), ReadDisk(server_ + "/config.vlp"));
   EXPECT_FALSE(Exists(ProgramPath("__Content.vlp")));
@@ -226,9 +229,21 @@ TEST_F(UpdateRun, UnwritableLooseFileIsCountedAndTheClientIsNotStarted) {
   std::snprintf(expected, sizeof expected, T::kUpdaterLooseFilesFailedFormat, 1);
   EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), Line(expected)), run.lines.end());
   EXPECT_EQ(ReadDisk(ProgramPath("readme.txt")), "new readme");
-  // As before: the version file is still replaced.
-  EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), ReadDisk(server_ + "/config.vlp"));
+  // The version file is replaced, but it does not call the missing file
+  // current: the next run fetches it again.
+  std::string listText;
+  ASSERT_TRUE(VL3D::ReadVersionListText(ReadDisk(ProgramPath("config.vlp")), &listText));
+  EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")).substr(0, 16),
+            ReadDisk(server_ + "/config.vlp").substr(0, 16));
+  EXPECT_NE(listText.find(ListText({{"readme.txt", "new readme"}})), std::string::npos) << listText;
+  EXPECT_EQ(listText.find("blocked.txt"), std::string::npos) << listText;
   EXPECT_TRUE(ClientNotStarted());
+
+  std::filesystem::remove_all(ProgramPath("blocked.txt"));
+  UpdaterRun again = RunUpdater();
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(ReadDisk(ProgramPath("blocked.txt")), "cannot land");
+  EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), ReadDisk(server_ + "/config.vlp"));
 }
 
 TEST_F(UpdateRun, SecondInstanceOnlyReportsTheRunningOne) {

@@ -190,5 +190,22 @@ TEST_F(UpdateInProcess, InterruptedSwapIsRestoredAtStart) {
   EXPECT_EQ(ReadDisk(ProgramPath("Content.vlp")), package);
 }
 
+// The downloads are held once: the rebuild takes the members' bytes over
+// instead of copying them, and leaves the loose files' for their writes.
+TEST_F(UpdateInProcess, RebuildTakesTheMembersBytesOverAndKeepsTheLooseFiles) {
+  Install(kInstalled);
+  ProgramFiles files(program_);
+  std::vector<UpdateRecord> records(2);
+  records[0] = {"content\\ui\\main.lua", 'U', false, "", std::vector<uint8_t>(4096, 'm')};
+  records[1] = {"readme.txt", 'U', true, "", std::vector<uint8_t>(10, 'r')};
+
+  ASSERT_EQ(files.RebuildPackage(records, {}), S_OK);
+
+  EXPECT_TRUE(records[0].data.empty());
+  EXPECT_EQ(records[1].data.size(), 10u);
+  ASSERT_EQ(files.SwapInRebuiltPackage(), S_OK);
+  EXPECT_EQ(ReadMember("content\\ui\\main.lua"), std::string(4096, 'm'));
+}
+
 }  // namespace
 }  // namespace orv_test

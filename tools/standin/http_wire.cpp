@@ -98,9 +98,9 @@ std::string ReasonPhrase(int status) {
   }
 }
 
-std::string ResponseHead(int status, size_t contentLength, const HeaderList& headers) {
+std::string ResponseHead(int status, size_t contentLength, const HeaderList& headers, bool withLength) {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) + "\r\n";
-  head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
+  if (withLength) head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
   head += "Connection: close\r\n";
   for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
   head += "\r\n";

@@ -30,6 +30,6 @@ std::string FindHeader(const HeaderList& headers, std::string_view name);
 std::string ReasonPhrase(int status);
 
 // Status line, Content-Length, Connection: close, then the given headers.
-std::string ResponseHead(int status, size_t contentLength, const HeaderList& headers);
+std::string ResponseHead(int status, size_t contentLength, const HeaderList& headers, bool withLength = true);
 
 }  // namespace standin

@@ -125,6 +125,13 @@ CannedResponse CannedResponse::Slow(int pieceDelayMs, std::optional<std::string>
   return response;
 }
 
+CannedResponse CannedResponse::UntilClose(std::string body) {
+  CannedResponse response;
+  response.body = std::move(body);
+  response.untilClose = true;
+  return response;
+}
+
 Server::Server(ServerOptions options) : options_(std::move(options)) {}
 
 Server::~Server() {
@@ -319,11 +326,13 @@ Server::Answer Server::Decide(const RecordedRequest& request) {
   Encode(canned->coding, answer.body, answer.headers);
   answer.slowPieceDelayMs = canned->slowPieceDelayMs;
   answer.slowPieceBytes = canned->slowPieceBytes == 0 ? 1 : canned->slowPieceBytes;
+  answer.untilClose = canned->untilClose;
   return answer;
 }
 
 void Server::SendAnswer(int fd, const Answer& answer) {
-  if (!SendAll(fd, ResponseHead(answer.status, answer.body.size(), answer.headers))) return;
+  if (!SendAll(fd, ResponseHead(answer.status, answer.body.size(), answer.headers, !answer.untilClose)))
+    return;
   if (answer.slowPieceDelayMs <= 0) {
     SendAll(fd, answer.body);
     return;

@@ -52,6 +52,8 @@ struct CannedResponse {
   // slowPieceDelayMs, for as long as the client keeps reading.
   int slowPieceDelayMs = 0;
   size_t slowPieceBytes = 1;
+  // No Content-Length: the body ends where the connection closes.
+  bool untilClose = false;
 
   static CannedResponse Status(int status);  // with a small error page
   static CannedResponse Text(std::string body, std::string contentType = "text/plain");
@@ -59,6 +61,8 @@ struct CannedResponse {
   static CannedResponse Redirect(std::string location, int status = 302);
   static CannedResponse Encoded(BodyCoding coding, std::optional<std::string> body = std::nullopt);
   static CannedResponse Slow(int pieceDelayMs, std::optional<std::string> body = std::nullopt);
+  // 200 with the body and no length: a client cannot tell it was cut short.
+  static CannedResponse UntilClose(std::string body);
 };
 
 struct RecordedRequest {
@@ -107,6 +111,7 @@ class Server {
     std::string body;
     int slowPieceDelayMs = 0;
     size_t slowPieceBytes = 1;
+    bool untilClose = false;
   };
 
   void AcceptLoop();

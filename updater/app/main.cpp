@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
 
   ProgramFiles files(folder);
   files.RestoreInterruptedSwap();
+  files.RemoveAbandonedTemporaryFiles();
   std::vector<std::string> problems;
   VL3D::DeploySettings deploy = VL3D::LoadDeploySettings(folder, &problems);
   for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());

@@ -9,11 +9,17 @@ HRESULT HttpDownloader::Get(const std::string& url, Kind kind, size_t maxBytes, 
   VL3D::HTTP::HttpCallOptions options;
   options.cancel = &cancel_;
   options.maxBodyBytes = maxBytes;
+  options.totalTimeoutMs = deadlineMs_;
   // Files are stored as served; only a text to show is converted to GBK.
   options.convertUtf8Pages = kind == Kind::kText;
   int32_t httpStatus = 0;
   HRESULT hr = VL3D::HTTP::HttpGetToMemory(url.c_str(), *body, httpStatus, false, options);
   *status = httpStatus;
+  // Any other success (206 with a part, 204 with nothing) is not the file.
+  if (Succeeded(hr) && httpStatus != 200) {
+    body->clear();
+    return E_FAIL;
+  }
   return hr;
 }
 

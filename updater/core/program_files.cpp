@@ -14,6 +14,7 @@
 #include "platform/fs/engine_folders.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/win_error.h"
+#include "updater/core/listed_names.h"
 
 namespace Wendrel {
 namespace {
@@ -49,10 +50,15 @@ HRESULT ProgramFiles::MakeParentFolders(std::string_view name) {
 
 HRESULT ProgramFiles::WriteWhole(std::string_view name, std::string_view bytes) {
   std::string path;
-  if (Resolve(name, true, &path) == platform::fs::kErrorPathNotFound && Failed(MakeParentFolders(name))) {
-    return E_FAIL;
+  int32_t error = Resolve(name, true, &path);
+  if (error == platform::fs::kErrorPathNotFound) {
+    if (Failed(MakeParentFolders(name))) return E_FAIL;
+    error = Resolve(name, true, &path);
   }
-  return VL3D::WriteWholeFile(name, bytes.size(), bytes.data()) == 0 ? S_OK : E_FAIL;
+  if (error != 0) return E_FAIL;
+  const uint32_t newFileMode = IsProgramFileName(name) ? 0777 : 0666;
+  return platform::fs::ReplaceFileAtomically(path, bytes.data(), bytes.size(), newFileMode) == 0 ? S_OK
+                                                                                                 : E_FAIL;
 }
 
 HRESULT ProgramFiles::Remove(std::string_view name) {
@@ -73,18 +79,22 @@ void ProgramFiles::RestoreInterruptedSwap() {
   if (RenameFile(backup, package) == 0) platform::fs::SyncFolder(Folder());
 }
 
-HRESULT ProgramFiles::RebuildPackage(const std::vector<UpdateRecord>& records, const PackProgress& progress) {
+void ProgramFiles::RemoveAbandonedTemporaryFiles() {
+  platform::fs::RemoveAbandonedTemporaryFiles(folder_);
+}
+
+HRESULT ProgramFiles::RebuildPackage(std::vector<UpdateRecord>& records, const PackProgress& progress) {
   std::string package, rebuilt;
   if (Resolve(kPackageName, false, &package) != 0 || Resolve(kRebuiltPackageName, true, &rebuilt) != 0) {
     return E_FAIL;
   }
   std::vector<VL3D::ChangeRecord> changes;
-  for (const UpdateRecord& record : records) {
+  for (UpdateRecord& record : records) {
     if (record.loose) continue;
     VL3D::ChangeRecord change;
     change.name = record.name;
     change.action = record.action;
-    if (record.action != 'D') change.data.emplace(record.data.begin(), record.data.end());
+    if (record.action != 'D') change.data.emplace(std::move(record.data));
     changes.push_back(std::move(change));
   }
   VL3D::Package old;

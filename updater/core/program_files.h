@@ -30,7 +30,8 @@ class ProgramFiles {
   HRESULT ReadWhole(std::string_view name, std::string* bytes);
   // Written to a temporary file beside it, synced, then renamed over the old
   // one, so a crash leaves either the old or the new file. Missing folders on
-  // the way are created.
+  // the way are created. A replaced file keeps its mode; a new file named as
+  // one of the programs is made runnable.
   HRESULT WriteWhole(std::string_view name, std::string_view bytes);
   // A file that is not there counts as removed.
   HRESULT Remove(std::string_view name);
@@ -38,11 +39,15 @@ class ProgramFiles {
   // A swap interrupted after the old package was moved aside leaves only the
   // backup: put it back.
   void RestoreInterruptedSwap();
+  // Removes the temporary files a killed run left anywhere in the folder.
+  void RemoveAbandonedTemporaryFiles();
 
   // Rebuilds "Content.vlp" with the package members of records into
-  // "__Content.vlp"; progress gets (index, total) after every member.
+  // "__Content.vlp"; progress gets (index, total) after every member. The
+  // members' data is moved out of the records (the loose files' stays), so
+  // the run holds each download once.
   using PackProgress = std::function<void(size_t index, size_t total)>;
-  HRESULT RebuildPackage(const std::vector<UpdateRecord>& records, const PackProgress& progress);
+  HRESULT RebuildPackage(std::vector<UpdateRecord>& records, const PackProgress& progress);
   void DiscardRebuiltPackage();
   // Puts "__Content.vlp" in the place of "Content.vlp": the new file is
   // synced, the old one kept as "Content_bak.vlp", the new one renamed over

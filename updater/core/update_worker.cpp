@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/listed_digest.h"
 #include "engine/core/texts.h"
 #include "updater/core/listed_names.h"
 #include "updater/core/version_lists.h"
@@ -52,9 +53,13 @@ void UpdateWorker::Run() {
 
   status_.SetStatusText(T::kUpdaterWriting);
   if (members > 0 && !WritePackage(records)) return;
-  int failures = WriteLooseFiles(records);
+  std::vector<std::string> stale;
+  int failures = WriteLooseFiles(records, &stale);
   bool hadRecords = !records.empty();
   records.clear();
+  // The version file must not call a file current that is not in place:
+  // those keep their old entries and are fetched again next time.
+  if (!stale.empty()) serverFile = VersionFileKeepingStale(serverFile, serverText, localText, stale);
 
   if (failures > 0) {
     Fail(Format(T::kUpdaterLooseFilesFailedFormat, failures));
@@ -66,7 +71,7 @@ void UpdateWorker::Run() {
   status_.SetStatusText(T::kUpdaterStartingClient);
   Wait(kWaitBeforeStartMs);
 
-  if (Failed(files_.WriteWhole(kVersionFileName, serverFile))) {
+  if (serverFile.empty() || Failed(files_.WriteWhole(kVersionFileName, serverFile))) {
     Fail(T::kUpdaterWriteConfigFailed);
     return;
   }
@@ -108,11 +113,11 @@ bool UpdateWorker::FetchLists(std::string* serverFile, std::string* serverText, 
 bool UpdateWorker::VerifyRecords(std::vector<UpdateRecord>& records, size_t* members) {
   status_.SetStatusText(T::kUpdaterVerifying);
   for (UpdateRecord& record : records) {
-    if (!IsSafeListedName(record.name)) {
-      Fail(Format(T::kUpdaterBadFileNameFormat, record.name.c_str()));
+    record.loose = !IsPackageMemberName(record.name);
+    if (!IsSafeListedName(record.name) || (record.loose && IsUpdaterOwnFileName(record.name))) {
+      Fail(Format(T::kUpdaterBadFileNameFormat, PrintableName(record.name).c_str()));
       return false;
     }
-    record.loose = !IsPackageMemberName(record.name);
     if (!record.loose) ++*members;
   }
   return true;
@@ -126,23 +131,28 @@ bool UpdateWorker::DownloadRecords(std::vector<UpdateRecord>& records) {
   // Everything stays in memory until the package is rebuilt: a run whose
   // files outgrow the budget fails like any other failed download.
   VL3D::HTTP::DownloadBudget budget(settings_.downloadBudget);
+  std::string body;
   for (UpdateRecord& record : records) {
     if (record.action == 'D') continue;
     std::string url = UrlOf(ListedNameUrlPath(record.name));
     int httpStatus = 0;
-    if (Failed(
-            downloader_.Get(url, Downloader::Kind::kFile, budget.NextLimit(), &record.data, &httpStatus))) {
+    // A body that is not the listed file (cut short, or another one) fails
+    // like a download that did not arrive: nothing is written.
+    if (Failed(downloader_.Get(url, Downloader::Kind::kFile, budget.NextLimit(), &body, &httpStatus)) ||
+        !VL3D::ContentMatchesListedDigest(record.digest, body)) {
       Fail(Format(T::kUpdaterDownloadFailedFormat, url.c_str(), httpStatus));
       return false;
     }
-    budget.Spend(record.data.size());
+    budget.Spend(body.size());
+    record.data.assign(body.begin(), body.end());
+    std::string().swap(body);
     ++handled;
     status_.SetProgress(static_cast<int>(handled * 100 / total));
   }
   return true;
 }
 
-bool UpdateWorker::WritePackage(const std::vector<UpdateRecord>& records) {
+bool UpdateWorker::WritePackage(std::vector<UpdateRecord>& records) {
   status_.SetProgress(0);
   HRESULT hr = files_.RebuildPackage(records, [this](size_t index, size_t total) {
     if (total > 0) status_.SetProgress(static_cast<int>((index + 1) * 100 / total));
@@ -160,16 +170,19 @@ bool UpdateWorker::WritePackage(const std::vector<UpdateRecord>& records) {
   return true;
 }
 
-int UpdateWorker::WriteLooseFiles(std::vector<UpdateRecord>& records) {
+int UpdateWorker::WriteLooseFiles(std::vector<UpdateRecord>& records, std::vector<std::string>* stale) {
   int failures = 0;
   for (UpdateRecord& record : records) {
     if (!record.loose) continue;
     if (record.action == 'D') {
-      files_.Remove(record.name);
-    } else if (Failed(files_.WriteWhole(record.name, record.data))) {
+      if (Failed(files_.Remove(record.name))) stale->push_back(record.name);
+    } else if (Failed(files_.WriteWhole(record.name,
+                                        std::string_view(reinterpret_cast<const char*>(record.data.data()),
+                                                         record.data.size())))) {
       ++failures;
+      stale->push_back(record.name);
     }
-    std::string().swap(record.data);
+    std::vector<uint8_t>().swap(record.data);
   }
   return failures;
 }

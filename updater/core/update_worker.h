@@ -34,8 +34,10 @@ class UpdateWorker {
   bool FetchLists(std::string* serverFile, std::string* serverText, std::string* localText);
   bool VerifyRecords(std::vector<UpdateRecord>& records, size_t* members);
   bool DownloadRecords(std::vector<UpdateRecord>& records);
-  bool WritePackage(const std::vector<UpdateRecord>& records);
-  int WriteLooseFiles(std::vector<UpdateRecord>& records);
+  bool WritePackage(std::vector<UpdateRecord>& records);
+  // The number of files that could not be written; stale gets the names of
+  // every loose record not put in place (removals included).
+  int WriteLooseFiles(std::vector<UpdateRecord>& records, std::vector<std::string>* stale);
   void Fail(const std::string& gbkText);
   void Wait(int milliseconds);
   std::string UrlOf(const std::string& path) const;

@@ -120,6 +120,16 @@ class ComponentRuns : public ComponentFixture {
 
 TEST_F(ComponentRuns, TableOfDownloadsAndUpdates) {
   using standin::CannedResponse;
+  auto Partial = [](std::string part) {
+    CannedResponse response = CannedResponse::Text(std::move(part));
+    response.status = 206;
+    return response;
+  };
+  auto NoContent = [] {
+    CannedResponse response = CannedResponse::Empty();
+    response.status = 204;
+    return response;
+  };
   const std::vector<std::string> kUpdateStarted = {"update_start", "update_checking", "update_downloading",
                                                    "update_merging"};
   auto updateWords = [&](std::vector<std::string> tail) {
@@ -147,6 +157,15 @@ TEST_F(ComponentRuns, TableOfDownloadsAndUpdates) {
        .job = Job::kDownload,
        .responses = {{"/rvmain/com/7.vlp", CannedResponse::Status(500)}},
        .words = {"download_start", "download_vlp_failed"}},
+      {.name = "download: package 206 with a part of it",
+       .job = Job::kDownload,
+       .responses = {{"/rvmain/com/7.vlp", Partial("XPLV")}},
+       .words = {"download_start", "download_vlp_failed"}},
+      {.name = "download: list 204 without a body",
+       .job = Job::kDownload,
+       .responses = {{"/rvmain/com/7.cfg", NoContent()}},
+       .words = {"download_start", "download_cfg_failed"},
+       .comFolder = {"7.cfg", "7.vlp", "__7.vlp"}},
       {.name = "download: list 404",
        .job = Job::kDownload,
        .responses = {{"/rvmain/com/7.cfg", CannedResponse::Status(404)}},
@@ -195,6 +214,18 @@ TEST_F(ComponentRuns, TableOfDownloadsAndUpdates) {
       {.name = "update: member 404",
        .job = Job::kUpdate,
        .responses = {{"/rvmain/com/7/main.lua", CannedResponse::Status(404)}},
+       .words = {"update_start", "update_checking", "update_downloading", "update_download_error"}},
+      {.name = "update: list 206 with a part of it",
+       .job = Job::kUpdate,
+       .responses = {{"/rvmain/com/7.cfg", Partial("1.0,1.0")}},
+       .words = {"update_start", "update_remote_cfg_read_error"}},
+      {.name = "update: member cut short before the close",
+       .job = Job::kUpdate,
+       .responses = {{"/rvmain/com/7/main.lua", CannedResponse::UntilClose("pri")}},
+       .words = {"update_start", "update_checking", "update_downloading", "update_download_error"}},
+      {.name = "update: member is not the listed file",
+       .job = Job::kUpdate,
+       .responses = {{"/rvmain/com/7/main.lua", CannedResponse::Text("print('something else')")}},
        .words = {"update_start", "update_checking", "update_downloading", "update_download_error"}},
       // The changed members (12 and 5 bytes) each fit alone; together they
       // must fit the update's budget as well.
