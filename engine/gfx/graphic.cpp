@@ -86,6 +86,10 @@ HRESULT CVLGraphic::CreateDevice() {
   return S_OK;
 }
 
+HRESULT CVLGraphic::SetTexture(gfx::ITexture* texture) {
+  return device_ ? device_->SetTexture(0, texture) : E_FAIL;
+}
+
 int32_t CVLGraphic::Release() {
   const int32_t count = CVLBaseObject::Release();
   if (count == 0) {

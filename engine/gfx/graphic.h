@@ -80,6 +80,9 @@ class CVLGraphic : public CVLBaseObject {
   HRESULT SetRenderState(uint32_t state, uint32_t value);
   // 0 when the state cannot be read.
   uint32_t GetRenderState(uint32_t state);
+  // Binds the device texture of an engine texture (its untimed one) to
+  // stage 0, or unbinds with null. E_FAIL without a device.
+  HRESULT SetTexture(platform::gfx::ITexture* texture);
 
   platform::gfx::PresentParameters BuildPresentParameters() const;
 

@@ -4,13 +4,16 @@
 // two implementations: OpenGL 4.5 (platform/gfx/gl) and a recording device
 // for tests (recording_device.h).
 //
-// Later resources (textures, vertex and index buffers, render targets,
-// sprites, fonts) are made by the device and drawn by it; their operations
-// join this interface as they are built, and the OpenGL device draws them
-// through one generated shader that stands in for the fixed-function stages.
+// Later resources (vertex and index buffers, render targets, sprites, fonts)
+// are made by the device and drawn by it; their operations join this
+// interface as they are built, each in a section of its own, and the OpenGL
+// device draws them through one generated shader that stands in for the
+// fixed-function stages.
 #pragma once
 #include <memory>
 
+#include "platform/gfx/fvf.h"
+#include "platform/gfx/texture.h"
 #include "platform/gfx/types.h"
 
 struct SDL_Window;
@@ -47,6 +50,33 @@ class IDevice {
 
   // Copies the back buffer (for tests and screenshots).
   virtual HRESULT ReadBackBuffer(Image& image) = 0;
+
+  // ---- Textures (texture.h) ----
+
+  // Number of texture stages SetTexture accepts.
+  static constexpr uint32_t kTextureStages = 8;
+
+  // Makes a 2D texture in the managed pool (kPoolDefault is taken as
+  // managed): usage 0, formats A8R8G8B8, X8R8G8B8 and DXT1/3/5, any size up
+  // to the largest edge of the caps (no power of two needed); levels 0 makes
+  // the whole chain. kInvalidCall for anything else.
+  virtual HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                uint32_t format, uint32_t pool, std::unique_ptr<ITexture>& texture) = 0;
+  // Binds a texture made by this device to a stage, or unbinds (null). The
+  // caller keeps ownership; a texture that is destroyed unbinds itself.
+  virtual HRESULT SetTexture(uint32_t stage, ITexture* texture) = 0;
+  virtual HRESULT GetTexture(uint32_t stage, ITexture*& texture) = 0;
+
+  // ---- Vertices from memory (fvf.h) ----
+
+  // The vertex format of DrawPrimitiveUP.
+  virtual HRESULT SetFVF(uint32_t fvf) = 0;
+  // Draws primitives from vertices in memory, stride bytes apart, with the
+  // texture of stage 0 (texture colour times the diffuse colour; the diffuse
+  // colour alone without a texture), point sampling of level 0, and the
+  // alpha-blending and depth render states.
+  virtual HRESULT DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,
+                                  uint32_t stride) = 0;
 };
 
 // The Direct3D object: checks what the adapter can do and creates devices.

@@ -14,7 +14,40 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
+std::string TextureName(ITexture* texture) {
+  auto* recorded = static_cast<RecordingTexture*>(texture);
+  return recorded ? "#" + std::to_string(recorded->Serial()) : "null";
+}
+
 }  // namespace
+
+RecordingTexture::RecordingTexture(std::shared_ptr<TextureBindings> bindings, uint32_t serial)
+    : bindings_(std::move(bindings)), serial_(serial) {
+  ++bindings_->live;
+}
+
+RecordingTexture::~RecordingTexture() {
+  bindings_->Forget(this);
+  --bindings_->live;
+}
+
+HRESULT RecordingTexture::GetLevelDesc(uint32_t level, SurfaceDesc& desc) const {
+  return storage_.Describe(level, desc);
+}
+
+HRESULT RecordingTexture::LockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags) {
+  return storage_.Lock(level, locked, rect, flags);
+}
+
+HRESULT RecordingTexture::UnlockRect(uint32_t level) {
+  return storage_.Unlock(level) ? S_OK : kInvalidCall;
+}
+
+Color RecordingTexture::PixelAt(uint32_t level, uint32_t x, uint32_t y) const {
+  const TextureStorage::Level& bytes = storage_.LevelAt(level);
+  const unsigned char* p = &bytes.bytes[size_t{y} * bytes.pitch + size_t{x} * 4];
+  return Color{p[0]} | Color{p[1]} << 8 | Color{p[2]} << 16 | Color{p[3]} << 24;
+}
 
 RecordingDevice::RecordingDevice(RecordingLog& log, const PresentParameters& parameters,
                                  RecordingDevice** slot)
@@ -25,6 +58,7 @@ RecordingDevice::RecordingDevice(RecordingLog& log, const PresentParameters& par
 
 RecordingDevice::~RecordingDevice() {
   Record("Destroy");
+  bindings_->deviceAlive = false;
   if (slot_ && *slot_ == this) *slot_ = nullptr;
 }
 
@@ -139,6 +173,52 @@ HRESULT RecordingDevice::GetDeviceCaps(DeviceCaps& out) {
 
 HRESULT RecordingDevice::ReadBackBuffer(Image& image) {
   image = backBuffer_;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                       uint32_t format, uint32_t pool, std::unique_ptr<ITexture>& texture) {
+  HRESULT hr = S_OK;
+  if (!createTextureResults.empty()) {
+    hr = createTextureResults.front();
+    createTextureResults.pop_front();
+  }
+  Record("CreateTexture " + std::to_string(width) + "x" + std::to_string(height) + " " +
+         std::to_string(levels) + " " + Hex(format) + " " + Hex(static_cast<uint32_t>(hr)));
+  if (Failed(hr)) return hr;
+  auto made = std::make_unique<RecordingTexture>(bindings_, textureSerial_ + 1);
+  hr = made->Storage().Allocate(width, height, levels, usage, format, pool, kMaxTextureSize);
+  if (Failed(hr)) return hr;
+  ++textureSerial_;
+  texture = std::move(made);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetTexture(uint32_t stage, ITexture* texture) {
+  Record("SetTexture " + std::to_string(stage) + " " + TextureName(texture));
+  if (stage >= kTextureStages) return kInvalidCall;
+  bindings_->stages[stage] = texture;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetTexture(uint32_t stage, ITexture*& texture) {
+  texture = nullptr;
+  if (stage >= kTextureStages) return kInvalidCall;
+  texture = bindings_->stages[stage];
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetFVF(uint32_t fvf) {
+  Record("SetFVF " + Hex(fvf));
+  fvf_ = fvf;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount,
+                                         const void* vertices, uint32_t stride) {
+  Record("DrawPrimitiveUP " + std::to_string(primitiveType) + " " + std::to_string(primitiveCount) + " " +
+         TextureName(bindings_->stages[0]));
+  if (vertices == nullptr || primitiveCount == 0 || stride == 0 || fvf_ == 0) return kInvalidCall;
   return S_OK;
 }
 

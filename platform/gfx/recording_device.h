@@ -10,11 +10,37 @@
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/texture_bindings.h"
+#include "platform/gfx/texture_storage.h"
 
 namespace platform::gfx {
 
 struct RecordingLog {
   std::vector<std::string> calls;
+};
+
+// A texture of the recording device: its levels live in memory only, so a
+// test reads what was uploaded by locking it. Each has a serial number
+// (from 1, per device) by which the log names it.
+class RecordingTexture final : public ITexture {
+ public:
+  RecordingTexture(std::shared_ptr<TextureBindings> bindings, uint32_t serial);
+  ~RecordingTexture() override;
+
+  uint32_t GetLevelCount() const override { return storage_.LevelCount(); }
+  HRESULT GetLevelDesc(uint32_t level, SurfaceDesc& desc) const override;
+  HRESULT LockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags) override;
+  HRESULT UnlockRect(uint32_t level) override;
+
+  TextureStorage& Storage() { return storage_; }
+  uint32_t Serial() const { return serial_; }
+  // The pixel at (x, y) of an A8R8G8B8 or X8R8G8B8 level, as stored.
+  Color PixelAt(uint32_t level, uint32_t x, uint32_t y) const;
+
+ private:
+  std::shared_ptr<TextureBindings> bindings_;
+  TextureStorage storage_;
+  uint32_t serial_;
 };
 
 class RecordingDevice final : public IDevice {
@@ -38,6 +64,20 @@ class RecordingDevice final : public IDevice {
   const PresentParameters& GetPresentParameters() const override { return parameters_; }
   HRESULT ReadBackBuffer(Image& image) override;
 
+  HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
+                        uint32_t pool, std::unique_ptr<ITexture>& texture) override;
+  HRESULT SetTexture(uint32_t stage, ITexture* texture) override;
+  HRESULT GetTexture(uint32_t stage, ITexture*& texture) override;
+  HRESULT SetFVF(uint32_t fvf) override;
+  HRESULT DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,
+                          uint32_t stride) override;
+
+  // Textures of this device not yet destroyed.
+  uint32_t LiveTextures() const { return bindings_->live; }
+  // The result of the next texture creations, in order; S_OK once empty
+  // (a failure makes no texture).
+  std::deque<HRESULT> createTextureResults;
+
   // Answers of the next cooperative-level tests, in order; S_OK once empty.
   std::deque<HRESULT> cooperativeLevels;
   // Results of the next resets, in order; S_OK once empty.
@@ -57,6 +97,9 @@ class RecordingDevice final : public IDevice {
   RenderStateTable states_;
   Image backBuffer_;
   bool inScene_ = false;
+  std::shared_ptr<TextureBindings> bindings_ = std::make_shared<TextureBindings>();
+  uint32_t textureSerial_ = 0;
+  uint32_t fvf_ = 0;
 };
 
 class RecordingDriver final : public IDriver {

@@ -26,6 +26,10 @@ enum Format : uint32_t {
   kFormatD24S8 = 75,
   kFormatD24X8 = 77,
   kFormatD16 = 80,
+  // Block-compressed texture formats (four-character codes).
+  kFormatDXT1 = 0x31545844,  // "DXT1"
+  kFormatDXT3 = 0x33545844,  // "DXT3"
+  kFormatDXT5 = 0x35545844,  // "DXT5"
 };
 
 // Back-buffer formats without alpha read back with alpha 0xFF.

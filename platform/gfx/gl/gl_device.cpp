@@ -1,6 +1,9 @@
 #include "platform/gfx/gl/gl_device.h"
 
+#include <algorithm>
+
 #include "platform/gfx/clear_area.h"
+#include "platform/gfx/gl/gl_texture.h"
 
 namespace platform::gfx {
 
@@ -39,6 +42,21 @@ bool HasAnisotropy() {
          epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
 }
 
+// Direct3D blend factors 1 (zero) to 10 (inverse destination colour).
+GLenum BlendFactor(uint32_t value) {
+  static constexpr GLenum kFactors[] = {GL_ZERO,      GL_ONE,
+                                        GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                        GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                                        GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
+  return value >= 1 && value <= 10 ? kFactors[value - 1] : GL_ONE;
+}
+
+// Direct3D comparison functions 1 (never) to 8 (always) follow GL's order.
+GLenum CompareFunction(uint32_t value) {
+  return value >= 1 && value <= 8 ? GL_NEVER + (value - 1) : GL_LEQUAL;
+}
+
 }  // namespace
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, GlDriver::WindowModeChange windowModeChange)
@@ -48,6 +66,8 @@ GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, GlDriver::WindowMo
 
 GlDevice::~GlDevice() {
   SDL_GL_MakeCurrent(window_, context_);
+  transformedDraw_.reset();
+  bindings_->deviceAlive = false;
   DestroyBackBuffer();
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(context_);
@@ -70,6 +90,7 @@ HRESULT GlDevice::Initialise(const PresentParameters& parameters) {
   caps_.maxTextureBlendStages = 8;
   caps_.maxSimultaneousTextures = 8;
   caps_.maxActiveLights = 8;
+  nativeBlockCompression_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
   return ApplyParameters(parameters);
 }
 
@@ -261,6 +282,84 @@ HRESULT GlDevice::ReadBackBuffer(Image& image) {
     for (auto& pixel : image.pixels) pixel |= 0xFF000000u;
   }
   return S_OK;
+}
+
+HRESULT GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                uint32_t format, uint32_t pool, std::unique_ptr<ITexture>& texture) {
+  auto made = std::make_unique<GlTexture>(bindings_, nativeBlockCompression_);
+  const uint32_t maxEdge = std::min(caps_.maxTextureWidth, kMaxTextureSize);
+  HRESULT hr = made->Create(width, height, levels, usage, format, pool, maxEdge);
+  if (Failed(hr)) return hr;
+  texture = std::move(made);
+  return S_OK;
+}
+
+HRESULT GlDevice::SetTexture(uint32_t stage, ITexture* texture) {
+  if (stage >= kTextureStages) return kInvalidCall;
+  auto* own = dynamic_cast<GlTexture*>(texture);
+  if (texture && (!own || !own->BelongsTo(bindings_.get()))) return kInvalidCall;
+  bindings_->stages[stage] = texture;
+  return S_OK;
+}
+
+HRESULT GlDevice::GetTexture(uint32_t stage, ITexture*& texture) {
+  texture = nullptr;
+  if (stage >= kTextureStages) return kInvalidCall;
+  texture = bindings_->stages[stage];
+  return S_OK;
+}
+
+HRESULT GlDevice::SetFVF(uint32_t fvf) {
+  fvf_ = fvf;
+  return S_OK;
+}
+
+void GlDevice::ApplyDrawStates() {
+  uint32_t value = 0;
+  states_.Get(kRsAlphaBlendEnable, value);
+  if (value) {
+    uint32_t source = 0;
+    uint32_t destination = 0;
+    states_.Get(kRsSrcBlend, source);
+    states_.Get(kRsDestBlend, destination);
+    glEnable(GL_BLEND);
+    glBlendFunc(BlendFactor(source), BlendFactor(destination));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  states_.Get(kRsZEnable, value);
+  if (value && parameters_.enableAutoDepthStencil) {
+    uint32_t function = 0;
+    uint32_t write = 0;
+    states_.Get(kRsZFunc, function);
+    states_.Get(kRsZWriteEnable, write);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(CompareFunction(function));
+    glDepthMask(write ? GL_TRUE : GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDisable(GL_CULL_FACE);
+}
+
+HRESULT GlDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,
+                                  uint32_t stride) {
+  // Screen-space vertices with a colour and one texture coordinate pair are
+  // the only ones drawn from memory so far.
+  if (fvf_ != kFvfTransformedTextured || vertices == nullptr || primitiveCount == 0 ||
+      stride < sizeof(TransformedVertex) ||
+      (primitiveType != kPrimitiveTriangleList && primitiveType != kPrimitiveTriangleStrip)) {
+    return kInvalidCall;
+  }
+  const uint64_t count = PrimitiveVertexCount(primitiveType, primitiveCount);
+  if (count * stride > (uint64_t{1} << 30)) return kInvalidCall;
+  if (!transformedDraw_) transformedDraw_ = std::make_unique<GlTransformedDraw>();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  ApplyDrawStates();
+  const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
+  return transformedDraw_->Draw(primitiveType == kPrimitiveTriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP,
+                                vertices, static_cast<uint32_t>(count), stride, viewport_,
+                                texture ? texture->Name() : 0);
 }
 
 }  // namespace platform::gfx

@@ -7,8 +7,12 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <memory>
+
 #include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/gl/gl_transformed_draw.h"
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/texture_bindings.h"
 
 namespace platform::gfx {
 
@@ -36,6 +40,17 @@ class GlDevice final : public IDevice {
   const PresentParameters& GetPresentParameters() const override { return parameters_; }
   HRESULT ReadBackBuffer(Image& image) override;
 
+  HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
+                        uint32_t pool, std::unique_ptr<ITexture>& texture) override;
+  HRESULT SetTexture(uint32_t stage, ITexture* texture) override;
+  HRESULT GetTexture(uint32_t stage, ITexture*& texture) override;
+  HRESULT SetFVF(uint32_t fvf) override;
+  HRESULT DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,
+                          uint32_t stride) override;
+
+  // Whether DXT levels stay compressed on the GL side (S3TC available).
+  bool HasNativeBlockCompression() const { return nativeBlockCompression_; }
+
  private:
   HRESULT ApplyParameters(const PresentParameters& parameters);
   HRESULT BuildBackBuffer();
@@ -44,6 +59,8 @@ class GlDevice final : public IDevice {
   // or the resolve target after a multisampled back buffer is resolved.
   GLuint ResolvedFramebuffer();
   void ApplyViewport();
+  // The blend and depth render states for a draw.
+  void ApplyDrawStates();
 
   SDL_Window* window_;
   SDL_GLContext context_;
@@ -60,6 +77,11 @@ class GlDevice final : public IDevice {
   GLuint depthBuffer_ = 0;
   GLuint resolveFramebuffer_ = 0;
   GLuint resolveColorBuffer_ = 0;
+
+  std::shared_ptr<TextureBindings> bindings_ = std::make_shared<TextureBindings>();
+  bool nativeBlockCompression_ = false;
+  uint32_t fvf_ = 0;
+  std::unique_ptr<GlTransformedDraw> transformedDraw_;
 };
 
 }  // namespace platform::gfx

@@ -227,11 +227,19 @@ TEST_F(GraphicTest, ReleasingTheLastReferenceDropsTheDevice) {
   EXPECT_EQ(graphic.GetRenderState(gfx::kRsLighting), 0u);
   EXPECT_EQ(graphic.GetRenderState(gfx::kRsColorWriteEnable), 0xFu);
   EXPECT_EQ(graphic.GetRenderState(5000), 0u);
+  std::unique_ptr<gfx::ITexture> texture;
+  ASSERT_EQ(graphic.Device()->CreateTexture(4, 4, 1, 0, gfx::kFormatA8R8G8B8, gfx::kPoolManaged, texture),
+            S_OK);
+  EXPECT_EQ(graphic.SetTexture(texture.get()), S_OK);
+  EXPECT_EQ(graphic.SetTexture(nullptr), S_OK);
+  EXPECT_EQ(log.calls.back(), "SetTexture 0 null");
+  texture.reset();
   EXPECT_EQ(graphic.Release(), 0);
   EXPECT_EQ(graphic.Device(), nullptr);
   EXPECT_EQ(log.calls.back(), "Destroy");
   EXPECT_EQ(graphic.Release(), 0);
   EXPECT_EQ(graphic.SetRenderState(gfx::kRsLighting, 0), E_FAIL);
+  EXPECT_EQ(graphic.SetTexture(nullptr), E_FAIL);
 }
 
 }  // namespace

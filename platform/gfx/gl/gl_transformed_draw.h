@@ -1,0 +1,33 @@
+// Draws screen-space vertices (TransformedVertex) for DrawPrimitiveUP: a
+// small program of its own that places Direct3D pixel centres (whole
+// numbers) on GL's (halves) and multiplies the stage-0 texture by the
+// diffuse colour. Made on first use on the device's context.
+#pragma once
+#include <epoxy/gl.h>
+
+#include "platform/gfx/fvf.h"
+#include "platform/gfx/types.h"
+
+namespace platform::gfx {
+
+class GlTransformedDraw {
+ public:
+  ~GlTransformedDraw();
+
+  // texture 0 draws the diffuse colour alone. mode is GL_TRIANGLES or
+  // GL_TRIANGLE_STRIP; vertices are count records stride bytes apart.
+  HRESULT Draw(GLenum mode, const void* vertices, uint32_t count, uint32_t stride, const Viewport& viewport,
+               GLuint texture);
+
+ private:
+  HRESULT Build();
+
+  GLuint program_ = 0;
+  GLuint vertexArray_ = 0;
+  GLuint buffer_ = 0;
+  GLint viewportLocation_ = -1;
+  GLint texturedLocation_ = -1;
+  bool failed_ = false;
+};
+
+}  // namespace platform::gfx
