@@ -54,12 +54,12 @@ bool Accepts(const ChangeRecord& change, bool exists) {
     case kChangeDelete:
       return exists;
     case kChangeAdd:
-      // An add for a member that is already there replaces it: the caller
-      // records the new digest either way, so ignoring it would leave a
-      // stale member that is never repaired.
-      return change.data.has_value();
     case kChangeUpdate:
-      return exists && change.data.has_value();
+      // An add for a member that is already there replaces it, and an update
+      // of a member that is missing adds it: the caller records the new
+      // digest either way, so ignoring either would leave a stale or missing
+      // member that is never repaired.
+      return change.data.has_value();
     default:
       return false;
   }

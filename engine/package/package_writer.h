@@ -29,9 +29,8 @@ bool IsCompressibleExtension(std::string_view path, const Package& record);
 
 // Rebuilds the package at oldPath into newPath (real paths; they may be the
 // same). Records for loose files (location 'N') are skipped. 'D' removes an
-// existing member; 'A' adds a member or replaces an existing one; 'U'
-// replaces an existing member and is ignored for a missing one. A and U need
-// data (which may be empty). The first accepted record of a name wins.
+// existing member; 'A' and 'U' both add a missing member or replace an
+// existing one. A and U need data (which may be empty). The first accepted record of a name wins.
 // 0; E_OUTOFMEMORY; E_FAIL for any file or format failure, newPath then
 // untouched. The record's mapping is closed; its compression list is used.
 // progress, when given, is called after every member copied or written with

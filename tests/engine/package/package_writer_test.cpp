@@ -93,7 +93,7 @@ TEST_F(PackageWriterTest, ChangeListsThroughTheReader) {
     std::vector<ChangeRecord> changes;
     std::map<std::string, std::string> expected;
   } cases[] = {
-      {"updates of missing members copy the package", {Change('U', "new.lua", "n")}, old},
+      {"update of a missing member adds it", {Change('U', "new.lua", "n")}, with({{"new.lua", "n"}})},
       {"update replaces", {Change('U', "A", "abc")}, with({{"a", "abc"}})},
       {"add of an existing member replaces it", {Change('A', "a", "fresh")}, with({{"a", "fresh"}})},
       {"delete removes",
