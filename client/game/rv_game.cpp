@@ -126,7 +126,7 @@ HRESULT CRVGame::InitData() {
   logic_.SetClientVersionPair(pair);
   // The packages' root is the program folder from the start; the frame sets
   // the same root again once it has taken the folder.
-  MountedPackagesSetRoot(packages_.List(), platform::text::Utf8ToGbk(environment_.RootFolder()));
+  MountedPackagesSetRoot(packages_.List(), environment_.RootFolder());
   // Without the main package reads fall back to the disk: not reported.
   OpenPackageByName(kMainPackageName, packages_.List());
   return S_OK;

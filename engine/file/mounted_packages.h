@@ -29,9 +29,9 @@ struct MountedPackages {
   MountedPackages& operator=(const MountedPackages&) = delete;
 };
 
-// Copies at most 259 bytes of the root folder (engine form; the program
-// folder, e.g. "/opt/orvine/") and appends a backslash unless it ends in one
-// ('/' counts as one too).
+// Copies at most 259 bytes of the root folder (the program folder in the
+// system's own form, e.g. "/opt/orvine/"; the paths below it are engine
+// paths) and appends a backslash unless it ends in one ('/' counts as one too).
 void MountedPackagesSetRoot(MountedPackages& list, std::string_view root);
 std::string MountedPackagesRoot(const MountedPackages& list);
 

@@ -64,7 +64,9 @@ HRESULT CVLBaseGame::Startup(const char16_t* className, const char16_t* title, i
   if (subsystems_.window != nullptr && Failed(subsystems_.window->Create(*this))) return E_FAIL;
 
   const std::string directory = currentDirectory != nullptr ? currentDirectory : CurrentDirectory();
-  if (Failed(MakeRootFolder(platform::text::Utf8ToGbk(directory).c_str(), rootFolder_))) return E_FAIL;
+  // The folder keeps the system's own form: its name may have no GBK form,
+  // or one whose last byte reads as a backslash. Only names below it are GBK.
+  if (Failed(MakeRootFolder(directory.c_str(), rootFolder_))) return E_FAIL;
   tempFolder_.SetFallbackParent(directory);
 
   for (int i = 0; i < argc; ++i) {

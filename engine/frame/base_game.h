@@ -100,6 +100,8 @@ class CVLBaseGame {
   void GetMinWindowSize(int32_t& width, int32_t& height) const;
 
   // --- State ---
+  // The program folder in the system's own form with a trailing separator;
+  // engine paths below it are GBK.
   const char* RootFolder() const { return rootFolder_; }
   // The command-line arguments as heap ANSI strings, program path first.
   const PtrArray& Arguments() const { return arguments_; }

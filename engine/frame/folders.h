@@ -9,8 +9,8 @@ namespace VL3D::Game {
 
 inline constexpr size_t kRootFolderSize = 260;
 
-// The root folder from the current directory `currentDirectory` (GBK): the
-// directory with a trailing backslash. E_FAIL, with root left empty, when the
+// The root folder from the current directory `currentDirectory` (the
+// system's own form, UTF-8): the directory with a trailing backslash. E_FAIL, with root left empty, when the
 // directory and its backslash do not fit in kRootFolderSize characters.
 HRESULT MakeRootFolder(const char* currentDirectory, char (&root)[kRootFolderSize]);
 

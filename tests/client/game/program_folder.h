@@ -1,6 +1,7 @@
 // A program folder of the test's own for the game object: its name holds a
 // space and a shell word, so a program started through a shell would not be
-// found. It becomes the process's program folder.
+// found (or is another name the test gives). It becomes the process's
+// program folder.
 #pragma once
 #include <sys/stat.h>
 
@@ -20,16 +21,17 @@ namespace orv::test {
 struct ProgramFolder {
   static constexpr char kName[] = "program; folder";
   orv::test::TempFolder temp;
+  std::string name;
   std::string root;
   std::string marker;
-  ProgramFolder() {
-    root = temp / kName;
+  explicit ProgramFolder(std::string folderName = kName) : name(std::move(folderName)) {
+    root = temp / name;
     std::filesystem::create_directories(root);
     marker = root + "/updater-ran";
     platform::fs::SetProgramFolder(root);
   }
-  void Write(const std::string& name, const std::string& bytes) const {
-    temp.Write(std::string(kName) + "/" + name, bytes);
+  void Write(const std::string& file, const std::string& bytes) const {
+    temp.Write(name + "/" + file, bytes);
   }
   // An updater stand-in (in the Windows manner's other letter case) that
   // leaves its argument count and working folder.

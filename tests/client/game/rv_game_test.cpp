@@ -92,3 +92,26 @@ TEST(RVGame, AMissingVersionFileIsReportedAndStartUpGoesOn) {
   game.StopGameThread();
   EXPECT_FALSE(folder.WaitForMarker(20));  // the version check never asked for the updater
 }
+
+// The program folder's own name stays as the system gives it, whatever GBK
+// makes of it: "Łódź" has no GBK form, and the GBK form of "淺" ends in the
+// byte of a backslash.
+TEST(RVGame, ReadsPackagesAndLooseFilesInAFolderOfAnyName) {
+  for (const char* name : {"\xc5\x81\xc3\xb3\x64\xc5\xba", "\xe6\xb7\xba"}) {
+    SCOPED_TRACE(name);
+    ProgramFolder folder(name);
+    folder.Write("config.vlp", std::string("1.0,1.0\0\0\0\0\0\0\0\0\0", 16));
+    folder.AddMainPackage();
+    folder.Write("Content/loose.txt", "loose");
+
+    platform::FakeClock clock;
+    CRVGame game(clock);
+    ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, folder.root.c_str()), S_OK);
+    EXPECT_TRUE(VL3D::FindPackageByName(game.Packages(), "Content.vlp"));
+    VL3D::FileBuffer file;
+    EXPECT_EQ(VL3D::ReadFileFromPackageOrDisk(game.Packages(), true, "Content\\objlib\\run.lua", file), 0);
+    EXPECT_EQ(file.view(), "-- scene start\n");
+    EXPECT_EQ(VL3D::ReadFileFromPackageOrDisk(game.Packages(), true, "content\\LOOSE.txt", file), 0);
+    EXPECT_EQ(file.view(), "loose");
+  }
+}
