@@ -1,5 +1,7 @@
 #include "engine/frame/folders.h"
 
+#include "platform/fs/path_resolver.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +57,9 @@ std::string TempFolder::Get() {
   if (path_.empty()) {
     const std::string system = SystemTempDirectory();
     path_ = system.empty() ? MakeUniqueFolder(fallbackParent_, "temp.") : MakeUniqueFolder(system, "orvine.");
+    // Image jobs write there and textures load from there, through the
+    // file layer like every other file.
+    if (!path_.empty()) platform::fs::SetTemporaryFolder(path_);
   }
   return path_;
 }
@@ -62,6 +67,7 @@ std::string TempFolder::Get() {
 void TempFolder::Remove() {
   std::lock_guard lock(mutex_);
   if (path_.empty()) return;
+  platform::fs::ClearTemporaryFolder(path_);
   std::error_code error;
   std::filesystem::remove_all(path_, error);
   path_.clear();

@@ -19,7 +19,8 @@ HRESULT MakeRootFolder(const char* currentDirectory, char (&root)[kRootFolderSiz
 // folder when there is none. Created with mkdtemp (mode 0700), so two
 // instances never share one; Remove deletes only the folder this object made.
 // Paths are real paths (the folder lies outside the program folder) and end
-// with '/'. Safe to call from any thread.
+// with '/'; while the folder exists the file layer reads and writes below it
+// as below the program folder. Safe to call from any thread.
 class TempFolder {
  public:
   // programFolder: the real program folder, the fallback's parent.

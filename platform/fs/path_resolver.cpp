@@ -72,6 +72,7 @@ bool StartsWithFolder(std::string_view path, std::string_view folder) {
 struct ProgramFolderState {
   std::mutex mutex;
   std::shared_ptr<const PathResolver> resolver;
+  std::shared_ptr<const PathResolver> temporary;  // none until the run makes one
 };
 
 ProgramFolderState& State() {
@@ -87,6 +88,20 @@ std::shared_ptr<const PathResolver> CurrentResolver() {
     state.resolver = std::make_shared<PathResolver>(cwd ? std::string(cwd.get()) : std::string("."));
   }
   return state.resolver;
+}
+
+// The temporary folder's resolver when the path begins with that folder.
+std::shared_ptr<const PathResolver> TemporaryResolverFor(std::string_view enginePath) {
+  std::shared_ptr<const PathResolver> temporary;
+  {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    temporary = state.temporary;
+  }
+  if (!temporary || temporary->folder() == "/" || !StartsWithFolder(enginePath, temporary->folder())) {
+    return nullptr;
+  }
+  return temporary;
 }
 
 }  // namespace
@@ -204,7 +219,24 @@ std::string ProgramFolder() {
   return CurrentResolver()->folder();
 }
 
+void SetTemporaryFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  auto resolver = std::make_shared<const PathResolver>(folder);
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  state.temporary = std::move(resolver);
+}
+
+void ClearTemporaryFolder(const std::string& folder) {
+  const std::string given = PathResolver(folder).folder();
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  if (state.temporary && state.temporary->folder() == given) state.temporary.reset();
+}
+
 int32_t ResolveEnginePath(std::string_view enginePath, ResolveFor mode, std::string& realPath) {
+  if (auto temporary = TemporaryResolverFor(enginePath))
+    return temporary->Resolve(enginePath, mode, realPath);
   return CurrentResolver()->Resolve(enginePath, mode, realPath);
 }
 

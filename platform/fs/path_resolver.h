@@ -1,8 +1,9 @@
 // Maps the engine's file names to real files. Engine paths keep their Windows
 // form: GBK bytes, backslashes, any letter case. A path is converted to UTF-8
 // first, then '\' becomes '/', then every folder along it is looked up
-// ignoring ASCII letter case. Nothing resolves outside the program folder,
-// and a path that is too long is refused, never cut.
+// ignoring ASCII letter case. Nothing resolves outside the program folder
+// (and the run's temporary folder), and a path that is too long is refused,
+// never cut.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -45,7 +46,15 @@ class PathResolver {
 void SetProgramFolder(const std::string& folder);
 std::string ProgramFolder();
 
-// Resolve() with the process-wide program folder.
+// The run's temporary folder, a second root beside the program folder: an
+// engine path that begins with it (as given, in the system's own form)
+// resolves below it by the same rules.
+void SetTemporaryFolder(const std::string& folder);
+// Ends the second root when it is this folder.
+void ClearTemporaryFolder(const std::string& folder);
+
+// Resolve() with the process-wide program folder, or the temporary folder
+// for a path that begins with it.
 int32_t ResolveEnginePath(std::string_view enginePath, ResolveFor mode, std::string& realPath);
 
 // ASCII-only letter case folding, byte by byte; other bytes are unchanged.

@@ -1,5 +1,8 @@
 #include "engine/frame/folders.h"
 
+#include "engine/file/disk_file.h"
+#include "platform/fs/win_error.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -83,6 +86,23 @@ TEST_F(TempFolderTest, EachInstanceMakesItsOwnPrivateFolderAndRemovesOnlyThat) {
   EXPECT_TRUE(fs::exists(base_ / "tmp" / "orvine.1700000000"));
   second.Remove();
   EXPECT_FALSE(fs::exists(b));
+}
+
+TEST_F(TempFolderTest, TheFileLayerReadsAndWritesBelowItWhileItExists) {
+  std::ofstream(base_ / "tmp" / "beside.txt") << "not ours";
+  TempFolder folder;
+  const std::string path = folder.Get();
+  ASSERT_FALSE(path.empty());
+  std::ofstream(path + "1_2.png") << "picture";
+
+  FileBuffer read;
+  ASSERT_EQ(LoadDiskFile(path + "1_2.png", read), S_OK);
+  EXPECT_EQ(read.view(), "picture");
+  EXPECT_EQ(WriteWholeFile(path + "out.jpg", 3, "jpg"), S_OK);
+  EXPECT_EQ(LoadDiskFile(path + "..\\beside.txt", read), platform::fs::kErrorAccessDenied);
+
+  folder.Remove();
+  EXPECT_NE(LoadDiskFile(path + "1_2.png", read), S_OK);
 }
 
 TEST_F(TempFolderTest, FallsBackToTheProgramFolderWithoutASystemTemporaryDirectory) {
