@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <optional>
+#include <cerrno>
 
 #include "platform/fs/path_resolver.h"
-#include "platform/text/codepage.h"
 
 namespace VL3D::HTTP {
 namespace {
@@ -41,27 +40,38 @@ std::string QuotedHeaderText(std::string_view text) {
   return out;
 }
 
-// The file's bytes when it is a regular file of 1 to kMaxUploadFileBytes bytes.
-// Paths are ANSI (GBK) text like every path the scripts give.
-std::optional<std::string> ReadUploadFile(const std::string& path) {
-  const std::string diskPath = platform::text::GbkToUtf8(path);
-  const int fd = open(diskPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
+// What became of a file part.
+enum class UploadRead { kRead, kLeftOut, kUnreadable };
+
+// The file's bytes when it is a regular file of 1 to kMaxUploadFileBytes
+// bytes. The path is an engine path like every path the scripts give (GBK,
+// either separator, relative to the program folder, or a file the user
+// chose in a dialog); the file layer resolves it.
+UploadRead ReadUploadFile(const std::string& path, std::string& bytes) {
+  std::string real;
+  if (platform::fs::ResolveEnginePath(path, platform::fs::ResolveFor::kRead, real) != 0) {
+    return UploadRead::kUnreadable;
+  }
+  const int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return UploadRead::kUnreadable;
+  UploadRead outcome = UploadRead::kUnreadable;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 1 &&
-      static_cast<uint64_t>(info.st_size) <= kMaxUploadFileBytes) {
-    std::string data(static_cast<size_t>(info.st_size), '\0');
-    size_t got = 0;
-    while (got < data.size()) {
-      const ssize_t n = read(fd, data.data() + got, data.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    outcome = UploadRead::kLeftOut;
+    if (info.st_size >= 1 && static_cast<uint64_t>(info.st_size) <= kMaxUploadFileBytes) {
+      bytes.assign(static_cast<size_t>(info.st_size), '\0');
+      size_t got = 0;
+      while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      outcome = got == bytes.size() ? UploadRead::kRead : UploadRead::kUnreadable;
     }
-    if (got == data.size()) bytes = std::move(data);
   }
   close(fd);
-  return bytes;
+  return outcome;
 }
 
 void AppendTextPart(std::string& body, const HttpFormPart& part) {
@@ -73,11 +83,13 @@ void AppendTextPart(std::string& body, const HttpFormPart& part) {
   body += "\r\n";
 }
 
-void AppendFilePart(std::string& body, const HttpFormPart& part) {
+// False when the file of an image part cannot be read.
+bool AppendFilePart(std::string& body, const HttpFormPart& part) {
   const std::string_view typeLine = UploadContentTypeLine(*part.filePath);
-  if (typeLine.empty()) return;
-  std::optional<std::string> bytes = ReadUploadFile(*part.filePath);
-  if (!bytes) return;
+  if (typeLine.empty()) return true;
+  std::string bytes;
+  const UploadRead outcome = ReadUploadFile(*part.filePath, bytes);
+  if (outcome != UploadRead::kRead) return outcome == UploadRead::kLeftOut;
   body += kMultipartBoundaryLine;
   body += "\r\nContent-Disposition: form-data; name=\"";
   body += QuotedHeaderText(part.name);
@@ -86,8 +98,9 @@ void AppendFilePart(std::string& body, const HttpFormPart& part) {
   body += "\"\r\n";
   body += typeLine;
   body += "\r\n\r\n";
-  body += *bytes;
+  body += bytes;
   body += "\r\n";
+  return true;
 }
 
 }  // namespace
@@ -134,18 +147,19 @@ std::string_view UploadContentTypeLine(std::string_view path) {
   return {};
 }
 
-std::string BuildMultipartBody(const HttpFormParts& parts) {
-  std::string body;
+HRESULT BuildMultipartBody(const HttpFormParts& parts, std::string& body) {
+  body.clear();
   for (const HttpFormPart& part : parts) {
     if (part.value) {
       AppendTextPart(body, part);
-    } else if (part.filePath) {
-      AppendFilePart(body, part);
+    } else if (part.filePath && !AppendFilePart(body, part)) {
+      body.clear();
+      return E_FAIL;
     }
   }
   body += kMultipartBoundaryLine;
   body += "--\r\n";
-  return body;
+  return S_OK;
 }
 
 }  // namespace VL3D::HTTP

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/http/http_request.h"
+#include "platform/core/result.h"
 
 namespace VL3D::HTTP {
 
@@ -28,8 +29,10 @@ std::string MultipartFileName(std::string_view path);
 std::string_view UploadContentTypeLine(std::string_view path);
 
 // Every part in order, then the closing line. A file part is made only for a
-// .jpg or .png file of 1 to kMaxUploadFileBytes bytes that can be read; other
-// files are left out.
-std::string BuildMultipartBody(const HttpFormParts& parts);
+// .jpg or .png file of 1 to kMaxUploadFileBytes bytes; other files are left
+// out. File paths are engine paths, read through the file layer. E_FAIL, with
+// the body empty, when a .jpg or .png file cannot be read at all: the request
+// must not go out without it.
+HRESULT BuildMultipartBody(const HttpFormParts& parts, std::string& body);
 
 }  // namespace VL3D::HTTP

@@ -109,7 +109,13 @@ HRESULT HttpPostForm(const char* host, const char* path, const HttpFormParts& pa
 
 HRESULT HttpPostMultipart(const char* host, const char* path, const HttpFormParts& parts, std::string& body,
                           int32_t& status, const HttpCallOptions& options) {
-  return Post(host, path, BuildMultipartBody(parts), kMultipartContentTypeLine, body, status, options);
+  std::string postBody;
+  if (Failed(BuildMultipartBody(parts, postBody))) {
+    body.clear();
+    status = 0;
+    return E_FAIL;
+  }
+  return Post(host, path, std::move(postBody), kMultipartContentTypeLine, body, status, options);
 }
 
 }  // namespace VL3D::HTTP

@@ -42,7 +42,8 @@ HRESULT HttpGetToMemory(const char* url, std::string& body, int32_t& status, boo
 HRESULT HttpPostForm(const char* host, const char* path, const HttpFormParts& parts, std::string& body,
                      int32_t& status, const HttpCallOptions& options = {});
 
-// Multipart POST of the text and image parts to host and path.
+// Multipart POST of the text and image parts to host and path. Fails without
+// a request when the file of an image part cannot be read.
 HRESULT HttpPostMultipart(const char* host, const char* path, const HttpFormParts& parts, std::string& body,
                           int32_t& status, const HttpCallOptions& options = {});
 

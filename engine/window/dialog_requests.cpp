@@ -6,6 +6,7 @@
 #include "engine/core/texts.h"
 #include "engine/frame/base_game.h"
 #include "engine/window/file_types.h"
+#include "platform/fs/path_resolver.h"
 #include "platform/text/codepage.h"
 
 namespace VL3D::Game {
@@ -150,6 +151,8 @@ void RunFileDialog(uint32_t message, uintptr_t value, intptr_t typeWord, dialog:
   if (known) {
     const dialog::FileDialogAnswer chosen = provider.ChooseFiles(request);
     if (chosen.chosen && !chosen.paths.empty()) {
+      // The user named these files: the file layer may reach them wherever they lie.
+      for (const std::string& path : chosen.paths) platform::fs::AllowChosenFile(path);
       buffer = message == WMU_OPEN_FILES ? MultiplePaths(chosen) : SinglePath(chosen);
     }
   }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace platform::fs {
@@ -73,6 +74,7 @@ struct ProgramFolderState {
   std::mutex mutex;
   std::shared_ptr<const PathResolver> resolver;
   std::shared_ptr<const PathResolver> temporary;  // none until the run makes one
+  std::set<std::string> chosenFiles;              // files the user chose in a dialog
 };
 
 ProgramFolderState& State() {
@@ -102,6 +104,20 @@ std::shared_ptr<const PathResolver> TemporaryResolverFor(std::string_view engine
     return nullptr;
   }
   return temporary;
+}
+
+// The path in the system's form when it names a file the user chose.
+bool IsChosenFile(std::string_view enginePath, std::string& realPath) {
+  std::string utf8 = text::GbkToUtf8(enginePath);
+  if (utf8.find('?') != std::string::npos) return false;
+  for (char& c : utf8) {
+    if (c == '\\') c = '/';
+  }
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  if (state.chosenFiles.count(utf8) == 0) return false;
+  realPath = std::move(utf8);
+  return true;
 }
 
 }  // namespace
@@ -234,10 +250,22 @@ void ClearTemporaryFolder(const std::string& folder) {
   if (state.temporary && state.temporary->folder() == given) state.temporary.reset();
 }
 
+void AllowChosenFile(const std::string& realPath) {
+  if (realPath.empty() || realPath.front() != '/') return;
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  state.chosenFiles.insert(realPath);
+}
+
 int32_t ResolveEnginePath(std::string_view enginePath, ResolveFor mode, std::string& realPath) {
   if (auto temporary = TemporaryResolverFor(enginePath))
     return temporary->Resolve(enginePath, mode, realPath);
-  return CurrentResolver()->Resolve(enginePath, mode, realPath);
+  const int32_t result = CurrentResolver()->Resolve(enginePath, mode, realPath);
+  if (result == kErrorAccessDenied && enginePath.size() <= kMaxEnginePath &&
+      IsChosenFile(enginePath, realPath)) {
+    return 0;
+  }
+  return result;
 }
 
 }  // namespace platform::fs

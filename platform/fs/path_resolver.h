@@ -53,8 +53,12 @@ void SetTemporaryFolder(const std::string& folder);
 // Ends the second root when it is this folder.
 void ClearTemporaryFolder(const std::string& folder);
 
+// A file the user chose in a file dialog (its real path): engine paths that
+// name it (either separator, GBK) resolve to it even outside the roots.
+void AllowChosenFile(const std::string& realPath);
+
 // Resolve() with the process-wide program folder, or the temporary folder
-// for a path that begins with it.
+// for a path that begins with it, or a file the user chose.
 int32_t ResolveEnginePath(std::string_view enginePath, ResolveFor mode, std::string& realPath);
 
 // ASCII-only letter case folding, byte by byte; other bytes are unchanged.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "platform/fs/path_resolver.h"
 
 #include "tests/support/temp_folder.h"
 
@@ -51,41 +54,92 @@ TEST(FormBody, PartListRefusesShortPathsAndCutsLongNames) {
   EXPECT_TRUE(parts.empty());
 }
 
+// File parts name their files as the scripts do: engine paths below the
+// program folder (the fixture's folder), in any letter case, either separator.
 class MultipartBody : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_FALSE(folder_.empty()); }
-  std::string Write(const std::string& name, const std::string& bytes) { return temp_.Write(name, bytes); }
+  void SetUp() override {
+    ASSERT_FALSE(folder_.empty());
+    platform::fs::SetProgramFolder(folder_);
+  }
+  void Write(const std::string& name, const std::string& bytes) { temp_.Write(name, bytes); }
+  std::string Build(const HttpFormParts& parts, HRESULT expected = S_OK) {
+    std::string body = "stale";
+    EXPECT_EQ(BuildMultipartBody(parts, body), expected);
+    return body;
+  }
   orv::test::TempFolder temp_;
   const std::string& folder_ = temp_.path();
 };
 
 TEST_F(MultipartBody, LaysOutPartsWithTheFixedBoundary) {
+  Write("pics/Me.JPG", std::string("\xff\xd8\x00jpeg", 7));
+  Write("pics/moving.gif", "GIF89a");
+  Write("empty.png", "");
+  Write("large.png", std::string(kMaxUploadFileBytes + 1, 'x'));
+  Write("icon.png", std::string(kMaxUploadFileBytes, 'p'));
   HttpFormParts parts;
   HttpFormPartsAddField(parts, "title", "a b");
-  HttpFormPartsAddFile(parts, "photo", Write("Me.JPG", std::string("\xff\xd8\x00jpeg", 7)).c_str());
-  HttpFormPartsAddFile(parts, "anim", Write("moving.gif", "GIF89a").c_str());
-  HttpFormPartsAddFile(parts, "empty", Write("empty.png", "").c_str());
-  HttpFormPartsAddFile(parts, "large", Write("large.png", std::string(kMaxUploadFileBytes + 1, 'x')).c_str());
-  HttpFormPartsAddFile(parts, "missing", (folder_ + "/missing.png").c_str());
-  HttpFormPartsAddFile(parts, "icon", Write("icon.png", std::string(kMaxUploadFileBytes, 'p')).c_str());
+  HttpFormPartsAddFile(parts, "photo", "PICS\\me.jpg");
+  HttpFormPartsAddFile(parts, "anim", "pics\\moving.gif");
+  HttpFormPartsAddFile(parts, "empty", "./empty.png");
+  HttpFormPartsAddFile(parts, "large", "large.png");
+  HttpFormPartsAddFile(parts, "icon", (folder_ + "\\icon.png").c_str());
   HttpFormPartsAddField(parts, "say\"x", "end");
 
   const std::string line = "-----------------------------240841995418756";
   const std::string expected =
       line + "\r\nContent-Disposition: form-data; name=\"title\"\r\n\r\na b\r\n" +  //
-      line + "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"Me.JPG\"\r\n" +
+      line + "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"me.jpg\"\r\n" +
       "Content-Type: image/pjpeg\r\n\r\n" + std::string("\xff\xd8\x00jpeg", 7) + "\r\n" +  //
       line + "\r\nContent-Disposition: form-data; name=\"icon\"; filename=\"icon.png\"\r\n" +
       "Content-Type: image/png\r\n\r\n" + std::string(kMaxUploadFileBytes, 'p') + "\r\n" +  //
       line + "\r\nContent-Disposition: form-data; name=\"say%22x\"\r\n\r\nend\r\n" +        //
       line + "--\r\n";
-  const std::string body = BuildMultipartBody(parts);
+  const std::string body = Build(parts);
   EXPECT_EQ(body.size(), expected.size());
   EXPECT_TRUE(body == expected);
 }
 
+TEST_F(MultipartBody, AnImageThatCannotBeReadFailsTheWholeBody) {
+  orv::test::TempFolder outside;
+  std::filesystem::create_directories(folder_ + "/folder.png");
+  const std::string paths[] = {
+      "missing.png",
+      "folder.png",                         // not a file
+      outside.Write("elsewhere.jpg", "x"),  // outside the program folder
+      "..\\elsewhere.jpg",
+      "bad\xff.jpg",  // not GBK
+  };
+  for (const std::string& path : paths) {
+    HttpFormParts parts;
+    HttpFormPartsAddField(parts, "a", "1");
+    HttpFormPartsAddFile(parts, "photo", path.c_str());
+    EXPECT_EQ(Build(parts, E_FAIL), "") << path;
+  }
+}
+
+TEST_F(MultipartBody, AFileTheUserChoseIsReadWhereverItLies) {
+  orv::test::TempFolder pictures;
+  const std::string chosen = pictures.Write("Holiday.png", "png!");
+  const std::string other = pictures.Write("other.png", "png?");
+  platform::fs::AllowChosenFile(chosen);
+  // The dialog answers in the engine's form, with backslashes.
+  auto enginePath = [](std::string path) {
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return path;
+  };
+  HttpFormParts parts;
+  HttpFormPartsAddFile(parts, "photo", enginePath(chosen).c_str());
+  EXPECT_NE(Build(parts).find("filename=\"Holiday.png\"\r\nContent-Type: image/png\r\n\r\npng!\r\n"),
+            std::string::npos);
+  HttpFormParts notChosen;
+  HttpFormPartsAddFile(notChosen, "photo", enginePath(other).c_str());
+  Build(notChosen, E_FAIL);
+}
+
 TEST_F(MultipartBody, EmptyListIsTheClosingLineAlone) {
-  EXPECT_EQ(BuildMultipartBody({}), "-----------------------------240841995418756--\r\n");
+  EXPECT_EQ(Build({}), "-----------------------------240841995418756--\r\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/http/http_client.h"
 
+#include "platform/fs/path_resolver.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -218,10 +220,11 @@ TEST_F(RequestBytes, FormPostEncodesFieldsAndHonoursThePort) {
 TEST_F(RequestBytes, MultipartPostSendsTheBoundaryLayout) {
   WriteFile("upload/face.png", std::string("\x89PNG\r\n", 6));
   WriteFile("upload/anim.gif", "GIF89a");
+  platform::fs::SetProgramFolder(root_);  // file parts are engine paths below it
   HttpFormParts parts;
   HttpFormPartsAddField(parts, "a", "1");
-  HttpFormPartsAddFile(parts, "face", (root_ + "/upload/face.png").c_str());
-  HttpFormPartsAddFile(parts, "anim", (root_ + "/upload/anim.gif").c_str());  // left out
+  HttpFormPartsAddFile(parts, "face", "Upload\\face.png");
+  HttpFormPartsAddFile(parts, "anim", "upload\\anim.gif");  // left out
   HttpFormPartsAddField(parts, "b", "x y");
   std::string body;
   int32_t status = 0;
@@ -247,6 +250,18 @@ TEST_F(RequestBytes, MultipartPostSendsTheBoundaryLayout) {
                 "Content-Type: multipart/form-data; boundary=---------------------------240841995418756\r\n"
                 "Content-Length: " +
                 std::to_string(form.size()) + "\r\n\r\n" + form);
+}
+
+TEST_F(RequestBytes, MultipartPostWithAnUnreadableImageSendsNothing) {
+  platform::fs::SetProgramFolder(root_);
+  HttpFormParts parts;
+  HttpFormPartsAddField(parts, "a", "1");
+  HttpFormPartsAddFile(parts, "face", "upload\\gone.png");
+  std::string body;
+  int32_t status = -1;
+  EXPECT_EQ(HttpPostMultipart(server_->HostPort().c_str(), "/upload.php", parts, body, status), E_FAIL);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(server_->Requests().empty());
 }
 
 TEST_F(RequestBytes, PostRefusesHostsThatWouldChangeTheUrl) {

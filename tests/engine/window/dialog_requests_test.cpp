@@ -9,6 +9,8 @@
 #include "engine/frame/thread_messages.h"
 #include "engine/window/file_types.h"
 #include "platform/dialog/scripted_provider.h"
+#include "platform/fs/path_resolver.h"
+#include "platform/fs/win_error.h"
 
 using namespace VL3D::Game;
 using platform::dialog::ColorAnswer;
@@ -62,8 +64,16 @@ class DialogRequestsTest : public testing::Test {
 };
 
 TEST_F(DialogRequestsTest, OneFileIsAnsweredAsAPathInTheEngineForm) {
+  // The file layer reaches the chosen file, outside the program folder, only
+  // once the user chose it.
+  const char* chosenInGbk = "\\home\\u\\\xd6\xd0.mdx";
+  std::string real;
+  EXPECT_EQ(platform::fs::ResolveEnginePath(chosenInGbk, platform::fs::ResolveFor::kRead, real),
+            platform::fs::kErrorAccessDenied);
   provider.ScriptFiles(FileDialogAnswer{true, {"/home/u/\xe4\xb8\xad.mdx"}});
   File(WMU_OPEN_FILE, "QMX");
+  EXPECT_EQ(platform::fs::ResolveEnginePath(chosenInGbk, platform::fs::ResolveFor::kRead, real), 0);
+  EXPECT_EQ(real, "/home/u/\xe4\xb8\xad.mdx");
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].message, WMU_OPEN_FILE);
   EXPECT_EQ(answers[0].wParam, 42u);
