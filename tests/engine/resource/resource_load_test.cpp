@@ -38,9 +38,9 @@ TEST(ResourceLoad, OnlyLongEnoughNamesThatBeginWithTheHttpPrefixAreDownloaded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IsDownloadName(c.name), c.download);
+    std::vector<std::string> destroyed;
     FakeHost host;
     CVLResManager manager(&host);
-    std::vector<std::string> destroyed;
     auto* resource = new TestResource(&destroyed);
     manager.InsertResource(kTextureTable, "Kcase", resource);
     resource->Load(c.name);
@@ -101,9 +101,9 @@ TEST_F(ResourcesThroughTheGame, PostedLoadsReadPackagesTheDiskAndTheStandIn) {
   MountedPackages packages;
   MountedPackagesSetRoot(packages, root_);
   ASSERT_EQ(OpenPackageByName("Content.vlp", packages), S_OK);
+  std::vector<std::string> destroyed;
   GameResourceHost host(game, packages);
   CVLResManager manager(&host);
-  std::vector<std::string> destroyed;
   manager.SetTextureFactory([&](int32_t) -> CVLResourceBase* { return new TestResource(&destroyed); });
 
   struct Case {
