@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "client/game/updater_start.h"
 #include "client/home/home_controller.h"
 #include "client/logic/file_replace.h"
 #include "client/wire/packet_reader.h"
@@ -12,6 +13,7 @@
 #include "engine/core/texts.h"
 #include "engine/script/host/script_events.h"
 #include "platform/fs/engine_folders.h"
+#include "platform/process/spawn.h"
 
 namespace VL3D::Game {
 namespace {
@@ -25,7 +27,16 @@ constexpr const char* kLogicEvents[] = {
     "OnStartLoadingScene", "OnLoadingPercentChange", "OnPickChange",  "OnAppUpdateMsg",
     "OnMouseOverFur",      "OnAllUILoaded",          "OnAppUpdateEnd"};
 
-constexpr char kUpdaterFileName[] = "wendrel.exe";
+// The updater's own file name, for a folder that has none yet.
+constexpr char kUpdaterFileName[] = "Wendrel";
+
+// The new updater goes over the file that is started as the updater,
+// whatever its letter case or ".exe", so no second copy sits beside it.
+std::string UpdaterFileIn(const std::string& folder) {
+  const std::string existing = platform::process::FindProgramFileInFolder(folder, kUpdaterProgramName);
+  if (existing.empty()) return kUpdaterFileName;
+  return existing.substr(existing.rfind('/') + 1);
+}
 
 // Makes each folder along an engine path below the program folder ("Cache",
 // "Cache\1001"); existing ones are fine.
@@ -179,7 +190,8 @@ void CRVLogic::DownloadUpdater() {
     environment_.ShowMessage(text, Texts::kError);
   }
   // Only a whole, non-empty program replaces the one on disk.
-  if (!fetched || body.empty() || !ReplaceFile(environment_.RootFolder(), kUpdaterFileName, body, true)) {
+  if (!fetched || body.empty() ||
+      !ReplaceFile(environment_.RootFolder(), UpdaterFileIn(environment_.RootFolder()), body, true)) {
     environment_.ShowMessage(Texts::kWendrelReplaceFailed, Texts::kError);
   }
 }

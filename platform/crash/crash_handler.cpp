@@ -5,9 +5,11 @@
 #include <sys/ucontext.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "platform/crash/signal_format.h"
 
@@ -114,6 +116,13 @@ void StartReporter(int32_t userId) {
   // which the crashed thread may hold.
   pid_t pid = _Fork();
   if (pid == 0) {
+    // The reporter must not inherit the client's blocked stop signals.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int stop : {SIGINT, SIGTERM, SIGPIPE}) sigaction(stop, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (chdir(gRootFolder) != 0) _exit(127);
     char errLog[] = "err.log";
     char* argv[] = {gReporter, idText, errLog, nullptr};
@@ -122,7 +131,32 @@ void StartReporter(int32_t userId) {
   }
 }
 
+// The thread that writes the log; 0 while none does.
+std::atomic<pid_t> gReportingThread{0};
+
+// Ends the process the way the signal would have.
+[[noreturn]] void DieOf(int signal) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigaction(signal, &dfl, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+  // One log and one reporter per crash: a second thread that crashes
+  // meanwhile waits for the first to end the process. The first thread
+  // crashing again in here gives up on the log.
+  pid_t expected = 0;
+  const pid_t self = gettid();
+  if (!gReportingThread.compare_exchange_strong(expected, self)) {
+    if (expected == self) DieOf(signal);
+    for (;;) pause();
+  }
   CrashRecord r{};
   FillTime(r);
   r.code = ExceptionCode(signal);
@@ -135,17 +169,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   bool written = fd >= 0 && WriteAll(fd, gLog, length);
   if (fd >= 0 && close(fd) != 0) written = false;
   if (written) StartReporter(gUserId ? gUserId->load(std::memory_order_relaxed) : 0);
-
-  // End the process the way the signal would have.
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigaction(signal, &dfl, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal);
-  _exit(128 + signal);
+  DieOf(signal);
 }
 
 bool CopyPath(char* dst, const std::string& src) {

@@ -1,5 +1,7 @@
 #include "platform/dialog/child_output.h"
 
+#include "platform/process/child_signals.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,8 +54,13 @@ ChildResult RunAndCollect(const std::string& program, const std::vector<std::str
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = platform::process::ResetSignalsForChild(&attributes)
+                          ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+                          : -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (spawned != 0) {

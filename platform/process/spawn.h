@@ -13,9 +13,16 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args, con
 // scheme is refused.
 bool OpenUrl(const std::string& url);
 
-// Finds `name` in folder, comparing ASCII letters without case, so programs
-// named in the Windows manner ("wendrel.exe") find ours ("Wendrel"). A trailing
-// ".exe" of name is also tried without it. Returns the full path or "".
+// Finds the runnable file `name` in folder, comparing ASCII letters without
+// case, so programs named in the Windows manner ("wendrel.exe") find ours
+// ("Wendrel"). A trailing ".exe" of name is also tried without it. When
+// several files match, the choice does not depend on the folder's order: the
+// exact name first, then the exact name without ".exe", then the others in
+// byte order. Returns the full path or "".
 std::string FindProgramInFolder(const std::string& folder, const std::string& name);
+
+// As FindProgramInFolder, for any regular file whether runnable or not (the
+// file a new copy of the program replaces).
+std::string FindProgramFileInFolder(const std::string& folder, const std::string& name);
 
 }  // namespace platform::process

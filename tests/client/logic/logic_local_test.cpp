@@ -90,6 +90,44 @@ TEST(LogicUpdater, WritesOnlyAWholeSuccessfulBody) {
   }
 }
 
+// The download replaces the file the client starts as the updater; a copy
+// under another spelling beside it would leave which one runs to chance.
+TEST(LogicUpdater, ReplacesTheUpdatersOwnFile) {
+  const struct {
+    const char* name;
+    std::vector<std::string> before;  // runnable files in the folder
+    std::string written;
+    std::vector<std::string> after;  // every file in the folder
+  } cases[] = {
+      {"our own name", {"Wendrel"}, "Wendrel", {"Wendrel"}},
+      {"the Windows name", {"wendrel.exe"}, "wendrel.exe", {"wendrel.exe"}},
+      {"none yet", {}, "Wendrel", {"Wendrel"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    orv::test::TempFolder folder;
+    for (const std::string& name : c.before) {
+      folder.Write(name, "old program");
+      ::chmod((folder / name).c_str(), 0755);
+    }
+    Local l;
+    l.env.root = folder.path() + "/";
+    l.env.httpResult = S_OK;
+    l.env.httpStatus = 200;
+    l.env.httpBody = "new program";
+    l.logic.SetStaticServerHost("static.test:8080");
+    l.logic.DownloadUpdater();
+    EXPECT_TRUE(l.sequence.empty());
+    EXPECT_EQ(orv::test::ReadAll(folder / c.written), "new program");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, c.after);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder / c.written).c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR);
+  }
+}
+
 TEST(LogicMainUI, WindowSizeFollowsTheScreenAndLoadsOnce) {
   const struct {
     int w, h;

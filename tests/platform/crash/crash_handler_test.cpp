@@ -115,3 +115,60 @@ TEST(CrashHandlerDeathTest, AnUnwritableLogStartsNothing) {
   EXPECT_EXIT(CrashIn(folder), testing::KilledBySignal(SIGSEGV), "");
   EXPECT_FALSE(folder.WaitForMarker(30));
 }
+
+namespace {
+
+[[noreturn]] void CrashWithStopSignalsBlocked(const CrashFolder& folder, const std::string& reporter) {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  if (!platform::crash::Install(folder.root.string(), reporter, &gUserId)) std::_Exit(3);
+  raise(SIGSEGV);
+  std::_Exit(4);
+}
+
+// Two threads released together, both crashing.
+[[noreturn]] void CrashInTwoThreads(const CrashFolder& folder) {
+  if (!platform::crash::Install(folder.root.string(), folder.reporter.string(), &gUserId)) std::_Exit(3);
+  std::atomic<bool> go{false};
+  auto crash = [&go] {
+    while (!go.load()) {
+    }
+    raise(SIGSEGV);
+  };
+  std::thread first(crash), second(crash);
+  go.store(true);
+  first.join();
+  second.join();
+  std::_Exit(4);
+}
+
+}  // namespace
+
+// The client blocks SIGINT and SIGTERM in every thread; the reporter it
+// starts must not inherit that (a compiled probe: a shell would hide it).
+TEST(CrashHandlerDeathTest, TheReporterStartsWithNoSignalBlocked) {
+  CrashFolder folder;
+  EXPECT_EXIT(CrashWithStopSignalsBlocked(folder, SIGNAL_PROBE), testing::KilledBySignal(SIGSEGV), "");
+  const fs::path report = folder.root / "signal-probe.txt";
+  for (int i = 0; i < 300 && !fs::exists(report); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(folder.ReadFile(report), "blocked= INT=dfl TERM=dfl PIPE=dfl\n");
+}
+
+TEST(CrashHandlerDeathTest, TwoThreadsCrashingTogetherWriteOneLogAndStartOneReporter) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    CrashFolder folder;
+    std::ofstream(folder.reporter) << "#!/bin/sh\necho \"$@\" >> \"" << folder.marker.string() << "\"\n";
+    EXPECT_EXIT(CrashInTwoThreads(folder), testing::KilledBySignal(SIGSEGV), "");
+    ASSERT_TRUE(folder.WaitForMarker());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a second reporter would have run by now
+    EXPECT_EQ(folder.ReadFile(folder.marker), "4242 err.log\n");
+    const std::string log = folder.ReadFile(folder.root / "err.log");
+    EXPECT_TRUE(log.starts_with("orvine exception log(")) << log;
+    EXPECT_EQ(log.find("orvine exception log(", 1), std::string::npos) << log;
+  }
+}

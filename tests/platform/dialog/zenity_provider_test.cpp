@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,6 +119,20 @@ TEST(ChildOutput, TheChildKeepsNoneOfOurDescriptorsBeyondTheStandardThree) {
   std::vector<std::string> fds{std::istream_iterator<std::string>(names), {}};
   EXPECT_NE(std::find(fds.begin(), fds.end(), "1"), fds.end()) << r.output;
   EXPECT_EQ(std::find(fds.begin(), fds.end(), std::to_string(leaked)), fds.end()) << r.output;
+}
+
+// The client blocks SIGINT and SIGTERM in every thread; a dialog tool it
+// runs must still be stoppable by them.
+TEST(ChildOutput, TheChildStartsWithNoSignalBlockedAndTheStopSignalsAtTheirDefault) {
+  sigset_t stop, saved;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &stop, &saved), 0);
+  ChildResult r = RunAndCollect(SIGNAL_PROBE, {"--stdout-only"});
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.output, "blocked= INT=dfl TERM=dfl PIPE=dfl\n");
 }
 
 TEST(ScriptedProvider, AnswersInOrderThenCancels) {

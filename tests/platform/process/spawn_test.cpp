@@ -5,8 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/support/temp_folder.h"
 
@@ -45,6 +50,52 @@ TEST(Spawn, TheChildKeepsNoneOfOurDescriptorsBeyondTheStandardThree) {
 
   EXPECT_TRUE(ListsDescriptor(listing, 1)) << listing;
   EXPECT_FALSE(ListsDescriptor(listing, leaked)) << listing;
+}
+
+// The client blocks SIGINT and SIGTERM in every thread; whatever it starts
+// must still be stoppable by them.
+TEST(Spawn, TheChildStartsWithNoSignalBlockedAndTheStopSignalsAtTheirDefault) {
+  orv::test::TempFolder temp;
+  sigset_t stop, saved;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &stop, &saved), 0);
+  struct sigaction ignore {
+  }, savedPipe{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &savedPipe);
+
+  const bool started = platform::process::Spawn(SIGNAL_PROBE, {}, temp.path());
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  sigaction(SIGPIPE, &savedPipe, nullptr);
+  ASSERT_TRUE(started);
+
+  const std::string report = temp / "signal-probe.txt";
+  for (int i = 0; i < 500 && !std::filesystem::exists(report); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(orv::test::ReadAll(report), "blocked= INT=dfl TERM=dfl PIPE=dfl\n");
+}
+
+// Several files may answer to a program's name; which one is found must not
+// depend on the order in which the folder lists them.
+TEST(FindProgramInFolder, PrefersTheExactNameWhateverTheFolderOrder) {
+  orv::test::TempFolder temp;
+  for (const char* name : {"Wendrel", "wendrel.exe", "WENDREL", "notes.txt"}) {
+    temp.Write(name, "#!/bin/sh\n");
+    chmod((temp / name).c_str(), 0755);
+  }
+  temp.Write("orvine.exe", "not runnable");
+  using platform::process::FindProgramFileInFolder;
+  using platform::process::FindProgramInFolder;
+  EXPECT_EQ(FindProgramInFolder(temp.path(), "wendrel.exe"), temp / "wendrel.exe");
+  EXPECT_EQ(FindProgramInFolder(temp.path(), "Wendrel"), temp / "Wendrel");
+  EXPECT_EQ(FindProgramInFolder(temp.path(), "Wendrel.exe"), temp / "Wendrel");
+  EXPECT_EQ(FindProgramInFolder(temp.path(), "wendrel"), temp / "WENDREL");  // byte order among the rest
+  EXPECT_EQ(FindProgramInFolder(temp.path(), "Orvine.exe"), "");
+  EXPECT_EQ(FindProgramFileInFolder(temp.path(), "Orvine.exe"), temp / "orvine.exe");
+  EXPECT_EQ(FindProgramInFolder(temp.path(), "dastrel.exe"), "");
 }
 
 }  // namespace
