@@ -1,0 +1,106 @@
+// Model descriptions: every statement lands in the record it names, in the
+// file's axes, and reads back through the model reader unchanged.
+#include "tools/model-builder/description.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/model/model_reader.h"
+#include "tools/model-builder/model_writer.h"
+
+using namespace VL3D;
+using namespace VL3D::Qmx;
+using VL3D::ModelBuilder::ParseDescription;
+
+namespace {
+
+constexpr const char* kChair = R"(# a chair with a seat point
+model Chair 60
+sequence Stand 0 1000
+sequence Sit 1000 2000 once speed 0
+texture Textures\Chair.tga 1
+material 0 filter 1
+material 0 filter 2 alpha 0.5 twosided
+geoset 0
+box -20 0 -20 20 40 20 group 0
+geoset 1
+quad -20 40 20  -20 80 20  20 80 20  20 40 20 group 1
+groups 0 0,1
+bone 0 -1 Base at 0 0 0
+translation 0 0 0 0
+translation 1000 0 10 0
+rotation 0 0 1 0 90
+helper 1 0 Back at 0 40 20
+attach 2 0 attach_haunch at 0 40 0 path Effects\Seat.mdx
+collide box 3 Seat -20 0 -20 20 40 20
+collide sphere 4 Ball 0 10 0 5
+collide cylinder 5 Leg 0 0 0 40 3
+)";
+
+}  // namespace
+
+TEST(ModelDescription, EveryStatementReadsBack) {
+  ModelData model;
+  std::string error;
+  ASSERT_TRUE(ParseDescription(kChair, model, error)) << error;
+  ModelData read;
+  ASSERT_EQ(ReadModel(ModelBuilder::WriteModel(model), read), S_OK);
+
+  EXPECT_EQ(read.info.name, "Chair");
+  ASSERT_EQ(read.sequences.size(), 2u);
+  EXPECT_EQ(read.sequences[1].flags, 1u);
+  EXPECT_EQ(read.textures[0].fileName, "Textures\\Chair.dds");
+  ASSERT_EQ(read.materials.size(), 2u);
+  EXPECT_EQ(read.materials[1].layers[0].filterMode, 2u);
+  EXPECT_EQ(read.materials[1].layers[0].alpha, 0.5f);
+  ASSERT_EQ(read.geosets.size(), 2u);
+  EXPECT_EQ(read.geosets[0].TriangleCount(), 12u);
+  EXPECT_EQ(read.geosets[1].TriangleCount(), 2u);
+  EXPECT_EQ(read.geosets[1].matrixGroupSizes, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(read.geosets[1].matrixIndices, (std::vector<uint32_t>{0, 0, 1}));
+  // A quad's first corner (-20, 40, 20) is stored in the file's axes.
+  EXPECT_EQ(TurnPoint(read.geosets[1].positions[0]), (Vector3{-20, 40, 20}));
+  EXPECT_EQ(TurnPoint(read.geosets[1].normals[0]), (Vector3{0, 0, -1}));
+
+  ASSERT_EQ(read.bones.size(), 1u);
+  const Track* move = FindTrack(read.bones[0].node.tracks, kTagKGTR);
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(move->frames, (std::vector<uint32_t>{0, 1000}));
+  EXPECT_EQ(TurnPoint({move->Value(1)[0], move->Value(1)[1], move->Value(1)[2]}), (Vector3{0, 10, 0}));
+  const Track* turn = FindTrack(read.bones[0].node.tracks, kTagKGRT);
+  ASSERT_NE(turn, nullptr);
+  const Quaternion q =
+      TurnRotation({turn->Value(0)[0], turn->Value(0)[1], turn->Value(0)[2], turn->Value(0)[3]});
+  EXPECT_NEAR(q.y, std::sqrt(0.5f), 1e-6f);  // 90 degrees about the engine's y
+  EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-6f);
+  EXPECT_EQ(read.helpers[0].node.parentId, 0);
+  EXPECT_EQ(read.attachments[0].path, "Effects\\Seat.mdx");
+  EXPECT_EQ(read.attachments[0].node.name, "attach_haunch");
+  EXPECT_EQ(read.pivots.size(), 3u);
+  EXPECT_EQ(read.pivots[1], (Vector3{0, 40, 20}));
+  ASSERT_EQ(read.collisionShapes.size(), 3u);
+  EXPECT_EQ(read.collisionShapes[0].point2, (Vector3{20, 40, 20}));
+  EXPECT_EQ(read.collisionShapes[2].height, 40.0f);
+}
+
+TEST(ModelDescription, RefusesWhatItCannotReadNamingTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"model A 1\nwobble\n", "line 2: unknown statement \"wobble\""},
+      {"box 0 0 0 1 1 1\n", "line 1: box outside a geoset"},
+      {"geoset 0\nbox 0 0 0 1 1\n", "line 2: box <x y z> <x y z> [group g]"},
+      {"translation 0 1 2 3\n", "line 1: translation before any bone, helper or attachment"},
+      {"bone 0 -1 B at 0 0 0\ntranslation 5 0 0 0\ntranslation 5 1 1 1\n",
+       "line 3: translation: frames must rise"},
+      {"collide cone 1 C 0 0 0 1\n", "line 1: collide box|sphere|cylinder with its sizes"},
+  };
+  for (const auto& c : cases) {
+    ModelData model;
+    std::string error;
+    EXPECT_FALSE(ParseDescription(c.text, model, error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+}

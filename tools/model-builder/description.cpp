@@ -1,0 +1,263 @@
+#include "tools/model-builder/description.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "tools/model-builder/model_parts.h"
+
+namespace VL3D::ModelBuilder {
+namespace {
+
+using namespace VL3D::Qmx;
+
+constexpr uint32_t kTwoSidedShading = 0x10;
+
+// The statement being parsed and the model it adds to.
+class Parser {
+ public:
+  explicit Parser(ModelData& model) : m_(model) {}
+
+  bool Statement(std::istringstream& in) {
+    std::string word;
+    in >> word;
+    if (word == "model") return Model(in);
+    if (word == "sequence") return SequenceLine(in);
+    if (word == "texture") return Texture(in);
+    if (word == "material") return MaterialLine(in);
+    if (word == "geoset") return GeosetLine(in);
+    if (word == "box") return BoxLine(in);
+    if (word == "quad") return QuadLine(in);
+    if (word == "groups") return Groups(in);
+    if (word == "bone" || word == "helper" || word == "attach") return Object(word, in);
+    if (word == "translation" || word == "scaling" || word == "rotation") return Key(word, in);
+    if (word == "collide") return Collide(in);
+    return Fail("unknown statement \"" + word + "\"");
+  }
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+  static bool Point(std::istringstream& in, Vector3& p) { return static_cast<bool>(in >> p.x >> p.y >> p.z); }
+  // "group <g>" at the end of a geometry statement, if any.
+  static bool OptionalGroup(std::istringstream& in, uint8_t& group) {
+    std::string word;
+    unsigned value = 0;
+    if (!(in >> word)) return true;
+    if (word != "group" || !(in >> value) || value > 255) return false;
+    group = static_cast<uint8_t>(value);
+    return true;
+  }
+  Geoset* CurrentGeoset() { return m_.geosets.empty() ? nullptr : &m_.geosets.back(); }
+
+  bool Model(std::istringstream& in) {
+    m_.hasInfo = true;
+    return (in >> m_.info.name >> m_.info.boundsRadius) || Fail("model <name> <radius>");
+  }
+
+  bool SequenceLine(std::istringstream& in) {
+    Sequence s;
+    if (!(in >> s.name >> s.startFrame >> s.endFrame) || s.endFrame < s.startFrame) {
+      return Fail("sequence <name> <start> <end>");
+    }
+    for (std::string word; in >> word;) {
+      if (word == "once") {
+        s.flags = 1;
+      } else if (word != "speed" || !(in >> s.moveSpeed)) {
+        return Fail("sequence options: once, speed <v>");
+      }
+    }
+    s.boundsRadius = m_.info.boundsRadius;
+    m_.sequencesTaken = true;
+    m_.sequences.push_back(s);
+    return true;
+  }
+
+  bool Texture(std::istringstream& in) {
+    TextureRecord t;
+    if (!(in >> t.fileName)) return Fail("texture <file name> [flags]");
+    in >> t.flags;
+    m_.texturesTaken = true;
+    m_.textures.push_back(t);
+    return true;
+  }
+
+  bool MaterialLine(std::istringstream& in) {
+    Layer layer;
+    if (!(in >> layer.textureId)) return Fail("material <texture id>");
+    for (std::string word; in >> word;) {
+      if (word == "twosided") {
+        layer.shadingFlags |= kTwoSidedShading;
+      } else if (!((word == "filter" && in >> layer.filterMode) || (word == "alpha" && in >> layer.alpha))) {
+        return Fail("material options: filter <mode>, alpha <a>, twosided");
+      }
+    }
+    m_.materialsTaken = true;
+    m_.materials.push_back({0, 0, {layer}});
+    return true;
+  }
+
+  bool GeosetLine(std::istringstream& in) {
+    Geoset g;
+    if (!(in >> g.materialId)) return Fail("geoset <material id>");
+    g.faceTypes = {kFaceTypeTriangles};
+    g.faceGroups = {0};
+    g.uvSetCount = 1;
+    m_.geosetsTaken = true;
+    m_.geosets.push_back(g);
+    return true;
+  }
+
+  bool BoxLine(std::istringstream& in) {
+    Vector3 lo, hi;
+    uint8_t group = 0;
+    if (!CurrentGeoset()) return Fail("box outside a geoset");
+    if (!Point(in, lo) || !Point(in, hi) || !OptionalGroup(in, group))
+      return Fail("box <x y z> <x y z> [group g]");
+    AddBox(*CurrentGeoset(), lo, hi, group);
+    return true;
+  }
+
+  bool QuadLine(std::istringstream& in) {
+    Vector3 p[4];
+    uint8_t group = 0;
+    if (!CurrentGeoset()) return Fail("quad outside a geoset");
+    for (Vector3& corner : p) {
+      if (!Point(in, corner)) return Fail("quad <four corners>");
+    }
+    if (!OptionalGroup(in, group)) return Fail("quad ... [group g]");
+    const Vector3 normal = Vec3Normalize(Vec3Cross(p[1] - p[0], p[2] - p[0]));
+    const Vector2 uvs[] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    std::vector<Vertex> vertices;
+    for (int i = 0; i < 4; ++i) vertices.push_back({p[i], normal, uvs[i], group});
+    AddTriangles(*CurrentGeoset(), vertices, {0, 1, 2, 0, 2, 3});
+    return true;
+  }
+
+  bool Groups(std::istringstream& in) {
+    if (!CurrentGeoset()) return Fail("groups outside a geoset");
+    std::vector<std::vector<uint32_t>> groups;
+    for (std::string word; in >> word;) {
+      std::istringstream list(word);
+      auto& group = groups.emplace_back();
+      for (std::string index; std::getline(list, index, ',');) {
+        try {
+          group.push_back(static_cast<uint32_t>(std::stoul(index)));
+        } catch (...) {
+          return Fail("groups: node indices separated by commas");
+        }
+      }
+    }
+    SetMatrixGroups(*CurrentGeoset(), groups);
+    return true;
+  }
+
+  bool Object(const std::string& kind, std::istringstream& in) {
+    Node node;
+    std::string at;
+    Vector3 pivot;
+    if (!(in >> node.objectId >> node.parentId >> node.name >> at) || at != "at" || !Point(in, pivot) ||
+        node.objectId < 0 || node.objectId > 4095) {
+      return Fail(kind + " <id> <parent> <name> at <x y z>");
+    }
+    if (m_.pivots.size() <= size_t(node.objectId)) m_.pivots.resize(node.objectId + 1);
+    m_.pivots[node.objectId] = pivot;
+    if (kind == "bone") {
+      m_.bones.push_back({node, kNone, kNone});
+      tracks_ = &m_.bones.back().node.tracks;
+    } else if (kind == "helper") {
+      m_.helpers.push_back({node});
+      tracks_ = &m_.helpers.back().node.tracks;
+    } else {
+      Attachment a{node, "", 0, static_cast<uint32_t>(m_.attachments.size())};
+      std::string word;
+      if (in >> word && (word != "path" || !(in >> a.path))) return Fail("attach ... [path <file>]");
+      m_.attachments.push_back(a);
+      tracks_ = &m_.attachments.back().node.tracks;
+    }
+    return true;
+  }
+
+  // Keys go to the last object's track of the tag, made linear on first use.
+  bool Key(const std::string& kind, std::istringstream& in) {
+    if (!tracks_) return Fail(kind + " before any bone, helper or attachment");
+    uint32_t frame = 0;
+    Vector3 v;
+    if (!(in >> frame) || !Point(in, v)) return Fail(kind + " <frame> <x y z>");
+    std::vector<float> values;
+    uint32_t tag = kTagKGTR;
+    if (kind == "rotation") {
+      float degrees = 0;
+      if (!(in >> degrees)) return Fail("rotation <frame> <axis> <degrees>");
+      const Quaternion q = UnturnRotation(QuaternionRotationAxis(v, degrees * 3.14159265f / 180.0f));
+      values = {q.x, q.y, q.z, q.w};
+      tag = kTagKGRT;
+    } else {
+      const Vector3 stored = kind == "translation" ? UnturnPoint(v) : Vector3{v.z, v.x, v.y};
+      values = {stored.x, stored.y, stored.z};
+      if (kind == "scaling") tag = kTagKGSC;
+    }
+    Track* track = nullptr;
+    for (Track& t : *tracks_) {
+      if (t.tag == tag) track = &t;
+    }
+    if (!track) track = &tracks_->emplace_back(MakeTrack(tag, kInterpolationLinear, {}, {}));
+    if (!track->frames.empty() && frame <= track->frames.back()) return Fail(kind + ": frames must rise");
+    track->frames.push_back(frame);
+    track->values.insert(track->values.end(), values.begin(), values.end());
+    return true;
+  }
+
+  bool Collide(std::istringstream& in) {
+    CollisionShape s;
+    std::string type;
+    if (!(in >> type >> s.node.objectId >> s.node.name) || !Point(in, s.point)) {
+      return Fail("collide <type> <id> <name> <x y z> ...");
+    }
+    bool ok = false;
+    if (type == "box") {
+      s.type = kShapeBox;
+      ok = Point(in, s.point2);
+    } else if (type == "sphere") {
+      s.type = kShapeSphere;
+      ok = static_cast<bool>(in >> s.radius);
+    } else if (type == "cylinder") {
+      s.type = kShapeCylinder;
+      ok = static_cast<bool>(in >> s.height >> s.radius);
+    }
+    if (!ok) return Fail("collide box|sphere|cylinder with its sizes");
+    m_.collisionShapes.push_back(s);
+    return true;
+  }
+
+  ModelData& m_;
+  TrackList* tracks_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace
+
+bool ParseDescription(std::string_view text, ModelData& model, std::string& error) {
+  model = ModelData{};
+  Parser parser(model);
+  std::istringstream lines{std::string(text)};
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    line = line.substr(0, line.find('#'));
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::istringstream in(line);
+    if (!parser.Statement(in)) {
+      error = "line " + std::to_string(number) + ": " + parser.Error();
+      return false;
+    }
+  }
+  for (Geoset& g : model.geosets) {
+    if (g.matrixGroupSizes.empty()) SetMatrixGroups(g, {{0}});
+  }
+  return true;
+}
+
+}  // namespace VL3D::ModelBuilder

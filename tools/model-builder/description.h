@@ -1,0 +1,35 @@
+// Model descriptions: a small line-based text from which the builder makes
+// models. Points are in the engine's axes (x right, y up, z forward) and are
+// turned to the file's when written. One statement per line, '#' starts a
+// comment:
+//
+//   model <name> <bounds radius>
+//   sequence <name> <start> <end> [once] [speed <units per second>]
+//   texture <file name> [flags]
+//   material <texture id> [filter <mode>] [alpha <a>] [twosided]
+//   geoset <material id>                     starts a geoset
+//   box <x0 y0 z0> <x1 y1 z1> [group <g>]    outward faces, in matrix group g
+//   quad <x0 y0 z0> <x1 y1 z1> <x2 y2 z2> <x3 y3 z3> [group <g>]  clockwise from the front
+//   groups <i,j,...> ...                     the geoset's matrix groups (node indices)
+//   bone|helper <id> <parent id|-1> <name> at <x y z>
+//   attach <id> <parent id|-1> <name> at <x y z> [path <file>]
+//   translation|scaling <frame> <x y z>      keys of the last node, linear
+//   rotation <frame> <axis x y z> <degrees>
+//   collide box <id> <name> <x0 y0 z0> <x1 y1 z1>
+//   collide sphere <id> <name> <x y z> <radius>
+//   collide cylinder <id> <name> <x y z> <height> <radius>
+//
+// Pivots come from the "at" of each object, by object id.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/model/records.h"
+
+namespace VL3D::ModelBuilder {
+
+// Parses a description into a model; false with a message naming the line
+// on the first statement it cannot read.
+bool ParseDescription(std::string_view text, Qmx::ModelData& model, std::string& error);
+
+}  // namespace VL3D::ModelBuilder

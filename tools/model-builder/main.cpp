@@ -1,0 +1,51 @@
+// orv-model-builder: writes model files.
+//   orv-model-builder <description.txt> <out.mdx>   a model from a description
+//   orv-model-builder --sample <out.mdx>            the sample with every chunk kind
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tools/model-builder/description.h"
+#include "tools/model-builder/model_parts.h"
+#include "tools/model-builder/model_writer.h"
+
+namespace {
+
+bool WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr,
+                 "usage: orv-model-builder <description.txt> <out.mdx>\n"
+                 "       orv-model-builder --sample <out.mdx>\n");
+    return 2;
+  }
+  VL3D::Qmx::ModelData model;
+  if (std::string(argv[1]) == "--sample") {
+    model = VL3D::ModelBuilder::SampleModel();
+  } else {
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "orv-model-builder: cannot read %s\n", argv[1]);
+      return 1;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string error;
+    if (!VL3D::ModelBuilder::ParseDescription(text, model, error)) {
+      std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+      return 1;
+    }
+  }
+  if (!WriteFile(argv[2], VL3D::ModelBuilder::WriteModel(model))) {
+    std::fprintf(stderr, "orv-model-builder: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
