@@ -125,10 +125,15 @@ void CVLResManager::ClearEntry(Table& table, const std::string& key, const CVLRe
 }
 
 void CVLResManager::ReleaseResource(const char* table, const char* key) {
+  ReleaseEntry(table, key, nullptr);
+}
+
+void CVLResManager::ReleaseEntry(const char* table, const char* key, const CVLResourceBase* expected) {
   Table* map = TableByName(table, nullptr);
   if (map == nullptr || key == nullptr) return;
   const auto found = map->find(key);
   if (found == map->end()) return;
+  if (expected != nullptr && found->second != expected) return;
   const std::string entryKey = found->first;
   CVLResourceBase* resource = found->second;
   if (DestroyIfUnused(resource)) ClearEntry(*map, entryKey, resource);

@@ -48,6 +48,8 @@ inline constexpr uint32_t kModelLoadMessage = Game::WMU_LOADER_JOB_FIRST;
 inline constexpr uint32_t kTextureLoadMessage = Game::WMU_LOADER_JOB_FIRST + 1;
 
 class CVLResManager : public CVLBaseObject {
+  friend class CVLResourceBase;
+
  public:
   // Sweeps run when the summed frame time exceeds this (strictly).
   static constexpr float kCollectPeriodSeconds = 10.0f;
@@ -122,6 +124,9 @@ class CVLResManager : public CVLBaseObject {
   // Clears the entry under key when it still holds resource (a destroyed
   // resource may have changed the table through its own releases).
   size_t TotalEntries() const;
+  // The release rule on the entry under key; with expected set, only when
+  // the entry holds that resource (a resource releasing itself).
+  void ReleaseEntry(const char* table, const char* key, const CVLResourceBase* expected);
   static void ClearEntry(Table& table, const std::string& key, const CVLResourceBase* resource);
 
   IResourceHost* host_ = nullptr;

@@ -43,7 +43,7 @@ int32_t CVLResourceBase::Release() {
   CVLResManager* manager = manager_;
   const std::string key = key_;
   const char* table = tableName_;
-  manager->ReleaseResource(table, key.c_str());
+  manager->ReleaseEntry(table, key.c_str(), this);
   return 0;
 }
 

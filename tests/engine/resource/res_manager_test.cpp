@@ -286,6 +286,18 @@ TEST_F(ResManager, BadRequestsReturnNoResource) {
   EXPECT_EQ(manager.EntryCount("NoSuchMap"), 0u);
 }
 
+TEST_F(ResManager, AResourceReleasingItselfNeverDestroysAnotherStoredUnderItsKey) {
+  auto* replaced = new TestResource(&destroyed);
+  auto* current = new TestResource(&destroyed);
+  manager.InsertResource(kTextureTable, "Kshared", replaced);
+  manager.InsertResource(kTextureTable, "Kshared", current);
+  replaced->AddRef();
+  replaced->Release();
+  EXPECT_TRUE(destroyed.empty());
+  EXPECT_EQ(manager.FindResource(kTextureTable, "Kshared"), current);
+  EXPECT_EQ(replaced->Destroy(), 1);
+}
+
 TEST_F(ResManager, RootRelativePathsAreTheRestOfAPathUnderTheProgramFolder) {
   struct Case {
     const char* full;
