@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -85,7 +86,7 @@ void BM_PackageMemberLookup(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PackageMemberLookup)->Arg(100)->Arg(10000);
+BENCHMARK(BM_PackageMemberLookup)->Arg(100)->Arg(10000)->Arg(30000);
 
 void BM_PackageReadDeflatedMember1MiB(benchmark::State& state) {
   BenchPackage bench(10);
@@ -126,5 +127,45 @@ void BM_ZlibRawInflate1MiB(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kMemberBytes));
 }
 BENCHMARK(BM_ZlibRawInflate1MiB)->Unit(benchmark::kMicrosecond);
+
+using Clock = std::chrono::steady_clock;
+
+// The member read and zlib's bare inflate of the same bytes, taking turns in
+// one loop so both see the same machine: the read's speed as a multiple of
+// zlib's.
+void BM_PackageReadDeflatedVsZlib(benchmark::State& state) {
+  BenchPackage bench(10);
+  if (!bench.ok()) return state.SkipWithError("package could not be built");
+  VL3D::PackageNameHashes h = VL3D::PackageHashName("Content\\big.lua");
+  const VL3D::PackageEntry* entry = VL3D::PackageIndexFind(h.a, h.b, h.c, bench.package.index);
+  if (entry == nullptr || !entry->deflated()) return state.SkipWithError("no deflated member");
+  const auto stored = bench.package.file.bytes().subspan(entry->offset, entry->storedSize);
+  std::vector<uint8_t> out(entry->unpackedSize);
+  std::chrono::duration<double, std::micro> zlib{0}, read{0};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    z_stream s{};
+    inflateInit2(&s, -15);
+    s.next_in = const_cast<Bytef*>(stored.data());
+    s.avail_in = static_cast<uInt>(stored.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    const int ret = inflate(&s, Z_FINISH);
+    inflateEnd(&s);
+    benchmark::DoNotOptimize(out.data());
+    const auto middle = Clock::now();
+    VL3D::FileBuffer member;
+    const HRESULT hr = VL3D::PackageReadMember("Content\\big.lua", bench.package, member);
+    benchmark::DoNotOptimize(member.data());
+    zlib += middle - start;
+    read += Clock::now() - middle;
+    if (ret != Z_STREAM_END || hr != S_OK) return state.SkipWithError("inflate failed");
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["us_zlib"] = zlib.count() / n;
+  state.counters["us_read"] = read.count() / n;
+  state.counters["read_vs_zlib_speed"] = zlib.count() / read.count();
+}
+BENCHMARK(BM_PackageReadDeflatedVsZlib)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

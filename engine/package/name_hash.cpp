@@ -3,44 +3,113 @@
 namespace VL3D {
 namespace {
 
-// The lower-cased byte, sign-extended to a 32-bit word.
-uint32_t Char(char c) {
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+// The lower-cased byte, sign-extended to a 32-bit word. Folding sets bit 5
+// without a branch: paths mix cases, and a mispredicted branch per capital
+// costs more than the whole step.
+constexpr uint32_t Char(char c) {
+  const uint32_t word = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+  const uint32_t isUpper = (word - 'A') < 26u;
+  return word | (isUpper << 5);
 }
 
-uint32_t ShiftRightArithmetic(uint32_t h, int bits) {
+constexpr uint32_t ShiftRightArithmetic(uint32_t h, int bits) {
   return static_cast<uint32_t>(static_cast<int32_t>(h) >> bits);
 }
+
+// Each hash is a running word updated per character and finished at the
+// end; the steps are shared by the single hashes and the one-pass triple.
+struct HashA {
+  uint32_t h = 0;
+  uint32_t a = 378551;
+  void Step(uint32_t c) {
+    h = h * a + c;
+    a *= 68559;
+  }
+  uint32_t Finish() const { return h & 0x7FFFFFFF; }
+};
+
+struct HashB {
+  uint32_t h = 0;
+  void Step(uint32_t c) {
+    h = (h + c) * 1025;
+    h ^= ShiftRightArithmetic(h, 6);
+  }
+  // The same step given c x 1025, as (h << 10) + (h + c x 1025): the shift
+  // and the first addition run side by side, so the running word waits four
+  // steps per character instead of five. The empty asm keeps the compiler from
+  // folding it back into (h + c) x 1025.
+  void StepScaled(uint32_t c1025) {
+    uint32_t sum = h + c1025;
+    asm("" : "+r"(sum));
+    h = (h << 10) + sum;
+    h ^= ShiftRightArithmetic(h, 6);
+  }
+  uint32_t Finish() const {
+    uint32_t f = h * 9;
+    f ^= ShiftRightArithmetic(f, 11);
+    f *= 32769;
+    return f & 0x8765FED1;
+  }
+};
+
+struct HashC {
+  uint32_t h;
+  explicit HashC(size_t length) : h(static_cast<uint32_t>(length)) {}
+  void Step(uint32_t c) { h = (h << 4) ^ (c ^ (h >> 28)); }
+  uint32_t Finish() const { return h ^ (h >> 10) ^ (h >> 20); }
+};
 
 }  // namespace
 
 uint32_t PackageNameHashA(std::string_view path) {
-  uint32_t h = 0;
-  uint32_t a = 378551;
-  for (char c : path) {
-    h = h * a + Char(c);
-    a *= 68559;
-  }
-  return h & 0x7FFFFFFF;
+  HashA hash;
+  for (char c : path) hash.Step(Char(c));
+  return hash.Finish();
 }
 
 uint32_t PackageNameHashB(std::string_view path) {
-  uint32_t h = 0;
-  for (char c : path) {
-    h = (h + Char(c)) * 1025;
-    h ^= ShiftRightArithmetic(h, 6);
-  }
-  h *= 9;
-  h ^= ShiftRightArithmetic(h, 11);
-  h *= 32769;
-  return h & 0x8765FED1;
+  HashB hash;
+  for (char c : path) hash.Step(Char(c));
+  return hash.Finish();
 }
 
 uint32_t PackageNameHashC(std::string_view path) {
-  uint32_t h = static_cast<uint32_t>(path.size());
-  for (char c : path) h = (h << 4) ^ (Char(c) ^ (h >> 28));
-  return h ^ (h >> 10) ^ (h >> 20);
+  HashC hash(path.size());
+  for (char c : path) hash.Step(Char(c));
+  return hash.Finish();
+}
+
+namespace {
+
+// Every byte folded and sign-extended, and that times 1025, looked up rather
+// than computed: the look-ups stay off the running words' chains.
+struct FoldedBytes {
+  uint32_t folded[256];
+  uint32_t times1025[256];
+  constexpr FoldedBytes() : folded(), times1025() {
+    for (int i = 0; i < 256; ++i) {
+      folded[i] = Char(static_cast<char>(i));
+      times1025[i] = folded[i] * 1025;
+    }
+  }
+};
+constexpr FoldedBytes kFoldedBytes;
+
+}  // namespace
+
+PackageNameHashes PackageHashName(std::string_view path) {
+  HashA a;
+  HashB b;
+  HashC c(path.size());
+#pragma GCC unroll 4
+  for (char ch : path) {
+    const uint8_t byte = static_cast<uint8_t>(ch);
+    const uint32_t folded = kFoldedBytes.folded[byte];
+    a.Step(folded);
+    b.StepScaled(kFoldedBytes.times1025[byte]);
+    c.Step(folded);
+  }
+  return {a.Finish(), b.Finish(), c.Finish()};
 }
 
 }  // namespace VL3D

@@ -18,8 +18,7 @@ struct PackageNameHashes {
   bool operator==(const PackageNameHashes&) const = default;
 };
 
-inline PackageNameHashes PackageHashName(std::string_view path) {
-  return {PackageNameHashA(path), PackageNameHashB(path), PackageNameHashC(path)};
-}
+// All three hashes in one pass over the path (every look-up takes all three).
+PackageNameHashes PackageHashName(std::string_view path);
 
 }  // namespace VL3D

@@ -2,6 +2,7 @@
 
 #include "engine/package/name_hash.h"
 #include "engine/package/raw_deflate.h"
+#include "engine/package/whole_inflate.h"
 #include "platform/fs/path_resolver.h"
 
 #include <cstring>
@@ -119,7 +120,7 @@ HRESULT PackageReadEntry(const Package& package, const PackageEntry& entry, File
   if (entry.deflated()) {
     if (entry.unpackedSize > MaxInflatedSize(entry.storedSize)) return E_FAIL;
     if (!out.Allocate(entry.unpackedSize)) return E_OUTOFMEMORY;
-    if (InflateRawExact(stored, entry.storedSize, out.data(), entry.unpackedSize) != S_OK) {
+    if (InflateWhole(stored, entry.storedSize, out.data(), entry.unpackedSize) != S_OK) {
       out.Reset();
       return E_FAIL;
     }

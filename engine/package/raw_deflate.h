@@ -17,6 +17,7 @@ HRESULT InflateRaw(const void* data, size_t length, size_t maxOutput, FileBuffer
 
 // Inflates a whole raw stream into out, which must come out exactly
 // outLength bytes long: no more (the stream is not followed further), no less.
+// Members are read with InflateWhole; this streaming twin is its reference.
 HRESULT InflateRawExact(const void* data, size_t length, void* out, size_t outLength);
 
 // Deflates bytes (default level, memory level 8, default strategy) into out.

@@ -40,6 +40,8 @@ TEST(NameHash, MatchesReferenceVectors) {
     EXPECT_EQ(PackageNameHashA(v.path), v.a) << v.path;
     EXPECT_EQ(PackageNameHashB(v.path), v.b) << v.path;
     EXPECT_EQ(PackageNameHashC(v.path), v.c) << v.path;
+    // The one-pass triple agrees with the three single hashes.
+    EXPECT_EQ(PackageHashName(v.path), (PackageNameHashes{v.a, v.b, v.c})) << v.path;
   }
 }
 
