@@ -1,0 +1,28 @@
+// Told when a unit's movement, jump or turn starts (start 1) or stops
+// (start 0), with the unit's position and facing; the client sends the
+// local avatar's to the home server.
+#pragma once
+#include <cstdint>
+
+#include "platform/physics/vec3.h"
+
+namespace VL3D {
+
+class CVLUnitGISDispather {
+ public:
+  virtual ~CVLUnitGISDispather() = default;
+  virtual void OnRun(int32_t start, const platform::physics::Vec3& position,
+                     const platform::physics::Vec3& facing) = 0;
+  virtual void OnWalk(int32_t start, const platform::physics::Vec3& position,
+                      const platform::physics::Vec3& facing) = 0;
+  virtual void OnWalkBackward(int32_t start, const platform::physics::Vec3& position,
+                              const platform::physics::Vec3& facing) = 0;
+  virtual void OnJump(int32_t start, const platform::physics::Vec3& position,
+                      const platform::physics::Vec3& facing) = 0;
+  virtual void OnTurnLeft(int32_t start, const platform::physics::Vec3& position,
+                          const platform::physics::Vec3& facing) = 0;
+  virtual void OnTurnRight(int32_t start, const platform::physics::Vec3& position,
+                           const platform::physics::Vec3& facing) = 0;
+};
+
+}  // namespace VL3D
