@@ -14,7 +14,16 @@
 #       updater Wendrel runs first in a fresh copy of the program folder
 #       (build/update-demo/program), shows its status, applies the update and
 #       starts the client
+#   tools/run.sh ARGS...         ARGS go to the client
+#   tools/run.sh --help          prints this and starts nothing
+# The stand-ins log every connection, login and request to build/run-logs/.
 set -euo pipefail
+case "${1:-}" in
+  -h | --help)
+    sed -n '2,/^set -euo pipefail/{/^#/s/^# \{0,1\}//p}' "${BASH_SOURCE[0]}"
+    exit 0
+    ;;
+esac
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 build="${ORV_BUILD_DIR:-build}"
@@ -142,7 +151,7 @@ start_standin community 'community server on 127.0.0.1:' \
 community_port="$standin_port"
 start_standin static 'listening on 127.0.0.1:' "$build/tools/standin/orv-standin" --root "$server_files" --port 0
 web_port="$standin_port"
-echo "run: community server on 127.0.0.1:$community_port, static content on 127.0.0.1:$web_port"
+echo "run: community server on 127.0.0.1:$community_port, static content on 127.0.0.1:$web_port (logs in $logs)"
 write_deploy_ini "$community_port" "$web_port"
 code=0
 if [ "$update_demo" = 1 ]; then

@@ -34,10 +34,13 @@ void AnswerLogin(const LoginConfig& config, Session& session, const uint8_t* pac
     }
   }
   Bytes reply = MakePacket(kLoginResultLength, config.loginResultId);
+  uint32_t code = 0;
   if (user == nullptr) {
-    PutU32(reply, 4, kLoginNoSuchUser);
+    code = kLoginNoSuchUser;
+    PutU32(reply, 4, code);
   } else if (ExpectedProof(*user, config.challenge) != proof) {
-    PutU32(reply, 4, kLoginWrongPassword);
+    code = kLoginWrongPassword;
+    PutU32(reply, 4, code);
   } else {
     PutU32(reply, 8, user->userId);
     std::memcpy(reply.data() + 12, user->name.data(), user->name.size() < 32 ? user->name.size() : 32);
@@ -45,6 +48,7 @@ void AnswerLogin(const LoginConfig& config, Session& session, const uint8_t* pac
     session.userName = user->name;
   }
   session.Send(reply);
+  if (config.onLogin) config.onLogin(session, name, code);
 }
 
 }  // namespace

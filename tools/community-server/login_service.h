@@ -2,6 +2,7 @@
 // login check against a small user table, and the ping reply.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct LoginConfig {
   std::vector<User> users;
   // Off: pings are recorded but not answered (a test answers them itself).
   bool answerPings = true;
+  // Told of every login answered (server thread): the name asked for and
+  // the failure code, or 0 when the login was accepted.
+  std::function<void(const Session& session, const std::string& name, uint32_t code)> onLogin;
 };
 
 // Failure codes of the login result.

@@ -2,7 +2,11 @@
 //   orvine-community-server [--port N] [--version FIRST,SECOND] [--user NAME:PASSWORD:ID]...
 // Without --user it knows "demo" with password "demo" (user id 1001). Logged-in
 // users get instant messages and homes as well (every user owns a plain room).
+// Each connection and each login is logged on the output, so a user can
+// follow the client talking to it.
+#include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +18,12 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: orvine-community-server [--port N] [--version A,B] [--user NAME:PASSWORD:ID]...\n"
+    "  --port N       the port on 127.0.0.1 (default 5100; 0 takes a free one)\n"
+    "  --version A,B  the version pair sent to clients (default 1.0,1.0)\n"
+    "  --user ...     a user who may log in; without any, demo:demo:1001\n";
+
 bool ParseUser(const std::string& text, community_server::User& user) {
   size_t first = text.find(':');
   size_t second = first == std::string::npos ? first : text.find(':', first + 1);
@@ -24,6 +34,38 @@ bool ParseUser(const std::string& text, community_server::User& user) {
   return !user.name.empty() && user.userId != 0;
 }
 
+// Digits only, at most 65535.
+bool ParsePort(const char* text, unsigned long& port) {
+  if (*text == '\0' || std::strlen(text) > 5) return false;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+  }
+  port = std::strtoul(text, nullptr, 10);
+  return port <= 65535;
+}
+
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::fflush(stdout);
+}
+
+const char* LoginOutcome(uint32_t code) {
+  switch (code) {
+    case 0:
+      return "accepted";
+    case community_server::kLoginNoSuchUser:
+      return "refused: no such user";
+    case community_server::kLoginWrongPassword:
+      return "refused: wrong password";
+    default:
+      return "refused";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,8 +74,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
-    if (arg == "--port" && hasValue) {
-      port = std::strtoul(argv[++i], nullptr, 10);
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--port" && hasValue) {
+      if (!ParsePort(argv[++i], port)) {
+        std::fprintf(stderr, "bad --port '%s': expected a number from 0 to 65535\n", argv[i]);
+        return 2;
+      }
     } else if (arg == "--version" && hasValue) {
       config.versionPair = argv[++i];
     } else if (arg == "--user" && hasValue) {
@@ -44,15 +92,14 @@ int main(int argc, char** argv) {
       }
       config.users.push_back(user);
     } else {
-      std::fprintf(stderr, "usage: %s [--port N] [--version A,B] [--user NAME:PASSWORD:ID]...\n", argv[0]);
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
-  if (port > 65535) {
-    std::fprintf(stderr, "bad port %lu\n", port);
-    return 2;
-  }
   if (config.users.empty()) config.users.push_back({"demo", "demo", 1001});
+  config.onLogin = [](const community_server::Session& session, const std::string& name, uint32_t code) {
+    Log("connection %u: login of '%s' %s\n", session.Id(), name.c_str(), LoginOutcome(code));
+  };
 
   // The signals are taken by sigwait below, not by whichever thread they hit,
   // and one that comes before the wait is kept pending instead of lost.
@@ -63,15 +110,19 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   community_server::CommunityServer server;
+  server.OnAccept([](community_server::Session& session) { Log("connection %u opened\n", session.Id()); });
+  server.OnClose([](community_server::Session& session) { Log("connection %u closed\n", session.Id()); });
   community_server::InstallLoginService(server, config);
   community_server::InstallImService(server);
   community_server::InstallHomeService(server);
+  errno = 0;
   if (!server.Start(static_cast<uint16_t>(port))) {
-    std::fprintf(stderr, "cannot listen on 127.0.0.1:%lu\n", port);
+    const int error = errno;
+    std::fprintf(stderr, "cannot listen on 127.0.0.1:%lu%s%s\n", port, error != 0 ? ": " : "",
+                 error != 0 ? std::strerror(error) : "");
     return 1;
   }
-  std::printf("community server on 127.0.0.1:%u, version %s\n", server.Port(), config.versionPair.c_str());
-  std::fflush(stdout);
+  Log("community server on 127.0.0.1:%u, version %s\n", server.Port(), config.versionPair.c_str());
   int received = 0;
   sigwait(&signals, &received);
   server.Stop();

@@ -5,8 +5,9 @@
 // Serves DIR under /rvmain/ and answers POST /passport/clientlogin.php with
 // TEXT (default "{result=0}"). --respond replaces the answer for PATH with
 // one of: a status (404, 503, ...), empty, slow, gzip, gzip-name, deflate,
-// deflate-raw, redirect:LOCATION. Prints "listening on 127.0.0.1:PORT" and
-// runs until SIGINT or SIGTERM.
+// deflate-raw, redirect:LOCATION. Prints "listening on 127.0.0.1:PORT", then
+// one line per request ("GET /rvmain/config.vlp?v=1 200"), and runs until
+// SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,33 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: orv-standin --root DIR [--port N] [--login-answer TEXT] [--respond PATH=WORD]...\n"
+    "  WORD: a status such as 404 or 503, empty, slow, gzip, gzip-name, deflate, deflate-raw,\n"
+    "        redirect:LOCATION\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: orv-standin --root DIR [--port N] [--login-answer TEXT] [--respond PATH=WORD]...\n"
-               "  WORD: a status such as 404 or 503, empty, slow, gzip, gzip-name, deflate, deflate-raw,\n"
-               "        redirect:LOCATION\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+// Digits only, at most 65535.
+bool ParsePort(const std::string& text, uint16_t& port) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > 65535) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
+void LogRequest(const standin::RecordedRequest& request, int status) {
+  if (request.method.empty()) {
+    std::printf("(unreadable request) %d\n", status);
+  } else {
+    std::printf("%s %s %d\n", request.method.c_str(), request.target.c_str(), status);
+  }
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -33,14 +55,20 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, standin::CannedResponse>> canned;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
-    if (flag == "--help" || i + 1 >= argc) return Usage();
+    if (flag == "--help" || flag == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (i + 1 >= argc) return Usage();
     const std::string value = argv[++i];
     if (flag == "--root") {
       options.root = value;
     } else if (flag == "--port") {
-      const long port = std::strtol(value.c_str(), nullptr, 10);
-      if (port < 0 || port > 65535) return Usage();
-      options.port = static_cast<uint16_t>(port);
+      if (!ParsePort(value, options.port)) {
+        std::fprintf(stderr, "orv-standin: bad --port '%s': expected a number from 0 to 65535\n",
+                     value.c_str());
+        return 2;
+      }
     } else if (flag == "--login-answer") {
       options.loginAnswer = value;
     } else if (flag == "--respond") {
@@ -61,6 +89,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  options.onAnswer = LogRequest;
   standin::Server server(options);
   for (auto& [path, response] : canned) server.SetResponse(path, std::move(response));
   std::string error;

@@ -242,8 +242,11 @@ void Server::ServeConnection(int fd) {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(request);
     }
-    SendAnswer(fd, Decide(request));
+    const Answer answer = Decide(request);
+    if (options_.onAnswer) options_.onAnswer(request, answer.status);
+    SendAnswer(fd, answer);
   } else {
+    if (options_.onAnswer) options_.onAnswer(RecordedRequest{}, 400);
     SendAnswer(fd, Answer{400, {}, ErrorPage(400), 0, 1});
   }
   shutdown(fd, SHUT_WR);

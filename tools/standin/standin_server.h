@@ -27,6 +27,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -79,6 +80,10 @@ struct ServerOptions {
   std::string root;   // the folder served under /rvmain/; empty serves none
   uint16_t port = 0;  // 0 takes a free port
   std::string loginAnswer = "{result=0}";
+  // Told of every request before it is answered (on the connection's
+  // thread), with the status it gets; a request that cannot be read comes
+  // with an empty method.
+  std::function<void(const RecordedRequest& request, int status)> onAnswer = {};
 };
 
 class Server {

@@ -13,6 +13,7 @@
 #include "client/game/version_pair.h"
 #include "engine/package/raw_deflate.h"
 #include "platform/fs/atomic_file.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
@@ -39,7 +40,11 @@ int main(int argc, char** argv) {
 
   std::ifstream in(argv[2], std::ios::binary);
   if (!in) return Fail(std::string("cannot read ") + argv[2]);
-  const std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // `vlp versions` prints UTF-8; the engine reads names in GBK. A text that
+  // is not UTF-8 is taken to be GBK already.
+  const std::string converted = platform::text::Utf8ToGbk(text);
+  const std::string& list = platform::text::GbkToUtf8(converted) == text ? converted : text;
   std::vector<uint8_t> deflated;
   if (VL3D::DeflateRaw(list.data(), list.size(), deflated) != S_OK) return Fail("cannot deflate the list");
 

@@ -10,11 +10,13 @@
 namespace vlp {
 
 int Apply(const Args& args) {
+  if (const std::string* option = FirstOption(args))
+    return UnknownOption(*option, "apply PACKAGE CHANGES-FOLDER VERSION-LIST-OLD VERSION-LIST-NEW OUT");
   if (args.size() != 5) return Usage("apply PACKAGE CHANGES-FOLDER VERSION-LIST-OLD VERSION-LIST-NEW OUT");
   const std::string& packagePath = args[0];
   const std::string& outPath = args[4];
   std::string oldList, newList, error;
-  if (!ReadDiskFile(args[2], oldList, error) || !ReadDiskFile(args[3], newList, error)) return Fail(error);
+  if (!ReadListText(args[2], oldList, error) || !ReadListText(args[3], newList, error)) return Fail(error);
 
   std::vector<VL3D::ChangeRecord> changes;
   VL3D::VersionListDiff(newList, oldList, changes);

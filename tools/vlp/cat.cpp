@@ -7,6 +7,7 @@
 namespace vlp {
 
 int Cat(const Args& args) {
+  if (const std::string* option = FirstOption(args)) return UnknownOption(*option, "cat PACKAGE MEMBER");
   if (args.size() != 2) return Usage("cat PACKAGE MEMBER");
   VL3D::Package package;
   std::string error;

@@ -18,5 +18,9 @@ int Apply(const Args& args);
 int Fail(const std::string& message);
 // Prints the command's usage line to stderr and returns 2.
 int Usage(const char* line);
+// The first argument that looks like an option ("--..."), or null.
+const std::string* FirstOption(const Args& args);
+// Names the option in an error, then as Usage.
+int UnknownOption(const std::string& option, const char* line);
 
 }  // namespace vlp

@@ -41,7 +41,7 @@ int Create(const Args& args) {
       if (++i == args.size()) return Usage(kCreateUsage);
       record.compressExtensions = SplitExtensions(args[i]);
     } else if (args[i].rfind("--", 0) == 0) {
-      return Usage(kCreateUsage);
+      return UnknownOption(args[i], kCreateUsage);
     } else {
       positional.push_back(args[i]);
     }

@@ -1,5 +1,6 @@
 #include "tools/vlp/folder_files.h"
 
+#include "engine/package/version_file.h"
 #include "engine/package/version_list.h"
 #include "platform/text/codepage.h"
 
@@ -67,6 +68,19 @@ bool ReadDiskFile(const std::string& path, std::string& bytes, std::string& erro
     error = "cannot read '" + path + "'";
     return false;
   }
+  return true;
+}
+
+}  // namespace vlp
+
+namespace vlp {
+
+bool ReadListText(const std::string& path, std::string& gbkText, std::string& error) {
+  std::string bytes;
+  if (!ReadDiskFile(path, bytes, error)) return false;
+  if (VL3D::ReadVersionListText(bytes, &gbkText)) return true;
+  const std::string converted = platform::text::Utf8ToGbk(bytes);
+  gbkText = platform::text::GbkToUtf8(converted) == bytes ? converted : bytes;
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/crypto/md5.h"
+#include "platform/text/codepage.h"
 #include "tools/vlp/commands.h"
 #include "tools/vlp/folder_files.h"
 
@@ -7,6 +8,7 @@
 namespace vlp {
 
 int Versions(const Args& args) {
+  if (const std::string* option = FirstOption(args)) return UnknownOption(*option, "versions FOLDER");
   if (args.size() != 1) return Usage("versions FOLDER");
   std::vector<FolderFile> files;
   std::string error;
@@ -20,7 +22,9 @@ int Versions(const Args& args) {
     if (!platform::crypto::Md5(bytes.data(), bytes.size(), digest)) return Fail("MD5 is not available");
     char hex[33];
     for (size_t i = 0; i < digest.size(); ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-    list += file.member + ":" + std::string(hex, 32) + "\r\n";
+    // UTF-8 like every other output of the tool; the names keep their
+    // backslashes, so the list converts to the engine's GBK form as it is.
+    list += platform::text::GbkToUtf8(file.member) + ":" + std::string(hex, 32) + "\r\n";
   }
   if (std::fwrite(list.data(), 1, list.size(), stdout) != list.size() || std::fflush(stdout) != 0) {
     return Fail("cannot write to standard output");

@@ -46,12 +46,12 @@ std::string ComponentListFile(const MemberSet& members) {
 std::string ComponentPackageBytes(const MemberSet& members) {
   orv::test::TempFolder scratch;
   std::vector<VL3D::ChangeRecord> adds;
+  adds.reserve(members.size());
   for (const auto& [name, bytes] : members) {
-    VL3D::ChangeRecord add;
+    VL3D::ChangeRecord& add = adds.emplace_back();
     add.name = name;
     add.action = VL3D::kChangeAdd;
     add.data.emplace(bytes.begin(), bytes.end());
-    adds.push_back(std::move(add));
   }
   VL3D::Package record;
   VL3D::PackageInit(record);

@@ -8,9 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "tools/community-server/login_service.h"
 
 extern char** environ;
 
@@ -18,23 +26,28 @@ namespace {
 
 constexpr auto kHangGuard = std::chrono::seconds(10);
 
-// The program on an ephemeral port, its output on a pipe.
+// The program (by default on an ephemeral port), its output and its error
+// output on pipes.
 class ServerProgram {
  public:
-  ServerProgram() {
-    int out[2];
+  explicit ServerProgram(std::vector<std::string> args = {"--port", "0"}) {
+    int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(err, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    char program[] = COMMUNITY_SERVER_PROGRAM;
-    char port[] = "--port";
-    char zero[] = "0";
-    char* argv[] = {program, port, zero, nullptr};
-    if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    args.insert(args.begin(), COMMUNITY_SERVER_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    close(err[1]);
     out_ = out[0];
+    err_ = err[0];
   }
   ~ServerProgram() {
     if (pid_ > 0) {
@@ -42,24 +55,16 @@ class ServerProgram {
       waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
   }
 
   bool Started() const { return pid_ > 0; }
 
-  // The first line it prints, or "" when none comes before the hang guard.
-  std::string FirstLine() {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd ready{out_, POLLIN, 0};
-      if (poll(&ready, 1, 100) <= 0) continue;
-      char c = 0;
-      if (read(out_, &c, 1) != 1) break;
-      if (c == '\n') return line;
-      line += c;
-    }
-    return "";
-  }
+  // The next line it prints (on its error output), or "" when none comes
+  // before the hang guard.
+  std::string FirstLine() { return NextLine(out_); }
+  std::string NextLine() { return NextLine(out_); }
+  std::string NextErrorLine() { return NextLine(err_); }
 
   // The wait status once the program ended; -1 when it is still running at
   // the hang guard.
@@ -79,9 +84,30 @@ class ServerProgram {
   void Signal(int signal) const { kill(pid_, signal); }
 
  private:
+  static std::string NextLine(int fd) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char c = 0;
+      if (read(fd, &c, 1) != 1) break;
+      if (c == '\n') return line;
+      line += c;
+    }
+    return "";
+  }
+
   pid_t pid_ = -1;
   int out_ = -1;
+  int err_ = -1;
 };
+
+uint16_t PortOf(const std::string& listeningLine) {
+  const size_t colon = listeningLine.find("127.0.0.1:");
+  return colon == std::string::npos ? 0
+                                    : static_cast<uint16_t>(std::atoi(listeningLine.c_str() + colon + 10));
+}
 
 TEST(CommunityServerProgram, TerminationSignalsEndItCleanlyRightAfterItSaysItListens) {
   for (int signal : {SIGTERM, SIGINT}) {
@@ -95,6 +121,49 @@ TEST(CommunityServerProgram, TerminationSignalsEndItCleanlyRightAfterItSaysItLis
     EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
+}
+
+TEST(CommunityServerProgram, RefusesBadArgumentsWithAReasonAndAnswersHelp) {
+  for (const char* port : {"abc", "-1", "70000", ""}) {
+    SCOPED_TRACE(port);
+    ServerProgram server({"--port", port});
+    EXPECT_EQ(server.NextErrorLine(),
+              std::string("bad --port '") + port + "': expected a number from 0 to 65535");
+    const int status = server.WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  }
+  ServerProgram help({"--help"});
+  EXPECT_EQ(help.FirstLine().rfind("usage: orvine-community-server", 0), 0u);
+  const int status = help.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  ServerProgram first;
+  const uint16_t taken = PortOf(first.FirstLine());
+  ASSERT_NE(taken, 0);
+  ServerProgram second({"--port", std::to_string(taken)});
+  EXPECT_EQ(second.NextErrorLine(),
+            "cannot listen on 127.0.0.1:" + std::to_string(taken) + ": Address already in use");
+  EXPECT_EQ(WEXITSTATUS(second.WaitForEnd()), 1);
+}
+
+// A user can follow the client: every connection and every login is a line.
+TEST(CommunityServerProgram, LogsEachConnectionAndLogin) {
+  ServerProgram server;
+  const uint16_t port = PortOf(server.FirstLine());
+  ASSERT_NE(port, 0);
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(server.NextLine(), "connection 1 opened");
+  community_server::Bytes login = community_server::MakePacket(88, 40);
+  community_server::PutText(login, 8, 40, "demo");  // and no proof of the password
+  ASSERT_EQ(send(s, login.data(), login.size(), MSG_NOSIGNAL), static_cast<ssize_t>(login.size()));
+  EXPECT_EQ(server.NextLine(), "connection 1: login of 'demo' refused: wrong password");
+  close(s);
+  EXPECT_EQ(server.NextLine(), "connection 1 closed");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/package/name_hash.h"
 #include "engine/package/package.h"
+#include "engine/package/raw_deflate.h"
+#include "platform/text/codepage.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +84,7 @@ TEST_F(VlpTest, CreateCatVerify) {
   EXPECT_FALSE(Deflated(package, "Content\\readme.txt"));
   const Result verify = Vlp(scratch_, {"verify", package});
   EXPECT_EQ(verify.exit, 0);
-  EXPECT_EQ(verify.out, "4 members, all sound\n");
+  EXPECT_EQ(verify.out, "4 members, all readable (contents not checked: see --against)\n");
 
   const Result missing = Vlp(scratch_, {"cat", package, "Content/none.lua"});
   EXPECT_EQ(missing.exit, 1);
@@ -145,7 +147,7 @@ TEST_F(VlpTest, DamageAndBadInputAreReportedWithoutPartialOutput) {
   EXPECT_EQ(Vlp(scratch_, {"frobnicate"}).exit, 2);
 }
 
-TEST_F(VlpTest, VersionsListsGbkNamesWithMd5) {
+TEST_F(VlpTest, VersionsListsNamesInUtf8WithMd5) {
   orv::test::TempFolder folder;
   folder.Write("b/\xe7\x99\xbb.lua", "print(1)");  // 登
   folder.Write("a.txt", "");
@@ -155,7 +157,7 @@ TEST_F(VlpTest, VersionsListsGbkNamesWithMd5) {
   EXPECT_EQ(r.out,
             "B\\x:9dd4e461268c8034f5c8564e155c67a6\r\n"
             "a.txt:d41d8cd98f00b204e9800998ecf8427e\r\n"
-            "b\\\xb5\xc7.lua:186bdbe41e79ea696410ba0a9e8d2762\r\n");
+            "b\\\xe7\x99\xbb.lua:186bdbe41e79ea696410ba0a9e8d2762\r\n");
 }
 
 TEST_F(VlpTest, ApplyRebuildsFromTwoVersionLists) {
@@ -193,7 +195,8 @@ TEST_F(VlpTest, CreateSkipsItsOwnPackageInTheFolder) {
   const std::string package = content_ / "Content.vlp";
   ASSERT_EQ(Vlp(scratch_, {"create", package, content_.path()}).exit, 0);
   ASSERT_EQ(Vlp(scratch_, {"create", package, content_.path()}).exit, 0);
-  EXPECT_EQ(Vlp(scratch_, {"verify", package}).out, "4 members, all sound\n");
+  EXPECT_EQ(Vlp(scratch_, {"verify", package}).out,
+            "4 members, all readable (contents not checked: see --against)\n");
   EXPECT_EQ(Vlp(scratch_, {"cat", package, "Content.vlp"}).exit, 1);
 }
 
@@ -221,4 +224,55 @@ TEST_F(VlpTest, ApplyFailuresLeaveNoOutput) {
     EXPECT_FALSE(std::filesystem::exists(target)) << args[1];
   }
   EXPECT_TRUE(std::filesystem::is_directory(content_.path()));
+}
+
+// A stored member whose bytes were changed still reads; only its digest in a
+// version list shows it. The list may be a version file or a printed list.
+TEST_F(VlpTest, VerifyAgainstAListNamesTheMembersWhoseBytesChanged) {
+  const std::string package = out_ / "Content.vlp";
+  ASSERT_EQ(Vlp(scratch_, {"create", package, content_.path()}).exit, 0);
+  const std::string list = out_.Write("list.txt", Vlp(scratch_, {"versions", content_.path()}).out +
+                                                      "loose.txt:0123456789abcdef0123456789abcdef\r\n");
+  // The same list as a version file (config.vlp's form), in the engine's GBK.
+  std::vector<uint8_t> deflated;
+  const std::string gbk = platform::text::Utf8ToGbk(orv::test::ReadAll(list));
+  ASSERT_EQ(DeflateRaw(gbk.data(), gbk.size(), deflated), S_OK);
+  const std::string versionFile =
+      out_.Write("config.vlp", std::string(16, '\0') + std::string(deflated.begin(), deflated.end()));
+  for (const std::string& against : {list, versionFile}) {
+    const Result sound = Vlp(scratch_, {"verify", package, "--against", against});
+    EXPECT_EQ(sound.exit, 0) << sound.err;
+    EXPECT_EQ(sound.out,
+              "4 members, all readable; 4 listed members match the list (1 listed names are not in it)\n");
+  }
+
+  // Flip one byte of readme.txt, stored raw: the last member written.
+  std::string bytes = orv::test::ReadAll(package);
+  const size_t at = bytes.rfind(std::string(3000, 't'));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 1500] = 'u';
+  const std::string flipped = out_.Write("flipped.vlp", bytes);
+  EXPECT_EQ(Vlp(scratch_, {"verify", flipped}).exit, 0);  // every member still reads
+  const Result found = Vlp(scratch_, {"verify", flipped, "--against", versionFile});
+  EXPECT_EQ(found.exit, 1);
+  EXPECT_NE(found.err.find("'Content\\readme.txt' does not match its digest in the list"), std::string::npos)
+      << found.err;
+  EXPECT_NE(found.err.find("1 of 4 listed members do not match the list"), std::string::npos) << found.err;
+}
+
+TEST_F(VlpTest, HelpAndUnknownOptionsAreAnswered) {
+  for (const char* word : {"help", "--help", "-h"}) {
+    const Result help = Vlp(scratch_, {word});
+    EXPECT_EQ(help.exit, 0) << word;
+    EXPECT_NE(help.out.find("--base-relative: "), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--against LIST"), std::string::npos) << help.out;
+  }
+  const Result create = Vlp(scratch_, {"create", out_ / "x.vlp", content_.path(), "--deflat", "lua"});
+  EXPECT_EQ(create.exit, 2);
+  EXPECT_NE(create.err.find("unknown option '--deflat'"), std::string::npos) << create.err;
+  const Result verify = Vlp(scratch_, {"verify", out_ / "x.vlp", "--agains", "list"});
+  EXPECT_NE(verify.err.find("unknown option '--agains'"), std::string::npos) << verify.err;
+  const Result top = Vlp(scratch_, {"--version"});
+  EXPECT_EQ(top.exit, 2);
+  EXPECT_NE(top.err.find("unknown option '--version'"), std::string::npos) << top.err;
 }
