@@ -1,6 +1,7 @@
 #include "engine/script/host/event_functions.h"
 
 #include "engine/script/host/event_key.h"
+#include "engine/script/host/plugin_manager.h"
 
 namespace VL3D {
 namespace {
@@ -62,6 +63,7 @@ int ScriptRemoveEventHandler(lua_State* L) {
   lua_pushvalue(L, 2);
   lua_pushnil(L);
   lua_rawset(L, table);
+  if (CVLPluginManager* manager = CVLPluginManager::FromState(L)) manager->NoteHandlerRemoved();
   return ReturnBoolean(L, true);
 }
 

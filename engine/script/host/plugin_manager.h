@@ -71,6 +71,9 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   void RaiseEventV(const char* name, const char* format, va_list args) override;
   // Raises "On_Script_Error" with (tag, message, 0).
   void ReportScriptError(const char* tag, const char* message);
+  // Called when a script removes a handler from an event table: a raise in
+  // progress then checks each handler it has yet to call is still there.
+  void NoteHandlerRemoved() { ++handlerRemovals_; }
 
   // Runs a script file read through the file reader: 0, or E_FAIL when it is
   // missing, does not load or fails. With showErrors the missing-file text or
@@ -129,6 +132,10 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
  private:
   bool SetUpScriptState();
   void ShowScriptError(const char* message);
+  // The body of RaiseEventV, run protected; its one argument is the raise's
+  // request record.
+  static int RaiseEventBody(lua_State* L);
+  void RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount);
 
   // Places the UI toolkit fills once its frame class exists.
   void CreateRootFrames();
@@ -148,6 +155,10 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
 
   lua_State* state_ = nullptr;
   bool initialized_ = false;
+  // Registry reference of RaiseEventBody as a function, made on the first
+  // raise, so raises make no closure.
+  int raiseEventBodyRef_ = LUA_NOREF;
+  uint32_t handlerRemovals_ = 0;
   UI::CVLFrame* rootFrame_ = nullptr;   // "UIParent": drawn every frame, takes all UI input
   UI::CVLFrame* styleFrame_ = nullptr;  // hidden; its children are the style registry
 

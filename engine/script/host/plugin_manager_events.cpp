@@ -1,4 +1,9 @@
 // Script events: creation, raising with typed arguments, error reports.
+//
+// A raise runs often (every server message, every music tick), so it makes
+// nothing on the Lua heap: the protected body is one function made once, the
+// handlers are copied onto the stack rather than into a table, and the stack
+// is grown once.
 #include <cstdio>
 #include <string>
 
@@ -10,17 +15,31 @@
 namespace VL3D {
 namespace {
 
-// Pushes one value per format letter: %b boolean, %d integer, %u unsigned
-// integer, %s string (null pushes nil), %f number (a float promoted to
-// double). Other letters after '%' are skipped and take no argument; a '%'
-// at the end stops the walk. Returns the number of values pushed.
-int PushEventArguments(lua_State* L, const char* format, va_list* args) {
+bool IsArgumentLetter(char letter) {
+  return letter == 'b' || letter == 'd' || letter == 'u' || letter == 's' || letter == 'f';
+}
+
+// How many values PushEventArguments pushes for this format.
+int CountEventArguments(const char* format) {
   int count = 0;
   for (const char* p = format; p != nullptr && *p != '\0'; ++p) {
     if (*p != '%') continue;
     char letter = *++p;
     if (letter == '\0') break;
-    luaL_checkstack(L, 1, "too many event arguments");
+    if (IsArgumentLetter(letter)) ++count;
+  }
+  return count;
+}
+
+// Pushes one value per format letter: %b boolean, %d integer, %u unsigned
+// integer, %s string (null pushes nil), %f number (a float promoted to
+// double). Other letters after '%' are skipped and take no argument; a '%'
+// at the end stops the walk. The caller has made room for every value.
+void PushEventArguments(lua_State* L, const char* format, va_list* args) {
+  for (const char* p = format; p != nullptr && *p != '\0'; ++p) {
+    if (*p != '%') continue;
+    char letter = *++p;
+    if (letter == '\0') break;
     switch (letter) {
       case 'b':
         lua_pushboolean(L, va_arg(*args, int) != 0);
@@ -38,16 +57,46 @@ int PushEventArguments(lua_State* L, const char* format, va_list* args) {
         lua_pushnumber(L, va_arg(*args, double));
         break;
       default:
-        continue;
+        break;
     }
+  }
+}
+
+// Handlers copied onto the stack between checks of its room.
+constexpr int kHandlersPerStackCheck = 32;
+
+// Pushes key and handler of every function entry of the event table at
+// `table`, in traversal order, and returns their number; handlers may then
+// change the event table freely while they run. The stack must have room for
+// kHandlersPerStackCheck handlers and one more key. When it cannot grow by
+// another such run, what was pushed is dropped and the result is -1.
+int PushHandlers(lua_State* L, int table) {
+  const int base = lua_gettop(L);
+  int count = 0;
+  int room = kHandlersPerStackCheck;
+  lua_pushnil(L);
+  while (lua_next(L, table) != 0) {
+    if (!lua_isfunction(L, -1)) {
+      lua_pop(L, 1);
+      continue;
+    }
+    if (room == 0) {
+      if (!lua_checkstack(L, 2 * kHandlersPerStackCheck + 1)) {
+        lua_settop(L, base);
+        return -1;
+      }
+      room = kHandlersPerStackCheck;
+    }
+    lua_pushvalue(L, -2);  // the key again, for lua_next
     ++count;
+    --room;
   }
   return count;
 }
 
 // Copies the callable entries of the event table at `table` into a new array
 // table (key, handler, key, handler, ...) left on the stack; returns its
-// length. Handlers may then change the event table freely while they run.
+// length. For raises whose handlers do not fit on the stack.
 int SnapshotHandlers(lua_State* L, int table) {
   lua_createtable(L, 32, 0);
   int snapshot = lua_gettop(L);
@@ -65,16 +114,23 @@ int SnapshotHandlers(lua_State* L, int table) {
   return length;
 }
 
-// True when the handler on top of the stack is still stored under the key
-// just below it: a handler removed by an earlier one in the same raise is
-// not called.
-bool StillRegistered(lua_State* L, int table) {
-  lua_pushvalue(L, -2);
+// True when the handler at `handler` is still stored under the key at
+// `key`: a handler removed by an earlier one in the same raise is not
+// called.
+bool StillRegistered(lua_State* L, int table, int key, int handler) {
+  lua_pushvalue(L, key);
   lua_rawget(L, table);
-  bool same = lua_rawequal(L, -1, -2) != 0;
+  bool same = lua_rawequal(L, -1, handler) != 0;
   lua_pop(L, 1);
   return same;
 }
+
+struct RaiseRequest {
+  CVLPluginManager* manager;
+  const char* key;
+  const char* format;
+  va_list* args;
+};
 
 }  // namespace
 
@@ -94,38 +150,92 @@ void CVLPluginManager::CreateEventTable(const char* name) {
   if (CallProtected(state_, body, &error) != 0) ShowScriptError(error.c_str());
 }
 
+int CVLPluginManager::RaiseEventBody(lua_State* L) {
+  const RaiseRequest request = *static_cast<RaiseRequest*>(lua_touserdata(L, 1));
+  CVLPluginManager& manager = *request.manager;
+  lua_getfield(L, LUA_REGISTRYINDEX, request.key);
+  if (!lua_istable(L, -1)) return 0;
+  const int table = lua_gettop(L);
+  const int argumentCount = CountEventArguments(request.format);
+  // The arguments, a first run of handlers, and one call's handler and
+  // arguments on top.
+  const int firstArgument = table + 1;
+  const int firstHandler = firstArgument + argumentCount;
+  const bool roomy = lua_checkstack(L, 2 * argumentCount + 2 * kHandlersPerStackCheck + 2) != 0;
+  if (!roomy) luaL_checkstack(L, argumentCount, "too many event arguments");
+  PushEventArguments(L, request.format, request.args);
+  const int handlerCount = roomy ? PushHandlers(L, table) : -1;
+  if (handlerCount < 0) {
+    manager.RaiseEventSlowly(L, table, firstArgument, argumentCount);
+    return 0;
+  }
+  const uint32_t removalsBefore = manager.handlerRemovals_;
+  for (int i = 0; i < handlerCount; ++i) {
+    const int key = firstHandler + 2 * i;
+    const int handler = key + 1;
+    if (manager.handlerRemovals_ != removalsBefore && !StillRegistered(L, table, key, handler)) continue;
+    lua_pushvalue(L, handler);
+    for (int a = 0; a < argumentCount; ++a) lua_pushvalue(L, firstArgument + a);
+    if (lua_pcall(L, argumentCount, 0, 0) != 0) {
+      std::string message = ErrorText(L);
+      lua_pop(L, 1);
+      manager.ShowScriptError(message.c_str());
+    }
+  }
+  return 0;
+}
+
+// The raise when the stack has no room for a copy of every handler (the
+// arguments are pushed): a table holds them, and each call checks its own
+// room.
+void CVLPluginManager::RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount) {
+  const int length = SnapshotHandlers(L, table);
+  const int snapshot = lua_gettop(L);
+  for (int i = 1; i < length; i += 2) {
+    lua_rawgeti(L, snapshot, i);
+    lua_rawgeti(L, snapshot, i + 1);
+    const int handler = lua_gettop(L);
+    if (!StillRegistered(L, table, handler - 1, handler) || !lua_checkstack(L, argumentCount + 1)) {
+      lua_pop(L, 2);
+      continue;
+    }
+    for (int a = 0; a < argumentCount; ++a) lua_pushvalue(L, firstArgument + a);
+    if (lua_pcall(L, argumentCount, 0, 0) != 0) {
+      std::string message = ErrorText(L);
+      lua_pop(L, 1);
+      ShowScriptError(message.c_str());
+    }
+    lua_pop(L, 1);  // the key
+  }
+}
+
 void CVLPluginManager::RaiseEventV(const char* name, const char* format, va_list args) {
   if (state_ == nullptr || name == nullptr) return;
   EventKey key;
   if (!MakeEventKey(name, key)) return;
+  lua_State* L = state_;
+  if (raiseEventBodyRef_ == LUA_NOREF) {
+    auto makeBody = [this](lua_State* S) {
+      lua_pushcfunction(S, &CVLPluginManager::RaiseEventBody);
+      raiseEventBodyRef_ = luaL_ref(S, LUA_REGISTRYINDEX);
+    };
+    std::string error;
+    if (CallProtected(L, makeBody, &error) != 0) {
+      ShowScriptError(error.c_str());
+      return;
+    }
+  }
   va_list arguments;
   va_copy(arguments, args);
-  auto body = [&](lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, key.text);
-    if (!lua_istable(L, -1)) return;
-    int table = lua_gettop(L);
-    int argumentCount = PushEventArguments(L, format, &arguments);
-    int firstArgument = table + 1;
-    int length = SnapshotHandlers(L, table);
-    int snapshot = lua_gettop(L);
-    for (int i = 1; i < length; i += 2) {
-      lua_rawgeti(L, snapshot, i);
-      lua_rawgeti(L, snapshot, i + 1);
-      if (!StillRegistered(L, table) || !lua_checkstack(L, argumentCount + 1)) {
-        lua_pop(L, 2);
-        continue;
-      }
-      for (int a = 0; a < argumentCount; ++a) lua_pushvalue(L, firstArgument + a);
-      if (lua_pcall(L, argumentCount, 0, 0) != 0) {
-        std::string message = ErrorText(L);
-        lua_pop(L, 1);
-        ShowScriptError(message.c_str());
-      }
-      lua_pop(L, 1);  // the key
-    }
-  };
-  std::string error;
-  if (CallProtected(state_, body, &error) != 0) ShowScriptError(error.c_str());
+  RaiseRequest request{this, key.text, format, &arguments};
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, raiseEventBodyRef_);
+  lua_pushlightuserdata(L, &request);
+  if (lua_pcall(L, 1, 0, 0) != 0) {
+    std::string error = ErrorText(L);
+    lua_settop(L, top);
+    ShowScriptError(error.c_str());
+  }
   va_end(arguments);
 }
 

@@ -136,6 +136,43 @@ TEST_F(ScriptHostTest, HandlerRemovedByAnEarlierHandlerIsNotCalled) {
   EXPECT_EQ(GlobalNumber("Runs"), 1);
 }
 
+// A handler of another event, raised from inside this one, removes a handler
+// this raise has yet to call: it is not called either.
+int RaiseOther(lua_State* L) {
+  VL3D::CVLPluginManager::FromState(L)->RaiseEvent("Other");
+  return 0;
+}
+
+TEST_F(ScriptHostTest, HandlerRemovedInsideANestedRaiseIsNotCalled) {
+  const luaL_Reg functions[] = {{"RaiseOther", RaiseOther}, {nullptr, nullptr}};
+  manager.RegisterFunctionTable(functions);
+  manager.CreateEventTable("Ev");
+  manager.CreateEventTable("Other");
+  Run("Runs = 0\n"
+      "AddEventHandler('Other', 'cut', function() RemoveEventHandler('Ev', 'a'); RemoveEventHandler('Ev', "
+      "'b') end)\n"
+      "AddEventHandler('Ev', 'a', function() Runs = Runs + 1; RaiseOther() end)\n"
+      "AddEventHandler('Ev', 'b', function() Runs = Runs + 1; RaiseOther() end)");
+  manager.RaiseEvent("Ev");
+  EXPECT_EQ(GlobalNumber("Runs"), 1);
+  EXPECT_TRUE(notifier.Messages().empty());
+}
+
+// More handlers than the stack can hold copies of: every one is still called
+// once with its arguments, and the stack is left as it was.
+TEST_F(ScriptHostTest, EventWithThousandsOfHandlersCallsEachOnce) {
+  manager.CreateEventTable("Crowd");
+  Run("Calls, Sum = 0, 0\n"
+      "for i = 1, 6000 do AddEventHandler('Crowd', 'h' .. i, function(a, s) Calls = Calls + 1; Sum = Sum + a "
+      "+ #s end) end");
+  int height = lua_gettop(L());
+  manager.RaiseEvent("Crowd", "%d%s", 2, "abc");
+  EXPECT_EQ(lua_gettop(L()), height);
+  EXPECT_EQ(GlobalNumber("Calls"), 6000);
+  EXPECT_EQ(GlobalNumber("Sum"), 6000 * 5);
+  EXPECT_TRUE(notifier.Messages().empty());
+}
+
 int Reraise(lua_State* L) {
   VL3D::CVLPluginManager::FromState(L)->RaiseEvent("Loop", "%s", "again");
   return 0;
