@@ -13,3 +13,5 @@ orv_fuzz(fuzz_package_rebuild SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/package_rebuil
 orv_fuzz(fuzz_version_pair SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/version_pair_fuzz.cpp DEPS orv_client_game)
 orv_fuzz(fuzz_model_reader SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/model_reader_fuzz.cpp DEPS orv_engine_model_format)
 orv_fuzz(fuzz_whole_inflate SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/whole_inflate_fuzz.cpp DEPS orv_engine_package)
+orv_fuzz(fuzz_gif SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/gif_fuzz.cpp DEPS orv_engine_gif)
+orv_fuzz(fuzz_dds SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dds_fuzz.cpp DEPS orv_platform_image)

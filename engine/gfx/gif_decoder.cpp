@@ -179,14 +179,23 @@ class GifReader {
 
   void Paint(GifFrame& frame, const ImageRect& rect, bool interlaced, const ColourTable& table,
              const Control& control, const std::vector<uint8_t>& indexes, size_t written) const {
-    for (size_t i = 0; i < written; ++i) {
-      const uint32_t index = indexes[i];
-      // Transparent pixels, and indexes the table lacks, keep the canvas.
-      if ((control.transparent && index == control.transparentIndex) || !table.Has(index)) continue;
-      const auto stored = static_cast<uint32_t>(i / rect.width);
-      const uint32_t row = interlaced ? InterlacedRow(stored, rect.height) : stored;
-      const uint32_t column = static_cast<uint32_t>(i % rect.width);
-      frame.pixels[size_t{rect.top + row} * width_ + rect.left + column] = table.Opaque(index);
+    if (rect.width == 0) return;
+    // Opaque colours of the whole index range; indexes the table lacks, and
+    // the transparent one, are marked to keep the canvas.
+    constexpr uint32_t kKeep = 0;
+    uint32_t colours[256];
+    for (uint32_t index = 0; index < 256; ++index) colours[index] = table.Has(index) ? table.Opaque(index) : kKeep;
+    if (control.transparent) colours[control.transparentIndex & 0xFF] = kKeep;
+    const size_t rows = written / rect.width + (written % rect.width != 0 ? 1 : 0);
+    for (size_t stored = 0; stored < rows; ++stored) {
+      const auto row = static_cast<uint32_t>(interlaced ? InterlacedRow(uint32_t(stored), rect.height) : stored);
+      const uint8_t* source = indexes.data() + stored * rect.width;
+      const size_t count = std::min<size_t>(rect.width, written - stored * rect.width);
+      uint32_t* out = &frame.pixels[size_t{rect.top + row} * width_ + rect.left];
+      for (size_t x = 0; x < count; ++x) {
+        const uint32_t colour = colours[source[x]];
+        if (colour != kKeep) out[x] = colour;
+      }
     }
   }
 
