@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -16,7 +15,7 @@
 
 namespace {
 
-using platform::physics::Vec3;
+using Vec3 = VL3D::Vector3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 600;
@@ -29,14 +28,14 @@ class BenchUnit final : public VL3D::CVLUnit {
   void SetPosition(const Vec3& p) override { position_ = p; }
   Vec3 Facing() const override { return facing_; }
   Vec3 Up() const override { return {0, 1, 0}; }
-  void SetDirection(const Vec3& d) override { facing_ = platform::physics::Normalized(d); }
+  void SetDirection(const Vec3& d) override { facing_ = VL3D::Vec3Normalize(d); }
   void RotateFrame(float, float, float aboutUp) override {
     const float c = std::cos(aboutUp);
     const float s = std::sin(aboutUp);
     facing_ = {facing_.x * c + facing_.z * s, facing_.y, -facing_.x * s + facing_.z * c};
   }
   void UpdateTransform() override {}
-  void ModelUpdate(float, const float*, int32_t, int32_t) override {}
+  void ModelUpdate(float, const VL3D::Matrix&, int32_t, int32_t) override {}
   bool ActionEnded() const override { return false; }
   VL3D::UnitCharacter* Character() override { return physics.HasCharacter() ? &physics : nullptr; }
 
@@ -61,7 +60,7 @@ class Scenery final : public VL3D::ModelCollisionSource {
   bool IsBuilt() const override { return true; }
   int32_t CollisionShapeCount() const override { return static_cast<int32_t>(shapes_.size()); }
   const VL3D::CollisionShapeRecord& CollisionShape(int32_t index) const override { return shapes_[index]; }
-  const float* BoneMatrix(int32_t) const override { return identity_.data(); }
+  const VL3D::Matrix* BoneMatrix(int32_t) const override { return &identity_; }
 
  private:
   void Add(const Vec3& low, const Vec3& high) {
@@ -72,7 +71,7 @@ class Scenery final : public VL3D::ModelCollisionSource {
     shapes_.push_back(record);
   }
   std::vector<VL3D::CollisionShapeRecord> shapes_;
-  std::array<float, 16> identity_{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  VL3D::Matrix identity_;
 };
 
 double EmptyWorldSecondsPerFrame() {
@@ -120,7 +119,7 @@ void BM_PhysicsCrowdFrame(benchmark::State& state) {
       world.Step(kFrame);
       for (auto& unit : units) {
         unit->SyncFromPhysics(kFrame);
-        unit->Update(kFrame, nullptr, 1, 1);
+        unit->Update(kFrame, VL3D::Matrix{}, 1, 1);
       }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

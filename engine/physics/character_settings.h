@@ -1,13 +1,11 @@
 // The settings a unit's character is built from, with the engine's defaults.
 #pragma once
-#include "platform/physics/vec3.h"
+#include "engine/math/vector.h"
 
 namespace VL3D {
 
-namespace phys = platform::physics;
-
 struct CharacterSettings {
-  phys::Vec3 gravity;       // kept with the model and handed to the character each frame
+  Vector3 gravity;          // kept with the model and handed to the character each frame
   float radius;             // capsule radius
   float height;             // length of the capsule's inner segment, upward from the body position
   float verticalOffset;     // the body sits this far above the model position

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/math/matrix.h"
+#include "engine/math/vector.h"
+#include "engine/model/records.h"
 #include "platform/physics/shape.h"
 #include "platform/physics/vec3.h"
 
@@ -22,8 +25,8 @@ enum CollisionShapeType : uint32_t {
 struct CollisionShapeRecord {
   int32_t node = 0;
   uint32_t type = kCollisionSphere;
-  phys::Vec3 point;
-  phys::Vec3 corner;
+  Vector3 point;
+  Vector3 corner;
   float height = 0.0f;
   float radius = 0.0f;
 };
@@ -33,12 +36,13 @@ struct PlacedShape {
   phys::Pose pose;
 };
 
-// The shape placed by a bone matrix (16 floats, rows, translation in the
-// last). The matrix's scale is taken into the shape's sizes (a sphere and a
-// cylinder's radius take the largest scale across them); sizes count by
-// their magnitude, so corners given in either order make the same box.
-// Nothing when a size is zero or not finite, or the matrix cannot place a
-// body (a zero or non-finite axis).
-std::optional<PlacedShape> PlaceCollisionShape(const CollisionShapeRecord& record, const float* boneMatrix);
+// The record of a model file's shape; its node is the shape's object id.
+CollisionShapeRecord ToCollisionShapeRecord(const Qmx::CollisionShape& shape);
+
+// The shape placed by a bone matrix (rows, translation in the last). The matrix's scale is taken into the
+// shape's sizes (a sphere and a cylinder's radius take the largest scale across them); sizes count by their
+// magnitude, so corners given in either order make the same box. Nothing when a size is zero or not finite,
+// or the matrix cannot place a body (a zero or non-finite axis).
+std::optional<PlacedShape> PlaceCollisionShape(const CollisionShapeRecord& record, const Matrix* boneMatrix);
 
 }  // namespace VL3D

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/physics/vector_convert.h"
+
 namespace VL3D {
 
 namespace {
@@ -24,10 +26,10 @@ bool Positive(float value) {
 }
 
 bool UsableSettings(const CharacterSettings& s) {
-  return phys::IsFinite(s.gravity) && Positive(s.radius) && Positive(s.height) && Finite(s.verticalOffset) &&
-         Finite(s.stateSpeed) && Positive(s.bodyParameter) && Finite(s.speedLimit) &&
-         Finite(s.forceParameter) && Finite(s.accelerationLimit) && Finite(s.maxSlope) &&
-         Finite(s.jumpHeight) && kSupportSkin < s.radius;
+  return phys::IsFinite(ToPhysics(s.gravity)) && Positive(s.radius) && Positive(s.height) &&
+         Finite(s.verticalOffset) && Finite(s.stateSpeed) && Positive(s.bodyParameter) &&
+         Finite(s.speedLimit) && Finite(s.forceParameter) && Finite(s.accelerationLimit) &&
+         Finite(s.maxSlope) && Finite(s.jumpHeight) && kSupportSkin < s.radius;
 }
 
 phys::CharacterContextSettings ContextSettings(const CharacterSettings& s) {
@@ -76,10 +78,10 @@ void CVLPhysicsWorld::ReleaseWorld() {
   world_.reset();
 }
 
-void CVLPhysicsWorld::CreateWorld(const phys::Vec3& gravity, const phys::Vec3& boxMin,
-                                  const phys::Vec3& boxMax) {
+void CVLPhysicsWorld::CreateWorld(const Vector3& gravity, const Vector3& boxMin, const Vector3& boxMax) {
   ReleaseWorld();
-  world_ = std::make_unique<phys::World>(phys::IsFinite(gravity) ? gravity : phys::Vec3{0.0f, -1600.0f, 0.0f},
+  const phys::Vec3 down = ToPhysics(gravity);
+  world_ = std::make_unique<phys::World>(phys::IsFinite(down) ? down : phys::Vec3{0.0f, -1600.0f, 0.0f},
                                          MakeSceneFilter());
 }
 
@@ -113,15 +115,16 @@ int32_t CVLPhysicsWorld::RemoveModelBodies(ModelPhysics* physics) {
   return 1;
 }
 
-int32_t CVLPhysicsWorld::CreateCharacter(ModelPhysics& physics, const phys::Vec3& modelPosition,
-                                         const phys::Vec3& modelUp, const CharacterSettings& settings) {
-  if (world_ == nullptr || !UsableSettings(settings) || !phys::IsFinite(modelPosition)) return 0;
+int32_t CVLPhysicsWorld::CreateCharacter(ModelPhysics& physics, const Vector3& modelPosition,
+                                         const Vector3& modelUp, const CharacterSettings& settings) {
+  const phys::Vec3 up = ToPhysics(modelUp);
+  if (world_ == nullptr || !UsableSettings(settings) || !phys::IsFinite(ToPhysics(modelPosition))) return 0;
   phys::CharacterBodyDesc desc;
   desc.radius = settings.radius;
   desc.height = settings.height;
-  desc.position = modelPosition;
+  desc.position = ToPhysics(modelPosition);
   desc.position.y += settings.verticalOffset;
-  desc.up = phys::IsFinite(modelUp) && phys::Length(modelUp) > 0.0f ? modelUp : phys::Vec3{0.0f, 1.0f, 0.0f};
+  desc.up = phys::IsFinite(up) && phys::Length(up) > 0.0f ? up : phys::Vec3{0.0f, 1.0f, 0.0f};
   desc.maxSlope = settings.maxSlope * kRadiansPerDegree;
   desc.mass = settings.bodyParameter;
   desc.maxSpeed = settings.speedLimit;
@@ -140,16 +143,16 @@ int32_t CVLPhysicsWorld::CreateCharacter(ModelPhysics& physics, const phys::Vec3
   physics.keep = CharacterKeep{};
   physics.keep.groundContact.normal = physics.character->Desc().up;
   physics.keep.verticalOffset = settings.verticalOffset;
-  physics.keep.gravity = settings.gravity;
+  physics.keep.gravity = ToPhysics(settings.gravity);
   physics.kind = kModelPhysicsCharacter;
   return 1;
 }
 
-int32_t CVLPhysicsWorld::CastRay(const phys::Vec3& from, const phys::Vec3& to, phys::Vec3* hitPoint) const {
+int32_t CVLPhysicsWorld::CastRay(const Vector3& from, const Vector3& to, Vector3* hitPoint) const {
   if (world_ == nullptr) return 0;
   phys::RayHit hit;
-  if (!world_->CastRay(from, to, kLayerCameraRay, &hit)) return 0;
-  if (hitPoint != nullptr) *hitPoint = hit.point;
+  if (!world_->CastRay(ToPhysics(from), ToPhysics(to), kLayerCameraRay, &hit)) return 0;
+  if (hitPoint != nullptr) *hitPoint = FromPhysics(hit.point);
   return 1;
 }
 

@@ -32,8 +32,8 @@ class ModelCollisionSource {
   virtual bool IsBuilt() const = 0;
   virtual int32_t CollisionShapeCount() const = 0;
   virtual const CollisionShapeRecord& CollisionShape(int32_t index) const = 0;
-  // 16 floats, or null when the node has no bone matrix.
-  virtual const float* BoneMatrix(int32_t node) const = 0;
+  // Null when the node has no bone matrix.
+  virtual const Matrix* BoneMatrix(int32_t node) const = 0;
 };
 
 // The physics library's start and stop around the game thread's life.
@@ -53,7 +53,7 @@ class CVLPhysicsWorld {
   // (Re)creates the world with the scene filter. Models with bodies in the
   // world it replaces are released first. Bullet's broad phase grows as
   // bodies come, so the box is not needed to build it.
-  void CreateWorld(const phys::Vec3& gravity, const phys::Vec3& boxMin, const phys::Vec3& boxMax);
+  void CreateWorld(const Vector3& gravity, const Vector3& boxMin, const Vector3& boxMax);
   bool HasWorld() const { return world_ != nullptr; }
   phys::World* World() const { return world_.get(); }
 
@@ -66,10 +66,10 @@ class CVLPhysicsWorld {
   int32_t RemoveModelBodies(ModelPhysics* physics);
   // Builds the model's character at the model's position, replacing one it
   // had. 1 when built; 0 without a world or with unusable settings.
-  int32_t CreateCharacter(ModelPhysics& physics, const phys::Vec3& modelPosition, const phys::Vec3& modelUp,
+  int32_t CreateCharacter(ModelPhysics& physics, const Vector3& modelPosition, const Vector3& modelUp,
                           const CharacterSettings& settings);
   // The closest hit on the camera-ray layer; 1 with the point written.
-  int32_t CastRay(const phys::Vec3& from, const phys::Vec3& to, phys::Vec3* hitPoint) const;
+  int32_t CastRay(const Vector3& from, const Vector3& to, Vector3* hitPoint) const;
   void Step(float dt);
 
   int32_t TrackedModelCount() const { return static_cast<int32_t>(models_.size()); }

@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "engine/physics/vector_convert.h"
+
 namespace VL3D {
 
 namespace {
 
-using phys::Vec3;
+bool IsFinite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 constexpr float kWalkToTolerance = 0.001f;
 constexpr float kRunToTolerance = 0.1f;
@@ -20,7 +24,7 @@ bool Within(float value, float tolerance) {
 void UnitModel::ModelSyncFromPhysics() {
   UnitCharacter* character = Character();
   if (character == nullptr) return;
-  Vec3 position = character->BodyPosition();
+  Vector3 position = FromPhysics(character->BodyPosition());
   position.y -= character->Keep().verticalOffset;
   SetPosition(position);
   UpdateTransform();
@@ -28,8 +32,8 @@ void UnitModel::ModelSyncFromPhysics() {
 
 void CVLUnit::TellDispatcher(Tell what, int32_t start) {
   if (dispatcher_ == nullptr) return;
-  const Vec3 position = Position();
-  const Vec3 facing = Facing();
+  const Vector3 position = Position();
+  const Vector3 facing = Facing();
   switch (what) {
     case Tell::kRun:
       return dispatcher_->OnRun(start, position, facing);
@@ -87,20 +91,20 @@ int32_t CVLUnit::WalkBackward() {
 
 // Both walking and running face the target level: a facing that leans up or
 // down would tilt the model off its up axis.
-int32_t CVLUnit::MoveTo(const Vec3& point, int32_t movement, float tolerance) {
+int32_t CVLUnit::MoveTo(const Vector3& point, int32_t movement, float tolerance) {
   ResetPose();
-  if (action_ == kUnitActionAirborne || !phys::IsFinite(point)) return 0;
-  const Vec3 position = Position();
-  Vec3 toward = point - position;
+  if (action_ == kUnitActionAirborne || !IsFinite(point)) return 0;
+  const Vector3 position = Position();
+  Vector3 toward = point - position;
   if (Within(toward.x, tolerance) && Within(toward.z, tolerance)) return 0;
   toward.y = 0.0f;
-  const Vec3 normal = phys::Normalized(toward);
+  const Vector3 normal = Vec3Normalize(toward);
   speed_ = movement == kUnitMoveRun ? runSpeed : walkSpeed;
   movement_ = movement;
   targetPlane_[0] = normal.x;
   targetPlane_[1] = normal.y;
   targetPlane_[2] = normal.z;
-  targetPlane_[3] = -Dot(normal, point);
+  targetPlane_[3] = -Vec3Dot(normal, point);
   SetPositionAndDirection(position, toward);
   targetActive_ = 1;
   if (movement == kUnitMoveRun) {
@@ -113,10 +117,10 @@ int32_t CVLUnit::MoveTo(const Vec3& point, int32_t movement, float tolerance) {
   return 1;
 }
 
-int32_t CVLUnit::WalkTo(const Vec3& point) {
+int32_t CVLUnit::WalkTo(const Vector3& point) {
   return MoveTo(point, kUnitMoveWalk, kWalkToTolerance);
 }
-int32_t CVLUnit::RunTo(const Vec3& point) {
+int32_t CVLUnit::RunTo(const Vector3& point) {
   return MoveTo(point, kUnitMoveRun, kRunToTolerance);
 }
 
@@ -189,32 +193,32 @@ int32_t CVLUnit::StopMove() {
   return 1;
 }
 
-int32_t CVLUnit::SetPositionAndDirection(const Vec3& position, const Vec3& direction) {
-  if (!phys::IsFinite(position) || !phys::IsFinite(direction)) return 0;
-  const Vec3 up = phys::Normalized(Up());
-  const Vec3 level = direction - up * Dot(direction, up);
-  if (!(phys::Length(level) > 1e-6f)) return 0;
+int32_t CVLUnit::SetPositionAndDirection(const Vector3& position, const Vector3& direction) {
+  if (!IsFinite(position) || !IsFinite(direction)) return 0;
+  const Vector3 up = Vec3Normalize(Up());
+  const Vector3 level = direction - up * Vec3Dot(direction, up);
+  if (!(Vec3Length(level) > 1e-6f)) return 0;
   SetPosition(position);
-  SetDirection(phys::Normalized(level));
+  SetDirection(Vec3Normalize(level));
   UpdateTransform();
   if (UnitCharacter* character = Character()) {
-    Vec3 body = position;
+    Vector3 body = position;
     body.y += character->Keep().verticalOffset;
-    character->SetBodyPosition(body);
+    character->SetBodyPosition(ToPhysics(body));
   }
   return 1;
 }
 
-int32_t CVLUnit::SetBodyVelocity(const Vec3& velocity) {
+int32_t CVLUnit::SetBodyVelocity(const Vector3& velocity) {
   UnitCharacter* character = Character();
-  if (character == nullptr || !phys::IsFinite(velocity)) return 0;
-  character->SetBodyVelocity(velocity);
+  if (character == nullptr || !IsFinite(velocity)) return 0;
+  character->SetBodyVelocity(ToPhysics(velocity));
   return 1;
 }
 
-void CVLUnit::GetBodyVelocity(Vec3* out) {
+void CVLUnit::GetBodyVelocity(Vector3* out) {
   UnitCharacter* character = Character();
-  if (character != nullptr && out != nullptr) *out = character->BodyVelocity();
+  if (character != nullptr && out != nullptr) *out = FromPhysics(character->BodyVelocity());
 }
 
 int32_t CVLUnit::ResetPose() {
@@ -259,15 +263,15 @@ void CVLUnit::UpdateMovement(float dt) {
   const bool jumpStarted = action_ == kUnitActionJumpRequested;
   if (jumpStarted) action_ = kUnitActionAirborne;
   input.wantJump = jumpStarted;
-  input.up = Up();
-  input.forward = Facing();
+  input.up = ToPhysics(Up());
+  input.forward = ToPhysics(Facing());
   input.deltaTime = dt;
   if (dt > 0.0f) {
     input.invDeltaTime = 1.0f / dt;
     input.position = character->BodyPosition();
   } else {
     input.invDeltaTime = 50.0f;
-    input.position = Position();
+    input.position = ToPhysics(Position());
   }
   input.gravity = character->Keep().gravity;
   input.velocity = character->BodyVelocity();
@@ -332,17 +336,17 @@ void CVLUnit::SyncFromPhysics(float dt) {
 // through it, or can no longer come nearer along its facing (turned parallel
 // to the plane or away from it).
 bool CVLUnit::ReachedTarget() const {
-  const Vec3 normal{targetPlane_[0], targetPlane_[1], targetPlane_[2]};
-  const Vec3 position = Position();
-  const Vec3 facing = Facing();
-  const float distance = Dot(normal, position) + targetPlane_[3];
-  const float approach = Dot(normal, facing);
+  const Vector3 normal{targetPlane_[0], targetPlane_[1], targetPlane_[2]};
+  const Vector3 position = Position();
+  const Vector3 facing = Facing();
+  const float distance = Vec3Dot(normal, position) + targetPlane_[3];
+  const float approach = Vec3Dot(normal, facing);
   if (distance * approach >= 0.0f) return true;
-  const Vec3 left = facing * (distance / approach);
+  const Vector3 left = facing * (distance / approach);
   return Within(left.x, kWalkToTolerance) && Within(left.z, kWalkToTolerance);
 }
 
-void CVLUnit::Update(float dt, const float* view, int32_t animate, int32_t effects) {
+void CVLUnit::Update(float dt, const Matrix& view, int32_t animate, int32_t effects) {
   ModelUpdate(dt, view, animate, effects);
   if (ActionEnded()) {
     if (turn_ == kUnitTurnNone && movement_ == kUnitMoveNone && action_ == kUnitActionNone) {

@@ -40,14 +40,14 @@ class CVLUnit : public UnitModel {
  public:
   CVLUnit() = default;
 
-  virtual void Update(float dt, const float* view, int32_t animate, int32_t effects);
+  virtual void Update(float dt, const Matrix& view, int32_t animate, int32_t effects);
   virtual void UpdateMovement(float dt);
   virtual void SyncFromPhysics(float dt);
 
   virtual int32_t WalkForward();
   virtual int32_t RunForward();
-  virtual int32_t WalkTo(const phys::Vec3& point);
-  virtual int32_t RunTo(const phys::Vec3& point);
+  virtual int32_t WalkTo(const Vector3& point);
+  virtual int32_t RunTo(const Vector3& point);
   virtual int32_t WalkBackward();
   virtual int32_t StartTurn(int32_t left);
   virtual int32_t Jump();
@@ -55,8 +55,8 @@ class CVLUnit : public UnitModel {
   virtual int32_t StopTurn(int32_t left);
   // 0 and nothing changed for a position or direction that is not finite, or
   // a direction with no horizontal part; the facing is kept level.
-  virtual int32_t SetPositionAndDirection(const phys::Vec3& position, const phys::Vec3& direction);
-  virtual int32_t SetBodyVelocity(const phys::Vec3& velocity);
+  virtual int32_t SetPositionAndDirection(const Vector3& position, const Vector3& direction);
+  virtual int32_t SetBodyVelocity(const Vector3& velocity);
   virtual int32_t ResetPose();
 
   virtual void OnIdle() {}
@@ -73,7 +73,7 @@ class CVLUnit : public UnitModel {
   virtual void OnTurnRight() {}
 
   // The body's velocity; out is untouched without a body.
-  void GetBodyVelocity(phys::Vec3* out);
+  void GetBodyVelocity(Vector3* out);
 
   void SetDispatcher(CVLUnitGISDispather* dispatcher) { dispatcher_ = dispatcher; }
 
@@ -100,7 +100,7 @@ class CVLUnit : public UnitModel {
  private:
   enum class Tell { kRun, kWalk, kBackward, kJump, kTurnLeft, kTurnRight };
   void TellDispatcher(Tell what, int32_t start);
-  int32_t MoveTo(const phys::Vec3& point, int32_t movement, float tolerance);
+  int32_t MoveTo(const Vector3& point, int32_t movement, float tolerance);
   int32_t StartMovement(int32_t movement);
   bool ReachedTarget() const;
   phys::SurfaceInfo ChooseContact(UnitCharacter& character, bool jumpStarted);

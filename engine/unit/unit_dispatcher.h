@@ -4,25 +4,19 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/physics/vec3.h"
+#include "engine/math/vector.h"
 
 namespace VL3D {
 
 class CVLUnitGISDispather {
  public:
   virtual ~CVLUnitGISDispather() = default;
-  virtual void OnRun(int32_t start, const platform::physics::Vec3& position,
-                     const platform::physics::Vec3& facing) = 0;
-  virtual void OnWalk(int32_t start, const platform::physics::Vec3& position,
-                      const platform::physics::Vec3& facing) = 0;
-  virtual void OnWalkBackward(int32_t start, const platform::physics::Vec3& position,
-                              const platform::physics::Vec3& facing) = 0;
-  virtual void OnJump(int32_t start, const platform::physics::Vec3& position,
-                      const platform::physics::Vec3& facing) = 0;
-  virtual void OnTurnLeft(int32_t start, const platform::physics::Vec3& position,
-                          const platform::physics::Vec3& facing) = 0;
-  virtual void OnTurnRight(int32_t start, const platform::physics::Vec3& position,
-                           const platform::physics::Vec3& facing) = 0;
+  virtual void OnRun(int32_t start, const Vector3& position, const Vector3& facing) = 0;
+  virtual void OnWalk(int32_t start, const Vector3& position, const Vector3& facing) = 0;
+  virtual void OnWalkBackward(int32_t start, const Vector3& position, const Vector3& facing) = 0;
+  virtual void OnJump(int32_t start, const Vector3& position, const Vector3& facing) = 0;
+  virtual void OnTurnLeft(int32_t start, const Vector3& position, const Vector3& facing) = 0;
+  virtual void OnTurnRight(int32_t start, const Vector3& position, const Vector3& facing) = 0;
 };
 
 }  // namespace VL3D

@@ -13,10 +13,11 @@ using physics_test::Identity;
 using physics_test::Matrix;
 using platform::physics::ShapeKind;
 using platform::physics::Vec3;
+using VL3D::Vector3;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-VL3D::CollisionShapeRecord Box(const Vec3& a, const Vec3& b) {
+VL3D::CollisionShapeRecord Box(const Vector3& a, const Vector3& b) {
   VL3D::CollisionShapeRecord r;
   r.type = VL3D::kCollisionBox;
   r.point = a;
@@ -24,7 +25,7 @@ VL3D::CollisionShapeRecord Box(const Vec3& a, const Vec3& b) {
   return r;
 }
 
-VL3D::CollisionShapeRecord Round(uint32_t type, const Vec3& point, float radius, float height = 0.0f) {
+VL3D::CollisionShapeRecord Round(uint32_t type, const Vector3& point, float radius, float height = 0.0f) {
   VL3D::CollisionShapeRecord r;
   r.type = type;
   r.point = point;
@@ -119,7 +120,7 @@ TEST(CollisionShape, SizesCountByMagnitudeAndTakeTheBonesScale) {
        {0, -20, 0}},
   };
   for (const Case& c : cases) {
-    const auto placed = VL3D::PlaceCollisionShape(c.record, c.bone.data());
+    const auto placed = VL3D::PlaceCollisionShape(c.record, &c.bone);
     ASSERT_TRUE(placed.has_value()) << c.what;
     const platform::physics::ShapeDesc& shape = placed->shape;
     ASSERT_EQ(shape.kind, c.kind) << c.what;
@@ -145,24 +146,24 @@ TEST(CollisionShape, SizesCountByMagnitudeAndTakeTheBonesScale) {
 TEST(CollisionShape, DegenerateShapesAndBonesAreSkipped) {
   const Matrix flat = Bone(0, {0, 0, 0}, {1, 0, 1});
   Matrix broken = Identity();
-  broken[12] = kNaN;
+  broken.m[3][0] = kNaN;
   struct Case {
     const char* what;
     VL3D::CollisionShapeRecord record;
-    const float* bone;
+    const Matrix* bone;
   };
   const Matrix identity = Identity();
   const Case cases[] = {
       {"no bone matrix", Box({0, 0, 0}, {1, 1, 1}), nullptr},
-      {"flat box", Box({0, 0, 0}, {1, 0, 1}), identity.data()},
-      {"NaN corner", Box({0, kNaN, 0}, {1, 1, 1}), identity.data()},
-      {"infinite corner", Box({0, 0, 0}, {1, std::numeric_limits<float>::infinity(), 1}), identity.data()},
-      {"zero radius", Round(VL3D::kCollisionSphere, {0, 0, 0}, 0), identity.data()},
-      {"NaN radius", Round(VL3D::kCollisionSphere, {0, 0, 0}, kNaN), identity.data()},
-      {"zero height", Round(VL3D::kCollisionCylinder, {0, 0, 0}, 5, 0), identity.data()},
-      {"NaN sphere centre", Round(VL3D::kCollisionSphere, {kNaN, 0, 0}, 5), identity.data()},
-      {"bone scaled flat", Box({0, 0, 0}, {1, 1, 1}), flat.data()},
-      {"bone with a NaN", Box({0, 0, 0}, {1, 1, 1}), broken.data()},
+      {"flat box", Box({0, 0, 0}, {1, 0, 1}), &identity},
+      {"NaN corner", Box({0, kNaN, 0}, {1, 1, 1}), &identity},
+      {"infinite corner", Box({0, 0, 0}, {1, std::numeric_limits<float>::infinity(), 1}), &identity},
+      {"zero radius", Round(VL3D::kCollisionSphere, {0, 0, 0}, 0), &identity},
+      {"NaN radius", Round(VL3D::kCollisionSphere, {0, 0, 0}, kNaN), &identity},
+      {"zero height", Round(VL3D::kCollisionCylinder, {0, 0, 0}, 5, 0), &identity},
+      {"NaN sphere centre", Round(VL3D::kCollisionSphere, {kNaN, 0, 0}, 5), &identity},
+      {"bone scaled flat", Box({0, 0, 0}, {1, 1, 1}), &flat},
+      {"bone with a NaN", Box({0, 0, 0}, {1, 1, 1}), &broken},
   };
   for (const Case& c : cases) EXPECT_FALSE(VL3D::PlaceCollisionShape(c.record, c.bone).has_value()) << c.what;
 }

@@ -13,7 +13,7 @@ namespace {
 using physics_test::Bone;
 using physics_test::Identity;
 using physics_test::ShapeModel;
-using platform::physics::Vec3;
+using Vec3 = VL3D::Vector3;
 
 constexpr float kPi = 3.14159265f;
 

@@ -1,7 +1,6 @@
 // A model's collision side for the tests: shape records and one bone matrix
 // per node (none where a node has no matrix).
 #pragma once
-#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -10,11 +9,11 @@
 
 namespace physics_test {
 
-using platform::physics::Vec3;
-using Matrix = std::array<float, 16>;
+using Vec3 = VL3D::Vector3;
+using Matrix = VL3D::Matrix;
 
 inline Matrix Identity() {
-  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  return Matrix{};
 }
 
 // Rotation by angle about x (rows are the turned axes), scaled per axis,
@@ -63,9 +62,9 @@ class ShapeModel final : public VL3D::ModelCollisionSource {
   bool IsBuilt() const override { return built; }
   int32_t CollisionShapeCount() const override { return static_cast<int32_t>(shapes.size()); }
   const VL3D::CollisionShapeRecord& CollisionShape(int32_t index) const override { return shapes[index]; }
-  const float* BoneMatrix(int32_t node) const override {
+  const Matrix* BoneMatrix(int32_t node) const override {
     if (node < 0 || node >= static_cast<int32_t>(bones.size()) || !bones[node]) return nullptr;
-    return bones[node]->data();
+    return &*bones[node];
   }
 };
 

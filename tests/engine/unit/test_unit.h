@@ -10,7 +10,7 @@
 
 namespace unit_test {
 
-using platform::physics::Vec3;
+using Vec3 = VL3D::Vector3;
 
 struct Log {
   std::vector<std::string> entries;
@@ -46,14 +46,14 @@ class TestUnit : public VL3D::CVLUnit {
   void SetPosition(const Vec3& p) override { position = p; }
   Vec3 Facing() const override { return facing; }
   Vec3 Up() const override { return {0.0f, 1.0f, 0.0f}; }
-  void SetDirection(const Vec3& d) override { facing = platform::physics::Normalized(d); }
+  void SetDirection(const Vec3& d) override { facing = VL3D::Vec3Normalize(d); }
   void RotateFrame(float, float, float aboutUp) override {
     const float c = std::cos(aboutUp);
     const float s = std::sin(aboutUp);
     facing = {facing.x * c + facing.z * s, facing.y, -facing.x * s + facing.z * c};
   }
   void UpdateTransform() override { ++transforms; }
-  void ModelUpdate(float, const float*, int32_t, int32_t) override {}
+  void ModelUpdate(float, const VL3D::Matrix&, int32_t, int32_t) override {}
   bool ActionEnded() const override { return actionEnded; }
   VL3D::UnitCharacter* Character() override {
     if (character != nullptr) return character;

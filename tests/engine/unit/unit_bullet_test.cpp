@@ -12,7 +12,7 @@
 namespace {
 
 using physics_test::ShapeModel;
-using platform::physics::Vec3;
+using Vec3 = VL3D::Vector3;
 using unit_test::Log;
 using unit_test::TestUnit;
 
@@ -42,7 +42,7 @@ struct Scene {
     unit.UpdateMovement(kFrame);
     world.Step(kFrame);
     unit.SyncFromPhysics(kFrame);
-    unit.Update(kFrame, nullptr, 1, 1);
+    unit.Update(kFrame, VL3D::Matrix{}, 1, 1);
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
@@ -64,7 +64,7 @@ TEST(UnitOnBullet, SettlesOnTheFloorStandingOnGround) {
   EXPECT_NEAR(scene.unit.position.y, 1.0f, 0.6f);
   Vec3 velocity{9, 9, 9};
   scene.unit.GetBodyVelocity(&velocity);
-  EXPECT_NEAR(platform::physics::Length(velocity), 0.0f, 1.0f);
+  EXPECT_NEAR(VL3D::Vec3Length(velocity), 0.0f, 1.0f);
 }
 
 TEST(UnitOnBullet, WalksAndRunsAtTheirSpeeds) {

@@ -169,10 +169,10 @@ TEST(UnitCommands, PositionsAndDirectionsThatCannotPlaceTheUnitAreRefused) {
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     const char* what;
-    platform::physics::Vec3 position;
-    platform::physics::Vec3 direction;
+    VL3D::Vector3 position;
+    VL3D::Vector3 direction;
     int32_t result;
-    platform::physics::Vec3 facing;
+    VL3D::Vector3 facing;
   };
   const Case cases[] = {
       {"level", {1, 2, 3}, {3, 0, 4}, 1, {0.6f, 0, 0.8f}},
@@ -203,7 +203,7 @@ TEST(UnitCommands, PositionsAndDirectionsThatCannotPlaceTheUnitAreRefused) {
 
 TEST(UnitCommands, BodyVelocityNeedsABody) {
   TestUnit unit;
-  platform::physics::Vec3 velocity{7, 7, 7};
+  VL3D::Vector3 velocity{7, 7, 7};
   EXPECT_EQ(unit.SetBodyVelocity({1, 2, 3}), 0);
   unit.GetBodyVelocity(&velocity);
   EXPECT_EQ(velocity.x, 7.0f);

@@ -13,7 +13,7 @@ namespace {
 using platform::physics::kSliding;
 using platform::physics::kSupported;
 using platform::physics::kUnsupported;
-using platform::physics::Vec3;
+using Vec3 = VL3D::Vector3;
 using unit_test::Log;
 using unit_test::LogDispatcher;
 using unit_test::ScriptedCharacter;
@@ -34,7 +34,7 @@ struct Rig {
     unit.UpdateMovement(kFrame);
     character.state = state;
     unit.SyncFromPhysics(kFrame);
-    unit.Update(kFrame, nullptr, 1, 1);
+    unit.Update(kFrame, VL3D::Matrix{}, 1, 1);
   }
 };
 
@@ -228,7 +228,7 @@ TEST(UnitMovement, ArrivalStopsAtOrPastTheTargetAndWhenTheFacingCanNoLongerReach
     rig.log.Clear();
     rig.unit.position = c.position;
     rig.unit.RotateFrame(0, 0, c.turn);
-    rig.unit.Update(kFrame, nullptr, 1, 1);
+    rig.unit.Update(kFrame, VL3D::Matrix{}, 1, 1);
     EXPECT_EQ(rig.unit.TargetActive(), c.stopped ? 0 : 1) << c.what;
     EXPECT_EQ(rig.unit.Movement(), c.stopped ? 0 : 1) << c.what;
     EXPECT_EQ(rig.log.Joined(), c.stopped ? "tell:walk- idle" : "") << c.what;
