@@ -6,6 +6,7 @@
 #include "engine/http/body_decoding.h"
 #include "engine/http/form_body.h"
 #include "engine/http/page_charset.h"
+#include "engine/http/url_bytes.h"
 #include "engine/http/user_agent.h"
 
 namespace VL3D::HTTP {
@@ -19,9 +20,9 @@ constexpr char kFormContentTypeLine[] = "Content-Type: application/x-www-form-ur
 constexpr char kMultipartContentTypeLine[] =
     "Content-Type: multipart/form-data; boundary=---------------------------240841995418756";
 
-net::TransferRequest BaseRequest(std::string url, const HttpCallOptions& options) {
+net::TransferRequest BaseRequest(std::string_view url, const HttpCallOptions& options) {
   net::TransferRequest request;
-  request.url = std::move(url);
+  request.url = PercentEncodeUrlBytes(url);
   request.userAgent = HttpGetUserAgent();
   request.connectTimeoutMs = options.connectTimeoutMs;
   request.stallTimeoutMs = options.stallTimeoutMs;

@@ -184,6 +184,34 @@ TEST_F(RequestBytes, GetWithoutCacheAsksForAFreshAnswer) {
                              "Accept: */*\r\n\r\n");
 }
 
+TEST_F(RequestBytes, BytesAUrlCannotCarryArePercentEncodedAndTheRestSentAsGiven) {
+  WriteFile("my photo.txt", "p");
+  const struct {
+    std::string given, sent;
+  } cases[] = {
+      {"/rvmain/my photo.txt", "/rvmain/my%20photo.txt"},
+      {"/rvmain/my%20photo.txt?q=\xd6\xd0 x&e=%41\t|", "/rvmain/my%20photo.txt?q=%D6%D0%20x&e=%41%09|"},
+      {"/rvmain/my photo.txt?c=\x7f\x01", "/rvmain/my%20photo.txt?c=%7F%01"},
+  };
+  for (const auto& c : cases) {
+    server_->ClearRequests();
+    std::string body;
+    int32_t status = 0;
+    EXPECT_EQ(HttpGetToMemory(Url(c.given).c_str(), body, status, true), S_OK) << c.sent;
+    EXPECT_EQ(body, "p");
+    ASSERT_EQ(server_->Requests().size(), 1u) << c.sent;
+    EXPECT_EQ(server_->Requests()[0].target, c.sent);
+  }
+  server_->ClearRequests();
+  server_->SetLoginAnswer("{result=0}");
+  std::string body;
+  int32_t status = 0;
+  EXPECT_EQ(HttpPostForm(server_->HostPort().c_str(), "/passport/clientlogin.php?n=a b", {}, body, status),
+            S_OK);
+  ASSERT_EQ(server_->Requests().size(), 1u);
+  EXPECT_EQ(server_->Requests()[0].target, "/passport/clientlogin.php?n=a%20b");
+}
+
 TEST_F(RequestBytes, WithoutAUserAgentNoneIsSent) {
   WriteFile("a.txt", "a");
   HttpSetUserAgent("");
