@@ -36,4 +36,9 @@ uint32_t FrameTiming::Advance(int64_t counter) {
   return static_cast<uint32_t>(difference & 0xFFFFFFFF);
 }
 
+double FrameTiming::SecondsSinceFrameStart(int64_t counter) const {
+  if (frequency <= 0 || counter <= lastCounter) return 0.0;
+  return static_cast<double>(counter - lastCounter) / static_cast<double>(frequency);
+}
+
 }  // namespace VL3D::Game

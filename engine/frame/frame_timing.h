@@ -21,6 +21,9 @@ struct FrameTiming {
   // since the last frame (the frame's random seed). A counter that went back
   // (or could not be read) gives frame time 0.
   uint32_t Advance(int64_t counter);
+  // Seconds from the current frame's start (its Advance) to `counter`; 0 for
+  // a counter before it.
+  double SecondsSinceFrameStart(int64_t counter) const;
 };
 
 }  // namespace VL3D::Game

@@ -1,4 +1,5 @@
 // Thread 0: engine start-up, the frame loop and the shut-down.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -137,8 +138,13 @@ void CVLBaseGame::RenderStep(float frameTime) {
   }
   Render(frameTime);
   const bool immediate = subsystems_.device != nullptr && subsystems_.device->PresentsImmediately();
-  if (immediate && frameTime < kMinFrameSeconds) {
-    clock_.SleepMs(static_cast<int>((kMinFrameSeconds - frameTime) * 1000.0));
+  if (!immediate) return;
+  // The cap counts this frame's own work, up to the end of its drawing. The
+  // frame time would count the last frame's rest too, and every other frame
+  // would then skip its own.
+  const double work = timing_.SecondsSinceFrameStart(clock_.Counter());
+  if (work < kMinFrameSeconds) {
+    clock_.SleepMs(static_cast<int>(std::ceil((kMinFrameSeconds - work) * 1000.0)));
   }
 }
 

@@ -48,7 +48,10 @@ HRESULT CVLGameDevice::CreateDevice(CVLBaseGame& game) {
 }
 
 bool CVLGameDevice::PresentsImmediately() const {
-  return (graphic_.settings.presentationInterval & platform::gfx::kPresentIntervalImmediate) != 0;
+  if ((graphic_.settings.presentationInterval & platform::gfx::kPresentIntervalImmediate) != 0) return true;
+  // Asked for a retrace that the device cannot wait for.
+  const platform::gfx::IDevice* device = graphic_.Device();
+  return device != nullptr && !device->PresentWaitsForRetrace();
 }
 
 void CVLGameDevice::GetWindowSize(int32_t& width, int32_t& height) const {

@@ -47,6 +47,11 @@ class IDevice {
 
   virtual HRESULT GetDeviceCaps(DeviceCaps& caps) = 0;
   virtual const PresentParameters& GetPresentParameters() const = 0;
+  // True when Present waits for the display's retrace. One that presents at
+  // once (asked to, or unable to wait) leaves the pacing to its caller.
+  virtual bool PresentWaitsForRetrace() const {
+    return (GetPresentParameters().presentationInterval & kPresentIntervalImmediate) == 0;
+  }
 
   // Copies the back buffer (for tests and screenshots).
   virtual HRESULT ReadBackBuffer(Image& image) = 0;

@@ -62,6 +62,7 @@ class RecordingDevice final : public IDevice {
   HRESULT GetRenderState(uint32_t state, uint32_t& value) override;
   HRESULT GetDeviceCaps(DeviceCaps& caps) override;
   const PresentParameters& GetPresentParameters() const override { return parameters_; }
+  bool PresentWaitsForRetrace() const override { return waitsForRetrace; }
   HRESULT ReadBackBuffer(Image& image) override;
 
   HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
@@ -84,6 +85,8 @@ class RecordingDevice final : public IDevice {
   std::deque<HRESULT> resetResults;
   // While set, Present answers kDeviceLost.
   bool lost = false;
+  // What PresentWaitsForRetrace answers.
+  bool waitsForRetrace = true;
   DeviceCaps caps;
 
  private:

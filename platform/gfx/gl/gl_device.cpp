@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/gl_device.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gfx/clear_area.h"
 #include "platform/gfx/gl/gl_texture.h"
@@ -57,6 +58,12 @@ GLenum CompareFunction(uint32_t value) {
   return value >= 1 && value <= 8 ? GL_NEVER + (value - 1) : GL_LEQUAL;
 }
 
+// SDL's drivers that draw into memory only.
+bool VideoDriverHasDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 }  // namespace
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, GlDriver::WindowModeChange windowModeChange)
@@ -110,7 +117,11 @@ HRESULT GlDevice::ApplyParameters(const PresentParameters& parameters) {
   }
   parameters_ = parameters;
   if (parameters_.backBufferFormat == kFormatUnknown) parameters_.backBufferFormat = kFormatX8R8G8B8;
-  SDL_GL_SetSwapInterval(parameters_.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
+  const bool wantsRetrace = parameters_.presentationInterval != kPresentIntervalImmediate;
+  const bool swapIntervalSet = SDL_GL_SetSwapInterval(wantsRetrace ? 1 : 0) == 0;
+  // Without a display nothing has a retrace, and a server without one (a
+  // virtual frame buffer) refuses the swap interval: swaps then return at once.
+  waitsForRetrace_ = wantsRetrace && swapIntervalSet && VideoDriverHasDisplay();
   HRESULT hr = BuildBackBuffer();
   if (Failed(hr)) return hr;
   states_.ResetToDefaults(parameters_.enableAutoDepthStencil);

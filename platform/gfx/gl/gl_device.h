@@ -38,6 +38,7 @@ class GlDevice final : public IDevice {
   HRESULT GetRenderState(uint32_t state, uint32_t& value) override { return states_.Get(state, value); }
   HRESULT GetDeviceCaps(DeviceCaps& caps) override;
   const PresentParameters& GetPresentParameters() const override { return parameters_; }
+  bool PresentWaitsForRetrace() const override { return waitsForRetrace_; }
   HRESULT ReadBackBuffer(Image& image) override;
 
   HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
@@ -80,6 +81,7 @@ class GlDevice final : public IDevice {
 
   std::shared_ptr<TextureBindings> bindings_ = std::make_shared<TextureBindings>();
   bool nativeBlockCompression_ = false;
+  bool waitsForRetrace_ = false;
   uint32_t fvf_ = 0;
   std::unique_ptr<GlTransformedDraw> transformedDraw_;
 };

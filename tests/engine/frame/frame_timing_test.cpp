@@ -44,7 +44,7 @@ struct SleepCase {
   bool minimised;
   bool active;
   bool immediate;
-  int frameTimeUs;
+  int workUs;  // the frame's own work before it rests
   int sleptMs;
   bool rendered;
 };
@@ -54,6 +54,7 @@ TEST(FrameTimingTest, RenderStepSleepsByWindowState) {
       {"minimised", true, true, false, 10'000, 30, false},
       {"inactive", false, false, false, 10'000, 15, true},
       {"immediate, fast frame", false, true, true, 5'000, 15, true},  // capped at 50 frames a second
+      {"immediate, part of a millisecond left", false, true, true, 19'500, 1, true},
       {"immediate, slow frame", false, true, true, 30'000, 0, true},
       {"one retrace", false, true, false, 5'000, 0, true},
   };
@@ -66,8 +67,9 @@ TEST(FrameTimingTest, RenderStepSleepsByWindowState) {
     rec.device.immediate = c.immediate;
     game.SetMinimised(c.minimised);
     if (!c.active) game.HandleThreadMessage({WM_ACTIVATE, 0, 0});
+    game.onUpdate = [&](float) { clock.AdvanceMicroseconds(c.workUs); };
     game.BeginFrameTiming();
-    clock.AdvanceMicroseconds(c.frameTimeUs);
+    clock.AdvanceMicroseconds(40'000);  // a long previous frame changes nothing
     game.RunFrame();
     EXPECT_EQ(clock.TotalSleptMs(), c.sleptMs);
     EXPECT_EQ(game.renders, c.rendered ? 1 : 0);
@@ -75,6 +77,25 @@ TEST(FrameTimingTest, RenderStepSleepsByWindowState) {
     EXPECT_EQ(game.frames, 1);
     EXPECT_TRUE(rec.log.Has("ui.tick"));
   }
+}
+
+TEST(FrameTimingTest, AnImmediateDeviceRunsEveryFrameAtTheCap) {
+  platform::FakeClock clock;
+  RecordingSubsystems rec;
+  TestGame game(clock, rec.log);
+  game.Subsystems() = rec.All();
+  rec.device.immediate = true;
+  game.onUpdate = [&](float) { clock.AdvanceMicroseconds(4'000); };
+  game.BeginFrameTiming();
+  for (int i = 0; i < 50; ++i) {
+    const int64_t sleptBefore = clock.TotalSleptMs();
+    game.RunFrame();
+    EXPECT_EQ(clock.TotalSleptMs() - sleptBefore, 16) << "frame " << i;
+  }
+  // 50 frames of 4 ms work and 16 ms rest: one second.
+  EXPECT_EQ(clock.Counter(), 1'000'000);
+  game.RunFrame();
+  EXPECT_NEAR(game.Fps(), 50.0f, 0.01f);
 }
 
 TEST(FrameTimingTest, UiThatTookTheInputSwitchesItOff) {

@@ -92,7 +92,12 @@ TEST_F(GameDeviceTest, SizesIntervalAndRelease) {
   graphic.settings.presentationInterval = gfx::kPresentIntervalImmediate;
   EXPECT_TRUE(device.PresentsImmediately());
 
+  // A device that cannot wait for a retrace presents at once whatever was asked.
+  graphic.settings.presentationInterval = gfx::kPresentIntervalOne;
   ASSERT_EQ(device.CreateDevice(game), S_OK);
+  EXPECT_FALSE(device.PresentsImmediately());
+  driver->lastDevice->waitsForRetrace = false;
+  EXPECT_TRUE(device.PresentsImmediately());
   device.ReleaseDevice();
   EXPECT_EQ(graphic.Device(), nullptr);
   device.ReleaseDevice();  // twice is harmless

@@ -41,6 +41,9 @@ TEST_F(GlDeviceTest, ClearPresentAndReadBackTheBackBuffer) {
   ASSERT_EQ(driver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, Parameters(64, 48), device_),
             S_OK);
   EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+  // Asked for one retrace, but offscreen there is none to wait for.
+  EXPECT_EQ(device_->GetPresentParameters().presentationInterval, kPresentIntervalOne);
+  EXPECT_FALSE(device_->PresentWaitsForRetrace());
   ASSERT_EQ(device_->BeginScene(), S_OK);
   EXPECT_EQ(device_->BeginScene(), kInvalidCall);
   ASSERT_EQ(device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0x002060C0, 1.0f, 0), S_OK);
