@@ -44,7 +44,7 @@ CVLBaseGame::CVLBaseGame(platform::Clock& clock) : clock_(clock) {
 CVLBaseGame::~CVLBaseGame() {
   StopGameThread();
   // Workers whose game thread never ran, and jobs that were never taken.
-  StopWorkers();
+  if (!StopWorkers()) EndWithStuckWorkers(false);
   for (int i = kFirstLoaderThread; i <= kLastLoaderThread; ++i) FreeUndeliveredJobs(i);
   for (int32_t i = 0; i < arguments_.count; ++i) delete[] arguments_.At<char>(i);
   PtrArrayFree(arguments_);

@@ -185,8 +185,9 @@ class CVLBaseGame {
   void RecordThreadMain(int index, uint32_t job, RecordRunner runner);
   void WebRenderThreadMain(int index);
   void JobThreadMain(int index);
-  void StopWorkers();
+  bool StopWorkers();
   void JoinWorkers();
+  [[noreturn]] void EndWithStuckWorkers(bool orderly);
   void FreeUndeliveredJobs(int index);
 
   HRESULT PostToLeastLoaded(int first, int last, uint32_t message, uintptr_t wParam, intptr_t lParam);

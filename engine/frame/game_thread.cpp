@@ -72,7 +72,7 @@ bool CVLBaseGame::StartEngine(Started& started) {
 // down after them. The rest follows in order, undoing only what started.
 void CVLBaseGame::ShutDownEngine(const Started& started, bool orderly) {
   running_.store(0, std::memory_order_release);
-  StopWorkers();
+  if (!StopWorkers()) EndWithStuckWorkers(orderly);
   if (started.logic) logic_->Stop();
   if (started.input) subsystems_.input->Stop();
   if (started.audio) subsystems_.audio->Stop();
@@ -89,6 +89,19 @@ void CVLBaseGame::ShutDownEngine(const Started& started, bool orderly) {
   platform::ThreadMessage late;
   while (queues_[kGameThread].Peek(late, true)) {
   }
+}
+
+// A worker ignored its stop for the whole wait. Everything it could touch in
+// memory stays as it is; the run's temporary folder goes (a worker writing
+// there only sees its write fail), the shutdown hook still runs (it may start
+// the updater), and the process ends here instead of waiting for ever with a
+// dead window.
+void CVLBaseGame::EndWithStuckWorkers(bool orderly) {
+  std::fprintf(stderr, "workers still busy %d ms after the stop; ending the process\n", kWorkerStopWaitMs);
+  tempFolder_.Remove();
+  if (orderly) OnShutdown();
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 void CVLBaseGame::BeginFrameTiming() {

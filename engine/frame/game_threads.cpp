@@ -80,10 +80,10 @@ void CVLBaseGame::StopGameThread() {
 }
 
 // Every worker is told to stop through its flag (which a long job polls) and
-// WMU_STOP (which wakes a waiting one). They get kWorkerStopWaitMs together;
-// one that overruns is reported and still joined, because what it works on is
-// torn down next.
-void CVLBaseGame::StopWorkers() {
+// WMU_STOP (which wakes a waiting one). They get kWorkerStopWaitMs together.
+// False, with nothing joined, when one is still running after that: it may
+// never end, and a join would hold the process for ever.
+bool CVLBaseGame::StopWorkers() {
   bool any = false;
   for (int i = 1; i < kThreadCount; ++i) {
     if (!threads_[i].joinable()) continue;
@@ -92,16 +92,15 @@ void CVLBaseGame::StopWorkers() {
     queues_[i].Post(WMU_STOP, 0, 0);
     queues_[i].Close();
   }
-  if (!any) return;
+  if (!any) return true;
   {
     std::unique_lock lock(gateMutex_);
     const bool allEnded = gateChanged_.wait_for(lock, std::chrono::milliseconds(kWorkerStopWaitMs),
                                                 [this] { return workersEnded_ == kThreadCount - 1; });
-    if (!allEnded) {
-      std::fprintf(stderr, "workers still busy %d ms after the stop; waiting for them\n", kWorkerStopWaitMs);
-    }
+    if (!allEnded) return false;
   }
   JoinWorkers();
+  return true;
 }
 
 void CVLBaseGame::JoinWorkers() {

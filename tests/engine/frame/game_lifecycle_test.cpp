@@ -260,5 +260,33 @@ TEST(GameLifecycleTest, AWindowThatCannotBeMadeOrARootThatDoesNotFitFailsStartup
   EXPECT_STREQ(game.RootFolder(), "");
 }
 
+// A job deaf to the stop: the game waits out the bound, runs the shutdown
+// hook and ends the process rather than joining the worker for ever.
+TEST(GameLifecycleDeathTest, AStuckWorkerEndsTheProcessAfterTheBoundWithTheHookRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EXIT(
+      {
+        platform::FakeClock clock;
+        RecordingSubsystems rec;
+        TestGame game(clock, rec.log);
+        game.Subsystems() = rec.All();
+        std::atomic<bool> parked{false};
+        game.jobBody = [&](void*) {
+          parked = true;
+          std::this_thread::sleep_for(std::chrono::seconds(30));
+        };
+        game.onShutdown = [] { std::fprintf(stderr, "shutdown hook ran\n"); };
+        if (game.StartThreads() != S_OK || game.PostGameJob(nullptr) != S_OK) std::_Exit(3);
+        if (!WaitFor([&] { return parked.load(); })) std::_Exit(4);
+        game.StopGameThread();
+        std::_Exit(5);  // joined the worker after all
+      },
+      testing::ExitedWithCode(0),
+      "workers still busy 5000 ms after the stop; ending the process\n.*shutdown hook ran");
+  // The wait is bounded; the limit here only tells it from the job's 30 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
 }  // namespace
 }  // namespace VL3D::Game::Testing

@@ -29,6 +29,7 @@ class TestGame : public CVLBaseGame {
   std::function<void()> onInit;
   std::function<void(float)> onUpdate;  // game thread, after the UI's step
   std::function<void()> onExit;
+  std::function<void()> onShutdown;
   std::function<HRESULT(const char*, std::string*)> userData;
 
  protected:
@@ -43,7 +44,10 @@ class TestGame : public CVLBaseGame {
     log_.Add("game.exit");
     if (onExit) onExit();
   }
-  void OnShutdown() override { log_.Add("game.shutdown"); }
+  void OnShutdown() override {
+    log_.Add("game.shutdown");
+    if (onShutdown) onShutdown();
+  }
   void Update(float frameTime) override {
     if (frames.fetch_add(1) < kLoggedFrames) log_.Add("game.update");
     if (onUpdate) onUpdate(frameTime);
