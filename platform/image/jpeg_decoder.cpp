@@ -23,6 +23,16 @@ struct ErrorJump {
 
 void Silence(j_common_ptr, int) {}
 
+// A progressive file may hold any number of scans, each a pass over the
+// whole image; hostile ones hold thousands. Beyond this many, refuse.
+constexpr int kMaxScans = 500;
+
+void LimitScans(j_common_ptr info) {
+  if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+    JumpOut(info);
+  }
+}
+
 void InfoFrom(const jpeg_decompress_struct& jpeg, ImageInfo& info) {
   info = ImageInfo{};
   info.width = jpeg.image_width;
@@ -51,6 +61,9 @@ HRESULT Run(const unsigned char* data, size_t size, ImageInfo& info, ImageLevel*
     return kInvalidData;
   }
   jpeg_create_decompress(&jpeg);
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = LimitScans;
+  jpeg.progress = &progress;
   jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK || !Readable(jpeg)) {
     jpeg_destroy_decompress(&jpeg);

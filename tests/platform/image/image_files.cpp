@@ -64,7 +64,7 @@ std::vector<unsigned char> EncodePng(uint32_t width, uint32_t height, const std:
 }
 
 std::vector<unsigned char> EncodeJpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels,
-                                      int quality) {
+                                      int quality, bool progressive) {
   jpeg_compress_struct jpeg;
   jpeg_error_mgr errors;
   jpeg.err = jpeg_std_error(&errors);
@@ -78,6 +78,7 @@ std::vector<unsigned char> EncodeJpeg(uint32_t width, uint32_t height, const std
   jpeg.in_color_space = JCS_EXT_BGRX;
   jpeg_set_defaults(&jpeg);
   jpeg_set_quality(&jpeg, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&jpeg);
   jpeg_start_compress(&jpeg, TRUE);
   while (jpeg.next_scanline < height) {
     auto* row = const_cast<JSAMPROW>(

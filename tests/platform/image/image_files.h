@@ -13,7 +13,7 @@ namespace test_images {
 std::vector<unsigned char> EncodePng(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels,
                                      uint32_t format);
 std::vector<unsigned char> EncodeJpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels,
-                                      int quality);
+                                      int quality, bool progressive = false);
 
 struct DdsPixelFormat {
   uint32_t flags = 0;

@@ -114,19 +114,40 @@ TEST_F(TextureFromMemoryTest, TheChainAveragesTwoByTwoBlocks) {
 TEST_F(TextureFromMemoryTest, JpegLoadsOpaque) {
   std::vector<uint32_t> pixels(24 * 16, 0xFF3080C0u);
   for (uint32_t i = 0; i < 24 * 8; ++i) pixels[i] = 0xFFF0F020u;
-  image::ImageInfo info;
-  ASSERT_EQ(Load(EncodeJpeg(24, 16, pixels, 100), 1, gfx::kFormatUnknown, 0, &info), S_OK);
-  EXPECT_EQ(info.imageFileFormat, image::kFileJpg);
-  EXPECT_EQ(info.format, gfx::kFormatX8R8G8B8);
   auto near = [](uint32_t a, uint32_t b) {
     for (int shift = 0; shift < 32; shift += 8) {
       if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 4) return false;
     }
     return true;
   };
-  EXPECT_PRED2(near, Texture().PixelAt(0, 3, 2), 0xFFF0F020u);
-  EXPECT_PRED2(near, Texture().PixelAt(0, 20, 13), 0xFF3080C0u);
-  EXPECT_EQ(Texture().PixelAt(0, 23, 15) >> 24, 0xFFu);
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive);
+    image::ImageInfo info;
+    ASSERT_EQ(Load(EncodeJpeg(24, 16, pixels, 100, progressive), 1, gfx::kFormatUnknown, 0, &info), S_OK);
+    EXPECT_EQ(info.imageFileFormat, image::kFileJpg);
+    EXPECT_EQ(info.format, gfx::kFormatX8R8G8B8);
+    EXPECT_PRED2(near, Texture().PixelAt(0, 3, 2), 0xFFF0F020u);
+    EXPECT_PRED2(near, Texture().PixelAt(0, 20, 13), 0xFF3080C0u);
+    EXPECT_EQ(Texture().PixelAt(0, 23, 15) >> 24, 0xFFu);
+  }
+}
+
+// A progressive file whose last scan is repeated: a few repeats still
+// decode, hundreds are refused before they cost a pass each.
+TEST_F(TextureFromMemoryTest, JpegScansAreLimited) {
+  const std::vector<unsigned char> file = EncodeJpeg(16, 16, Pattern(16, 16), 90, true);
+  size_t lastScan = 0;
+  for (size_t i = 0; i + 1 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == 0xDA) lastScan = i;
+  }
+  ASSERT_GT(lastScan, 0u);
+  const std::vector<unsigned char> scan(file.begin() + lastScan, file.end() - 2);  // up to the end marker
+  for (int repeats : {5, 600}) {
+    std::vector<unsigned char> many(file.begin(), file.end() - 2);
+    for (int i = 0; i < repeats; ++i) many.insert(many.end(), scan.begin(), scan.end());
+    many.insert(many.end(), {0xFF, 0xD9});
+    EXPECT_EQ(Load(many), repeats < 500 ? S_OK : image::kInvalidData) << repeats;
+  }
 }
 
 // Two DXT5 levels of an 8 x 4 image: 2 blocks, then 1 block.
