@@ -38,6 +38,8 @@ enum RenderState : uint32_t {
   kRsColorVertex = 141,
   kRsDiffuseMaterialSource = 145,
   kRsSpecularMaterialSource = 146,
+  kRsVertexBlend = 151,
+  kRsIndexedVertexBlendEnable = 167,
   kRsColorWriteEnable = 168,
   kRsBlendOp = 171,
   kRsScissorTestEnable = 174,
