@@ -82,6 +82,14 @@ class IDevice {
   // alpha-blending and depth render states.
   virtual HRESULT DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,
                                   uint32_t stride) = 0;
+
+  // ---- Scissor test ----
+
+  // The rectangle draws keep inside while the render state
+  // kRsScissorTestEnable is on; the whole back buffer after creation and
+  // reset. kInvalidCall for a rectangle with left > right or top > bottom.
+  virtual HRESULT SetScissorRect(const Rect& rect) = 0;
+  virtual HRESULT GetScissorRect(Rect& rect) = 0;
 };
 
 // The Direct3D object: checks what the adapter can do and creates devices.

@@ -67,6 +67,7 @@ void RecordingDevice::ResizeBackBuffer() {
   backBuffer_.height = parameters_.backBufferHeight;
   backBuffer_.pixels.assign(size_t{backBuffer_.width} * backBuffer_.height, 0xFF000000u);
   viewport_ = Viewport{0, 0, backBuffer_.width, backBuffer_.height, 0.0f, 1.0f};
+  scissor_ = Rect{0, 0, static_cast<int32_t>(backBuffer_.width), static_cast<int32_t>(backBuffer_.height)};
 }
 
 HRESULT RecordingDevice::TestCooperativeLevel() {
@@ -219,6 +220,24 @@ HRESULT RecordingDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primit
   Record("DrawPrimitiveUP " + std::to_string(primitiveType) + " " + std::to_string(primitiveCount) + " " +
          TextureName(bindings_->stages[0]));
   if (vertices == nullptr || primitiveCount == 0 || stride == 0 || fvf_ == 0) return kInvalidCall;
+  if (fvf_ == kFvfTransformedTextured && stride == sizeof(TransformedVertex)) {
+    const auto* first = static_cast<const TransformedVertex*>(vertices);
+    drawnVertices.insert(drawnVertices.end(), first,
+                         first + PrimitiveVertexCount(primitiveType, primitiveCount));
+  }
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetScissorRect(const Rect& rect) {
+  Record("SetScissorRect " + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+         std::to_string(rect.right) + "," + std::to_string(rect.bottom));
+  if (rect.left > rect.right || rect.top > rect.bottom) return kInvalidCall;
+  scissor_ = rect;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetScissorRect(Rect& rect) {
+  rect = scissor_;
   return S_OK;
 }
 

@@ -70,9 +70,13 @@ class RecordingDevice final : public IDevice {
   HRESULT SetTexture(uint32_t stage, ITexture* texture) override;
   HRESULT GetTexture(uint32_t stage, ITexture*& texture) override;
   HRESULT SetFVF(uint32_t fvf) override;
+  HRESULT SetScissorRect(const Rect& rect) override;
+  HRESULT GetScissorRect(Rect& rect) override;
   HRESULT DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,
                           uint32_t stride) override;
 
+  // The screen-space vertices of every DrawPrimitiveUP, in order.
+  std::vector<TransformedVertex> drawnVertices;
   // Textures of this device not yet destroyed.
   uint32_t LiveTextures() const { return bindings_->live; }
   // The result of the next texture creations, in order; S_OK once empty
@@ -103,6 +107,7 @@ class RecordingDevice final : public IDevice {
   std::shared_ptr<TextureBindings> bindings_ = std::make_shared<TextureBindings>();
   uint32_t textureSerial_ = 0;
   uint32_t fvf_ = 0;
+  Rect scissor_;
 };
 
 class RecordingDriver final : public IDriver {

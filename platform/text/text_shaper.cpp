@@ -31,8 +31,16 @@ bool HarfBuzzShaper::Shape(std::u16string_view text, bool rightToLeft, ShapedTex
   hb_buffer_clear_contents(buffer_);
   hb_buffer_add_utf16(buffer_, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()),
                       0, static_cast<int>(text.size()));
-  hb_buffer_set_direction(buffer_, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  // The script decides the direction of its letters (Latin stays left to
+  // right in right-to-left reading); text without letters follows the
+  // reading order.
   hb_buffer_guess_segment_properties(buffer_);
+  const hb_script_t script = hb_buffer_get_script(buffer_);
+  if (script == HB_SCRIPT_INVALID || script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED ||
+      script == HB_SCRIPT_UNKNOWN) {
+    hb_buffer_set_direction(buffer_, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  }
+  shaped.rightToLeft = hb_buffer_get_direction(buffer_) == HB_DIRECTION_RTL;
   hb_shape(face_.ShapingFont(), buffer_, nullptr, 0);
   if (!hb_buffer_allocation_successful(buffer_)) return false;
 

@@ -34,6 +34,8 @@ class ITextShaper {
  public:
   virtual ~ITextShaper() = default;
   // False when the text cannot be shaped (the result is then empty).
+  // rightToLeft is the reading order; letters keep their script's direction
+  // (one direction for the whole text: mixed runs are not reordered).
   virtual bool Shape(std::u16string_view text, bool rightToLeft, ShapedText& shaped) = 0;
 };
 

@@ -126,6 +126,8 @@ HRESULT GlDevice::ApplyParameters(const PresentParameters& parameters) {
   if (Failed(hr)) return hr;
   states_.ResetToDefaults(parameters_.enableAutoDepthStencil);
   viewport_ = Viewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0.0f, 1.0f};
+  scissor_ = Rect{0, 0, static_cast<int32_t>(parameters_.backBufferWidth),
+                  static_cast<int32_t>(parameters_.backBufferHeight)};
   ApplyViewport();
   inScene_ = false;
   return S_OK;
@@ -351,6 +353,31 @@ void GlDevice::ApplyDrawStates() {
     glDisable(GL_DEPTH_TEST);
   }
   glDisable(GL_CULL_FACE);
+  states_.Get(kRsScissorTestEnable, value);
+  if (value) {
+    // Rows count from the top in the back buffer, as in Clear.
+    const int32_t width = static_cast<int32_t>(parameters_.backBufferWidth);
+    const int32_t height = static_cast<int32_t>(parameters_.backBufferHeight);
+    const int32_t left = std::clamp(scissor_.left, 0, width);
+    const int32_t top = std::clamp(scissor_.top, 0, height);
+    const int32_t right = std::clamp(scissor_.right, left, width);
+    const int32_t bottom = std::clamp(scissor_.bottom, top, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, top, right - left, bottom - top);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+}
+
+HRESULT GlDevice::SetScissorRect(const Rect& rect) {
+  if (rect.left > rect.right || rect.top > rect.bottom) return kInvalidCall;
+  scissor_ = rect;
+  return S_OK;
+}
+
+HRESULT GlDevice::GetScissorRect(Rect& rect) {
+  rect = scissor_;
+  return S_OK;
 }
 
 HRESULT GlDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,

@@ -46,6 +46,8 @@ class GlDevice final : public IDevice {
   HRESULT SetTexture(uint32_t stage, ITexture* texture) override;
   HRESULT GetTexture(uint32_t stage, ITexture*& texture) override;
   HRESULT SetFVF(uint32_t fvf) override;
+  HRESULT SetScissorRect(const Rect& rect) override;
+  HRESULT GetScissorRect(Rect& rect) override;
   HRESULT DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,
                           uint32_t stride) override;
 
@@ -68,6 +70,7 @@ class GlDevice final : public IDevice {
   GlDriver::WindowModeChange windowModeChange_;
   PresentParameters parameters_;
   Viewport viewport_;
+  Rect scissor_;
   RenderStateTable states_;
   DeviceCaps caps_;
   bool inScene_ = false;

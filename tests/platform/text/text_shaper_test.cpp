@@ -92,12 +92,20 @@ TEST_F(ShaperTest, CaretEdgesAreMonotonicAndClustersStayWhole) {
   }
 }
 
-TEST_F(ShaperTest, RightToLeftReadingReversesTheGlyphs) {
-  const ShapedText forward = Shape(u"abc");
-  const ShapedText backward = Shape(u"abc", true);
-  ASSERT_EQ(forward.glyphs.size(), 3u);
-  ASSERT_EQ(backward.glyphs.size(), 3u);
-  EXPECT_EQ(backward.width, forward.width);
-  EXPECT_EQ(backward.glyphs.front().cluster, 2u);
-  EXPECT_EQ(backward.glyphs.back().cluster, 0u);
+TEST_F(ShaperTest, LettersKeepTheirScriptsDirection) {
+  // Latin in right-to-left reading stays left to right.
+  const ShapedText latin = Shape(u"abc", true);
+  ASSERT_EQ(latin.glyphs.size(), 3u);
+  EXPECT_FALSE(latin.rightToLeft);
+  EXPECT_EQ(latin.glyphs.front().cluster, 0u);
+  // Hebrew runs right to left whatever the reading order: the first letter
+  // is the rightmost glyph.
+  const ShapedText hebrew = Shape(u"\u05D0\u05D1\u05D2");
+  ASSERT_EQ(hebrew.glyphs.size(), 3u);
+  EXPECT_TRUE(hebrew.rightToLeft);
+  EXPECT_EQ(hebrew.glyphs.front().cluster, 2u);
+  EXPECT_EQ(hebrew.glyphs.back().cluster, 0u);
+  // Text without letters follows the reading order.
+  EXPECT_TRUE(Shape(u"12.", true).rightToLeft);
+  EXPECT_FALSE(Shape(u"12.", false).rightToLeft);
 }

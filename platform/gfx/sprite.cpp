@@ -1,0 +1,165 @@
+#include "platform/gfx/sprite.h"
+
+#include "platform/gfx/render_states.h"
+
+namespace platform::gfx {
+namespace {
+
+struct StateValue {
+  uint32_t state;
+  uint32_t value;
+};
+
+// What a sprite batch draws with: blending by source alpha, nothing culled,
+// no lighting, fog or vertex blending, every colour channel written.
+constexpr StateValue kSpriteStates[] = {
+    {kRsAlphaTestEnable, 1},
+    {kRsAlphaFunc, 5 /* greater */},
+    {kRsAlphaRef, 0},
+    {kRsSrcBlend, 5 /* source alpha */},
+    {kRsDestBlend, 6 /* inverse source alpha */},
+    {kRsBlendOp, 1 /* add */},
+    {kRsCullMode, 1 /* none */},
+    {kRsLighting, 0},
+    {kRsFogEnable, 0},
+    {kRsFillMode, 3 /* solid */},
+    {kRsShadeMode, 2 /* Gouraud */},
+    {kRsStencilEnable, 0},
+    {kRsClipping, 1},
+    {kRsColorWriteEnable, 0xF},
+    {kRsVertexBlend, 0},
+    {kRsIndexedVertexBlendEnable, 0},
+    {kRsDiffuseMaterialSource, 1 /* vertex colour */},
+};
+
+void Transform(const Matrix& m, float x, float y, float z, TransformedVertex& v) {
+  v.x = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0] - 0.5f;
+  v.y = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1] - 0.5f;
+  v.z = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2];
+  v.rhw = 1.0f;
+}
+
+}  // namespace
+
+Sprite::Sprite(IDevice& device) : device_(device) {}
+
+Sprite::~Sprite() = default;
+
+HRESULT Sprite::Begin(uint32_t flags) {
+  if (begun_ || (flags & (kSpriteObjectSpace | kSpriteBillboard)) != 0) return kInvalidCall;
+  flags_ = flags;
+  savedStates_.clear();
+  if ((flags & kSpriteDoNotModifyRenderState) == 0) SetSpriteStates();
+  begun_ = true;
+  return S_OK;
+}
+
+void Sprite::SetSpriteStates() {
+  const bool save = (flags_ & kSpriteDoNotSaveState) == 0;
+  const auto set = [&](uint32_t state, uint32_t value) {
+    if (save) {
+      uint32_t old = 0;
+      if (Succeeded(device_.GetRenderState(state, old))) savedStates_.emplace_back(state, old);
+    }
+    device_.SetRenderState(state, value);
+  };
+  set(kRsAlphaBlendEnable, (flags_ & kSpriteAlphaBlend) != 0 ? 1 : 0);
+  for (const StateValue& s : kSpriteStates) set(s.state, s.value);
+}
+
+void Sprite::RestoreStates() {
+  for (auto it = savedStates_.rbegin(); it != savedStates_.rend(); ++it)
+    device_.SetRenderState(it->first, it->second);
+  savedStates_.clear();
+}
+
+HRESULT Sprite::Draw(ITexture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                     Color color) {
+  if (!begun_ || texture == nullptr) return kInvalidCall;
+  SurfaceDesc desc;
+  if (Failed(texture->GetLevelDesc(0, desc)) || desc.width == 0 || desc.height == 0) return kInvalidCall;
+  const Rect whole{0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
+  const Rect& src = source != nullptr ? *source : whole;
+  if (texture != texture_ && !vertices_.empty()) SendBatch();
+  texture_ = texture;
+
+  const Vector3 c = centre != nullptr ? *centre : Vector3{};
+  const Vector3 p = position != nullptr ? *position : Vector3{};
+  const float x0 = p.x - c.x;
+  const float y0 = p.y - c.y;
+  const float z = p.z - c.z;
+  const float width = static_cast<float>(src.right - src.left);
+  const float height = static_cast<float>(src.bottom - src.top);
+  const float u0 = static_cast<float>(src.left) / desc.width;
+  const float v0 = static_cast<float>(src.top) / desc.height;
+  const float u1 = static_cast<float>(src.right) / desc.width;
+  const float v1 = static_cast<float>(src.bottom) / desc.height;
+
+  TransformedVertex corners[4];
+  const float xs[4] = {x0, x0 + width, x0, x0 + width};
+  const float ys[4] = {y0, y0, y0 + height, y0 + height};
+  const float us[4] = {u0, u1, u0, u1};
+  const float vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    Transform(transform_, xs[i], ys[i], z, corners[i]);
+    corners[i].diffuse = color;
+    corners[i].u = us[i];
+    corners[i].v = vs[i];
+  }
+  // Two triangles: top-left, top-right, bottom-left; bottom-left, top-right, bottom-right.
+  for (int index : {0, 1, 2, 2, 1, 3}) vertices_.push_back(corners[index]);
+  return S_OK;
+}
+
+HRESULT Sprite::SetTransform(const Matrix& transform) {
+  // Quads already batched keep the transform they were drawn with.
+  transform_ = transform;
+  return S_OK;
+}
+
+HRESULT Sprite::GetTransform(Matrix& transform) const {
+  transform = transform_;
+  return S_OK;
+}
+
+HRESULT Sprite::SendBatch() {
+  if (vertices_.empty()) return S_OK;
+  device_.SetTexture(0, texture_);
+  device_.SetFVF(kFvfTransformedTextured);
+  const HRESULT hr =
+      device_.DrawPrimitiveUP(kPrimitiveTriangleList, static_cast<uint32_t>(vertices_.size() / 3),
+                              vertices_.data(), sizeof(TransformedVertex));
+  vertices_.clear();
+  ++batches_;
+  return hr;
+}
+
+HRESULT Sprite::Flush() {
+  if (!begun_) return kInvalidCall;
+  return SendBatch();
+}
+
+HRESULT Sprite::End() {
+  if (!begun_) return kInvalidCall;
+  const HRESULT hr = SendBatch();
+  RestoreStates();
+  texture_ = nullptr;
+  begun_ = false;
+  return hr;
+}
+
+void Sprite::DropBatch() {
+  vertices_.clear();
+  texture_ = nullptr;
+}
+
+HRESULT Sprite::OnLostDevice() {
+  DropBatch();
+  return S_OK;
+}
+
+HRESULT Sprite::OnResetDevice() {
+  return S_OK;
+}
+
+}  // namespace platform::gfx

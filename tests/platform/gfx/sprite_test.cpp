@@ -1,0 +1,136 @@
+// The sprite batcher on the recording device: begin flags and the states
+// they set and restore, quads from source rectangles, centres, positions and
+// transforms, and batching by texture.
+#include "platform/gfx/sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/gfx/recording_device.h"
+#include "platform/gfx/render_states.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+class SpriteTest : public testing::Test {
+ protected:
+  SpriteTest() {
+    PresentParameters p;
+    p.backBufferWidth = 64;
+    p.backBufferHeight = 48;
+    device = std::make_unique<RecordingDevice>(log, p);
+    EXPECT_EQ(device->CreateTexture(16, 8, 1, 0, kFormatA8R8G8B8, kPoolManaged, texture), S_OK);
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, kFormatA8R8G8B8, kPoolManaged, other), S_OK);
+  }
+
+  uint32_t State(uint32_t state) {
+    uint32_t value = 0;
+    device->GetRenderState(state, value);
+    return value;
+  }
+  size_t Draws() const {
+    return std::count_if(log.calls.begin(), log.calls.end(),
+                         [](const std::string& c) { return c.rfind("DrawPrimitiveUP", 0) == 0; });
+  }
+
+  RecordingLog log;
+  std::unique_ptr<RecordingDevice> device;
+  std::unique_ptr<ITexture> texture;
+  std::unique_ptr<ITexture> other;
+};
+
+}  // namespace
+
+TEST_F(SpriteTest, BeginSetsTheStatesAndEndRestoresThemUnlessToldNot) {
+  Sprite sprite(*device);
+  EXPECT_EQ(sprite.Begin(kSpriteObjectSpace), kInvalidCall);
+  EXPECT_EQ(sprite.Begin(kSpriteBillboard), kInvalidCall);
+  ASSERT_EQ(sprite.Begin(kSpriteAlphaBlend), S_OK);
+  EXPECT_EQ(sprite.Begin(kSpriteAlphaBlend), kInvalidCall);
+  EXPECT_EQ(State(kRsAlphaBlendEnable), 1u);
+  EXPECT_EQ(State(kRsSrcBlend), 5u);
+  EXPECT_EQ(State(kRsDestBlend), 6u);
+  EXPECT_EQ(State(kRsCullMode), 1u);
+  EXPECT_EQ(State(kRsLighting), 0u);
+  ASSERT_EQ(sprite.End(), S_OK);
+  EXPECT_EQ(sprite.End(), kInvalidCall);
+  // The defaults are back.
+  EXPECT_EQ(State(kRsAlphaBlendEnable), 0u);
+  EXPECT_EQ(State(kRsCullMode), 3u);
+  EXPECT_EQ(State(kRsLighting), 1u);
+
+  // The batch of the render manager keeps what it set.
+  ASSERT_EQ(sprite.Begin(kSpriteAlphaBlend | kSpriteDoNotSaveState | kSpriteDoNotAddRefTexture), S_OK);
+  ASSERT_EQ(sprite.End(), S_OK);
+  EXPECT_EQ(State(kRsAlphaBlendEnable), 1u);
+  EXPECT_EQ(State(kRsLighting), 0u);
+
+  // Without alpha blending, and not touching the states at all.
+  device->SetRenderState(kRsLighting, 1);
+  ASSERT_EQ(sprite.Begin(kSpriteDoNotModifyRenderState), S_OK);
+  EXPECT_EQ(State(kRsLighting), 1u);
+  sprite.End();
+  ASSERT_EQ(sprite.Begin(0), S_OK);
+  EXPECT_EQ(State(kRsAlphaBlendEnable), 0u);
+  sprite.End();
+}
+
+TEST_F(SpriteTest, QuadsFollowSourceCentrePositionAndTransform) {
+  Sprite sprite(*device);
+  EXPECT_EQ(sprite.Draw(texture.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF), kInvalidCall);  // not begun
+  ASSERT_EQ(sprite.Begin(kSpriteAlphaBlend), S_OK);
+  EXPECT_EQ(sprite.Draw(nullptr, nullptr, nullptr, nullptr, 0xFFFFFFFF), kInvalidCall);
+  const Rect source{4, 2, 12, 6};  // 8 x 4 texels
+  const Vector3 centre{1, 1, 0};
+  const Vector3 position{10, 20, 0.25f};
+  ASSERT_EQ(sprite.Draw(texture.get(), &source, &centre, &position, 0x80FF0000), S_OK);
+  ASSERT_EQ(sprite.SetTransform(Matrix::Scaling(2, 3, 1)), S_OK);
+  ASSERT_EQ(sprite.Draw(texture.get(), nullptr, nullptr, &position, 0xFFFFFFFF), S_OK);
+  ASSERT_EQ(sprite.End(), S_OK);
+  EXPECT_EQ(Draws(), 1u);  // one texture, one batch
+
+  const auto& v = device->drawnVertices;
+  ASSERT_EQ(v.size(), 12u);
+  // First quad: corners at (9, 19) and (17, 23), moved back half a pixel.
+  EXPECT_FLOAT_EQ(v[0].x, 8.5f);
+  EXPECT_FLOAT_EQ(v[0].y, 18.5f);
+  EXPECT_FLOAT_EQ(v[0].z, 0.25f);
+  EXPECT_FLOAT_EQ(v[5].x, 16.5f);
+  EXPECT_FLOAT_EQ(v[5].y, 22.5f);
+  EXPECT_FLOAT_EQ(v[0].u, 4.0f / 16);
+  EXPECT_FLOAT_EQ(v[0].v, 2.0f / 8);
+  EXPECT_FLOAT_EQ(v[5].u, 12.0f / 16);
+  EXPECT_FLOAT_EQ(v[5].v, 6.0f / 8);
+  EXPECT_EQ(v[0].diffuse, 0x80FF0000u);
+  // Second quad: the whole 16 x 8 texture at (10, 20) scaled by (2, 3).
+  EXPECT_FLOAT_EQ(v[6].x, 19.5f);
+  EXPECT_FLOAT_EQ(v[6].y, 59.5f);
+  EXPECT_FLOAT_EQ(v[11].x, 51.5f);
+  EXPECT_FLOAT_EQ(v[11].y, 83.5f);
+  EXPECT_FLOAT_EQ(v[11].u, 1.0f);
+  Matrix current;
+  sprite.GetTransform(current);
+  EXPECT_EQ(current, Matrix::Scaling(2, 3, 1));
+}
+
+TEST_F(SpriteTest, ATextureChangeOrFlushSendsTheBatch) {
+  Sprite sprite(*device);
+  ASSERT_EQ(sprite.Begin(kSpriteAlphaBlend), S_OK);
+  sprite.Draw(texture.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
+  sprite.Draw(texture.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
+  EXPECT_EQ(Draws(), 0u);
+  sprite.Draw(other.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
+  EXPECT_EQ(Draws(), 1u);
+  EXPECT_EQ(sprite.Flush(), S_OK);
+  EXPECT_EQ(Draws(), 2u);
+  EXPECT_EQ(sprite.Flush(), S_OK);  // nothing batched: nothing sent
+  EXPECT_EQ(Draws(), 2u);
+  sprite.Draw(texture.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
+  sprite.DropBatch();  // as on a lost device
+  sprite.End();
+  EXPECT_EQ(Draws(), 2u);
+  EXPECT_EQ(sprite.Batches(), 2u);
+  EXPECT_EQ(State(kRsLighting), 1u);
+}
