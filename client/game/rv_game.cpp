@@ -78,7 +78,7 @@ void CRVGame::UseMainWindow(CVLMainWindow* window) {
   }
   // The login window keeps its size: no resizing borders.
   window->HitTestLayout().SetResizable(false);
-  deviceSlot_ = std::make_unique<CVLGameDevice>(graphic_, window);
+  deviceSlot_ = std::make_unique<CVLGameDevice>(graphic_, window, &renderManager_);
   inputSlot_ = std::make_unique<CVLGameInput>(input_, inputFeed_);
   slots.window = window;
   slots.device = deviceSlot_.get();
@@ -173,7 +173,8 @@ void CRVGame::InitCamera() {
 
 HRESULT CRVGame::OnInit() {
   // Place: the scene script state starts here and runs "Content\objlib\run.lua".
-  // Place: the render manager creates kDefaultFont here.
+  defaultFont_ = renderManager_.GetSpriteFont(kDefaultFont.name, kDefaultFont.size,
+                                              static_cast<uint32_t>(kDefaultFont.weight), 0);
   LoadCursors();
   SetRenderStates();
   return S_OK;
@@ -217,11 +218,12 @@ void CRVGame::DrawFrame(platform::gfx::IDevice& device, float frameTime) {
   device.BeginScene();
   device.SetRenderState(platform::gfx::kRsCullMode, kCullCounterClockwise);
   // Place: the camera's projection and view, then the home scene's pass.
+  renderManager_.BeginSprites();
   pluginManager_.RenderUI(frameTime);
-  // Place: the render manager's sprites are flushed here, then the scene's
-  // overlay objects are drawn.
+  renderManager_.FlushSprites();
+  // Place: the scene's overlay objects are drawn here.
   pluginManager_.RenderOffscreenControls();
-  // Place: the engine's sprite batch ends here.
+  renderManager_.EndSprites();
   device.EndScene();
   if (device.Present() == platform::gfx::kDeviceLost) graphic_.OnLostDevice();
 }
@@ -235,7 +237,7 @@ void CRVGame::SetRenderStates() {
   graphic_.SetRenderState(gfx::kRsZWriteEnable, 1);
   graphic_.SetRenderState(kRsNormalizeNormals, 0);
   graphic_.SetRenderState(gfx::kRsShadeMode, kShadeGouraud);
-  // Place: the render manager's two bookkeeping words are cleared here.
+  renderManager_.ForgetTransform();
 }
 
 void CRVGame::OnLostDevice() {
@@ -259,6 +261,11 @@ HRESULT CRVGame::GetUserData(const char* kind, const char* key, std::string* dat
 void CRVGame::HandleThreadMessage(const platform::ThreadMessage& message) {
   CVLBaseGame::HandleThreadMessage(message);
   components_.HandleThreadMessage(message, logic_);
+}
+
+void CRVGame::OnExit() {
+  if (defaultFont_ != nullptr) defaultFont_->Release();
+  defaultFont_ = nullptr;
 }
 
 void CRVGame::OnShutdown() {

@@ -70,6 +70,7 @@ class CRVGame : public CVLBaseGame {
   CVLPluginManager& PluginManager() { return pluginManager_; }
   MountedPackages& Packages() { return packages_.List(); }
   CVLResManager& Resources() { return resources_; }
+  CVLRenderManager& RenderManager() { return renderManager_; }
   const VersionPair& ClientVersionPair() const { return logic_.ClientVersionPair(); }
 
   // Set by the version check; read when the game thread ends.
@@ -114,7 +115,8 @@ class CRVGame : public CVLBaseGame {
   void Update(float frameTime) override;
   void Render(float frameTime) override;
   HRESULT OnInit() override;
-  void OnExit() override {}
+  // Lets go of the default font.
+  void OnExit() override;
   void ReportError(const char* text, const char* title) override;
   // Every thread of the game takes an alternate signal stack first, so a
   // crash on it is logged even when its own stack overflowed.
@@ -134,6 +136,9 @@ class CRVGame : public CVLBaseGame {
 
   // The engine's objects first: the slots' adapters and the logic use them.
   CVLGraphic graphic_;
+  CVLRenderManager renderManager_{graphic_};
+  // Made by OnInit, released by OnExit.
+  CVLSpriteFont* defaultFont_ = nullptr;
   CVLInput input_;
   platform::input::InputFeed inputFeed_;
   std::unique_ptr<CVLGameDevice> deviceSlot_;

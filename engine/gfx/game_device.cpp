@@ -25,8 +25,8 @@ std::unique_ptr<platform::gfx::IDriver> MakeGlDriver(CVLMainWindow* window) {
 
 }  // namespace
 
-CVLGameDevice::CVLGameDevice(CVLGraphic& graphic, CVLMainWindow* window)
-    : graphic_(graphic), window_(window) {
+CVLGameDevice::CVLGameDevice(CVLGraphic& graphic, CVLMainWindow* window, CVLRenderManager* renderManager)
+    : graphic_(graphic), window_(window), renderManager_(renderManager) {
   if (!graphic_.HasDriverFactory()) {
     graphic_.SetDriverFactory([window] { return MakeGlDriver(window); });
   }
@@ -45,6 +45,14 @@ HRESULT CVLGameDevice::CreateDevice(CVLBaseGame& game) {
     });
   }
   return graphic_.CreateDevice();
+}
+
+HRESULT CVLGameDevice::CreateSprite() {
+  return renderManager_ != nullptr ? renderManager_->CreateSprite() : S_OK;
+}
+
+void CVLGameDevice::ReleaseSharedResources() {
+  if (renderManager_ != nullptr) renderManager_->DropBatchedSprites();
 }
 
 bool CVLGameDevice::PresentsImmediately() const {
@@ -72,16 +80,20 @@ void CVLGameDevice::GetMinWindowSize(int32_t& width, int32_t& height) const {
 }
 
 void CVLGameDevice::ReleaseDevice() {
+  // The batch draws on the device: it goes first.
+  if (renderManager_ != nullptr) renderManager_->ReleaseSprite();
   if (graphic_.RefCount() > 0) graphic_.Release();
   graphic_.SetListener(nullptr);
 }
 
 HRESULT CVLGameDevice::OnLostDevice() {
   if (game_ != nullptr) game_->OnLostDevice();
+  if (renderManager_ != nullptr) renderManager_->OnLostDevice();
   return S_OK;
 }
 
 HRESULT CVLGameDevice::OnResetDevice() {
+  if (renderManager_ != nullptr) renderManager_->OnResetDevice();
   if (game_ != nullptr) game_->OnResetDevice();
   return S_OK;
 }

@@ -11,6 +11,7 @@
 #pragma once
 #include "engine/frame/game_subsystems.h"
 #include "engine/gfx/graphic.h"
+#include "engine/gfx/render_manager.h"
 
 namespace VL3D::Game {
 
@@ -18,12 +19,16 @@ class CVLMainWindow;
 
 class CVLGameDevice final : public IGameDevice, private IDeviceLossListener {
  public:
-  // graphic and window (may be null) must outlive the adapter. When the
-  // holder has no driver factory yet, the OpenGL driver is used, with its
-  // window-mode changes made on the window's thread.
-  CVLGameDevice(CVLGraphic& graphic, CVLMainWindow* window);
+  // graphic, window and renderManager (both may be null) must outlive the
+  // adapter. When the holder has no driver factory yet, the OpenGL driver is
+  // used, with its window-mode changes made on the window's thread.
+  CVLGameDevice(CVLGraphic& graphic, CVLMainWindow* window, CVLRenderManager* renderManager = nullptr);
 
   HRESULT CreateDevice(CVLBaseGame& game) override;
+  // The render manager's sprite batch on the new device.
+  HRESULT CreateSprite() override;
+  // Nothing batched may outlive a lost or reset device.
+  void ReleaseSharedResources() override;
   bool PresentsImmediately() const override;
   void GetWindowSize(int32_t& width, int32_t& height) const override;
   void ResizeAndRequestReset(int32_t width, int32_t height) override;
@@ -36,6 +41,7 @@ class CVLGameDevice final : public IGameDevice, private IDeviceLossListener {
 
   CVLGraphic& graphic_;
   CVLMainWindow* window_;
+  CVLRenderManager* renderManager_;
   CVLBaseGame* game_ = nullptr;
 };
 

@@ -1,0 +1,200 @@
+// The render manager on the OpenGL device, read back pixel by pixel: solid
+// rectangles cover exactly their pixels, a 1:1 sprite shows its texels
+// exactly, and outlined and shadowed text (written to a PNG to look at).
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/gfx/render_manager.h"
+#include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/png_file.h"
+
+using namespace VL3D;
+namespace gfx = platform::gfx;
+
+namespace {
+
+constexpr uint32_t kWidth = 160;
+constexpr uint32_t kHeight = 100;
+constexpr gfx::Color kBackground = 0xFF203040;
+
+class PlainTexture final : public ISpriteTexture {
+ public:
+  gfx::ITexture* SpriteTextureAt(float) override { return texture.get(); }
+  std::unique_ptr<gfx::ITexture> texture;
+};
+
+class RenderManagerGlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    gfx::PrepareWindowAttributes();
+    window_ = SDL_CreateWindow("2d", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    graphic_.SetDriverFactory([] { return std::make_unique<gfx::GlDriver>(); });
+    graphic_.SetDeviceWindow(window_);
+    graphic_.SetWindowSize(Size{kWidth, kHeight});
+    ASSERT_EQ(graphic_.CreateDevice(), S_OK);
+    ASSERT_EQ(manager_->CreateSprite(), S_OK);
+  }
+  void TearDown() override {
+    manager_.reset();
+    graphic_.Release();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  gfx::IDevice& Device() { return *graphic_.Device(); }
+  void BeginFrame() {
+    ASSERT_EQ(Device().Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, kBackground, 1.0f, 0), S_OK);
+    ASSERT_EQ(Device().BeginScene(), S_OK);
+    ASSERT_EQ(manager_->BeginSprites(), S_OK);
+  }
+  gfx::Image EndFrame() {
+    manager_->EndSprites();
+    Device().EndScene();
+    gfx::Image image;
+    EXPECT_EQ(Device().ReadBackBuffer(image), S_OK);
+    return image;
+  }
+
+  SDL_Window* window_ = nullptr;
+  CVLGraphic graphic_;
+  std::unique_ptr<CVLRenderManager> manager_ = std::make_unique<CVLRenderManager>(graphic_);
+};
+
+}  // namespace
+
+TEST_F(RenderManagerGlTest, SolidRectanglesCoverExactlyTheirPixels) {
+  const struct {
+    gfx::Rect rect;
+    gfx::Color color;
+  } fills[] = {{{10, 20, 30, 25}, 0xFFFF0000},
+               {{0, 0, 1, 1}, 0xFF00FF00},
+               {{159, 99, 160, 100}, 0xFF0000FF},
+               {{40, 60, 41, 90}, 0xFFFFFF00}};
+  const gfx::Rect clip{100, 10, 120, 30};
+  const gfx::Rect clipped{90, 0, 140, 50};  // drawn through the scissor: only `clip` shows
+  BeginFrame();
+  for (const auto& f : fills) ASSERT_EQ(manager_->FillRect(f.color, f.rect), S_OK);
+  ASSERT_EQ(manager_->SetScissor(&clip), S_OK);
+  ASSERT_EQ(manager_->FillRect(0xFFFF00FF, clipped), S_OK);
+  ASSERT_EQ(manager_->SetScissor(nullptr), S_OK);
+  const gfx::Image image = EndFrame();
+
+  const auto inside = [](const gfx::Rect& r, uint32_t x, uint32_t y) {
+    return static_cast<int32_t>(x) >= r.left && static_cast<int32_t>(x) < r.right &&
+           static_cast<int32_t>(y) >= r.top && static_cast<int32_t>(y) < r.bottom;
+  };
+  int wrong = 0;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      gfx::Color expected = kBackground;
+      for (const auto& f : fills) {
+        if (inside(f.rect, x, y)) expected = f.color;
+      }
+      if (inside(clip, x, y)) expected = 0xFFFF00FF;
+      if (image.At(x, y) != expected && ++wrong < 10) {
+        ADD_FAILURE() << x << "," << y << ": " << std::hex << image.At(x, y) << " not " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(RenderManagerGlTest, AnUnscaledSpriteShowsItsTexelsExactly) {
+  // An 8 x 8 checkerboard whose texels also carry their own coordinates.
+  PlainTexture board;
+  ASSERT_EQ(Device().CreateTexture(8, 8, 1, 0, gfx::kFormatA8R8G8B8, gfx::kPoolManaged, board.texture), S_OK);
+  const auto texel = [](uint32_t x, uint32_t y) -> gfx::Color {
+    const uint32_t dark = ((x + y) & 1) != 0 ? 0x80u : 0xF0u;
+    return 0xFF000000u | (dark << 16) | ((x * 32) << 8) | (y * 32);
+  };
+  gfx::LockedRect locked;
+  ASSERT_EQ(board.texture->LockRect(0, locked, nullptr, 0), S_OK);
+  for (uint32_t y = 0; y < 8; ++y) {
+    for (uint32_t x = 0; x < 8; ++x) {
+      const gfx::Color value = texel(x, y);
+      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &value, 4);
+    }
+  }
+  board.texture->UnlockRect(0);
+
+  const gfx::Rect source{2, 3, 7, 8};  // 5 x 5 texels from (2, 3)
+  BeginFrame();
+  ASSERT_EQ(manager_->DrawSprite(0, nullptr, 13, 7, 0xFFFFFFFF, 0, &board), S_OK);
+  ASSERT_EQ(manager_->DrawSprite(0, &source, 50, 40, 0xFFFFFFFF, 0, &board), S_OK);
+  ASSERT_EQ(manager_->DrawSpriteStretched(0, &board, nullptr, gfx::Rect{100, 40, 108, 48}, 0xFFFFFFFF, 0),
+            S_OK);
+  const gfx::Image image = EndFrame();
+  for (uint32_t y = 0; y < 8; ++y) {
+    for (uint32_t x = 0; x < 8; ++x) {
+      EXPECT_EQ(image.At(13 + x, 7 + y), texel(x, y)) << x << "," << y;
+      EXPECT_EQ(image.At(100 + x, 40 + y), texel(x, y)) << x << "," << y;
+    }
+  }
+  for (uint32_t y = 0; y < 5; ++y) {
+    for (uint32_t x = 0; x < 5; ++x)
+      EXPECT_EQ(image.At(50 + x, 40 + y), texel(2 + x, 3 + y)) << x << "," << y;
+  }
+  EXPECT_EQ(image.At(12, 7), kBackground);
+  EXPECT_EQ(image.At(21, 7), kBackground);
+  EXPECT_EQ(image.At(13, 15), kBackground);
+  EXPECT_EQ(image.At(55, 40), kBackground);
+}
+
+TEST_F(RenderManagerGlTest, OutlinedAndShadowedChineseAndLatinText) {
+  CVLSpriteFont* font = manager_->GetSpriteFont("\xcb\xce\xcc\xe5", 16);  // "宋体"
+  CVLSpriteFont* big = manager_->GetSpriteFont("\xcb\xce\xcc\xe5", 24, 700);
+  ASSERT_TRUE(font && big);
+  const gfx::Rect outlined{4, 4, 156, 30};
+  const gfx::Rect shadowed{4, 34, 156, 60};
+  const gfx::Rect centred{4, 64, 156, 96};
+  BeginFrame();
+  ASSERT_EQ(
+      manager_->DrawTextOutlined(font, u"确定 OK 中文 Text", -1, outlined, 0, 0xFFFFFFFF, 0xFF000000, 1),
+      S_OK);
+  ASSERT_EQ(manager_->DrawTextShadowed(font, u"阴影 Shadow", -1, shadowed, 0, 0xFFFFD040, 2, 2, 0xFF000000),
+            S_OK);
+  ASSERT_EQ(
+      manager_->DrawTextOutlined(big, u"居中 Mid", -1, centred, 0x1 | 0x4 | 0x20, 0xFF40FF40, 0xFF000000, 1),
+      S_OK);
+  const gfx::Image image = EndFrame();
+  EXPECT_EQ(gfx::WritePngFile(image, ORV_BINARY_DIR "/render_manager_text.png"), S_OK);
+
+  // White text with black around it in the first band, yellow over black in
+  // the second, green in the third; nothing changed outside the bands.
+  const auto count = [&](const gfx::Rect& r, auto near) {
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) n += near(image.At(x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  const auto channel = [](gfx::Color c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+  const auto white = [&](gfx::Color c) {
+    return channel(c, 16) > 0xE0 && channel(c, 8) > 0xE0 && channel(c, 0) > 0xE0;
+  };
+  const auto black = [&](gfx::Color c) {
+    return channel(c, 16) < 0x10 && channel(c, 8) < 0x10 && channel(c, 0) < 0x10;
+  };
+  const auto yellow = [&](gfx::Color c) {
+    return channel(c, 16) > 0xE0 && channel(c, 8) > 0xB0 && channel(c, 0) < 0x60;
+  };
+  const auto green = [&](gfx::Color c) { return channel(c, 16) < 0x60 && channel(c, 8) > 0xE0; };
+  EXPECT_GT(count(outlined, white), 100);
+  EXPECT_GT(count(outlined, black), 100);
+  EXPECT_GT(count(shadowed, yellow), 50);
+  EXPECT_GT(count(shadowed, black), 10);
+  EXPECT_GT(count(centred, green), 100);
+  EXPECT_GT(count(centred, black), 100);
+  // The centred line leaves both ends of its band alone.
+  EXPECT_EQ(count(gfx::Rect{4, 64, 30, 96}, green), 0);
+  EXPECT_EQ(count(gfx::Rect{130, 64, 156, 96}, green), 0);
+  EXPECT_EQ(
+      count(gfx::Rect{0, 0, 3, static_cast<int32_t>(kHeight)}, [](gfx::Color c) { return c == kBackground; }),
+      3 * static_cast<int>(kHeight));
+  font->Release();
+  big->Release();
+}
