@@ -15,3 +15,5 @@ orv_fuzz(fuzz_model_reader SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/model_reader_fuzz
 orv_fuzz(fuzz_whole_inflate SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/whole_inflate_fuzz.cpp DEPS orv_engine_package)
 orv_fuzz(fuzz_gif SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/gif_fuzz.cpp DEPS orv_engine_gif)
 orv_fuzz(fuzz_dds SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dds_fuzz.cpp DEPS orv_platform_image)
+orv_fuzz(fuzz_model_physics SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/model_physics_fuzz.cpp
+  DEPS orv_engine_model_format orv_engine_physics)

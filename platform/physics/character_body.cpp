@@ -12,7 +12,7 @@ namespace platform::physics {
 namespace {
 
 bool Positive(float value) {
-  return std::isfinite(value) && value > 0.0f;
+  return value > 0.0f && value <= kMaxExtent;
 }
 
 // Every surface the swept capsule meets, other than the body itself.
@@ -46,7 +46,7 @@ struct SupportSweepCallback final : btCollisionWorld::ConvexResultCallback {
 }  // namespace
 
 std::unique_ptr<CharacterBody> World::AddCharacter(const CharacterBodyDesc& desc) {
-  if (!Positive(desc.radius) || !Positive(desc.height) || !IsFinite(desc.position) ||
+  if (!Positive(desc.radius) || !Positive(desc.height) || !IsWithinExtent(desc.position) ||
       !(Length(desc.up) > 0.0f) || !IsFinite(desc.up) || !Positive(desc.mass) || desc.skin < 0.0f ||
       desc.skin >= desc.radius || GroupFilter::GroupOf(desc.layer) == 0) {
     return nullptr;
@@ -84,7 +84,7 @@ Vec3 CharacterBody::Position() const {
 }
 
 void CharacterBody::SetPosition(const Vec3& position) {
-  if (!IsFinite(position)) return;
+  if (!IsWithinExtent(position)) return;
   btTransform transform = Rigid().getWorldTransform();
   transform.setOrigin(ToBullet(position + desc_.up * (desc_.height * 0.5f)));
   Rigid().setWorldTransform(transform);

@@ -6,11 +6,16 @@ namespace platform::physics {
 
 namespace {
 
+// NaN fails both comparisons.
 bool Positive(float value) {
-  return std::isfinite(value) && value > 0.0f;
+  return value > 0.0f && value <= kMaxExtent;
 }
 
 }  // namespace
+
+bool IsWithinExtent(const Vec3& v) {
+  return std::fabs(v.x) <= kMaxExtent && std::fabs(v.y) <= kMaxExtent && std::fabs(v.z) <= kMaxExtent;
+}
 
 ShapeDesc ShapeDesc::Box(const Vec3& center, const Vec3& halfExtents) {
   ShapeDesc shape;
@@ -46,13 +51,13 @@ ShapeDesc ShapeDesc::Capsule(const Vec3& start, const Vec3& end, float radius) {
 bool IsUsable(const ShapeDesc& shape) {
   switch (shape.kind) {
     case ShapeKind::kBox:
-      return IsFinite(shape.center) && Positive(shape.halfExtents.x) && Positive(shape.halfExtents.y) &&
+      return IsWithinExtent(shape.center) && Positive(shape.halfExtents.x) && Positive(shape.halfExtents.y) &&
              Positive(shape.halfExtents.z);
     case ShapeKind::kSphere:
-      return IsFinite(shape.center) && Positive(shape.radius);
+      return IsWithinExtent(shape.center) && Positive(shape.radius);
     case ShapeKind::kCylinder:
     case ShapeKind::kCapsule:
-      return IsFinite(shape.start) && IsFinite(shape.end) && Positive(shape.radius) &&
+      return IsWithinExtent(shape.start) && IsWithinExtent(shape.end) && Positive(shape.radius) &&
              Positive(Length(shape.end - shape.start));
   }
   return false;

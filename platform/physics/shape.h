@@ -5,6 +5,10 @@
 
 namespace platform::physics {
 
+// Sizes and distances beyond this (100 km) come only from broken data; Bullet
+// would work with infinite bounds.
+inline constexpr float kMaxExtent = 1.0e7f;
+
 enum class ShapeKind { kBox, kSphere, kCylinder, kCapsule };
 
 struct ShapeDesc {
@@ -24,8 +28,10 @@ struct ShapeDesc {
   static ShapeDesc Capsule(const Vec3& start, const Vec3& end, float radius);
 };
 
-// Every size finite and above zero, every point finite, and a cylinder or
-// capsule axis of some length: what Bullet can be given.
+// Every size above zero, every size and coordinate within kMaxExtent, and a
+// cylinder or capsule axis of some length: what Bullet can be given.
 bool IsUsable(const ShapeDesc& shape);
+// Every coordinate finite and within kMaxExtent.
+bool IsWithinExtent(const Vec3& v);
 
 }  // namespace platform::physics

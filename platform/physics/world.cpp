@@ -18,8 +18,14 @@ constexpr int kMaxSubSteps = 16;
 // Hits this close to the ray's start come from a shape the ray starts in.
 constexpr float kRayStartFraction = 1e-4f;
 
-bool IsFinitePose(const Pose& pose) {
-  return IsFinite(pose.axisX) && IsFinite(pose.axisY) && IsFinite(pose.axisZ) && IsFinite(pose.position);
+bool IsUnit(const Vec3& axis) {
+  return std::fabs(Length(axis) - 1.0f) < 1e-3f;
+}
+
+// A rotation (the axes of unit length; Bullet takes the basis as it is) at
+// a place within reach.
+bool IsUsablePose(const Pose& pose) {
+  return IsUnit(pose.axisX) && IsUnit(pose.axisY) && IsUnit(pose.axisZ) && IsWithinExtent(pose.position);
 }
 
 // Turns Bullet's y axis onto the direction.
@@ -126,7 +132,7 @@ void World::Remove(Body& body) {
 }
 
 std::unique_ptr<FixedBody> World::AddFixedBody(const ShapeDesc& desc, const Pose& pose, int layer) {
-  if (!IsUsable(desc) || !IsFinitePose(pose) || GroupFilter::GroupOf(layer) == 0) return nullptr;
+  if (!IsUsable(desc) || !IsUsablePose(pose) || GroupFilter::GroupOf(layer) == 0) return nullptr;
   btTransform local;
   std::unique_ptr<btCollisionShape> shape = MakeShape(desc, local);
   TightenMargin(*shape, desc);
@@ -142,7 +148,7 @@ void World::Step(float dt) {
 }
 
 bool World::CastRay(const Vec3& from, const Vec3& to, int layer, RayHit* hit) const {
-  if (!IsFinite(from) || !IsFinite(to) || GroupFilter::GroupOf(layer) == 0) return false;
+  if (!IsWithinExtent(from) || !IsWithinExtent(to) || GroupFilter::GroupOf(layer) == 0) return false;
   const btVector3 start = ToBullet(from);
   const btVector3 end = ToBullet(to);
   SkipStartRayCallback callback(start, end);

@@ -30,8 +30,8 @@ class World {
   const GroupFilter& Filter() const { return filter_; }
   int32_t BodyCount() const;
 
-  // Null when the shape is not usable, a pose value is not finite or the
-  // layer is outside 0..31.
+  // Null when the shape is not usable, the pose's axes are not of unit
+  // length or its position is out of reach, or the layer is outside 0..31.
   std::unique_ptr<FixedBody> AddFixedBody(const ShapeDesc& shape, const Pose& pose, int layer);
   // Null when a size or the position is not usable.
   std::unique_ptr<CharacterBody> AddCharacter(const CharacterBodyDesc& desc);

@@ -73,6 +73,12 @@ TEST(World, RefusesShapesPosesAndLayersItCannotUse) {
   EXPECT_EQ(world.AddFixedBody(ShapeDesc::Sphere({}, -1), Pose{}, 3), nullptr);
   EXPECT_EQ(world.AddFixedBody(ShapeDesc::Capsule({1, 1, 1}, {1, 1, 1}, 5), Pose{}, 3), nullptr);
   EXPECT_EQ(world.AddFixedBody(ShapeDesc::Sphere({}, 1), Pose{}, 32), nullptr);
+  // Sizes and places no scene has: Bullet would meet infinite bounds.
+  EXPECT_EQ(world.AddFixedBody(ShapeDesc::Sphere({}, 1e30f), Pose{}, 3), nullptr);
+  EXPECT_EQ(world.AddFixedBody(ShapeDesc::Sphere({2e7f, 0, 0}, 1), Pose{}, 3), nullptr);
+  Pose stretched;
+  stretched.axisX = {1e30f, 0, 0};
+  EXPECT_EQ(world.AddFixedBody(ShapeDesc::Sphere({}, 1), stretched, 3), nullptr);
   CharacterBodyDesc character;
   character.radius = kNaN;
   EXPECT_EQ(world.AddCharacter(character), nullptr);
