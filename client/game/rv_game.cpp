@@ -13,6 +13,7 @@
 #include "engine/core/texts.h"
 #include "engine/file/mounted_packages.h"
 #include "engine/http/user_agent.h"
+#include "engine/resource/texture/texture.h"
 #include "engine/window/main_window.h"
 #include "platform/crash/thread_stack.h"
 #include "platform/gfx/render_states.h"
@@ -49,6 +50,8 @@ CRVGame::CRVGame(platform::Clock& clock)
   SetPhysicsEnabled(true);
   Subsystems().packages = &packages_;
   Subsystems().resources = &resourcesSlot_;
+  resources_.SetTextureFactory(
+      [this](int32_t mipLevels) { return CVLTexture::Create(&textureEnvironment_, mipLevels); });
   Subsystems().ui = &uiSlot_;
   // Scripts are read the way every engine file is: packages first, then disk.
   pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {

@@ -35,6 +35,7 @@
 #include "engine/resource/game_resource_host.h"
 #include "engine/resource/res_manager.h"
 #include "engine/resource/resource_slot.h"
+#include "engine/resource/texture/game_texture_environment.h"
 #include "engine/script/host/plugin_manager.h"
 #include "engine/script/host/plugin_manager_game_ui.h"
 #include "platform/input/input_feed.h"
@@ -147,6 +148,7 @@ class CRVGame : public CVLBaseGame {
   // Before every owner of textures and models (the UI, the logic): those let
   // go of their resources before the manager goes.
   GameResourceHost resourceHost_{*this, packages_.List()};
+  GameTextureEnvironment textureEnvironment_{*this, graphic_};
   CVLResManager resources_{&resourceHost_};
   ResourceManagerSlot resourcesSlot_{resources_};
   CVLPluginManager pluginManager_;

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "engine/file/mounted_packages.h"
+#include "engine/resource/resource_key.h"
+#include "engine/resource/texture/texture.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/path_resolver.h"
 #include "tests/client/game/program_folder.h"
+#include "tests/engine/resource/texture/texture_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -114,4 +117,26 @@ TEST(RVGame, ReadsPackagesAndLooseFilesInAFolderOfAnyName) {
     EXPECT_EQ(VL3D::ReadFileFromPackageOrDisk(game.Packages(), true, "content\\LOOSE.txt", file), 0);
     EXPECT_EQ(file.view(), "loose");
   }
+}
+
+TEST(RVGame, ItsResourceManagerMakesTexturesOfTheProgramFolder) {
+  ProgramFolder folder;
+  folder.Write("config.vlp", std::string("1.0,1.0\0\0\0\0\0\0\0\0\0", 16));
+  folder.Write("Content/a.gif", VL3D::testing::MakeGif({{0, 1, 2, 3}}, {5}));
+  platform::FakeClock clock;
+  CRVGame game(clock);
+  ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, folder.root.c_str()), S_OK);
+
+  VL3D::CVLResManager& resources = game.Resources();
+  for (const char* path : {"Content\\a.gif", "tr|text"}) {
+    SCOPED_TRACE(path);
+    VL3D::CVLResourceBase* resource = nullptr;
+    resources.LoadTexture(&resource, VL3D::ResourceKey(path).c_str(), path, false);
+    auto* texture = dynamic_cast<VL3D::CVLTexture*>(resource);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->State(), VL3D::kResourceLoaded);
+    EXPECT_EQ(texture->Kind(), path[0] == 't' ? VL3D::kTextureText : VL3D::kTextureAnimated);
+    texture->Release();
+  }
+  EXPECT_EQ(resources.EntryCount(VL3D::kTextureTable), 0u);
 }

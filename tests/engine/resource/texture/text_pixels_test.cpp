@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/gfx/png_file.h"
+#include "tests/engine/resource/texture/texture_fixture.h"
 
 namespace VL3D {
 namespace {
@@ -54,6 +55,26 @@ TEST(TextPixels, WithoutOutlineOnlyTheTextColourIsDrawnAndEmptyTextDrawsNothing)
   EXPECT_EQ(std::set<uint32_t>(pixels.begin(), pixels.end()), std::set<uint32_t>{0});
   EXPECT_EQ(DrawTextPixels("Hi", 0, kHeight, TextLook{}, pixels), E_INVALIDARG);
   EXPECT_EQ(DrawTextPixels("Hi", kWidth, 5000, TextLook{}, pixels), E_INVALIDARG);
+}
+
+using testing::Textures;
+namespace gfx = platform::gfx;
+
+TEST_F(Textures, ATextTextureIsDrawnOpaqueOnATransparentGround) {
+  CVLTexture* text = Load("tr|Hello", true);
+  EXPECT_TRUE(host_.jobs.empty());
+  EXPECT_EQ(text->Kind(), kTextureText);
+  EXPECT_EQ(text->State(), kResourceLoaded);
+  ASSERT_EQ(text->MakeReady(), 1);
+  gfx::RecordingTexture& made = Recorded(text->GetD3DTexture());
+  std::set<gfx::Color> colours;
+  for (uint32_t y = 0; y < kTextTextureHeight; ++y) {
+    for (uint32_t x = 0; x < kTextTextureWidth; ++x) colours.insert(made.PixelAt(0, x, y));
+  }
+  EXPECT_EQ(colours, (std::set<gfx::Color>{0, 0xFF99DDFF, 0xFF333333}));
+  EXPECT_EQ(made.PixelAt(0, 0, 0), 0u);
+  EXPECT_EQ(made.PixelAt(0, kTextTextureWidth - 1, kTextTextureHeight - 1), 0u);
+  text->Release();
 }
 
 }  // namespace

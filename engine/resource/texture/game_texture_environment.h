@@ -1,0 +1,23 @@
+// Textures in the game: the device of the game's graphics object, and the
+// game's user-data operation for "vr|" textures. Pages of the embedded
+// browser come with the web render; until then a page texture shows nothing.
+#pragma once
+#include "engine/frame/base_game.h"
+#include "engine/gfx/graphic.h"
+#include "engine/resource/texture/texture_environment.h"
+
+namespace VL3D {
+
+class GameTextureEnvironment final : public ITextureEnvironment {
+ public:
+  GameTextureEnvironment(Game::CVLBaseGame& game, CVLGraphic& graphic) : game_(game), graphic_(graphic) {}
+
+  platform::gfx::IDevice* Device() override { return graphic_.Device(); }
+  void OpenUserData(const char* name) override { game_.OpenUserDataUrl(name, 1); }
+
+ private:
+  Game::CVLBaseGame& game_;
+  CVLGraphic& graphic_;
+};
+
+}  // namespace VL3D
