@@ -19,6 +19,7 @@ struct SocketClient::Attempt {
   enum : int { kRunning, kSucceeded, kFailed };
   std::string host;
   uint16_t port = 0;
+  int timeoutMs = 0;
   net::CancelSignal cancel;
   std::atomic<int> outcome{kRunning};
   int socket = net::kNoSocket;  // written before outcome (release), read after (acquire)
@@ -45,9 +46,10 @@ HRESULT SocketClient::Connect(const char* host, uint16_t port, SocketReceiver* r
   auto attempt = std::make_shared<Attempt>();
   attempt->host.assign(host, strnlen(host, kMaxHostLength));
   attempt->port = port;
+  attempt->timeoutMs = connectTimeoutMs_;
   try {
     attemptThread_ = std::thread([attempt] {
-      int s = net::ConnectTcp(attempt->host, attempt->port, attempt->cancel);
+      int s = net::ConnectTcp(attempt->host, attempt->port, attempt->cancel, attempt->timeoutMs);
       attempt->socket = s;
       attempt->outcome.store(s == net::kNoSocket ? Attempt::kFailed : Attempt::kSucceeded,
                              std::memory_order_release);

@@ -24,6 +24,9 @@ class SocketClient {
   static constexpr size_t kInitialSendCapacity = 65536;
   // Longer host names are cut to this many bytes.
   static constexpr size_t kMaxHostLength = 127;
+  // An attempt whose peer does not answer fails after this long, as the
+  // HTTP connect does.
+  static constexpr int kConnectTimeoutMs = 15'000;
 
   SocketClient() = default;
   // Cancels an attempt and closes the connection without calling the receiver.
@@ -35,6 +38,8 @@ class SocketClient {
   // no receiver, or while an attempt or a connection is under way; E_FAIL when
   // the thread cannot be made.
   HRESULT Connect(const char* host, uint16_t port, SocketReceiver* receiver);
+  // The bound of the next attempts (tests shorten it).
+  void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
 
   // Game thread, every frame: reports the attempt's outcome, then receives
   // whole packets and flushes pending sends.
@@ -69,6 +74,7 @@ class SocketClient {
   void FinishRetiredAttempt();
 
   int socket_ = -1;
+  int connectTimeoutMs_ = kConnectTimeoutMs;
   bool connecting_ = false;
   bool connected_ = false;
   bool connectFailed_ = false;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -95,7 +96,7 @@ bool CancelSignal::IsRaised() const {
   return fd_ < 0 || (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN));
 }
 
-int ConnectTcp(const std::string& host, uint16_t port, const CancelSignal& cancel) {
+int ConnectTcp(const std::string& host, uint16_t port, const CancelSignal& cancel, int timeoutMs) {
   sockaddr_in address{};
   if (!cancel.Valid() || !ResolveIPv4(host, port, address) || cancel.IsRaised()) return kNoSocket;
   int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
@@ -108,8 +109,12 @@ int ConnectTcp(const std::string& host, uint16_t port, const CancelSignal& cance
     return kNoSocket;
   }
   pollfd waits[2] = {{s, POLLOUT, 0}, {cancel.Fd(), POLLIN, 0}};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    int n = ::poll(waits, 2, -1);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    int n = ::poll(waits, 2, static_cast<int>(left.count()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || (waits[1].revents & POLLIN)) break;
     if (waits[0].revents) {

@@ -54,11 +54,16 @@ class CancelSignal {
   int fd_;
 };
 
+// How long a connect may wait for the peer's answer: a host that drops the
+// handshake would otherwise hold the attempt for the system's two minutes.
+inline constexpr int kDefaultConnectTimeoutMs = 15'000;
+
 // Resolves host (a name or a dotted address) to its first IPv4 address and
 // connects a new non-blocking TCP socket to it. Blocks the calling thread
-// until connected, refused or cancelled. Returns the socket, or kNoSocket on
-// any failure (nothing is left open then).
-int ConnectTcp(const std::string& host, uint16_t port, const CancelSignal& cancel);
+// until connected, refused, cancelled or timeoutMs passed. Returns the
+// socket, or kNoSocket on any failure (nothing is left open then).
+int ConnectTcp(const std::string& host, uint16_t port, const CancelSignal& cancel,
+               int timeoutMs = kDefaultConnectTimeoutMs);
 
 // A listening socket on 127.0.0.1 (port 0: an ephemeral port). kNoSocket on
 // failure; the port actually bound is stored in boundPort.

@@ -1,6 +1,7 @@
 #include "engine/net/socket_client.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <functional>
@@ -204,6 +205,27 @@ TEST(SocketClient, RefusedPortIsAConnectError) {
   SocketClient unresolved;
   ASSERT_EQ(unresolved.Connect("no-such-host.invalid", 80, &r), S_OK);
   EXPECT_TRUE(PumpUntil(unresolved, [&] { return r.connectErrors > 1; }));
+}
+
+TEST(SocketClient, APeerThatNeverAnswersIsAConnectErrorAfterTheBound) {
+  // A listener whose accept queue is full drops the handshake of the next
+  // caller, like a host that drops the SYN.
+  uint16_t port = 0;
+  const int listener = net::ListenLoopback(0, port);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  SocketClient first, second;
+  Recorder r;
+  ASSERT_EQ(first.Connect("127.0.0.1", port, &r), S_OK);
+  ASSERT_TRUE(PumpUntil(first, [&] { return r.connects > 0; }));
+
+  EXPECT_EQ(SocketClient::kConnectTimeoutMs, 15'000);
+  second.SetConnectTimeoutMs(300);
+  ASSERT_EQ(second.Connect("127.0.0.1", port, &r), S_OK);
+  EXPECT_TRUE(PumpUntil(second, [&] { return r.connectErrors > 0; }));
+  EXPECT_EQ(r.connects, 1);
+  EXPECT_TRUE(second.ConnectFailed());
+  net::CloseSocket(listener);
 }
 
 TEST(SocketClient, ConnectAndSendRefuseBadArguments) {
