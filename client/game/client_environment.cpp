@@ -45,6 +45,13 @@ void ClientEnvironment::UnmountPackage(const std::string& enginePath) {
   UnmountPackageByName(game_.Packages(), enginePath);
 }
 
+void ClientEnvironment::ScreenSize(int& width, int& height) const {
+  int32_t usableWidth = 0, usableHeight = 0;
+  if (!game_.UsableScreenSize(usableWidth, usableHeight)) return ILogicEnvironment::ScreenSize(width, height);
+  width = usableWidth;
+  height = usableHeight;
+}
+
 void ClientEnvironment::SetMainWindowSize(int width, int height, int minWidth, int minHeight) {
   game_.ResizeMainWindow(width, height, minWidth, minHeight);
 }

@@ -24,6 +24,8 @@ class ClientEnvironment : public ILogicEnvironment {
   bool RequestComponentUpdate(uint32_t componentId) override;
   void UnmountPackage(const std::string& enginePath) override;
   void SetMainWindowSize(int width, int height, int minWidth, int minHeight) override;
+  // The usable size of the main window's display (the base's guess without a window).
+  void ScreenSize(int& width, int& height) const override;
 
  private:
   CRVGame& game_;

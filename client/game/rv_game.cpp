@@ -98,6 +98,10 @@ void CRVGame::ShowMessage(const char* text, const char* title) {
                platform::text::GbkToUtf8(text ? text : "").c_str());
 }
 
+bool CRVGame::UsableScreenSize(int32_t& width, int32_t& height) {
+  return mainWindow_ != nullptr && mainWindow_->UsableScreenSize(width, height);
+}
+
 void CRVGame::ReportError(const char* text, const char* title) {
   ShowMessage(text, title);
 }

@@ -81,6 +81,8 @@ class CRVGame : public CVLBaseGame {
   // A message box over the main window; standard error when there is no
   // window or no box can be shown.
   void ShowMessage(const char* text, const char* title);
+  // The usable size of the main window's display; false without a window.
+  bool UsableScreenSize(int32_t& width, int32_t& height);
 
   // The logged-in user's id as the crash log reads it (0 before a login).
   const std::atomic<int32_t>& CrashUserId() const { return crashUserId_; }

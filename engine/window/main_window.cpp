@@ -85,6 +85,12 @@ void CVLMainWindow::Flash() {
   Post(kCommandFlash, 0, 0);
 }
 
+bool CVLMainWindow::UsableScreenSize(int32_t& width, int32_t& height) {
+  bool known = false;
+  window_.CallOnWindowThread([&] { known = window_.UsableScreenSize(width, height); });
+  return known;
+}
+
 void CVLMainWindow::CentreWithSize(int32_t width, int32_t height) {
   Post(kCommandCentre, static_cast<uintptr_t>(width), height);
 }

@@ -49,6 +49,8 @@ class CVLMainWindow final : public IGameWindow {
   void CentreWithSize(int32_t width, int32_t height) override;
   // Any thread: the client area follows a new back buffer, the window stays.
   void FitClientSize(int32_t width, int32_t height);
+  // Any thread: the usable size of the window's display; false without one.
+  bool UsableScreenSize(int32_t& width, int32_t& height);
 
   // The cursor table (any thread): the system cursor for a cursor type;
   // false when it cannot be made (the type then shows no cursor).

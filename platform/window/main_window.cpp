@@ -168,6 +168,19 @@ void MainWindow::Restore() {
 void MainWindow::Flash() {
   if (window_ != nullptr) SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
 }
+bool MainWindow::UsableScreenSize(int32_t& width, int32_t& height) const {
+  width = height = 0;
+  if (window_ == nullptr) return false;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect bounds{};
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+    return false;
+  }
+  width = bounds.w;
+  height = bounds.h;
+  return true;
+}
+
 void MainWindow::CentreWithSize(int32_t width, int32_t height) {
   if (window_ == nullptr) return;
   SDL_SetWindowSize(window_, width, height);

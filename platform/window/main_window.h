@@ -78,6 +78,9 @@ class MainWindow {
   bool IsWindowThread() const { return std::this_thread::get_id() == thread_; }
   SDL_Window* Handle() const { return window_; }
   void ClientSize(int32_t& width, int32_t& height) const;
+  // Window thread: the size of the usable area (without panels and docks) of
+  // the display the window is on; false when there is no window or display.
+  bool UsableScreenSize(int32_t& width, int32_t& height) const;
 
   // Window thread.
   void Raise();

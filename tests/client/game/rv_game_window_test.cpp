@@ -31,6 +31,12 @@ TEST(RVGameWindow, DrawsAtTheLoginSizeAndEndsWhenTheWindowCloses) {
   VL3D::Game::CVLMainWindow window(&game.InputFeed());
   game.UseMainWindow(&window);
   ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, folder.root.c_str()), S_OK);
+  // The logic sizes the main UI by the display's usable area (SDL's
+  // offscreen display is 1024 x 768).
+  int screenWidth = 0, screenHeight = 0;
+  VL3D::Game::ClientEnvironment(game).ScreenSize(screenWidth, screenHeight);
+  EXPECT_EQ(screenWidth, 1024);
+  EXPECT_EQ(screenHeight, 768);
   ASSERT_EQ(game.StartThreads(), S_OK);
   PumpUntil(window, [&] { return game.FramesRun() >= 5; });
   EXPECT_GE(game.FramesRun(), 5u);
