@@ -46,8 +46,9 @@ bool ComponentService::HandleThreadMessage(const platform::ThreadMessage& messag
   }
   if (message.message == WMU_GAME_JOB_DONE) {
     const uint32_t id = ComponentIdOf(message.lParam);
-    events.RaiseEvent("OnAppUpdateEnd", "%u", static_cast<unsigned>(id));
+    // Free first: a handler may load the component at once.
     logic.ComponentDone(id);
+    events.RaiseEvent("OnAppUpdateEnd", "%u", static_cast<unsigned>(id));
     return true;
   }
   return false;

@@ -3,8 +3,8 @@
 // reports its status words to the game thread as WMU_GAME_JOB messages
 // (wParam the id, lParam the word), and the job thread follows every job
 // with WMU_GAME_JOB_DONE (lParam the id). On the game thread the words become
-// "OnAppUpdateMsg" (id, word) and the end "OnAppUpdateEnd" (id), after which
-// the logic object lets the id go.
+// "OnAppUpdateMsg" (id, word) and the end "OnAppUpdateEnd" (id), raised once
+// the logic object has let the id go, so its handlers may load the component.
 //
 // The game object wires it so:
 //   before StartThreads           -> service.Configure(program folder, static host)

@@ -138,8 +138,17 @@ TEST_F(ComponentServiceTest, GameThreadTakesOnlyItsOwnWords) {
   platform::FakeClock clock;
   ComponentGame game(clock, program, server->HostPort());
   Environment environment(game);
-  RecordingEvents events;
+  // The end's handler loads the component at once.
+  struct LoadingAtTheEnd : RecordingEvents {
+    CRVLogic* logic = nullptr;
+    HRESULT loadResult = E_FAIL;  // until the handler ran
+    void RaiseEventV(const char* name, const char* format, va_list args) override {
+      if (std::string(name) == "OnAppUpdateEnd") loadResult = logic->LoadComponent(9);
+      RecordingEvents::RaiseEventV(name, format, args);
+    }
+  } events;
   CRVLogic logic(events, environment, clock);
+  events.logic = &logic;
   logic.RequestComponentDownload(9);  // threads not started: the job stays queued
   ASSERT_TRUE(logic.ComponentBusy(9));
 
@@ -156,6 +165,7 @@ TEST_F(ComponentServiceTest, GameThreadTakesOnlyItsOwnWords) {
   EXPECT_EQ(EventLines(events),
             (std::vector<std::string>{"OnAppUpdateMsg u:9 s:update_ok", "OnAppUpdateEnd u:9"}));
   EXPECT_FALSE(logic.ComponentBusy(9));
+  EXPECT_EQ(events.loadResult, S_OK);
   EXPECT_EQ(game.PendingJobs(kJobThread), 1);
 }
 
