@@ -1,51 +1,82 @@
 #include "engine/package/version_list.h"
 
+#include <cstring>
+
 #include "platform/fs/path_resolver.h"
 
 namespace VL3D {
 namespace {
 
-void StoreLine(std::string_view line, std::vector<VersionEntry>& list) {
-  size_t colon = line.rfind(':');
-  if (colon == std::string_view::npos) return;
-  std::string_view name = line.substr(0, colon);
-  std::string_view digest = line.substr(colon + 1);
-  if (name.empty() || name.size() > kMaxVersionNameLength) return;
-  if (digest.size() < kMinDigestLength || digest.size() > kMaxDigestLength) return;
-  list.push_back({std::string(name), std::string(digest)});
+// Calls line(name, digest) for every valid line of the text, in order, with
+// views into the text. Lines end at CR, LF or the end of the text (or a NUL,
+// which ends the text); the name runs to the last colon. Lines without a
+// colon or out of bounds are skipped.
+template <class Line>
+void ForEachVersionLine(std::string_view text, Line line) {
+  text = text.substr(0, text.find('\0'));
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  auto find = [end](const char* from, char c) {
+    const void* at = from < end ? std::memchr(from, c, static_cast<size_t>(end - from)) : nullptr;
+    return at != nullptr ? static_cast<const char*>(at) : end;
+  };
+  // The next CR and the next LF at or after the scan (or the end), each
+  // looked for again only once the scan has passed it.
+  const char* nextCr = find(begin, '\r');
+  const char* nextLf = find(begin, '\n');
+  const char* start = begin;
+  while (start < end) {
+    if (nextCr < start) nextCr = find(start, '\r');
+    if (nextLf < start) nextLf = find(start, '\n');
+    const char* lineEnd = nextCr < nextLf ? nextCr : nextLf;
+    // The last line ends with the text: dropping it would turn into a delete
+    // of a current file on the next update.
+    if (lineEnd > start) {
+      const std::string_view whole(start, static_cast<size_t>(lineEnd - start));
+      const size_t colon = whole.rfind(':');
+      if (colon != std::string_view::npos) {
+        const std::string_view name = whole.substr(0, colon);
+        const std::string_view digest = whole.substr(colon + 1);
+        if (!name.empty() && name.size() <= kMaxVersionNameLength && digest.size() >= kMinDigestLength &&
+            digest.size() <= kMaxDigestLength) {
+          line(name, digest);
+        }
+      }
+    }
+    start = lineEnd + 1;
+  }
+}
+
+// A change of the diff; adds and updates carry the listed digest.
+ChangeRecord Change(std::string_view name, char action, std::string_view digest = {}) {
+  ChangeRecord record;
+  record.name = name;
+  record.action = action;
+  record.digest = digest;
+  return record;
 }
 
 }  // namespace
 
 void VersionListParse(std::string_view text, std::vector<VersionEntry>& list) {
-  text = text.substr(0, text.find('\0'));
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    // The last line ends with the text: dropping it would turn into a delete
-    // of a current file on the next update.
-    if (end > start) StoreLine(text.substr(start, end - start), list);
-    start = end + 1;
-  }
+  ForEachVersionLine(text, [&list](std::string_view name, std::string_view digest) {
+    list.push_back({std::string(name), std::string(digest)});
+  });
 }
 
-std::string VersionListIndex::Fold(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = platform::fs::FoldAscii(c);
-  return folded;
+std::vector<std::string_view> VersionListIndex::NamesOf(const std::vector<VersionEntry>& entries) {
+  std::vector<std::string_view> names;
+  names.reserve(entries.size());
+  for (const VersionEntry& e : entries) names.push_back(e.name);
+  return names;
 }
 
 VersionListIndex::VersionListIndex(std::vector<VersionEntry> entries)
-    : entries_(std::move(entries)), removed_(entries_.size(), false) {
-  byName_.reserve(entries_.size());
-  for (uint32_t i = 0; i < entries_.size(); ++i) byName_[Fold(entries_[i].name)].positions.push_back(i);
-}
+    : entries_(std::move(entries)), byName_(NamesOf(entries_)) {}
 
 const VersionEntry* VersionListIndex::Find(std::string_view name) const {
-  auto it = byName_.find(Fold(name));
-  if (it == byName_.end() || it->second.next >= it->second.positions.size()) return nullptr;
-  return &entries_[it->second.positions[it->second.next]];
+  const uint32_t position = byName_.Find(name);
+  return position == FoldedNameTable::kNone ? nullptr : &entries_[position];
 }
 
 void VersionListIndex::Remove(std::string_view name) {
@@ -53,17 +84,14 @@ void VersionListIndex::Remove(std::string_view name) {
 }
 
 const VersionEntry* VersionListIndex::Take(std::string_view name) {
-  auto it = byName_.find(Fold(name));
-  if (it == byName_.end() || it->second.next >= it->second.positions.size()) return nullptr;
-  const uint32_t position = it->second.positions[it->second.next++];
-  removed_[position] = true;
-  return &entries_[position];
+  const uint32_t position = byName_.Take(name);
+  return position == FoldedNameTable::kNone ? nullptr : &entries_[position];
 }
 
 std::vector<const VersionEntry*> VersionListIndex::Remaining() const {
   std::vector<const VersionEntry*> left;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (!removed_[i]) left.push_back(&entries_[i]);
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    if (!byName_.Taken(i)) left.push_back(&entries_[i]);
   }
   return left;
 }
@@ -74,27 +102,50 @@ char VersionListCompareAndRemove(VersionListIndex& list, const VersionEntry& ent
   return platform::fs::EqualsIgnoringAsciiCase(found->digest, entry.digest) ? 'N' : kChangeUpdate;
 }
 
+// The digest of a line the name of which is `name`, a view into a list
+// text that ends at `textEnd`: the rest of the line after the name's colon.
+std::string_view DigestAfter(std::string_view name, const char* textEnd) {
+  const char* const digest = name.data() + name.size() + 1;
+  const char* end = digest;
+  while (end < textEnd && *end != '\r' && *end != '\n') ++end;
+  return std::string_view(digest, static_cast<size_t>(end - digest));
+}
+
+// The local list is held as views of its names into its text and indexed
+// once; the remote list is compared in batches of lines as it is read, never
+// stored.
 void VersionListDiff(std::string_view remoteText, std::string_view localText,
                      std::vector<ChangeRecord>& changes) {
-  std::vector<VersionEntry> remote;
-  std::vector<VersionEntry> local;
-  VersionListParse(remoteText, remote);
-  VersionListParse(localText, local);
-  VersionListIndex localIndex(std::move(local));
-  for (const VersionEntry& entry : remote) {
-    char action = VersionListCompareAndRemove(localIndex, entry);
-    if (action == 'N') continue;
-    ChangeRecord record;
-    record.name = entry.name;
-    record.action = action;
-    record.digest = entry.digest;
-    changes.push_back(std::move(record));
-  }
-  for (const VersionEntry* entry : localIndex.Remaining()) {
-    ChangeRecord record;
-    record.name = entry->name;
-    record.action = kChangeDelete;
-    changes.push_back(std::move(record));
+  localText = localText.substr(0, localText.find('\0'));
+  const char* const localEnd = localText.data() + localText.size();
+  std::vector<std::string_view> localNames;
+  ForEachVersionLine(localText, [&](std::string_view name, std::string_view) { localNames.push_back(name); });
+  FoldedNameTable local(std::move(localNames));
+
+  constexpr size_t kBatch = 64;
+  std::string_view names[kBatch];
+  std::string_view digests[kBatch];
+  uint32_t positions[kBatch];
+  size_t pending = 0;
+  auto compareBatch = [&] {
+    local.TakeBatch(names, pending, positions);
+    for (size_t i = 0; i < pending; ++i) {
+      if (positions[i] == FoldedNameTable::kNone) {
+        changes.push_back(Change(names[i], kChangeAdd, digests[i]));
+      } else if (!FoldedNamesEqual(DigestAfter(local.Name(positions[i]), localEnd), digests[i])) {
+        changes.push_back(Change(names[i], kChangeUpdate, digests[i]));
+      }
+    }
+    pending = 0;
+  };
+  ForEachVersionLine(remoteText, [&](std::string_view name, std::string_view digest) {
+    names[pending] = name;
+    digests[pending] = digest;
+    if (++pending == kBatch) compareBatch();
+  });
+  compareBatch();
+  for (uint32_t i = 0; i < local.size(); ++i) {
+    if (!local.Taken(i)) changes.push_back(Change(local.Name(i), kChangeDelete));
   }
 }
 

@@ -2,11 +2,11 @@
 // letter case) into add, update and delete records.
 #pragma once
 #include "engine/package/change_record.h"
+#include "engine/package/folded_name_table.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace VL3D {
@@ -41,15 +41,10 @@ class VersionListIndex {
   std::vector<const VersionEntry*> Remaining() const;
 
  private:
-  struct Slots {
-    std::vector<uint32_t> positions;  // in list order
-    size_t next = 0;                  // the first not yet matched
-  };
-  static std::string Fold(std::string_view name);
+  static std::vector<std::string_view> NamesOf(const std::vector<VersionEntry>& entries);
 
   std::vector<VersionEntry> entries_;
-  std::vector<bool> removed_;
-  std::unordered_map<std::string, Slots> byName_;
+  FoldedNameTable byName_;  // over entries_' names
 };
 
 // 'A' when no entry of that name is in the list; else removes it and gives

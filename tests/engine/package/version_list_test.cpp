@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace VL3D;
 
 namespace {
@@ -68,4 +70,109 @@ TEST(VersionList, CompareAndRemoveTakesEachEntryOnce) {
   EXPECT_EQ(VersionListCompareAndRemove(list, {"dir\\file.LUA", kDigest}), 'N');
   EXPECT_EQ(VersionListCompareAndRemove(list, {"dir\\file.lua", kDigest}), 'A');
   EXPECT_TRUE(list.Remaining().empty());
+}
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+// The list rules spelled out plainly, with a quadratic match: the reference
+// the indexed diff must agree with.
+std::vector<VersionEntry> PlainParse(std::string text) {
+  text = text.substr(0, text.find('\0'));
+  std::vector<VersionEntry> list;
+  std::string line;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') {
+      line += text[i];
+      continue;
+    }
+    const size_t colon = line.rfind(':');
+    if (colon != std::string::npos && colon >= 1 && colon <= kMaxVersionNameLength &&
+        line.size() - colon - 1 >= kMinDigestLength && line.size() - colon - 1 <= kMaxDigestLength) {
+      list.push_back({line.substr(0, colon), line.substr(colon + 1)});
+    }
+    line.clear();
+  }
+  return list;
+}
+
+std::string PlainDiff(const std::string& remoteText, const std::string& localText) {
+  const std::vector<VersionEntry> remote = PlainParse(remoteText);
+  const std::vector<VersionEntry> local = PlainParse(localText);
+  std::vector<bool> taken(local.size(), false);
+  std::string out;
+  for (const VersionEntry& r : remote) {
+    size_t i = 0;
+    while (i < local.size() && (taken[i] || !SameIgnoringCase(local[i].name, r.name))) ++i;
+    if (i == local.size()) {
+      out += "A" + r.name + "=" + r.digest + " ";
+      continue;
+    }
+    taken[i] = true;
+    if (!SameIgnoringCase(local[i].digest, r.digest)) out += "U" + r.name + "=" + r.digest + " ";
+  }
+  for (size_t i = 0; i < local.size(); ++i) {
+    if (!taken[i]) out += "D" + local[i].name + "= ";
+  }
+  return out;
+}
+
+std::string IndexedDiff(const std::string& remote, const std::string& local) {
+  std::vector<ChangeRecord> changes;
+  VersionListDiff(remote, local, changes);
+  std::string out;
+  for (const auto& c : changes) out += std::string(1, c.action) + c.name + "=" + c.digest + " ";
+  return out;
+}
+
+// Lists drawn from a few names in every letter case (so names repeat, within
+// a list and across both), digests of two kinds, broken lines and all three
+// line ends.
+std::string RandomList(std::mt19937& random) {
+  static const char* const names[] = {"a", "Dir\\File.lua", "dir\\x:y", "\xb5\xc7\xc2\xbc.lua",
+                                      "UI\\Main.xml"};
+  std::string text;
+  const int lines = static_cast<int>(random() % 12);
+  for (int i = 0; i < lines; ++i) {
+    std::string name = names[random() % 5];
+    for (char& c : name) {
+      if (random() % 2 != 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    std::string digest(32 + random() % 3 * 16, random() % 2 != 0 ? 'e' : 'E');
+    if (random() % 3 == 0) digest[5] = 'f';
+    if (random() % 10 == 0) digest.resize(31);  // too short: skipped
+    if (random() % 10 == 0) name.clear();       // no name: skipped
+    static const char* const ends[] = {"\r\n", "\n", "\r", "\n\n"};
+    text += name + ":" + digest + ends[random() % 4];
+  }
+  if (random() % 4 == 0 && !text.empty()) text.pop_back();  // the last line without its end
+  return text;
+}
+
+}  // namespace
+
+TEST(VersionList, IndexedDiffAgreesWithAPlainScan) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string remote = RandomList(random);
+    const std::string local = RandomList(random);
+    ASSERT_EQ(IndexedDiff(remote, local), PlainDiff(remote, local)) << "remote:\n"
+                                                                    << remote << "\nlocal:\n"
+                                                                    << local;
+  }
+  // Many distinct names: the index grows and probes past collisions.
+  std::string remote, local;
+  for (int i = 0; i < 5000; ++i) {
+    local += "Content\\F" + std::to_string(i) + ":" + kDigest + "\n";
+    if (i % 7 != 0) remote += "CONTENT\\f" + std::to_string(i * 3 % 5003) + ":" + kDigest + "\r\n";
+  }
+  EXPECT_EQ(IndexedDiff(remote, local), PlainDiff(remote, local));
 }

@@ -1,0 +1,145 @@
+#include "engine/package/folded_name_table.h"
+
+#include <cstring>
+
+namespace VL3D {
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Up to eight bytes as a little-endian word, zero-filled.
+uint64_t LoadWord(const char* p, size_t n) {
+  uint64_t word = 0;
+  std::memcpy(&word, p, n);
+  return word;
+}
+
+// Sets bit 5 of every byte that is an ASCII capital, all eight at once.
+uint64_t FoldWord(uint64_t word) {
+  const uint64_t low7 = word & ~kHighBits;
+  const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;    // high bit: byte >= 'A'
+  const uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit: byte > 'Z'
+  const uint64_t capitals = atLeastA & ~aboveZ & ~word & kHighBits;
+  return word | (capitals >> 2);
+}
+
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
+}
+
+// The table is at most half full, so probes stay short.
+uint32_t TableSize(size_t count) {
+  uint32_t size = 16;
+  while (size < count * 2) size *= 2;
+  return size;
+}
+
+}  // namespace
+
+uint32_t FoldedNameHash(std::string_view name) {
+  uint64_t h = name.size() * 0x9E3779B97F4A7C15ull;
+  size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8)
+    h = (h ^ FoldWord(LoadWord(name.data() + i, 8))) * 0x9E3779B97F4A7C15ull;
+  if (i < name.size()) h = (h ^ FoldWord(LoadWord(name.data() + i, name.size() - i))) * 0x9E3779B97F4A7C15ull;
+  return static_cast<uint32_t>(Mix(h));
+}
+
+bool FoldedNamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    if (FoldWord(LoadWord(a.data() + i, 8)) != FoldWord(LoadWord(b.data() + i, 8))) return false;
+  }
+  const size_t rest = a.size() - i;
+  return rest == 0 || FoldWord(LoadWord(a.data() + i, rest)) == FoldWord(LoadWord(b.data() + i, rest));
+}
+
+FoldedNameTable::FoldedNameTable(std::vector<std::string_view> names)
+    : names_(std::move(names)), nextListing_(names_.size(), kNone), taken_(names_.size(), 0) {
+  const uint32_t size = TableSize(names_.size());
+  slots_.resize(size);
+  mask_ = size - 1;
+  // Hashing first, in list order, lets each insertion fetch its slot a few
+  // insertions ahead.
+  std::vector<uint32_t> hashes(names_.size());
+  for (size_t i = 0; i < names_.size(); ++i) hashes[i] = FoldedNameHash(names_[i]);
+  constexpr size_t kAhead = 16;
+  for (uint32_t i = 0; i < names_.size(); ++i) {
+    if (i + kAhead < names_.size()) __builtin_prefetch(&slots_[Home(hashes[i + kAhead])], 1);
+    Slot& slot = slots_[Probe(names_[i], hashes[i])];
+    if (slot.last == kNone) {
+      slot = {names_[i].data(), static_cast<uint32_t>(names_[i].size()), hashes[i], i, i};
+    } else {
+      nextListing_[slot.last] = i;
+      slot.last = i;
+    }
+  }
+}
+
+uint32_t FoldedNameTable::Probe(std::string_view name, uint32_t hash) const {
+  uint32_t at = Home(hash);
+  for (;;) {
+    const Slot& slot = slots_[at];
+    if (slot.last == kNone ||
+        (slot.hash == hash && FoldedNamesEqual(std::string_view(slot.name, slot.length), name))) {
+      return at;
+    }
+    at = (at + 1) & mask_;
+  }
+}
+
+uint32_t FoldedNameTable::TakeFrom(Slot& slot) {
+  const uint32_t position = slot.next;
+  if (position == kNone) return kNone;
+  // A name listed once needs no look at the listing chain.
+  slot.next = position == slot.last ? kNone : nextListing_[position];
+  taken_[position] = 1;
+  return position;
+}
+
+uint32_t FoldedNameTable::Find(std::string_view name) const {
+  if (slots_.empty()) return kNone;
+  return slots_[Probe(name, FoldedNameHash(name))].next;
+}
+
+uint32_t FoldedNameTable::Take(std::string_view name) {
+  if (slots_.empty()) return kNone;
+  return TakeFrom(slots_[Probe(name, FoldedNameHash(name))]);
+}
+
+void FoldedNameTable::TakeBatch(const std::string_view* names, size_t count, uint32_t* positions) {
+  if (slots_.empty()) {
+    for (size_t i = 0; i < count; ++i) positions[i] = kNone;
+    return;
+  }
+  // Three passes over the batch, each fetching what the next one reads: the
+  // home slots, then the names of the slots whose hash matches, then the
+  // comparisons and takes, in order.
+  constexpr size_t kMaxBatch = 64;
+  uint32_t hashes[kMaxBatch];
+  for (size_t begin = 0; begin < count; begin += kMaxBatch) {
+    const size_t n = count - begin < kMaxBatch ? count - begin : kMaxBatch;
+    const std::string_view* batch = names + begin;
+    for (size_t i = 0; i < n; ++i) {
+      hashes[i] = FoldedNameHash(batch[i]);
+      __builtin_prefetch(&slots_[Home(hashes[i])]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t at = Home(hashes[i]);
+      while (slots_[at].last != kNone && slots_[at].hash != hashes[i]) at = (at + 1) & mask_;
+      const Slot& slot = slots_[at];
+      if (slot.last == kNone) continue;
+      __builtin_prefetch(slot.name);
+      __builtin_prefetch(slot.name + 64);
+      if (slot.next != kNone) __builtin_prefetch(&taken_[slot.next], 1);
+    }
+    for (size_t i = 0; i < n; ++i) positions[begin + i] = TakeFrom(slots_[Probe(batch[i], hashes[i])]);
+  }
+}
+
+}  // namespace VL3D
