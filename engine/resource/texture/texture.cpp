@@ -181,6 +181,10 @@ platform::gfx::ITexture* CVLTexture::GetD3DTextureAt(float seconds) const {
   }
 }
 
+platform::gfx::ITexture* CVLTexture::SpriteTextureAt(float seconds) {
+  return MakeReady() != 0 ? GetD3DTextureAt(seconds) : nullptr;
+}
+
 platform::gfx::ITexture* CVLTexture::GetD3DTexture() const {
   return GetD3DTextureAt(animation_ ? animation_->storedTime : 0.0f);
 }

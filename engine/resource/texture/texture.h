@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/gfx/sprite_texture.h"
 #include "engine/resource/resource_base.h"
 #include "engine/resource/texture/animation.h"
 #include "engine/resource/texture/text_pixels.h"
@@ -35,7 +36,7 @@ inline constexpr uint32_t kPageTextureHeight = 300;
 inline constexpr uint32_t kTextTextureWidth = 125;
 inline constexpr uint32_t kTextTextureHeight = 25;
 
-class CVLTexture : public CVLResourceBase {
+class CVLTexture : public CVLResourceBase, public ISpriteTexture {
  public:
   // mipLevels: -1 for the whole chain. environment must outlive the texture.
   CVLTexture(ITextureEnvironment* environment, int32_t mipLevels = -1);
@@ -55,6 +56,9 @@ class CVLTexture : public CVLResourceBase {
   // untimed one (an animation's first frame). Null when there is none.
   platform::gfx::ITexture* GetD3DTextureAt(float seconds) const;
   platform::gfx::ITexture* GetD3DTexture() const;
+  // For the render manager: the texture at `seconds` once the device objects
+  // exist (made here when needed); null before the load has succeeded.
+  platform::gfx::ITexture* SpriteTextureAt(float seconds) override;
 
   int32_t Kind() const { return kind_; }
   uint32_t ImageWidth() const { return imageWidth_; }

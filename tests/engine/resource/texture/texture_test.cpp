@@ -23,6 +23,7 @@ TEST_F(Textures, AnImageFileBecomesATextureOfItsOwnSizeOnFirstUse) {
   const auto png = test_images::EncodePng(5, 3, pixels, PNG_FORMAT_BGRA);
   host_.files["a.png"].assign(png.begin(), png.end());
   CVLTexture* texture = Load("a.png", true, 1);
+  EXPECT_EQ(texture->SpriteTextureAt(0.0f), nullptr);  // still loading
   host_.RunNextJob();
   ASSERT_EQ(texture->State(), kResourceLoaded);
   EXPECT_EQ(texture->Kind(), kTextureImage);
@@ -30,6 +31,8 @@ TEST_F(Textures, AnImageFileBecomesATextureOfItsOwnSizeOnFirstUse) {
   EXPECT_EQ(texture->ImageHeight(), 3u);
   EXPECT_EQ(texture->GetD3DTexture(), nullptr);
 
+  // The render manager's road makes the device objects on the spot.
+  ASSERT_NE(texture->SpriteTextureAt(0.0f), nullptr);
   ASSERT_EQ(texture->MakeReady(), 1);
   EXPECT_EQ(texture->DataSize(), 0u);
   gfx::RecordingTexture& made = Recorded(texture->GetD3DTextureAt(3.0f));
