@@ -12,6 +12,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/gfx/buffer.h"
 #include "platform/gfx/fvf.h"
 #include "platform/gfx/texture.h"
 #include "platform/gfx/types.h"
@@ -90,6 +91,32 @@ class IDevice {
   // reset. kInvalidCall for a rectangle with left > right or top > bottom.
   virtual HRESULT SetScissorRect(const Rect& rect) = 0;
   virtual HRESULT GetScissorRect(Rect& rect) = 0;
+
+  // ---- Vertex and index buffers (buffer.h) ----
+
+  // Makes a buffer of length bytes. Every pool keeps its bytes with the
+  // buffer, so none needs work after a lost device. kInvalidCall for a
+  // length of 0 or past kMaxBufferSize, or an index format other than 16 or
+  // 32 bits.
+  virtual HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
+                                     std::unique_ptr<IVertexBuffer>& buffer) = 0;
+  virtual HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool,
+                                    std::unique_ptr<IIndexBuffer>& buffer) = 0;
+  // Binds a buffer of this device to stream 0 (the only stream), or unbinds
+  // (null). The caller keeps ownership; a destroyed buffer unbinds itself.
+  virtual HRESULT SetStreamSource(uint32_t stream, IVertexBuffer* buffer, uint32_t offset,
+                                  uint32_t stride) = 0;
+  virtual HRESULT GetStreamSource(uint32_t stream, IVertexBuffer*& buffer, uint32_t& offset,
+                                  uint32_t& stride) = 0;
+  virtual HRESULT SetIndices(IIndexBuffer* buffer) = 0;
+  virtual HRESULT GetIndices(IIndexBuffer*& buffer) = 0;
+
+  // ---- Texture-stage and sampler states (stage_states.h) ----
+
+  virtual HRESULT SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) = 0;
+  virtual HRESULT GetTextureStageState(uint32_t stage, uint32_t type, uint32_t& value) = 0;
+  virtual HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) = 0;
+  virtual HRESULT GetSamplerState(uint32_t sampler, uint32_t type, uint32_t& value) = 0;
 };
 
 // The Direct3D object: checks what the adapter can do and creates devices.

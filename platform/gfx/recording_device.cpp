@@ -94,6 +94,7 @@ HRESULT RecordingDevice::Reset(const PresentParameters& parameters) {
   lost = false;
   inScene_ = false;
   states_.ResetToDefaults(parameters.enableAutoDepthStencil);
+  stageStates_.ResetToDefaults();
   ResizeBackBuffer();
   return S_OK;
 }

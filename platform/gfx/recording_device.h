@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/buffer_storage.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/stage_states.h"
 #include "platform/gfx/texture_bindings.h"
 #include "platform/gfx/texture_storage.h"
 
@@ -77,6 +79,26 @@ class RecordingDevice final : public IDevice {
 
   // The screen-space vertices of every DrawPrimitiveUP, in order.
   std::vector<TransformedVertex> drawnVertices;
+
+  HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
+                             std::unique_ptr<IVertexBuffer>& buffer) override;
+  HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool,
+                            std::unique_ptr<IIndexBuffer>& buffer) override;
+  HRESULT SetStreamSource(uint32_t stream, IVertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
+  HRESULT GetStreamSource(uint32_t stream, IVertexBuffer*& buffer, uint32_t& offset,
+                          uint32_t& stride) override;
+  HRESULT SetIndices(IIndexBuffer* buffer) override;
+  HRESULT GetIndices(IIndexBuffer*& buffer) override;
+  // Buffers of this device not yet destroyed.
+  uint32_t LiveBuffers() const { return buffers_->live; }
+  // The result of the next buffer creations, in order; S_OK once empty.
+  std::deque<HRESULT> createBufferResults;
+
+  HRESULT SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override;
+  HRESULT GetTextureStageState(uint32_t stage, uint32_t type, uint32_t& value) override;
+  HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) override;
+  HRESULT GetSamplerState(uint32_t sampler, uint32_t type, uint32_t& value) override;
+
   // Textures of this device not yet destroyed.
   uint32_t LiveTextures() const { return bindings_->live; }
   // The result of the next texture creations, in order; S_OK once empty
@@ -108,6 +130,23 @@ class RecordingDevice final : public IDevice {
   uint32_t textureSerial_ = 0;
   uint32_t fvf_ = 0;
   Rect scissor_;
+
+  std::shared_ptr<BufferBindings> buffers_ = std::make_shared<BufferBindings>();
+  uint32_t bufferSerial_ = 0;
+  StageStateTable stageStates_;
+};
+
+// A buffer of the recording device; the log names it by its serial number
+// (from 1, per device), "vb1" or "ib2".
+template <class Interface>
+class RecordingBuffer final : public StoredBuffer<Interface> {
+ public:
+  RecordingBuffer(std::shared_ptr<BufferBindings> bindings, uint32_t serial)
+      : StoredBuffer<Interface>(std::move(bindings)), serial_(serial) {}
+  uint32_t Serial() const { return serial_; }
+
+ private:
+  uint32_t serial_;
 };
 
 class RecordingDriver final : public IDriver {

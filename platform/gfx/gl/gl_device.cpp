@@ -75,6 +75,7 @@ GlDevice::~GlDevice() {
   SDL_GL_MakeCurrent(window_, context_);
   transformedDraw_.reset();
   bindings_->deviceAlive = false;
+  buffers_->deviceAlive = false;
   DestroyBackBuffer();
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(context_);
@@ -125,6 +126,7 @@ HRESULT GlDevice::ApplyParameters(const PresentParameters& parameters) {
   HRESULT hr = BuildBackBuffer();
   if (Failed(hr)) return hr;
   states_.ResetToDefaults(parameters_.enableAutoDepthStencil);
+  stageStates_.ResetToDefaults();
   viewport_ = Viewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0.0f, 1.0f};
   scissor_ = Rect{0, 0, static_cast<int32_t>(parameters_.backBufferWidth),
                   static_cast<int32_t>(parameters_.backBufferHeight)};

@@ -9,9 +9,11 @@
 
 #include <memory>
 
+#include "platform/gfx/buffer_storage.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/gl/gl_transformed_draw.h"
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/stage_states.h"
 #include "platform/gfx/texture_bindings.h"
 
 namespace platform::gfx {
@@ -51,6 +53,28 @@ class GlDevice final : public IDevice {
   HRESULT DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,
                           uint32_t stride) override;
 
+  HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
+                             std::unique_ptr<IVertexBuffer>& buffer) override;
+  HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool,
+                            std::unique_ptr<IIndexBuffer>& buffer) override;
+  HRESULT SetStreamSource(uint32_t stream, IVertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
+  HRESULT GetStreamSource(uint32_t stream, IVertexBuffer*& buffer, uint32_t& offset,
+                          uint32_t& stride) override;
+  HRESULT SetIndices(IIndexBuffer* buffer) override;
+  HRESULT GetIndices(IIndexBuffer*& buffer) override;
+  HRESULT SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override {
+    return stageStates_.SetStage(stage, type, value);
+  }
+  HRESULT GetTextureStageState(uint32_t stage, uint32_t type, uint32_t& value) override {
+    return stageStates_.GetStage(stage, type, value);
+  }
+  HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) override {
+    return stageStates_.SetSampler(sampler, type, value);
+  }
+  HRESULT GetSamplerState(uint32_t sampler, uint32_t type, uint32_t& value) override {
+    return stageStates_.GetSampler(sampler, type, value);
+  }
+
   // Whether DXT levels stay compressed on the GL side (S3TC available).
   bool HasNativeBlockCompression() const { return nativeBlockCompression_; }
 
@@ -87,6 +111,8 @@ class GlDevice final : public IDevice {
   bool waitsForRetrace_ = false;
   uint32_t fvf_ = 0;
   std::unique_ptr<GlTransformedDraw> transformedDraw_;
+  std::shared_ptr<BufferBindings> buffers_ = std::make_shared<BufferBindings>();
+  StageStateTable stageStates_;
 };
 
 }  // namespace platform::gfx

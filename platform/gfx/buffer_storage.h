@@ -1,0 +1,92 @@
+// The bytes of a vertex or index buffer and the lock bookkeeping both
+// devices share, and the bindings (stream 0 and the indices) a device's
+// buffers share with it, so a buffer destroyed while bound never leaves a
+// dangling binding.
+#pragma once
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "platform/gfx/buffer.h"
+#include "platform/gfx/types.h"
+
+namespace platform::gfx {
+
+struct BufferBindings {
+  IVertexBuffer* stream = nullptr;
+  uint32_t streamOffset = 0;
+  uint32_t streamStride = 0;
+  IIndexBuffer* indices = nullptr;
+  uint32_t live = 0;
+  bool deviceAlive = true;
+
+  void Forget(const IBuffer* buffer) {
+    if (stream == buffer) stream = nullptr, streamOffset = 0, streamStride = 0;
+    if (indices == buffer) indices = nullptr;
+  }
+};
+
+class BufferStorage {
+ public:
+  // What an unlock released: the locked range.
+  struct Range {
+    uint32_t offset = 0;
+    uint32_t size = 0;
+  };
+
+  // kInvalidCall for a size of 0 or above kMaxBufferSize, or an index format
+  // other than 16 or 32 bits (index buffers only).
+  HRESULT Allocate(const BufferDesc& desc, bool indexBuffer);
+  HRESULT Lock(uint32_t offset, uint32_t size, void** data);
+  std::optional<Range> Unlock();
+  const BufferDesc& Desc() const { return desc_; }
+  const unsigned char* Bytes() const { return bytes_.data(); }
+
+ private:
+  BufferDesc desc_;
+  std::vector<unsigned char> bytes_;
+  std::optional<Range> lock_;
+};
+
+// A buffer whose bytes live in a BufferStorage; a device derives from it to
+// copy released ranges into its own storage.
+template <class Interface>
+class StoredBuffer : public Interface {
+ public:
+  explicit StoredBuffer(std::shared_ptr<BufferBindings> bindings) : bindings_(std::move(bindings)) {
+    ++bindings_->live;
+  }
+  ~StoredBuffer() override {
+    bindings_->Forget(this);
+    --bindings_->live;
+  }
+  HRESULT Allocate(const BufferDesc& desc) {
+    return storage_.Allocate(desc, std::is_same_v<Interface, IIndexBuffer>);
+  }
+  HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+    return storage_.Lock(offset, size, data);
+  }
+  HRESULT Unlock() override {
+    const auto released = storage_.Unlock();
+    if (!released) return kInvalidCall;
+    Released(*released);
+    return S_OK;
+  }
+  HRESULT GetDesc(BufferDesc& desc) const override {
+    desc = storage_.Desc();
+    return S_OK;
+  }
+  const BufferStorage& Storage() const { return storage_; }
+  bool BelongsTo(const BufferBindings* bindings) const { return bindings_.get() == bindings; }
+  bool DeviceAlive() const { return bindings_->deviceAlive; }
+
+ protected:
+  virtual void Released(const BufferStorage::Range&) {}
+
+ private:
+  std::shared_ptr<BufferBindings> bindings_;
+  BufferStorage storage_;
+};
+
+}  // namespace platform::gfx

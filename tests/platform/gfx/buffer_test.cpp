@@ -1,0 +1,148 @@
+// Vertex and index buffers and the stage and sampler state tables, on both
+// devices: locks within the buffer only, bindings that never dangle, and on
+// OpenGL the GL buffer object holding what an unlock released.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gfx/gl/gl_buffer.h"
+#include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/recording_device.h"
+#include "platform/gfx/stage_states.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+// Runs a check on the recording device and on the OpenGL device.
+class BufferTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    PresentParameters p;
+    p.backBufferWidth = 32;
+    p.backBufferHeight = 32;
+    if (!GetParam()) {
+      ASSERT_EQ(recordingDriver_.CreateDevice(nullptr, kCreateSoftwareVertexProcessing, p, device_), S_OK);
+      ASSERT_EQ(recordingDriver_.CreateDevice(nullptr, kCreateSoftwareVertexProcessing, p, other_), S_OK);
+      return;
+    }
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    PrepareWindowAttributes();
+    window_ = SDL_CreateWindow("buffers", 0, 0, 32, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    ASSERT_EQ(glDriver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, p, device_), S_OK);
+    // A second device of the other kind stands in for "another device".
+    ASSERT_EQ(recordingDriver_.CreateDevice(nullptr, kCreateSoftwareVertexProcessing, p, other_), S_OK);
+  }
+  void TearDown() override {
+    device_.reset();
+    other_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (GetParam()) SDL_Quit();
+  }
+
+  RecordingLog log_;
+  RecordingDriver recordingDriver_{log_};
+  GlDriver glDriver_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<IDevice> device_;
+  std::unique_ptr<IDevice> other_;
+};
+
+TEST_P(BufferTest, LocksStayInsideTheBuffer) {
+  std::unique_ptr<IVertexBuffer> vertices;
+  ASSERT_EQ(device_->CreateVertexBuffer(48, kUsageWriteOnly, 0x111C, kPoolManaged, vertices), S_OK);
+  BufferDesc desc;
+  ASSERT_EQ(vertices->GetDesc(desc), S_OK);
+  EXPECT_EQ(desc.size, 48u);
+  EXPECT_EQ(desc.fvf, 0x111Cu);
+  void* data = nullptr;
+  ASSERT_EQ(vertices->Lock(8, 8, &data, 0), S_OK);
+  std::memcpy(data, "ABCDEFGH", 8);
+  EXPECT_EQ(vertices->Lock(0, 0, &data, 0), kInvalidCall);  // already locked
+  ASSERT_EQ(vertices->Unlock(), S_OK);
+  EXPECT_EQ(vertices->Unlock(), kInvalidCall);
+  ASSERT_EQ(vertices->Lock(0, 0, &data, 0), S_OK);  // size 0: the whole buffer
+  EXPECT_EQ(std::memcmp(static_cast<char*>(data) + 8, "ABCDEFGH", 8), 0);
+  ASSERT_EQ(vertices->Unlock(), S_OK);
+  for (auto [offset, size] : {std::pair{48u, 0u}, {40u, 9u}, {1u, 0xFFFFFFFFu}}) {
+    EXPECT_EQ(vertices->Lock(offset, size, &data, 0), kInvalidCall) << offset << "+" << size;
+  }
+
+  std::unique_ptr<IIndexBuffer> indices;
+  EXPECT_EQ(device_->CreateIndexBuffer(0, 0, kFormatIndex16, kPoolManaged, indices), kInvalidCall);
+  EXPECT_EQ(device_->CreateIndexBuffer(12, 0, 103, kPoolManaged, indices), kInvalidCall);
+  EXPECT_EQ(device_->CreateVertexBuffer(kMaxBufferSize + 1, 0, 0, kPoolManaged, vertices), kInvalidCall);
+  ASSERT_EQ(device_->CreateIndexBuffer(12, kUsageWriteOnly, kFormatIndex16, kPoolManaged, indices), S_OK);
+  ASSERT_EQ(indices->GetDesc(desc), S_OK);
+  EXPECT_EQ(desc.format, kFormatIndex16);
+
+  if (GetParam()) {
+    // The GL object holds what the unlock released.
+    auto* gl = static_cast<GlBuffer<IIndexBuffer>*>(indices.get());
+    ASSERT_EQ(indices->Lock(2, 4, &data, 0), S_OK);
+    std::memcpy(data, "wxyz", 4);
+    ASSERT_EQ(indices->Unlock(), S_OK);
+    char stored[12] = {};
+    glGetNamedBufferSubData(gl->Name(), 0, 12, stored);
+    EXPECT_EQ(std::memcmp(stored + 2, "wxyz", 4), 0);
+    EXPECT_EQ(stored[0], 0);
+  }
+}
+
+TEST_P(BufferTest, BindingsOfDestroyedOrForeignBuffers) {
+  std::unique_ptr<IVertexBuffer> vertices;
+  std::unique_ptr<IIndexBuffer> indices;
+  std::unique_ptr<IVertexBuffer> foreign;
+  ASSERT_EQ(device_->CreateVertexBuffer(96, 0, 0, kPoolManaged, vertices), S_OK);
+  ASSERT_EQ(device_->CreateIndexBuffer(6, 0, kFormatIndex16, kPoolManaged, indices), S_OK);
+  ASSERT_EQ(other_->CreateVertexBuffer(96, 0, 0, kPoolManaged, foreign), S_OK);
+  ASSERT_EQ(device_->SetStreamSource(0, vertices.get(), 0, 48), S_OK);
+  ASSERT_EQ(device_->SetIndices(indices.get()), S_OK);
+  EXPECT_EQ(device_->SetStreamSource(1, vertices.get(), 0, 48), kInvalidCall);
+  EXPECT_EQ(device_->SetStreamSource(0, foreign.get(), 0, 48), kInvalidCall);
+  IVertexBuffer* bound = nullptr;
+  uint32_t offset = 1;
+  uint32_t stride = 0;
+  ASSERT_EQ(device_->GetStreamSource(0, bound, offset, stride), S_OK);
+  EXPECT_EQ(bound, vertices.get());
+  EXPECT_EQ(stride, 48u);
+  vertices.reset();
+  indices.reset();
+  ASSERT_EQ(device_->GetStreamSource(0, bound, offset, stride), S_OK);
+  EXPECT_EQ(bound, nullptr);
+  IIndexBuffer* boundIndices = nullptr;
+  ASSERT_EQ(device_->GetIndices(boundIndices), S_OK);
+  EXPECT_EQ(boundIndices, nullptr);
+  // A buffer that outlives its device is destroyed safely.
+  device_.reset();
+  foreign.reset();
+}
+
+TEST_P(BufferTest, StageAndSamplerStatesStartAtTheirDefaults) {
+  uint32_t value = 0;
+  ASSERT_EQ(device_->GetTextureStageState(0, kTssColorOp, value), S_OK);
+  EXPECT_EQ(value, uint32_t{kTopModulate});
+  ASSERT_EQ(device_->GetTextureStageState(1, kTssColorOp, value), S_OK);
+  EXPECT_EQ(value, uint32_t{kTopDisable});
+  ASSERT_EQ(device_->GetTextureStageState(3, kTssTexCoordIndex, value), S_OK);
+  EXPECT_EQ(value, 3u);
+  ASSERT_EQ(device_->GetSamplerState(0, kSampMinFilter, value), S_OK);
+  EXPECT_EQ(value, uint32_t{kFilterPoint});
+  ASSERT_EQ(device_->SetSamplerState(0, kSampMinFilter, kFilterLinear), S_OK);
+  ASSERT_EQ(device_->GetSamplerState(0, kSampMinFilter, value), S_OK);
+  EXPECT_EQ(value, uint32_t{kFilterLinear});
+  EXPECT_EQ(device_->SetTextureStageState(8, kTssColorOp, 1), kInvalidCall);
+  EXPECT_EQ(device_->SetTextureStageState(0, 33, 1), kInvalidCall);
+  EXPECT_EQ(device_->SetSamplerState(0, 14, 1), kInvalidCall);
+  // A reset brings the defaults back.
+  ASSERT_EQ(device_->Reset(device_->GetPresentParameters()), S_OK);
+  ASSERT_EQ(device_->GetSamplerState(0, kSampMinFilter, value), S_OK);
+  EXPECT_EQ(value, uint32_t{kFilterPoint});
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BufferTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OpenGL" : "Recording"; });
+
+}  // namespace
