@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/texts.h"
 #include "engine/file/mounted_packages.h"
 #include "engine/http/user_agent.h"
+#include "engine/model/qmx_model.h"
 #include "engine/resource/texture/texture.h"
 #include "engine/window/main_window.h"
 #include "platform/crash/thread_stack.h"
@@ -52,6 +54,10 @@ CRVGame::CRVGame(platform::Clock& clock)
   Subsystems().resources = &resourcesSlot_;
   resources_.SetTextureFactory(
       [this](int32_t mipLevels) { return CVLTexture::Create(&textureEnvironment_, mipLevels); });
+  // Models make their buffers on the game thread, with the device of the moment.
+  resources_.SetModelFactory([this]() -> CVLResourceBase* {
+    return new (std::nothrow) Qmx::CVLQmxModel([this] { return graphic_.Device(); });
+  });
   Subsystems().ui = &uiSlot_;
   // Scripts are read the way every engine file is: packages first, then disk.
   pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {

@@ -1,0 +1,48 @@
+// Render-state presets around model drawing (stateless: each sets only the
+// states it names) and the shared quad buffers of the ribbon and particle
+// effects.
+#pragma once
+#include <cstdint>
+
+#include "platform/gfx/device.h"
+
+namespace VL3D::Qmx {
+
+// Position, one blend weight and byte-sized blend indices, diffuse colour,
+// one texture-coordinate set: 32 bytes.
+inline constexpr uint32_t kQuadVertexFvf = 0x1148;
+inline constexpr uint32_t kQuadVertexStride = 32;
+inline constexpr uint32_t kQuadCount = 100;
+inline constexpr uint32_t kQuadVertexBufferSize = kQuadCount * 4 * kQuadVertexStride;  // 12,800
+inline constexpr uint32_t kQuadIndexBufferSize = kQuadCount * 6 * 2;                   // 1,200
+
+// Indexed vertex blending on, three weights, the merged vertex format.
+HRESULT EnableSkinnedVertexBlend(platform::gfx::IDevice& device);
+// Depth test and writes on, counter-clockwise culling, no alpha test or
+// blending, no lighting, stage 0 colour from its constant.
+HRESULT ApplyDefaultRenderStates(platform::gfx::IDevice& device);
+// Opaque and alpha-tested layers: texture times colour, linear filters.
+HRESULT ApplyOpaqueStates(platform::gfx::IDevice& device);
+// Blended layers: alpha test at 1, blending from source alpha, texture alpha
+// times the stage constant, no depth writes.
+HRESULT ApplyBlendStates(platform::gfx::IDevice& device);
+// Two-sided blended layers: no culling, texture times diffuse.
+HRESULT ApplyTwoSidedBlendStates(platform::gfx::IDevice& device);
+// The shared quad buffers with one-weight indexed blending.
+HRESULT BindSkinnedQuadBuffers(platform::gfx::IDevice& device);
+// The shared quad buffers without blending states.
+HRESULT BindQuadBuffers(platform::gfx::IDevice& device);
+
+// The shared quad buffers of the device, made on first use: a dynamic vertex
+// buffer for 400 vertices and a managed index buffer of 100 quads, quad q
+// using vertices 4q..4q+3 as (4q, 4q+1, 4q+2) and (4q+2, 4q+3, 4q). Kept for
+// the process; a different device gets its own. Null on failure.
+struct QuadBuffers {
+  platform::gfx::IVertexBuffer* vertices = nullptr;
+  platform::gfx::IIndexBuffer* indices = nullptr;
+};
+QuadBuffers SharedQuadBuffers(platform::gfx::IDevice& device);
+// Lets go of the shared quad buffers (before their device goes).
+void ReleaseSharedQuadBuffers();
+
+}  // namespace VL3D::Qmx
