@@ -59,21 +59,26 @@ bool FoldedNamesEqual(std::string_view a, std::string_view b) {
   return rest == 0 || FoldWord(LoadWord(a.data() + i, rest)) == FoldWord(LoadWord(b.data() + i, rest));
 }
 
-FoldedNameTable::FoldedNameTable(std::vector<std::string_view> names)
-    : names_(std::move(names)), nextListing_(names_.size(), kNone), taken_(names_.size(), 0) {
-  const uint32_t size = TableSize(names_.size());
+FoldedNameTable::FoldedNameTable(std::vector<std::string_view> names, uint32_t firstIndexed)
+    : names_(std::move(names)), nextListing_(names_.size(), kNone), flags_(names_.size(), kTaken) {
+  const uint32_t count = static_cast<uint32_t>(names_.size());
+  if (firstIndexed > count) firstIndexed = count;
+  const uint32_t size = TableSize(count - firstIndexed);
   slots_.resize(size);
   mask_ = size - 1;
   // Hashing first, in list order, lets each insertion fetch its slot a few
   // insertions ahead.
-  std::vector<uint32_t> hashes(names_.size());
-  for (size_t i = 0; i < names_.size(); ++i) hashes[i] = FoldedNameHash(names_[i]);
-  constexpr size_t kAhead = 16;
-  for (uint32_t i = 0; i < names_.size(); ++i) {
-    if (i + kAhead < names_.size()) __builtin_prefetch(&slots_[Home(hashes[i + kAhead])], 1);
-    Slot& slot = slots_[Probe(names_[i], hashes[i])];
+  std::vector<uint32_t> hashes(count - firstIndexed);
+  for (uint32_t i = firstIndexed; i < count; ++i) hashes[i - firstIndexed] = FoldedNameHash(names_[i]);
+  constexpr uint32_t kAhead = 16;
+  for (uint32_t i = firstIndexed; i < count; ++i) {
+    const uint32_t hash = hashes[i - firstIndexed];
+    if (i + kAhead < count) __builtin_prefetch(&slots_[Home(hashes[i + kAhead - firstIndexed])], 1);
+    flags_[i] = 0;
+    Slot& slot = slots_[Probe(names_[i], hash)];
     if (slot.last == kNone) {
-      slot = {names_[i].data(), static_cast<uint32_t>(names_[i].size()), hashes[i], i, i};
+      slot = {names_[i].data(), static_cast<uint32_t>(names_[i].size()), hash, i, i};
+      flags_[i] = kFirstOfName;
     } else {
       nextListing_[slot.last] = i;
       slot.last = i;
@@ -93,18 +98,38 @@ uint32_t FoldedNameTable::Probe(std::string_view name, uint32_t hash) const {
   }
 }
 
-uint32_t FoldedNameTable::TakeFrom(Slot& slot) {
-  const uint32_t position = slot.next;
-  if (position == kNone) return kNone;
+uint32_t FoldedNameTable::NextUntaken(const Slot& slot) const {
+  uint32_t position = slot.next;
   // A name listed once needs no look at the listing chain.
-  slot.next = position == slot.last ? kNone : nextListing_[position];
-  taken_[position] = 1;
+  while (position != kNone && (flags_[position] & kTaken) != 0) {
+    position = position == slot.last ? kNone : nextListing_[position];
+  }
   return position;
+}
+
+uint32_t FoldedNameTable::TakeFrom(Slot& slot) {
+  const uint32_t position = NextUntaken(slot);
+  if (position == kNone) {
+    slot.next = kNone;
+    return kNone;
+  }
+  slot.next = position == slot.last ? kNone : nextListing_[position];
+  flags_[position] |= kTaken;
+  return position;
+}
+
+bool FoldedNameTable::TakeIfFirstOfName(uint32_t position, std::string_view name) {
+  if (position >= names_.size() || (flags_[position] & (kTaken | kFirstOfName)) != kFirstOfName ||
+      !FoldedNamesEqual(names_[position], name)) {
+    return false;
+  }
+  flags_[position] |= kTaken;
+  return true;
 }
 
 uint32_t FoldedNameTable::Find(std::string_view name) const {
   if (slots_.empty()) return kNone;
-  return slots_[Probe(name, FoldedNameHash(name))].next;
+  return NextUntaken(slots_[Probe(name, FoldedNameHash(name))]);
 }
 
 uint32_t FoldedNameTable::Take(std::string_view name) {
@@ -136,7 +161,7 @@ void FoldedNameTable::TakeBatch(const std::string_view* names, size_t count, uin
       if (slot.last == kNone) continue;
       __builtin_prefetch(slot.name);
       __builtin_prefetch(slot.name + 64);
-      if (slot.next != kNone) __builtin_prefetch(&taken_[slot.next], 1);
+      if (slot.next != kNone) __builtin_prefetch(&flags_[slot.next], 1);
     }
     for (size_t i = 0; i < n; ++i) positions[begin + i] = TakeFrom(slots_[Probe(batch[i], hashes[i])]);
   }

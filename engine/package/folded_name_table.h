@@ -20,8 +20,9 @@ class FoldedNameTable {
   static constexpr uint32_t kNone = UINT32_MAX;
 
   FoldedNameTable() = default;
-  // Indexes names[0, n) in order; the names' bytes must outlive the table.
-  explicit FoldedNameTable(std::vector<std::string_view> names);
+  // Indexes names[firstIndexed, n) in order; the listings before firstIndexed
+  // count as taken. The names' bytes must outlive the table.
+  explicit FoldedNameTable(std::vector<std::string_view> names, uint32_t firstIndexed = 0);
 
   // The first listing of that name not yet taken, or kNone.
   uint32_t Find(std::string_view name) const;
@@ -31,7 +32,12 @@ class FoldedNameTable {
   // of one batch overlap, so a large table costs little more per name than a
   // small one.
   void TakeBatch(const std::string_view* names, size_t count, uint32_t* positions);
-  bool Taken(uint32_t position) const { return taken_[position] != 0; }
+  // Takes the listing at position when it is what Take(name) would take and
+  // that is known without a look-up: it is not taken, it is the first listing
+  // of its name, and its name is this one. Lists compared in the same order
+  // match this way, reading both in sequence.
+  bool TakeIfFirstOfName(uint32_t position, std::string_view name);
+  bool Taken(uint32_t position) const { return (flags_[position] & kTaken) != 0; }
 
   size_t size() const { return names_.size(); }
   std::string_view Name(uint32_t position) const { return names_[position]; }
@@ -44,11 +50,17 @@ class FoldedNameTable {
     const char* name = nullptr;  // its first listing's name
     uint32_t length = 0;
     uint32_t hash = 0;
-    uint32_t next = kNone;  // its first listing not yet taken
+    uint32_t next = kNone;  // its first listing not yet taken (or one taken since)
     uint32_t last = kNone;  // its last listing
   };
 
+  static constexpr uint8_t kTaken = 1;
+  static constexpr uint8_t kFirstOfName = 2;
+
   uint32_t Home(uint32_t hash) const { return hash & mask_; }
+  // The slot's first listing not yet taken. Listings taken through
+  // TakeIfFirstOfName stay in their slot until a look-up passes them.
+  uint32_t NextUntaken(const Slot& slot) const;
   // The slot holding that name, or the free slot where it would go.
   uint32_t Probe(std::string_view name, uint32_t hash) const;
   // Takes the slot's next listing.
@@ -56,7 +68,7 @@ class FoldedNameTable {
 
   std::vector<std::string_view> names_;
   std::vector<uint32_t> nextListing_;  // per listing: the next listing of the same name
-  std::vector<uint8_t> taken_;
+  std::vector<uint8_t> flags_;         // per listing: kTaken, kFirstOfName
   std::vector<Slot> slots_;
   uint32_t mask_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/package/version_list.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/fs/path_resolver.h"
 
@@ -111,16 +112,37 @@ std::string_view DigestAfter(std::string_view name, const char* textEnd) {
   return std::string_view(digest, static_cast<size_t>(end - digest));
 }
 
-// The local list is held as views of its names into its text and indexed
-// once; the remote list is compared in batches of lines as it is read, never
-// stored.
+// A valid line is at least a one-byte name, a colon and the shortest
+// digest; lines are one byte apart at least.
+constexpr size_t kMinListedLineBytes = 1 + 1 + kMinDigestLength + 1;
+
+// The local list is held as views of its names into its text; the remote
+// list is compared line by line as it is read, never stored. While the
+// remote lines follow the local ones in order, each is compared with the next
+// local line only. From the first that does not, the local lines not yet
+// matched are indexed once in a flat case-folding table, and the rest of the
+// remote list is looked up there in batches (still trying the next local
+// line first).
 void VersionListDiff(std::string_view remoteText, std::string_view localText,
                      std::vector<ChangeRecord>& changes) {
   localText = localText.substr(0, localText.find('\0'));
   const char* const localEnd = localText.data() + localText.size();
   std::vector<std::string_view> localNames;
+  localNames.reserve(localText.size() / kMinListedLineBytes + 1);
   ForEachVersionLine(localText, [&](std::string_view name, std::string_view) { localNames.push_back(name); });
-  FoldedNameTable local(std::move(localNames));
+
+  uint32_t next = 0;  // the local line after the last one matched
+  std::optional<FoldedNameTable> table;
+  auto compare = [&](std::string_view name, std::string_view digest, uint32_t position) {
+    if (position == FoldedNameTable::kNone) {
+      changes.push_back(Change(name, kChangeAdd, digest));
+      return;
+    }
+    const std::string_view localName = table ? table->Name(position) : localNames[position];
+    if (!FoldedNamesEqual(DigestAfter(localName, localEnd), digest)) {
+      changes.push_back(Change(name, kChangeUpdate, digest));
+    }
+  };
 
   constexpr size_t kBatch = 64;
   std::string_view names[kBatch];
@@ -128,24 +150,37 @@ void VersionListDiff(std::string_view remoteText, std::string_view localText,
   uint32_t positions[kBatch];
   size_t pending = 0;
   auto compareBatch = [&] {
-    local.TakeBatch(names, pending, positions);
-    for (size_t i = 0; i < pending; ++i) {
-      if (positions[i] == FoldedNameTable::kNone) {
-        changes.push_back(Change(names[i], kChangeAdd, digests[i]));
-      } else if (!FoldedNamesEqual(DigestAfter(local.Name(positions[i]), localEnd), digests[i])) {
-        changes.push_back(Change(names[i], kChangeUpdate, digests[i]));
-      }
+    size_t inOrder = 0;
+    while (inOrder < pending && table->TakeIfFirstOfName(next, names[inOrder])) positions[inOrder++] = next++;
+    table->TakeBatch(names + inOrder, pending - inOrder, positions + inOrder);
+    for (size_t i = inOrder; i < pending; ++i) {
+      if (positions[i] != FoldedNameTable::kNone) next = positions[i] + 1;
     }
+    for (size_t i = 0; i < pending; ++i) compare(names[i], digests[i], positions[i]);
     pending = 0;
   };
+
   ForEachVersionLine(remoteText, [&](std::string_view name, std::string_view digest) {
+    if (!table) {
+      // Every local line before `next` is matched and none after it.
+      if (next < localNames.size() && FoldedNamesEqual(localNames[next], name)) {
+        compare(name, digest, next++);
+        return;
+      }
+      table.emplace(std::move(localNames), next);
+    }
     names[pending] = name;
     digests[pending] = digest;
     if (++pending == kBatch) compareBatch();
   });
-  compareBatch();
-  for (uint32_t i = 0; i < local.size(); ++i) {
-    if (!local.Taken(i)) changes.push_back(Change(local.Name(i), kChangeDelete));
+  if (table) {
+    compareBatch();
+    for (uint32_t i = 0; i < table->size(); ++i) {
+      if (!table->Taken(i)) changes.push_back(Change(table->Name(i), kChangeDelete));
+    }
+  } else {
+    for (uint32_t i = next; i < localNames.size(); ++i)
+      changes.push_back(Change(localNames[i], kChangeDelete));
   }
 }
 

@@ -168,6 +168,42 @@ TEST(VersionList, IndexedDiffAgreesWithAPlainScan) {
                                                                     << remote << "\nlocal:\n"
                                                                     << local;
   }
+  // A remote list made from the local one by edits, as updates are: lines
+  // removed, added, moved, repeated, renamed in another letter case or given
+  // another digest. The diff takes lines in order while they follow and
+  // looks the rest up; both must agree with the plain scan.
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) {
+      lines.push_back("Dir\\F" + std::to_string(random() % 2 == 0 ? i : static_cast<int>(random() % 300)) +
+                      ":" + std::string(32, 'a' + static_cast<char>(random() % 3)));
+    }
+    std::string local, remote;
+    for (const std::string& line : lines) local += line + "\r\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[random() % 40 == 0 ? random() % lines.size() : i];
+      switch (random() % 40) {
+        case 0:
+          continue;  // removed
+        case 1:
+          remote += "New\\" + std::to_string(random()) + ":" + kDigest + "\n";
+          break;
+        case 2:
+          line[0] = 'd';
+          break;
+        case 3:
+          line.back() = 'f';
+          break;
+        case 4:
+          remote += line + "\n";
+          break;  // listed twice
+        default:
+          break;
+      }
+      remote += line + "\n";
+    }
+    ASSERT_EQ(IndexedDiff(remote, local), PlainDiff(remote, local)) << "round " << round;
+  }
   // Many distinct names: the index grows and probes past collisions.
   std::string remote, local;
   for (int i = 0; i < 5000; ++i) {
