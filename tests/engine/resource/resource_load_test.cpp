@@ -145,5 +145,41 @@ TEST_F(ResourcesThroughTheGame, PostedLoadsReadPackagesTheDiskAndTheStandIn) {
   game.StopGameThread();
 }
 
+TEST_F(ResourcesThroughTheGame, ADownloadReleasedWhileItRunsIsCollectedAfterItEnds) {
+  server_->SetResponse("/rvmain/slow.bin", standin::CannedResponse::Slow(20, std::string(8, 'x')));
+  Game::CVLBaseGame game;
+  const char* argv[] = {"orvine"};
+  ASSERT_EQ(game.Startup(u"Test", u"Test", 1, argv, root_.c_str()), S_OK);
+  ASSERT_EQ(game.StartThreads(), S_OK);
+  MountedPackages packages;
+  MountedPackagesSetRoot(packages, root_);
+  std::vector<std::string> destroyed;
+  GameResourceHost host(game, packages);
+  CVLResManager manager(&host);
+  manager.SetTextureFactory([&](int32_t) -> CVLResourceBase* { return new TestResource(&destroyed); });
+
+  const std::string url = Url("/rvmain/slow.bin");
+  const std::string key = ResourceKey(url);
+  CVLResourceBase* texture = nullptr;
+  manager.LoadTexture(&texture, key.c_str(), url.c_str(), true);
+  ASSERT_TRUE(WaitForFirstRequest());
+  texture->Release();
+  // Kept while its loader works; only this thread destroys it, so an entry
+  // still in the table is alive.
+  const auto loadEnded = [&] {
+    CVLResourceBase* entry = manager.FindResource(kTextureTable, key.c_str());
+    return entry == nullptr || entry->State() != kResourceLoading;
+  };
+  EXPECT_EQ(manager.FindResource(kTextureTable, key.c_str()), texture);
+  ASSERT_TRUE(orv_test::PumpUntil(loadEnded, [] {}));
+  ASSERT_EQ(manager.FindResource(kTextureTable, key.c_str()), texture);
+  EXPECT_EQ(texture->State(), kResourceLoaded);
+  EXPECT_TRUE(destroyed.empty());
+  manager.Tick(10.5f);
+  EXPECT_EQ(destroyed.size(), 1u);
+  EXPECT_EQ(manager.EntryCount(kTextureTable), 0u);
+  game.StopGameThread();
+}
+
 }  // namespace
 }  // namespace VL3D

@@ -88,6 +88,15 @@ TEST_F(Textures, AnAnimatedGifShowsItsFramesByTime) {
   EXPECT_EQ(device_.LiveTextures(), 0u);
 }
 
+TEST_F(Textures, AGifWithoutImagesLoadsAndDrawsNothing) {
+  host_.files["empty.gif"] = MakeGif({}, {});
+  CVLTexture* texture = Load("empty.gif");
+  EXPECT_EQ(texture->State(), kResourceLoaded);
+  EXPECT_EQ(texture->MakeReady(), 1);
+  EXPECT_EQ(texture->SpriteTextureAt(0.5f), nullptr);
+  texture->Release();
+}
+
 TEST_F(Textures, FailedCreationLeavesNothingToDraw) {
   host_.files["a.gif"] = MakeGif({{0, 1, 2, 3}}, {5});
   const auto png = test_images::EncodePng(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF), PNG_FORMAT_BGRA);
