@@ -17,3 +17,4 @@ orv_fuzz(fuzz_gif SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/gif_fuzz.cpp DEPS orv_engi
 orv_fuzz(fuzz_dds SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dds_fuzz.cpp DEPS orv_platform_image)
 orv_fuzz(fuzz_model_physics SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/model_physics_fuzz.cpp
   DEPS orv_engine_model_format orv_engine_physics)
+orv_fuzz(fuzz_text_edit SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/text_edit_fuzz.cpp DEPS orv_ui_text)

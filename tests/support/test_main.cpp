@@ -3,6 +3,12 @@
 
 #include <cstdlib>
 
+// fontconfig keeps a few blocks of its configuration unreachable after
+// FcInit, once per process; LeakSanitizer is told to overlook them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
