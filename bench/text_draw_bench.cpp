@@ -1,7 +1,7 @@
 // A UI frame of 2,000 short text runs drawn through a font (shaped once per
 // string, then taken from the cache) against the same 2,000 strings shaped
-// anew, interleaved in one loop. The device does nothing, so the figure is
-// the font's own cost per frame.
+// anew, interleaved in one loop. The recording device only keeps the
+// vertices it is given, so the figure is mostly the font's own cost.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,77 +10,11 @@
 #include <vector>
 
 #include "platform/gfx/font.h"
+#include "platform/gfx/recording_device.h"
 
 namespace {
 
 namespace gfx = platform::gfx;
-
-class MemoryTexture final : public gfx::ITexture {
- public:
-  MemoryTexture(uint32_t width, uint32_t height)
-      : width_(width), height_(height), bytes_(width * height * 4u) {}
-  uint32_t GetLevelCount() const override { return 1; }
-  HRESULT GetLevelDesc(uint32_t level, gfx::SurfaceDesc& desc) const override {
-    desc = gfx::SurfaceDesc{
-        gfx::kFormatA8R8G8B8, gfx::kResourceTypeTexture, 0, gfx::kPoolManaged, width_, height_};
-    return S_OK;
-  }
-  HRESULT LockRect(uint32_t level, gfx::LockedRect& locked, const gfx::Rect* rect, uint32_t flags) override {
-    const size_t offset = rect ? (static_cast<size_t>(rect->top) * width_ + rect->left) * 4u : 0;
-    locked.pitch = static_cast<int32_t>(width_ * 4u);
-    locked.bits = bytes_.data() + offset;
-    return S_OK;
-  }
-  HRESULT UnlockRect(uint32_t level) override { return S_OK; }
-
- private:
-  uint32_t width_, height_;
-  std::vector<uint8_t> bytes_;
-};
-
-// A device that keeps textures in memory and draws nothing.
-class NullDevice final : public gfx::IDevice {
- public:
-  HRESULT TestCooperativeLevel() override { return S_OK; }
-  HRESULT Reset(const gfx::PresentParameters&) override { return S_OK; }
-  HRESULT Clear(uint32_t, const gfx::Rect*, uint32_t, gfx::Color, float, uint32_t) override { return S_OK; }
-  HRESULT BeginScene() override { return S_OK; }
-  HRESULT EndScene() override { return S_OK; }
-  HRESULT Present() override { return S_OK; }
-  HRESULT SetViewport(const gfx::Viewport&) override { return S_OK; }
-  HRESULT GetViewport(gfx::Viewport&) override { return S_OK; }
-  HRESULT SetRenderState(uint32_t, uint32_t) override { return S_OK; }
-  HRESULT GetRenderState(uint32_t, uint32_t& value) override {
-    value = 0;
-    return S_OK;
-  }
-  HRESULT GetDeviceCaps(gfx::DeviceCaps&) override { return S_OK; }
-  const gfx::PresentParameters& GetPresentParameters() const override { return parameters_; }
-  HRESULT ReadBackBuffer(gfx::Image&) override { return S_OK; }
-  HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t, uint32_t, uint32_t, uint32_t,
-                        std::unique_ptr<gfx::ITexture>& texture) override {
-    texture = std::make_unique<MemoryTexture>(width, height);
-    return S_OK;
-  }
-  HRESULT SetTexture(uint32_t, gfx::ITexture*) override { return S_OK; }
-  HRESULT GetTexture(uint32_t, gfx::ITexture*& texture) override {
-    texture = nullptr;
-    return S_OK;
-  }
-  HRESULT SetFVF(uint32_t) override { return S_OK; }
-  HRESULT DrawPrimitiveUP(uint32_t, uint32_t count, const void* vertices, uint32_t) override {
-    benchmark::DoNotOptimize(vertices);
-    primitives += count;
-    return S_OK;
-  }
-  HRESULT SetScissorRect(const gfx::Rect&) override { return S_OK; }
-  HRESULT GetScissorRect(gfx::Rect&) override { return S_OK; }
-
-  uint64_t primitives = 0;
-
- private:
-  gfx::PresentParameters parameters_;
-};
 
 // Labels, names and numbers as a UI shows them, 4 to 8 units each.
 std::vector<std::u16string> ShortTexts(int count) {
@@ -105,7 +39,11 @@ double Microseconds(Step step) {
 
 void BM_TextFrame2000RunsCachedVsShapedEachTime(benchmark::State& state) {
   constexpr int kRuns = 2000;
-  NullDevice device;
+  gfx::RecordingLog log;
+  gfx::PresentParameters parameters;
+  parameters.backBufferWidth = 800;
+  parameters.backBufferHeight = 600;
+  gfx::RecordingDevice device(log, parameters);
   gfx::FontDesc desc;
   desc.height = 12;
   desc.faceName = u"宋体";
@@ -124,6 +62,9 @@ void BM_TextFrame2000RunsCachedVsShapedEachTime(benchmark::State& state) {
                      gfx::kDtSingleLine | gfx::kDtVCenter, 0xFFFFFFFF);
     }
     sprite.End();
+    // The recording device keeps what it saw; a frame starts with nothing kept.
+    log.calls.clear();
+    device.drawnVertices.clear();
   };
   frame();  // the first frame shapes and rasterises
   const uint64_t shapedBefore = font->Runs().ShapeCount();
