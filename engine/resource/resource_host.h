@@ -20,14 +20,15 @@ class IResourceHost {
   // first, then the disk. 0 on success; anything else is a failure (result
   // codes and Windows error numbers alike).
   virtual HRESULT ReadPackageOrDisk(const char* name, FileBuffer& out) = 0;
-  // Any thread but the game thread. GET of a URL into body (the bytes as
-  // served, cache allowed); ends early once the loader threads are told to stop.
+  // GET of a URL into body (the bytes as served, cache allowed); blocks until
+  // the transfer ends, or early once the loader threads are told to stop.
+  // Loader threads call it; the game thread only for an immediate load.
   virtual HRESULT DownloadToMemory(const char* url, std::string& body) = 0;
   // Game thread. Queues a load on the least-loaded model and texture loader
   // thread; on failure the data is still the caller's.
   virtual HRESULT PostLoaderJob(uint32_t message, Game::LoaderJobData* data,
                                 Game::ILoaderJobTarget* target) = 0;
-  // The program folder in engine form, with a trailing backslash.
+  // The program folder as the file layer keeps it, ending in a separator.
   virtual std::string ProgramFolder() const = 0;
 };
 
