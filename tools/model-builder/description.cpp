@@ -50,6 +50,10 @@ class Parser {
     group = static_cast<uint8_t>(value);
     return true;
   }
+  void SetPivot(int32_t objectId, const Vector3& pivot) {
+    if (m_.pivots.size() <= size_t(objectId)) m_.pivots.resize(objectId + 1);
+    m_.pivots[objectId] = pivot;
+  }
   Geoset* CurrentGeoset() { return m_.geosets.empty() ? nullptr : &m_.geosets.back(); }
 
   bool Model(std::istringstream& in) {
@@ -162,8 +166,7 @@ class Parser {
         node.objectId < 0 || node.objectId > 4095) {
       return Fail(kind + " <id> <parent> <name> at <x y z>");
     }
-    if (m_.pivots.size() <= size_t(node.objectId)) m_.pivots.resize(node.objectId + 1);
-    m_.pivots[node.objectId] = pivot;
+    SetPivot(node.objectId, pivot);
     if (kind == "bone") {
       m_.bones.push_back({node, kNone, kNone});
       tracks_ = &m_.bones.back().node.tracks;
@@ -227,7 +230,9 @@ class Parser {
       s.type = kShapeCylinder;
       ok = static_cast<bool>(in >> s.height >> s.radius);
     }
-    if (!ok) return Fail("collide box|sphere|cylinder with its sizes");
+    if (!ok || s.node.objectId < 0 || s.node.objectId > 4095)
+      return Fail("collide box|sphere|cylinder with its sizes");
+    SetPivot(s.node.objectId, s.type == kShapeBox ? (s.point + s.point2) * 0.5f : s.point);
     m_.collisionShapes.push_back(s);
     return true;
   }

@@ -19,7 +19,8 @@
 //   collide sphere <id> <name> <x y z> <radius>
 //   collide cylinder <id> <name> <x y z> <height> <radius>
 //
-// Pivots come from the "at" of each object, by object id.
+// Pivots come from the "at" of each object, by object id (a collision
+// shape's: its point, or its box's centre).
 #pragma once
 #include <string>
 #include <string_view>
