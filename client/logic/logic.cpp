@@ -183,7 +183,8 @@ void CRVLogic::DownloadUpdater() {
   std::string body;
   int32_t status = 0;
   HRESULT hr = environment_.HttpGet(url, false, body, status);
-  bool fetched = Succeeded(hr) && status >= 200 && status < 300;
+  // Only a 200 answer is the whole program (a 206 is a part of it).
+  bool fetched = Succeeded(hr) && status == 200;
   if (!fetched) {
     char text[128];
     std::snprintf(text, sizeof text, Texts::kWendrelDownloadFailedFormat, static_cast<int>(status));

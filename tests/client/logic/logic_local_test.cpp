@@ -43,6 +43,11 @@ TEST(LogicUpdater, WritesOnlyAWholeSuccessfulBody) {
   }();
   const std::string replaceFailed =
       std::string("message:") + VL3D::Texts::kWendrelReplaceFailed + "|" + VL3D::Texts::kError;
+  const std::string downloadFailed206 = [] {
+    char text[128];
+    std::snprintf(text, sizeof text, VL3D::Texts::kWendrelDownloadFailedFormat, 206);
+    return std::string("message:") + text + "|" + VL3D::Texts::kError;
+  }();
   const struct {
     const char* name;
     HRESULT hr;
@@ -54,6 +59,13 @@ TEST(LogicUpdater, WritesOnlyAWholeSuccessfulBody) {
       {"no answer", E_FAIL, 0, "", {downloadFailed0, replaceFailed}, "old program"},
       {"not found", E_FAIL, 404, "<html>not found</html>", {downloadFailed404, replaceFailed}, "old program"},
       {"empty body", S_OK, 200, "", {replaceFailed}, "old program"},
+      {"a part of it",
+       S_OK,
+       206,
+       "\x7f"
+       "ELF ne",
+       {downloadFailed206, replaceFailed},
+       "old program"},
       {"new program",
        S_OK,
        200,
