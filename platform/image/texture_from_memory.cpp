@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "platform/gfx/dxt_decode.h"
+#include "platform/image/bmp_reader.h"
 #include "platform/image/dds_reader.h"
 #include "platform/image/jpeg_decoder.h"
 #include "platform/image/mip_chain.h"
 #include "platform/image/png_decoder.h"
+#include "platform/image/tga_reader.h"
 
 namespace platform::image {
 
@@ -82,6 +84,9 @@ HRESULT GetImageInfoFromFileInMemory(const void* data, size_t size, ImageInfo& i
   if (LooksLikeDds(bytes, size)) return ReadDdsInfo(bytes, size, info);
   if (LooksLikePng(bytes, size)) return ReadPngInfo(bytes, size, info);
   if (LooksLikeJpeg(bytes, size)) return ReadJpegInfo(bytes, size, info);
+  if (LooksLikeBmp(bytes, size)) return ReadBmpInfo(bytes, size, info);
+  // TGA has no signature: only a header that holds up is taken for one.
+  if (LooksLikeTga(bytes, size)) return ReadTgaInfo(bytes, size, info);
   return kInvalidData;
 }
 
@@ -90,6 +95,8 @@ HRESULT DecodeImageFile(const void* data, size_t size, DecodedImage& image) {
   if (LooksLikeDds(bytes, size)) return ReadDds(bytes, size, image);
   if (LooksLikePng(bytes, size)) return DecodePng(bytes, size, image);
   if (LooksLikeJpeg(bytes, size)) return DecodeJpeg(bytes, size, image);
+  if (LooksLikeBmp(bytes, size)) return ReadBmp(bytes, size, image);
+  if (LooksLikeTga(bytes, size)) return ReadTga(bytes, size, image);
   return kInvalidData;
 }
 

@@ -1,4 +1,4 @@
-// Textures from image files in memory (PNG, JPEG, DDS), as a texture
+// Textures from image files in memory (PNG, JPEG, DDS, BMP, TGA), as a texture
 // loader's "from file in memory" calls are used by the engine: the file's
 // bytes in, a managed texture of the device out.
 //
@@ -22,7 +22,7 @@ inline constexpr uint32_t kDefaultNonPow2 = 0xFFFFFFFEu;
 inline constexpr uint32_t kFromFile = 0xFFFFFFFDu;
 
 // Fills info from the file's header; kInvalidData for anything not a PNG,
-// JPEG or DDS file we read.
+// JPEG, DDS, BMP or TGA file we read.
 HRESULT GetImageInfoFromFileInMemory(const void* data, size_t size, ImageInfo& info);
 
 // Decodes the file into its levels in their own format.

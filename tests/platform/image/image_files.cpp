@@ -113,4 +113,58 @@ std::vector<unsigned char> MakeDds(uint32_t width, uint32_t height, uint32_t mip
   return out;
 }
 
+std::vector<unsigned char> MakeTga(uint8_t type, uint16_t width, uint16_t height, uint8_t depth,
+                                   uint8_t descriptor, const std::vector<unsigned char>& body,
+                                   uint16_t mapFirst, uint16_t mapLength, uint8_t mapEntryBits) {
+  std::vector<unsigned char> out(18, 0);
+  out[1] = mapLength > 0 ? 1 : 0;
+  out[2] = type;
+  out[3] = static_cast<unsigned char>(mapFirst);
+  out[4] = static_cast<unsigned char>(mapFirst >> 8);
+  out[5] = static_cast<unsigned char>(mapLength);
+  out[6] = static_cast<unsigned char>(mapLength >> 8);
+  out[7] = mapEntryBits;
+  out[12] = static_cast<unsigned char>(width);
+  out[13] = static_cast<unsigned char>(width >> 8);
+  out[14] = static_cast<unsigned char>(height);
+  out[15] = static_cast<unsigned char>(height >> 8);
+  out[16] = depth;
+  out[17] = descriptor;
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+std::vector<unsigned char> MakeBmp(uint32_t headerSize, int32_t width, int32_t height, uint16_t bits,
+                                   uint32_t compression, const std::vector<uint32_t>& masks,
+                                   const std::vector<unsigned char>& palette,
+                                   const std::vector<unsigned char>& rows) {
+  const size_t maskBytes = headerSize == 40 ? masks.size() * 4 : 0;
+  std::vector<unsigned char> out(14 + headerSize + maskBytes, 0);
+  out[0] = 'B';
+  out[1] = 'M';
+  const size_t pixelOffset = out.size() + palette.size();
+  Put32(out, 2, static_cast<uint32_t>(pixelOffset + rows.size()));
+  Put32(out, 10, static_cast<uint32_t>(pixelOffset));
+  Put32(out, 14, headerSize);
+  if (headerSize == 12) {
+    out[18] = static_cast<unsigned char>(width);
+    out[19] = static_cast<unsigned char>(width >> 8);
+    out[20] = static_cast<unsigned char>(height);
+    out[21] = static_cast<unsigned char>(height >> 8);
+    out[22] = 1;
+    out[24] = static_cast<unsigned char>(bits);
+  } else {
+    Put32(out, 18, static_cast<uint32_t>(width));
+    Put32(out, 22, static_cast<uint32_t>(height));
+    out[26] = 1;
+    out[28] = static_cast<unsigned char>(bits);
+    Put32(out, 30, compression);
+    Put32(out, 46, static_cast<uint32_t>(palette.size() / 4));
+    for (size_t i = 0; i < masks.size(); ++i) Put32(out, 54 + 4 * i, masks[i]);
+  }
+  out.insert(out.end(), palette.begin(), palette.end());
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
 }  // namespace test_images

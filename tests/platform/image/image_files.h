@@ -32,4 +32,17 @@ std::vector<unsigned char> MakeDds(uint32_t width, uint32_t height, uint32_t mip
                                    const DdsPixelFormat& format, const std::vector<unsigned char>& levels,
                                    uint32_t caps2 = 0);
 
+// A TGA header (no id) with the colour map bytes and pixel bytes as given.
+std::vector<unsigned char> MakeTga(uint8_t type, uint16_t width, uint16_t height, uint8_t depth,
+                                   uint8_t descriptor, const std::vector<unsigned char>& body,
+                                   uint16_t mapFirst = 0, uint16_t mapLength = 0, uint8_t mapEntryBits = 0);
+
+// A BMP file: the file header, an info header of headerSize bytes (12, 40
+// or longer; masks, when given, go after a 40-byte header or inside a longer
+// one), the palette bytes, then the rows as given.
+std::vector<unsigned char> MakeBmp(uint32_t headerSize, int32_t width, int32_t height, uint16_t bits,
+                                   uint32_t compression, const std::vector<uint32_t>& masks,
+                                   const std::vector<unsigned char>& palette,
+                                   const std::vector<unsigned char>& rows);
+
 }  // namespace test_images
