@@ -1,8 +1,10 @@
 #include "engine/gfx/render_manager.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/stage_states.h"
 
 namespace VL3D {
 namespace {
@@ -23,6 +25,25 @@ constexpr std::pair<uint32_t, uint32_t> kSpriteDeviceStates[] = {
     {platform::gfx::kRsSrcBlend, 5},
     {platform::gfx::kRsDestBlend, 6},
     {platform::gfx::kRsBlendOp, 1},
+};
+
+// Stage 0 of 2D drawing: the texture's colour modulated by the current
+// colour, the texture's alpha alone.
+constexpr std::pair<uint32_t, uint32_t> kSpriteStageStates[] = {
+    {platform::gfx::kTssAlphaOp, platform::gfx::kTopSelectArg1},
+    {platform::gfx::kTssAlphaArg1, platform::gfx::kTaTexture},
+    {platform::gfx::kTssColorArg1, platform::gfx::kTaTexture},
+    {platform::gfx::kTssColorArg2, platform::gfx::kTaCurrent},
+    {platform::gfx::kTssColorOp, platform::gfx::kTopModulate},
+};
+
+// What a solid rectangle changes on stage 0 (and puts back): colour and
+// alpha from the vertices' diffuse colour.
+constexpr std::pair<uint32_t, uint32_t> kFillStageStates[] = {
+    {platform::gfx::kTssColorOp, platform::gfx::kTopSelectArg2},
+    {platform::gfx::kTssColorArg2, platform::gfx::kTaDiffuse},
+    {platform::gfx::kTssAlphaOp, platform::gfx::kTopSelectArg2},
+    {platform::gfx::kTssAlphaArg2, platform::gfx::kTaDiffuse},
 };
 
 Rect Offset(const Rect& rect, int32_t dx, int32_t dy) {
@@ -103,6 +124,7 @@ HRESULT CVLRenderManager::BeginSprites() {
   platform::gfx::IDevice* device = Device();
   if (sprite_ == nullptr || device == nullptr) return E_HANDLE;
   for (const auto& [state, value] : kSpriteDeviceStates) device->SetRenderState(state, value);
+  for (const auto& [type, value] : kSpriteStageStates) device->SetTextureStageState(0, type, value);
   identityTransform_ = 0;
   return sprite_->Begin(kBatchFlags);
 }
@@ -185,13 +207,21 @@ HRESULT CVLRenderManager::FillRect(Color color, const Rect& rect) {
   const platform::gfx::TransformedVertex quad[4] = {corner(rect.left, rect.top), corner(rect.right, rect.top),
                                                     corner(rect.left, rect.bottom),
                                                     corner(rect.right, rect.bottom)};
-  // The diffuse colour alone: no texture for this draw.
+  // The diffuse colour alone; no texture is bound for the draw either.
+  uint32_t saved[std::size(kFillStageStates)] = {};
+  for (size_t i = 0; i < std::size(kFillStageStates); ++i) {
+    device->GetTextureStageState(0, kFillStageStates[i].first, saved[i]);
+    device->SetTextureStageState(0, kFillStageStates[i].first, kFillStageStates[i].second);
+  }
   platform::gfx::ITexture* bound = nullptr;
   device->GetTexture(0, bound);
   device->SetTexture(0, nullptr);
   device->SetFVF(platform::gfx::kFvfTransformedTextured);
   const HRESULT hr = device->DrawPrimitiveUP(platform::gfx::kPrimitiveTriangleStrip, 2, quad, sizeof quad[0]);
   device->SetTexture(0, bound);
+  for (size_t i = 0; i < std::size(kFillStageStates); ++i) {
+    device->SetTextureStageState(0, kFillStageStates[i].first, saved[i]);
+  }
   return hr;
 }
 

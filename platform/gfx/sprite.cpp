@@ -1,6 +1,7 @@
 #include "platform/gfx/sprite.h"
 
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/stage_states.h"
 
 namespace platform::gfx {
 namespace {
@@ -32,6 +33,17 @@ constexpr StateValue kSpriteStates[] = {
     {kRsDiffuseMaterialSource, 1 /* vertex colour */},
 };
 
+constexpr StateValue kSpriteStageStates[] = {
+    {kTssColorOp, kTopModulate}, {kTssColorArg1, kTaTexture},    {kTssColorArg2, kTaDiffuse},
+    {kTssAlphaOp, kTopModulate}, {kTssAlphaArg1, kTaTexture},    {kTssAlphaArg2, kTaDiffuse},
+    {kTssTexCoordIndex, 0},      {kTssTextureTransformFlags, 0},
+};
+
+constexpr StateValue kSpriteSamplerStates[] = {
+    {kSampAddressU, 3 /* clamp */},  {kSampAddressV, 3 /* clamp */},  {kSampMagFilter, kFilterLinear},
+    {kSampMinFilter, kFilterLinear}, {kSampMipFilter, kFilterLinear},
+};
+
 void Transform(const Matrix& m, float x, float y, float z, TransformedVertex& v) {
   v.x = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0] - 0.5f;
   v.y = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1] - 0.5f;
@@ -56,20 +68,47 @@ HRESULT Sprite::Begin(uint32_t flags) {
 
 void Sprite::SetSpriteStates() {
   const bool save = (flags_ & kSpriteDoNotSaveState) == 0;
-  const auto set = [&](uint32_t state, uint32_t value) {
-    if (save) {
-      uint32_t old = 0;
-      if (Succeeded(device_.GetRenderState(state, old))) savedStates_.emplace_back(state, old);
+  const auto set = [&](SavedState::Kind kind, uint32_t type, uint32_t value) {
+    uint32_t old = 0;
+    HRESULT read = E_FAIL;
+    switch (kind) {
+      case SavedState::kRender:
+        if (save) read = device_.GetRenderState(type, old);
+        device_.SetRenderState(type, value);
+        break;
+      case SavedState::kStage:
+        if (save) read = device_.GetTextureStageState(0, type, old);
+        device_.SetTextureStageState(0, type, value);
+        break;
+      case SavedState::kSampler:
+        if (save) read = device_.GetSamplerState(0, type, old);
+        device_.SetSamplerState(0, type, value);
+        break;
     }
-    device_.SetRenderState(state, value);
+    if (Succeeded(read)) savedStates_.push_back(SavedState{kind, type, old});
   };
-  set(kRsAlphaBlendEnable, (flags_ & kSpriteAlphaBlend) != 0 ? 1 : 0);
-  for (const StateValue& s : kSpriteStates) set(s.state, s.value);
+  set(SavedState::kRender, kRsAlphaBlendEnable, (flags_ & kSpriteAlphaBlend) != 0 ? 1 : 0);
+  for (const StateValue& s : kSpriteStates) set(SavedState::kRender, s.state, s.value);
+  // Texture colour and alpha tinted by the sprite's colour, clamped at the
+  // texture's edges and filtered linearly.
+  for (const StateValue& s : kSpriteStageStates) set(SavedState::kStage, s.state, s.value);
+  for (const StateValue& s : kSpriteSamplerStates) set(SavedState::kSampler, s.state, s.value);
 }
 
 void Sprite::RestoreStates() {
-  for (auto it = savedStates_.rbegin(); it != savedStates_.rend(); ++it)
-    device_.SetRenderState(it->first, it->second);
+  for (auto it = savedStates_.rbegin(); it != savedStates_.rend(); ++it) {
+    switch (it->kind) {
+      case SavedState::kRender:
+        device_.SetRenderState(it->type, it->value);
+        break;
+      case SavedState::kStage:
+        device_.SetTextureStageState(0, it->type, it->value);
+        break;
+      case SavedState::kSampler:
+        device_.SetSamplerState(0, it->type, it->value);
+        break;
+    }
+  }
   savedStates_.clear();
 }
 

@@ -41,8 +41,8 @@ class Sprite {
   Sprite& operator=(const Sprite&) = delete;
 
   // kInvalidCall when already begun or for object-space or billboard
-  // sprites. Unless told not to, sets the render states for 2D drawing
-  // (saving the old ones for End unless told not to).
+  // sprites. Unless told not to, sets the render, stage-0 and sampler-0
+  // states for 2D drawing (saving the old ones for End unless told not to).
   HRESULT Begin(uint32_t flags);
   // source null: the whole texture; centre and position null: the origin.
   // kInvalidCall outside Begin/End or without a texture.
@@ -72,7 +72,12 @@ class Sprite {
   Matrix transform_;
   std::vector<TransformedVertex> vertices_;
   ITexture* texture_ = nullptr;
-  std::vector<std::pair<uint32_t, uint32_t>> savedStates_;
+  struct SavedState {
+    enum Kind : uint8_t { kRender, kStage, kSampler } kind;
+    uint32_t type;
+    uint32_t value;
+  };
+  std::vector<SavedState> savedStates_;
   uint32_t flags_ = 0;
   bool begun_ = false;
   uint64_t batches_ = 0;

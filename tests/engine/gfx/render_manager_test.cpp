@@ -186,7 +186,20 @@ TEST_F(RenderManagerTest, ASolidRectangleFlushesTheSpritesBeforeIt) {
   ASSERT_EQ(manager.BeginSprites(), S_OK);
   ASSERT_EQ(manager.DrawSprite(0, nullptr, 0, 0, 0xFFFFFFFF, 0, &image), S_OK);
   log.calls.clear();
+  uint32_t before[7] = {};
+  for (uint32_t type = 1; type <= 6; ++type) Device().GetTextureStageState(0, type, before[type]);
   ASSERT_EQ(manager.FillRect(0x80102030, gfx::Rect{10, 20, 30, 25}), S_OK);
+  // Colour and alpha came from the diffuse colour for the draw, and the
+  // stage is as it was after it.
+  const auto fillDraw = std::find(log.calls.begin(), log.calls.end(), "DrawPrimitiveUP 5 2 null");
+  ASSERT_NE(fillDraw, log.calls.end());
+  EXPECT_NE(std::find(log.calls.begin(), fillDraw, "SetTextureStageState 0 1 3"), fillDraw);
+  EXPECT_NE(std::find(log.calls.begin(), fillDraw, "SetTextureStageState 0 4 3"), fillDraw);
+  for (uint32_t type = 1; type <= 6; ++type) {
+    uint32_t after = 0;
+    Device().GetTextureStageState(0, type, after);
+    EXPECT_EQ(after, before[type]) << type;
+  }
   ASSERT_EQ(Count("DrawPrimitiveUP"), 2u);
   const auto sprite = std::find_if(log.calls.begin(), log.calls.end(),
                                    [](const std::string& c) { return c.rfind("DrawPrimitiveUP", 0) == 0; });

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/recording_device.h"
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/stage_states.h"
 
 using namespace platform::gfx;
 
@@ -28,6 +29,11 @@ class SpriteTest : public testing::Test {
   uint32_t State(uint32_t state) {
     uint32_t value = 0;
     device->GetRenderState(state, value);
+    return value;
+  }
+  uint32_t Stage(uint32_t type) {
+    uint32_t value = 0;
+    device->GetTextureStageState(0, type, value);
     return value;
   }
   size_t Draws() const {
@@ -54,12 +60,15 @@ TEST_F(SpriteTest, BeginSetsTheStatesAndEndRestoresThemUnlessToldNot) {
   EXPECT_EQ(State(kRsDestBlend), 6u);
   EXPECT_EQ(State(kRsCullMode), 1u);
   EXPECT_EQ(State(kRsLighting), 0u);
+  EXPECT_EQ(Stage(kTssAlphaOp), kTopModulate);  // the sprite's colour tints alpha too
+  EXPECT_EQ(Stage(kTssAlphaArg2), kTaDiffuse);
   ASSERT_EQ(sprite.End(), S_OK);
   EXPECT_EQ(sprite.End(), kInvalidCall);
   // The defaults are back.
   EXPECT_EQ(State(kRsAlphaBlendEnable), 0u);
   EXPECT_EQ(State(kRsCullMode), 3u);
   EXPECT_EQ(State(kRsLighting), 1u);
+  EXPECT_EQ(Stage(kTssAlphaOp), kTopSelectArg1);
 
   // The batch of the render manager keeps what it set.
   ASSERT_EQ(sprite.Begin(kSpriteAlphaBlend | kSpriteDoNotSaveState | kSpriteDoNotAddRefTexture), S_OK);
