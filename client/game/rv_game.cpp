@@ -10,6 +10,7 @@
 
 #include "client/game/updater_start.h"
 #include "client/game/version_file.h"
+#include "engine/audio/stream_opener.h"
 #include "engine/config/deploy_settings.h"
 #include "engine/core/texts.h"
 #include "engine/file/mounted_packages.h"
@@ -45,6 +46,8 @@ constexpr uint32_t kCullCounterClockwise = 3;
 
 CRVGame::CRVGame(platform::Clock& clock)
     : CVLBaseGame(clock),
+      audio_(
+          [this] { return platform::audio::CreateSdlAudioSystem(MakeEngineStreamOpener(packages_.List())); }),
       environment_(*this),
       logic_(pluginManager_, environment_, clock),
       components_(*this, clock) {
@@ -59,6 +62,8 @@ CRVGame::CRVGame(platform::Clock& clock)
     return new (std::nothrow) Qmx::CVLQmxModel([this] { return graphic_.Device(); });
   });
   Subsystems().ui = &uiSlot_;
+  audio_.SetEvents(&pluginManager_);
+  Subsystems().audio = &audioSlot_;
   // Scripts are read the way every engine file is: packages first, then disk.
   pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {
     FileBuffer buffer;

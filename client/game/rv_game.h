@@ -27,6 +27,8 @@
 #include "client/game/cursor_table.h"
 #include "client/game/game_packages.h"
 #include "client/logic/logic.h"
+#include "engine/audio/audio_player.h"
+#include "engine/audio/game_audio.h"
 #include "engine/frame/base_game.h"
 #include "engine/gfx/game_device.h"
 #include "engine/gfx/graphic.h"
@@ -71,6 +73,7 @@ class CRVGame : public CVLBaseGame {
   CVLPluginManager& PluginManager() { return pluginManager_; }
   MountedPackages& Packages() { return packages_.List(); }
   CVLResManager& Resources() { return resources_; }
+  AudioPlayer& Audio() { return audio_; }
   CVLRenderManager& RenderManager() { return renderManager_; }
   const VersionPair& ClientVersionPair() const { return logic_.ClientVersionPair(); }
 
@@ -155,6 +158,10 @@ class CRVGame : public CVLBaseGame {
   ResourceManagerSlot resourcesSlot_{resources_};
   CVLPluginManager pluginManager_;
   PluginManagerGameUi uiSlot_{pluginManager_};
+  // Music and sounds; its streams read through the packages and raise
+  // "MUSIC_UPDATE" in the UI's script state.
+  AudioPlayer audio_;
+  GameAudio audioSlot_{audio_};
   ClientEnvironment environment_;
   CRVLogic logic_;
   ComponentService components_;
