@@ -80,9 +80,16 @@ class CVLGraphic : public CVLBaseObject {
   HRESULT SetRenderState(uint32_t state, uint32_t value);
   // 0 when the state cannot be read.
   uint32_t GetRenderState(uint32_t state);
-  // Binds the device texture of an engine texture (its untimed one) to
-  // stage 0, or unbinds with null. E_FAIL without a device.
+  // Binds a device texture to stage 0, or unbinds with null. E_FAIL without
+  // a device.
   HRESULT SetTexture(platform::gfx::ITexture* texture);
+  // Binds an engine texture (CVLTexture: its untimed device texture), or
+  // unbinds with null; a template so that the device holder needs nothing of
+  // the resource classes.
+  template <class EngineTexture>
+  HRESULT SetTexture(EngineTexture* texture) {
+    return SetTexture(texture ? texture->GetD3DTexture() : nullptr);
+  }
 
   platform::gfx::PresentParameters BuildPresentParameters() const;
 

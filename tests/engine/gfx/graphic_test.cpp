@@ -233,6 +233,15 @@ TEST_F(GraphicTest, ReleasingTheLastReferenceDropsTheDevice) {
   EXPECT_EQ(graphic.SetTexture(texture.get()), S_OK);
   EXPECT_EQ(graphic.SetTexture(nullptr), S_OK);
   EXPECT_EQ(log.calls.back(), "SetTexture 0 null");
+  // An engine texture binds its untimed device texture.
+  struct EngineTexture {
+    gfx::ITexture* device = nullptr;
+    gfx::ITexture* GetD3DTexture() const { return device; }
+  } engine{texture.get()};
+  EXPECT_EQ(graphic.SetTexture(&engine), S_OK);
+  EXPECT_EQ(log.calls.back(), "SetTexture 0 #1");
+  EXPECT_EQ(graphic.SetTexture(static_cast<EngineTexture*>(nullptr)), S_OK);
+  EXPECT_EQ(log.calls.back(), "SetTexture 0 null");
   texture.reset();
   EXPECT_EQ(graphic.Release(), 0);
   EXPECT_EQ(graphic.Device(), nullptr);
