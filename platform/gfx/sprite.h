@@ -6,7 +6,9 @@
 //
 // Positions are screen pixels (the object-space and billboard modes are not
 // offered). Vertices are moved by half a pixel as Direct3D's sprite does, so
-// an untransformed texel lands exactly on its pixel.
+// an untransformed texel lands exactly on its pixel. The sprite holds no
+// reference to the textures it batches (as with kSpriteDoNotAddRefTexture):
+// a texture drawn must live until the batch is sent or dropped.
 #pragma once
 #include <vector>
 
