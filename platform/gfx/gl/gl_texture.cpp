@@ -47,13 +47,13 @@ HRESULT GlTexture::Create(uint32_t width, uint32_t height, uint32_t levels, uint
   glTextureParameteri(name_, GL_TEXTURE_WRAP_T, GL_REPEAT);
   if (format == kFormatX8R8G8B8) glTextureParameteri(name_, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   if (glGetError() != GL_NO_ERROR) return E_OUTOFMEMORY;
-  // The levels start as zeros, like the bytes behind them.
+  // The levels start as zeros, like the bytes behind them: cleared on the GL
+  // side rather than sent, except compressed ones, which cannot be cleared.
   for (uint32_t level = 0; level < storage_.LevelCount(); ++level) {
-    if (IsBlockCompressed(format)) {
+    if (compressed) {
       UploadBlockLevel(level);
     } else {
-      const TextureStorage::Level& bytes = storage_.LevelAt(level);
-      UploadRect(level, Rect{0, 0, static_cast<int32_t>(bytes.width), static_cast<int32_t>(bytes.height)});
+      glClearTexImage(name_, static_cast<GLint>(level), GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     }
   }
   return S_OK;

@@ -5,8 +5,10 @@
 
 #include <cstring>
 
+#include "platform/gfx/dxt_decode.h"
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/gl/gl_texture.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
 
@@ -108,9 +110,14 @@ TEST_F(GlTextureTest, AlphaBlendsAndXrgbIsSampledOpaque) {
   ASSERT_EQ(device_->SetRenderState(kRsAlphaBlendEnable, 1), S_OK);
   ASSERT_EQ(device_->SetRenderState(kRsSrcBlend, 5), S_OK);   // source alpha
   ASSERT_EQ(device_->SetRenderState(kRsDestBlend, 6), S_OK);  // inverse source alpha
+  // A texture never written holds zeros: transparent black.
+  std::unique_ptr<ITexture> untouched;
+  ASSERT_EQ(device_->CreateTexture(8, 8, 0, 0, kFormatA8R8G8B8, kPoolManaged, untouched), S_OK);
   DrawAt(argb.get(), 0, 0, 8, 8);
   DrawAt(xrgb.get(), 16, 0, 8, 8);
+  DrawAt(untouched.get(), 32, 0, 8, 8);
   const Image image = ReadBack();
+  EXPECT_EQ(image.At(35, 3), 0xFF0000FFu);
   const Color blended = image.At(3, 3);
   EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), 0x80, 2);
   EXPECT_NEAR(static_cast<int>(blended & 0xFF), 0x7F, 2);
@@ -161,6 +168,37 @@ TEST_F(GlTextureTest, Dxt1BlocksDrawAsTheirColours) {
   const Image image = ReadBack();
   EXPECT_EQ(image.At(1, 1), 0xFFFF0000u);
   EXPECT_EQ(image.At(6, 2), 0xFF0000FFu);
+}
+
+// Blocks reach GL compressed where S3TC is available and decoded where not;
+// both hold the pixels our decoder gives (the driver's own decoding within
+// its rounding).
+TEST_F(GlTextureTest, BlockLevelsHoldTheDecodedPixelsWithOrWithoutS3tc) {
+  unsigned char blocks[3 * 16];
+  for (size_t i = 0; i < sizeof blocks; ++i) blocks[i] = static_cast<unsigned char>(i * 37 + 11);
+  const std::vector<uint32_t> expected = DecodeBlockLevel(kFormatDXT5, 12, 3, blocks, 48);
+  for (bool native : {true, false}) {
+    SCOPED_TRACE(native);
+    GlTexture texture(std::make_shared<TextureBindings>(), native);
+    ASSERT_EQ(texture.Create(12, 3, 1, 0, kFormatDXT5, kPoolManaged, kMaxTextureSize), S_OK);
+    LockedRect locked;
+    ASSERT_EQ(texture.LockRect(0, locked, nullptr, 0), S_OK);
+    ASSERT_EQ(locked.pitch, 48);
+    std::memcpy(locked.bits, blocks, sizeof blocks);
+    ASSERT_EQ(texture.UnlockRect(0), S_OK);
+    std::vector<uint32_t> pixels(12 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTextureImage(texture.Name(), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      static_cast<GLsizei>(pixels.size() * 4), pixels.data());
+    // Drivers round the interpolated colours their own way, within a step.
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int got = static_cast<int>(pixels[i] >> shift & 0xFF);
+        const int want = static_cast<int>(expected[i] >> shift & 0xFF);
+        ASSERT_NEAR(got, want, native ? 2 : 0) << i;
+      }
+    }
+  }
 }
 
 TEST_F(GlTextureTest, ChainsBindingsAndRefusals) {
