@@ -6,10 +6,14 @@
 namespace platform::gfx {
 namespace {
 
-// A page holds a few hundred glyphs of the font's size.
+// A page holds a few hundred glyphs of the font's size, but never more than
+// 16 MB: glyphs of huge fonts (sizes come from scripts) take pages of their
+// own, and one larger than a page is not drawn.
+constexpr uint32_t kLargestPage = 2048;
+
 uint32_t PageSizeFor(int32_t pixelsPerEm) {
   uint32_t size = 256;
-  while (size < kMaxTextureSize && size < static_cast<uint32_t>(pixelsPerEm) * 16) size *= 2;
+  while (size < kLargestPage && size < static_cast<uint32_t>(pixelsPerEm) * 16) size *= 2;
   return size;
 }
 

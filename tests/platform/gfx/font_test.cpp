@@ -73,6 +73,12 @@ TEST_F(FontTest, CreationMetricsAndPreloading) {
   desc.height = 100000;  // from a script: refused rather than rasterised
   EXPECT_EQ(Font::Create(*device, desc, huge), E_INVALIDARG);
   EXPECT_EQ(huge, nullptr);
+  // The largest size allowed still keeps its atlas pages at 16 MB.
+  desc.height = -2048;
+  ASSERT_EQ(Font::Create(*device, desc, huge), S_OK);
+  Rect r{0, 0, 4096, 4096};
+  huge->DrawText(nullptr, u"中", 1, &r, 0, 0xFFFFFFFF);
+  EXPECT_LE(huge->Atlas().PageSize(), 2048u);
 }
 
 TEST_F(FontTest, AlignmentFlagsPlaceTheText) {
@@ -149,4 +155,25 @@ TEST_F(FontTest, TextIsShapedOncePerStringAndDrawnThroughTheGivenSprite) {
   ASSERT_EQ(sprite.End(), S_OK);
   EXPECT_EQ(sprite.Batches(), 1u);
   EXPECT_EQ(device->drawnVertices.size(), 3u * 6u * 6u);  // 6 glyphs a frame, 6 vertices each
+}
+
+TEST_F(FontTest, AFullAtlasPageOpensAnother) {
+  FontDesc desc;
+  desc.height = -64;  // 64-pixel ideographs: a 1024 x 1024 page holds about 225
+  desc.faceName = u"宋体";
+  std::unique_ptr<Font> large;
+  ASSERT_EQ(Font::Create(*device, desc, large), S_OK);
+  std::u16string text;
+  for (char16_t c = 0x4E00; c < 0x4E00 + 400; ++c) text.push_back(c);
+  ASSERT_EQ(large->PreloadText(text.c_str(), static_cast<int32_t>(text.size())), S_OK);
+  EXPECT_GE(large->Atlas().PageCount(), 2u);
+
+  // Drawn, every ideograph shows, batched by page.
+  Sprite sprite(*device);
+  ASSERT_EQ(sprite.Begin(kSpriteAlphaBlend), S_OK);
+  Rect r{0, 0, 100000, 100};
+  large->DrawText(&sprite, text.c_str(), static_cast<int32_t>(text.size()), &r, kDtNoClip, 0xFFFFFFFF);
+  ASSERT_EQ(sprite.End(), S_OK);
+  EXPECT_EQ(device->drawnVertices.size(), text.size() * 6);
+  EXPECT_GE(sprite.Batches(), 2u);
 }
