@@ -14,6 +14,7 @@
 
 #include "platform/gfx/buffer.h"
 #include "platform/gfx/fvf.h"
+#include "platform/gfx/matrix.h"
 #include "platform/gfx/texture.h"
 #include "platform/gfx/types.h"
 
@@ -117,6 +118,26 @@ class IDevice {
   virtual HRESULT GetTextureStageState(uint32_t stage, uint32_t type, uint32_t& value) = 0;
   virtual HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) = 0;
   virtual HRESULT GetSamplerState(uint32_t sampler, uint32_t type, uint32_t& value) = 0;
+
+  // ---- Transforms and indexed drawing: the fixed-function path (fixed_function.h) ----
+
+  // The view (kTsView), the projection (kTsProjection) and the world
+  // matrices kTsWorld + n (n < 256) of indexed vertex blending.
+  virtual HRESULT SetTransform(uint32_t state, const Matrix& matrix) = 0;
+  virtual HRESULT GetTransform(uint32_t state, Matrix& matrix) = 0;
+  // Draws an indexed triangle list from stream 0 and the indices with the
+  // FVF set (an untransformed position, with or without blend weights and
+  // byte-sized blend indices; normal, diffuse colour and texture
+  // coordinates optional). Each position goes through its blended world
+  // matrices (kRsVertexBlend weights; kRsIndexedVertexBlendEnable picks them
+  // by the vertex's indices), then the view and the projection. Stage 0
+  // combines the texture, the diffuse colour, the texture factor and its
+  // constant by its colour and alpha operations; lighting is not applied.
+  // kInvalidCall when a buffer is missing or an index, plus the base vertex,
+  // falls outside the vertex buffer.
+  virtual HRESULT DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVertexIndex,
+                                       uint32_t minVertexIndex, uint32_t numVertices, uint32_t startIndex,
+                                       uint32_t primitiveCount) = 0;
 };
 
 // The Direct3D object: checks what the adapter can do and creates devices.

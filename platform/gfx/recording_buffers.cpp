@@ -110,4 +110,24 @@ HRESULT RecordingDevice::GetSamplerState(uint32_t sampler, uint32_t type, uint32
   return stageStates_.GetSampler(sampler, type, value);
 }
 
+HRESULT RecordingDevice::SetTransform(uint32_t state, const Matrix& matrix) {
+  Record("SetTransform " + std::to_string(state));
+  return transforms_.Set(state, matrix);
+}
+
+HRESULT RecordingDevice::GetTransform(uint32_t state, Matrix& matrix) {
+  return transforms_.Get(state, matrix);
+}
+
+HRESULT RecordingDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVertexIndex,
+                                              uint32_t minVertexIndex, uint32_t numVertices,
+                                              uint32_t startIndex, uint32_t primitiveCount) {
+  Record("DrawIndexedPrimitive " + std::to_string(primitiveType) + " " + std::to_string(baseVertexIndex) +
+         " " + std::to_string(startIndex) + " " + std::to_string(primitiveCount) + " " +
+         BufferName("vb", buffers_->stream) + " " + BufferName("ib", buffers_->indices));
+  VertexLayout layout;
+  if (!DescribeVertexFormat(fvf_, layout)) return kInvalidCall;
+  return CheckIndexedDraw(*buffers_, layout, primitiveType, baseVertexIndex, startIndex, primitiveCount);
+}
+
 }  // namespace platform::gfx

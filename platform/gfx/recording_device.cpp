@@ -95,6 +95,7 @@ HRESULT RecordingDevice::Reset(const PresentParameters& parameters) {
   inScene_ = false;
   states_.ResetToDefaults(parameters.enableAutoDepthStencil);
   stageStates_.ResetToDefaults();
+  transforms_.ResetToDefaults();
   ResizeBackBuffer();
   return S_OK;
 }

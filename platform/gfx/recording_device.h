@@ -10,6 +10,7 @@
 
 #include "platform/gfx/buffer_storage.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/fixed_function.h"
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
 #include "platform/gfx/texture_bindings.h"
@@ -98,6 +99,10 @@ class RecordingDevice final : public IDevice {
   HRESULT GetTextureStageState(uint32_t stage, uint32_t type, uint32_t& value) override;
   HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) override;
   HRESULT GetSamplerState(uint32_t sampler, uint32_t type, uint32_t& value) override;
+  HRESULT SetTransform(uint32_t state, const Matrix& matrix) override;
+  HRESULT GetTransform(uint32_t state, Matrix& matrix) override;
+  HRESULT DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVertexIndex, uint32_t minVertexIndex,
+                               uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) override;
 
   // Textures of this device not yet destroyed.
   uint32_t LiveTextures() const { return bindings_->live; }
@@ -134,6 +139,7 @@ class RecordingDevice final : public IDevice {
   std::shared_ptr<BufferBindings> buffers_ = std::make_shared<BufferBindings>();
   uint32_t bufferSerial_ = 0;
   StageStateTable stageStates_;
+  TransformTable transforms_;
 };
 
 // A buffer of the recording device; the log names it by its serial number

@@ -1,6 +1,7 @@
 // The OpenGL device's vertex and index buffers and their bindings.
 #include "platform/gfx/gl/gl_buffer.h"
 #include "platform/gfx/gl/gl_device.h"
+#include "platform/gfx/gl/gl_texture.h"
 
 namespace platform::gfx {
 
@@ -50,6 +51,50 @@ HRESULT GlDevice::SetIndices(IIndexBuffer* buffer) {
 HRESULT GlDevice::GetIndices(IIndexBuffer*& buffer) {
   buffer = buffers_->indices;
   return S_OK;
+}
+
+HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVertexIndex,
+                                       uint32_t minVertexIndex, uint32_t numVertices, uint32_t startIndex,
+                                       uint32_t primitiveCount) {
+  VertexLayout layout;
+  if (!DescribeVertexFormat(fvf_, layout)) return kInvalidCall;
+  const HRESULT hr =
+      CheckIndexedDraw(*buffers_, layout, primitiveType, baseVertexIndex, startIndex, primitiveCount);
+  if (Failed(hr)) return hr;
+  if (!fixedFunctionDraw_) fixedFunctionDraw_ = std::make_unique<GlFixedFunctionDraw>();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  ApplyDrawStates();
+  ApplyCulling();
+  const auto* vertices = static_cast<GlBuffer<IVertexBuffer>*>(buffers_->stream);
+  const auto* indices = static_cast<GlBuffer<IIndexBuffer>*>(buffers_->indices);
+  const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
+  GlFixedFunctionDraw::Input input{&layout,
+                                   vertices->Name(),
+                                   buffers_->streamOffset,
+                                   buffers_->streamStride,
+                                   indices->Name(),
+                                   indices->Storage().Desc().format == kFormatIndex32,
+                                   baseVertexIndex,
+                                   startIndex,
+                                   primitiveCount * 3,
+                                   texture ? texture->Name() : 0};
+  const HRESULT drawn = fixedFunctionDraw_->Draw(input, transforms_, states_, stageStates_);
+  glDisable(GL_CULL_FACE);
+  return drawn;
+}
+
+void GlDevice::ApplyCulling() {
+  uint32_t mode = 0;
+  states_.Get(kRsCullMode, mode);
+  if (mode != kCullClockwise && mode != kCullCounterClockwise) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  // Rows count from the top here, which turns the sense of winding GL sees:
+  // what Direct3D calls clockwise on screen is GL's counter-clockwise.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glCullFace(mode == kCullCounterClockwise ? GL_FRONT : GL_BACK);
 }
 
 }  // namespace platform::gfx

@@ -74,6 +74,7 @@ GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, GlDriver::WindowMo
 GlDevice::~GlDevice() {
   SDL_GL_MakeCurrent(window_, context_);
   transformedDraw_.reset();
+  fixedFunctionDraw_.reset();
   bindings_->deviceAlive = false;
   buffers_->deviceAlive = false;
   DestroyBackBuffer();
@@ -127,6 +128,7 @@ HRESULT GlDevice::ApplyParameters(const PresentParameters& parameters) {
   if (Failed(hr)) return hr;
   states_.ResetToDefaults(parameters_.enableAutoDepthStencil);
   stageStates_.ResetToDefaults();
+  transforms_.ResetToDefaults();
   viewport_ = Viewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0.0f, 1.0f};
   scissor_ = Rect{0, 0, static_cast<int32_t>(parameters_.backBufferWidth),
                   static_cast<int32_t>(parameters_.backBufferHeight)};

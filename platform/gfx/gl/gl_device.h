@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "platform/gfx/buffer_storage.h"
+#include "platform/gfx/fixed_function.h"
 #include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/gl/gl_fixed_function_draw.h"
 #include "platform/gfx/gl/gl_transformed_draw.h"
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
@@ -74,6 +76,12 @@ class GlDevice final : public IDevice {
   HRESULT GetSamplerState(uint32_t sampler, uint32_t type, uint32_t& value) override {
     return stageStates_.GetSampler(sampler, type, value);
   }
+  HRESULT SetTransform(uint32_t state, const Matrix& matrix) override {
+    return transforms_.Set(state, matrix);
+  }
+  HRESULT GetTransform(uint32_t state, Matrix& matrix) override { return transforms_.Get(state, matrix); }
+  HRESULT DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVertexIndex, uint32_t minVertexIndex,
+                               uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) override;
 
   // Whether DXT levels stay compressed on the GL side (S3TC available).
   bool HasNativeBlockCompression() const { return nativeBlockCompression_; }
@@ -88,6 +96,10 @@ class GlDevice final : public IDevice {
   void ApplyViewport();
   // The blend and depth render states for a draw.
   void ApplyDrawStates();
+  // The cull mode for a draw of untransformed triangles.
+  void ApplyCulling();
+  static constexpr uint32_t kCullClockwise = 2;
+  static constexpr uint32_t kCullCounterClockwise = 3;
 
   SDL_Window* window_;
   SDL_GLContext context_;
@@ -113,6 +125,8 @@ class GlDevice final : public IDevice {
   std::unique_ptr<GlTransformedDraw> transformedDraw_;
   std::shared_ptr<BufferBindings> buffers_ = std::make_shared<BufferBindings>();
   StageStateTable stageStates_;
+  TransformTable transforms_;
+  std::unique_ptr<GlFixedFunctionDraw> fixedFunctionDraw_;
 };
 
 }  // namespace platform::gfx

@@ -6,9 +6,11 @@
 
 #include <cstring>
 
+#include "platform/gfx/fixed_function.h"
 #include "platform/gfx/gl/gl_buffer.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/recording_device.h"
+#include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
 
 using namespace platform::gfx;
@@ -146,3 +148,96 @@ INSTANTIATE_TEST_SUITE_P(Devices, BufferTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "OpenGL" : "Recording"; });
 
 }  // namespace
+
+namespace {
+
+// A blended vertex of the merged model format (FVF 0x111C).
+struct BlendedVertex {
+  float position[3];
+  float weights[3];
+  uint8_t indices[4];
+  float normal[3];
+  float uv[2];
+};
+
+class FixedFunctionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    PrepareWindowAttributes();
+    window_ = SDL_CreateWindow("draw", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    PresentParameters p;
+    p.backBufferWidth = p.backBufferHeight = 64;
+    ASSERT_EQ(driver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, p, device_), S_OK);
+  }
+  void TearDown() override {
+    device_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  GlDriver driver_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<IDevice> device_;
+};
+
+}  // namespace
+
+TEST_F(FixedFunctionTest, BlendsThroughIndexedWorldMatricesAndCullsCounterClockwise) {
+  // One triangle, clockwise on screen, in clip space (identity view and
+  // projection); every vertex hangs from world matrix 5 with weight 1.
+  const BlendedVertex triangle[3] = {{{-0.5f, -0.5f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}},
+                                     {{-0.5f, 0.5f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}},
+                                     {{0.5f, 0.5f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}}};
+  const uint16_t indices[3] = {0, 1, 2};
+  std::unique_ptr<IVertexBuffer> vertices;
+  std::unique_ptr<IIndexBuffer> index;
+  ASSERT_EQ(device_->CreateVertexBuffer(sizeof triangle, kUsageWriteOnly, 0, kPoolManaged, vertices), S_OK);
+  ASSERT_EQ(device_->CreateIndexBuffer(sizeof indices, kUsageWriteOnly, kFormatIndex16, kPoolManaged, index),
+            S_OK);
+  void* data = nullptr;
+  ASSERT_EQ(vertices->Lock(0, 0, &data, 0), S_OK);
+  std::memcpy(data, triangle, sizeof triangle);
+  ASSERT_EQ(vertices->Unlock(), S_OK);
+  ASSERT_EQ(index->Lock(0, 0, &data, 0), S_OK);
+  std::memcpy(data, indices, sizeof indices);
+  ASSERT_EQ(index->Unlock(), S_OK);
+
+  Matrix moveRight;  // +0.25 on x: 8 pixels of 64
+  moveRight.m[3][0] = 0.25f;
+  ASSERT_EQ(device_->SetTransform(kTsWorld + 5, moveRight), S_OK);
+  EXPECT_EQ(device_->SetTransform(kTsWorld + 256, moveRight), kInvalidCall);
+  ASSERT_EQ(device_->SetRenderState(kRsIndexedVertexBlendEnable, 1), S_OK);
+  ASSERT_EQ(device_->SetRenderState(kRsVertexBlend, 3), S_OK);
+  ASSERT_EQ(device_->SetRenderState(kRsLighting, 0), S_OK);
+  ASSERT_EQ(device_->SetTextureStageState(0, kTssColorOp, kTopSelectArg1), S_OK);
+  ASSERT_EQ(device_->SetTextureStageState(0, kTssColorArg1, kTaConstant), S_OK);
+  ASSERT_EQ(device_->SetTextureStageState(0, kTssConstant, 0xFFFF0000u), S_OK);
+  ASSERT_EQ(device_->SetFVF(0x111C), S_OK);
+  ASSERT_EQ(device_->SetStreamSource(0, vertices.get(), 0, sizeof(BlendedVertex)), S_OK);
+  ASSERT_EQ(device_->SetIndices(index.get()), S_OK);
+
+  auto drawWithCull = [&](uint32_t cull) {
+    Image image;
+    EXPECT_EQ(device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0), S_OK);
+    EXPECT_EQ(device_->SetRenderState(kRsCullMode, cull), S_OK);
+    EXPECT_EQ(device_->BeginScene(), S_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, 0, 0, 3, 0, 1), S_OK);
+    EXPECT_EQ(device_->EndScene(), S_OK);
+    EXPECT_EQ(device_->ReadBackBuffer(image), S_OK);
+    return image;
+  };
+  const Image shown = drawWithCull(3);  // counter-clockwise culled: this one stays
+  // The upper-left half of the square from (16, 16) to (48, 48), moved 8 right.
+  EXPECT_EQ(shown.At(28, 20), 0xFFFF0000u);
+  EXPECT_EQ(shown.At(20, 20), 0xFF000000u);            // left of it, where it would be unmoved
+  EXPECT_EQ(shown.At(50, 40), 0xFF000000u);            // below the diagonal
+  EXPECT_EQ(drawWithCull(2).At(28, 20), 0xFF000000u);  // clockwise culled
+  EXPECT_EQ(drawWithCull(1).At(28, 20), 0xFFFF0000u);
+
+  // Indexes past the vertices, or past the index buffer, are refused.
+  EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, 1, 0, 3, 0, 1), kInvalidCall);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, 0, 0, 3, 1, 1), kInvalidCall);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, -1, 0, 3, 0, 1), kInvalidCall);
+}
