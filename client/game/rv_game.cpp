@@ -15,6 +15,7 @@
 #include "engine/core/texts.h"
 #include "engine/file/mounted_packages.h"
 #include "engine/http/user_agent.h"
+#include "engine/image/image_job.h"
 #include "engine/model/qmx_model.h"
 #include "engine/resource/texture/texture.h"
 #include "engine/window/main_window.h"
@@ -64,6 +65,7 @@ CRVGame::CRVGame(platform::Clock& clock)
   Subsystems().ui = &uiSlot_;
   audio_.SetEvents(&pluginManager_);
   Subsystems().audio = &audioSlot_;
+  Subsystems().runImageJob = &RunImageJobRecord;
   // Scripts are read the way every engine file is: packages first, then disk.
   pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {
     FileBuffer buffer;
