@@ -2,6 +2,7 @@
 // directory): reads "config.vlp", mounts "Content.vlp", opens the main
 // window, runs the game thread and the workers, and pumps the window's
 // messages until the window closes. SIGINT and SIGTERM close the window.
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -43,6 +44,18 @@ int Run(int argc, char** argv) {
     std::fflush(stdout);
   });
 
+  // Taken from the start, so a signal during a start-up message box ends the
+  // client; one that comes before the window exists closes it once it does.
+  std::atomic<bool> stopAsked{false};
+  stopSignals.Start([&window, &stopAsked] {
+    stopAsked.store(true, std::memory_order_release);
+    window.Post(VL3D::Game::WMU_STOP, 0, 0);
+  });
+  // The watcher ends before what it uses goes, on every way out.
+  struct WatcherEndsFirst {
+    Orvine::StopSignals& signals;
+    ~WatcherEndsFirst() { signals.Stop(); }
+  } watcherEndsFirst{stopSignals};
   if (g_game.Startup(kClassName, kTitle, argc, argv) != S_OK) {
     g_game.ShowMessage(VL3D::Texts::kInitDataFailed, VL3D::Texts::kError);
     return 1;
@@ -51,11 +64,9 @@ int Run(int argc, char** argv) {
     g_game.ShowMessage(VL3D::Texts::kRunFailed, VL3D::Texts::kError);
     return 1;
   }
-  stopSignals.Start([&window] { window.Post(VL3D::Game::WMU_STOP, 0, 0); });
+  if (stopAsked.load(std::memory_order_acquire)) window.Post(VL3D::Game::WMU_STOP, 0, 0);
   // Returns once the window is closed and the game thread has ended.
-  const int code = window.RunMessageLoop();
-  stopSignals.Stop();
-  return code;
+  return window.RunMessageLoop();
 }
 
 }  // namespace

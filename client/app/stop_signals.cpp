@@ -3,7 +3,11 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <system_error>
+
+#include "platform/window/message_box_state.h"
 
 namespace Orvine {
 namespace {
@@ -14,6 +18,18 @@ sigset_t StopSet() {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   return set;
+}
+
+// The signal's own default action, on this thread: the process ends as
+// killed by it (a box's process goes with it).
+[[noreturn]] void EndBySignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
 }
 
 }  // namespace
@@ -57,6 +73,7 @@ void StopSignals::Watch() {
     int signal = 0;
     if (sigwait(&set, &signal) != 0) continue;
     if (ending_.load(std::memory_order_acquire)) return;
+    if (platform::window::MessageBoxShowing()) EndBySignal(signal);
     if (onStop_) onStop_();
   }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/window/message_box_state.h"
+
 namespace platform::window {
 
 namespace {
@@ -84,9 +86,12 @@ void MainWindow::ShowBox(const std::string& text, const std::string& title) {
     shower_(text, title);
     return;
   }
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_) != 0) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-  }
+  // Standard error first: it reaches a terminal or a log whether or not a
+  // box can be shown (without a display SDL may report a box it never showed).
+  std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  if (!DisplayAvailable()) return;
+  MessageBoxUp up;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
 }
 
 int MainWindow::Run() {

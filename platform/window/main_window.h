@@ -59,6 +59,7 @@ class MainWindow {
   bool Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
   // Any thread; returns when the box was closed (at once when the window is
   // closing). Before the window exists the box has no owner. UTF-8 texts.
+  // The text goes to standard error too, and only there without a display.
   void ShowMessageBox(const std::string& text, const std::string& title);
   // Any thread: runs call on the window's thread and waits for it (at once
   // on that thread, or before the window exists). False when the window was

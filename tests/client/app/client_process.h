@@ -1,5 +1,6 @@
 // The built client run as a child process in a program folder of the test's
-// own, on SDL's offscreen driver, with its standard output read back.
+// own, on SDL's offscreen driver (or on a display the test names), with its
+// standard output and standard error read back together.
 #pragma once
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -17,16 +19,19 @@ namespace orv::test {
 
 class ClientProcess {
  public:
-  // Starts ORV_BINARY_DIR/client/app/Orvine in folder.
-  explicit ClientProcess(const std::string& folder) {
+  // Starts ORV_BINARY_DIR/client/app/Orvine in folder; with a display
+  // (":N") on SDL's own choice of driver there.
+  explicit ClientProcess(const std::string& folder, const std::string& display = "") {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
+    env.push_back(display.empty() ? "SDL_VIDEODRIVER=offscreen" : "DISPLAY=" + display);
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
       if (entry.rfind("SDL_", 0) != 0 && entry.rfind("DISPLAY=", 0) != 0) env.push_back(entry);
@@ -61,6 +66,22 @@ class ClientProcess {
       if (std::chrono::steady_clock::now() > until || !ReadSome(200)) return false;
     }
     return true;
+  }
+  pid_t Pid() const { return pid_; }
+
+  // Waits at most limitSeconds for the process to end; false while it runs.
+  bool WaitFor(int limitSeconds, int& status) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        while (ReadSome(0)) {
+        }
+        return true;
+      }
+      if (!ReadSome(50)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
   // Waits for the process to end; its wait status.
   int Wait() {
