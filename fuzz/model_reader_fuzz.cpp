@@ -1,11 +1,15 @@
-// Model files: read the bytes as a model. Whatever is read must fit in the
-// bytes it came from: no list can hold more records than the file has room
-// for, and layers stay within their limit.
+// Model files: read the bytes as a model, then merge its geosets, build its
+// node tree and evaluate its bones' tracks, as a load does. Whatever is read
+// must fit in the bytes it came from, merged indexes must name merged
+// vertices and node links must name entries.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/model/geoset_merge.h"
 #include "engine/model/model_reader.h"
+#include "engine/model/node_table.h"
+#include "engine/model/track_interpolation.h"
 
 namespace {
 
@@ -42,5 +46,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& emitter : model.particleEmitters) used += TrackBytes(emitter.tracks);
   Check(used <= size);
+
+  const VL3D::Qmx::MergedGeometry merged = VL3D::Qmx::MergeGeosets(model, VL3D::Qmx::ObjectCount(model));
+  for (const auto& range : merged.geosets) {
+    for (uint32_t i = 0; i < range.triangleCount * 3; ++i) {
+      Check(range.vertexBase + merged.indices[range.indexBase + i] < merged.vertices.size());
+    }
+  }
+  const VL3D::Qmx::NodeTable nodes = VL3D::Qmx::BuildNodeTable(model);
+  for (const auto& entry : nodes.entries) {
+    for (int32_t link :
+         {entry.parent, entry.firstChild, entry.lastChild, entry.previousSibling, entry.nextSibling}) {
+      Check(link >= -1 && link < static_cast<int32_t>(nodes.Count()));
+    }
+    // Every chain of parents reaches the root.
+    int32_t at = entry.parent;
+    for (uint32_t steps = 0; at > 0; ++steps) {
+      Check(steps <= nodes.Count());
+      at = nodes.entries[at].parent;
+    }
+  }
+  float value[4];
+  for (const auto& bone : model.bones) {
+    for (const auto& track : bone.node.tracks) {
+      for (uint32_t frame : {0u, 100u, 0xFFFFFFFFu})
+        VL3D::Qmx::InterpolateTrack(track, frame, 0, 1000, value);
+    }
+  }
   return 0;
 }

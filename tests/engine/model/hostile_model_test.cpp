@@ -3,7 +3,10 @@
 // a byte outside the file (checked under ASan and UBSan) and in bounded time.
 #include <gtest/gtest.h>
 
+#include "engine/model/geoset_merge.h"
 #include "engine/model/model_reader.h"
+#include "engine/model/node_table.h"
+#include "engine/model/track_interpolation.h"
 #include "tests/engine/model/model_bytes.h"
 #include "tools/model-builder/model_parts.h"
 #include "tools/model-builder/model_writer.h"
@@ -29,6 +32,31 @@ void ExpectBounded(const ModelData& model, size_t fileSize) {
   EXPECT_LE(keys * 8 + vertices, fileSize);
 }
 
+// What a load computes from the records stays inside them: merged indexes
+// name merged vertices, node links name entries, and every track gives a
+// value or none without reading past its keys.
+void ExpectSoundDerivedData(const ModelData& model) {
+  const MergedGeometry merged = MergeGeosets(model, ObjectCount(model));
+  for (const GeosetRange& range : merged.geosets) {
+    for (uint32_t i = 0; i < range.triangleCount * 3; ++i) {
+      EXPECT_LT(range.vertexBase + merged.indices[range.indexBase + i], merged.vertices.size());
+    }
+  }
+  const NodeTable nodes = BuildNodeTable(model);
+  for (const NodeEntry& e : nodes.entries) {
+    for (int32_t link : {e.parent, e.firstChild, e.lastChild, e.previousSibling, e.nextSibling}) {
+      EXPECT_LT(link, int32_t(nodes.Count()));
+      EXPECT_GE(link, -1);
+    }
+  }
+  float out[4];
+  for (const Bone& bone : model.bones) {
+    for (const Track& track : bone.node.tracks) {
+      for (uint32_t frame : {0u, 500u, 1000u, 0xFFFFFFFFu}) InterpolateTrack(track, frame, 0, 1000, out);
+    }
+  }
+}
+
 }  // namespace
 
 TEST(HostileModel, EveryPrefixReadsInBounds) {
@@ -40,6 +68,7 @@ TEST(HostileModel, EveryPrefixReadsInBounds) {
     const HRESULT hr = ReadModel(prefix, model);
     EXPECT_EQ(hr, n < 65 ? E_FAIL : S_OK) << n;
     ExpectBounded(model, n);
+    ExpectSoundDerivedData(model);
   }
 }
 
@@ -53,6 +82,7 @@ TEST(HostileModel, EveryWordCorruptedReadsInBounds) {
       ModelData model;
       ReadModel(corrupt, model);
       ExpectBounded(model, corrupt.size());
+      ExpectSoundDerivedData(model);
       if (::testing::Test::HasFailure()) FAIL() << "offset " << at << " value " << value;
     }
   }

@@ -77,7 +77,7 @@ TEST(ModelDescription, EveryStatementReadsBack) {
   EXPECT_EQ(read.helpers[0].node.parentId, 0);
   EXPECT_EQ(read.attachments[0].path, "Effects\\Seat.mdx");
   EXPECT_EQ(read.attachments[0].node.name, "attach_haunch");
-  EXPECT_EQ(read.pivots.size(), 6u);  // the collision shapes have theirs too
+  EXPECT_EQ(read.pivots.size(), 6u);               // the collision shapes have theirs too
   EXPECT_EQ(read.pivots[3], (Vector3{0, 20, 0}));  // the box's centre
   EXPECT_EQ(read.pivots[1], (Vector3{0, 40, 20}));
   ASSERT_EQ(read.collisionShapes.size(), 3u);
