@@ -34,16 +34,6 @@ struct HashB {
     h = (h + c) * 1025;
     h ^= ShiftRightArithmetic(h, 6);
   }
-  // The same step given c x 1025, as (h << 10) + (h + c x 1025): the shift
-  // and the first addition run side by side, so the running word waits four
-  // steps per character instead of five. The empty asm keeps the compiler from
-  // folding it back into (h + c) x 1025.
-  void StepScaled(uint32_t c1025) {
-    uint32_t sum = h + c1025;
-    asm("" : "+r"(sum));
-    h = (h << 10) + sum;
-    h ^= ShiftRightArithmetic(h, 6);
-  }
   uint32_t Finish() const {
     uint32_t f = h * 9;
     f ^= ShiftRightArithmetic(f, 11);
@@ -81,16 +71,12 @@ uint32_t PackageNameHashC(std::string_view path) {
 
 namespace {
 
-// Every byte folded and sign-extended, and that times 1025, looked up rather
-// than computed: the look-ups stay off the running words' chains.
+// Every byte folded and sign-extended, looked up rather than computed: the
+// look-up stays off the running words' chains.
 struct FoldedBytes {
   uint32_t folded[256];
-  uint32_t times1025[256];
-  constexpr FoldedBytes() : folded(), times1025() {
-    for (int i = 0; i < 256; ++i) {
-      folded[i] = Char(static_cast<char>(i));
-      times1025[i] = folded[i] * 1025;
-    }
+  constexpr FoldedBytes() : folded() {
+    for (int i = 0; i < 256; ++i) folded[i] = Char(static_cast<char>(i));
   }
 };
 constexpr FoldedBytes kFoldedBytes;
@@ -101,12 +87,11 @@ PackageNameHashes PackageHashName(std::string_view path) {
   HashA a;
   HashB b;
   HashC c(path.size());
-#pragma GCC unroll 4
   for (char ch : path) {
     const uint8_t byte = static_cast<uint8_t>(ch);
     const uint32_t folded = kFoldedBytes.folded[byte];
     a.Step(folded);
-    b.StepScaled(kFoldedBytes.times1025[byte]);
+    b.Step(folded);
     c.Step(folded);
   }
   return {a.Finish(), b.Finish(), c.Finish()};
