@@ -21,15 +21,6 @@ bool Within(float value, float tolerance) {
 
 }  // namespace
 
-void UnitModel::ModelSyncFromPhysics() {
-  UnitCharacter* character = Character();
-  if (character == nullptr) return;
-  Vector3 position = FromPhysics(character->BodyPosition());
-  position.y -= character->Keep().verticalOffset;
-  SetPosition(position);
-  UpdateTransform();
-}
-
 void CVLUnit::TellDispatcher(Tell what, int32_t start) {
   if (dispatcher_ == nullptr) return;
   const Vector3 position = Position();

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/model/instance/model.h"
 #include "engine/physics/unit_character.h"
 #include "engine/unit/unit_dispatcher.h"
 #include "engine/unit/unit_model.h"
@@ -36,12 +37,12 @@ inline constexpr int32_t kUnitGraceFrames = 5;
 // Seconds in the air, outside a jump, before the unit counts as airborne.
 inline constexpr float kUnitFallTime = 1.0f;
 
-class CVLUnit : public UnitModel {
+class CVLUnit : public CVLModel {
  public:
   CVLUnit() = default;
 
-  virtual void Update(float dt, const Matrix& view, int32_t animate, int32_t effects);
-  virtual void UpdateMovement(float dt);
+  void Update(float dt, const Matrix& view, int32_t animate, int32_t effects) override;
+  void UpdateMovement(float dt) override;
   virtual void SyncFromPhysics(float dt);
 
   virtual int32_t WalkForward();
