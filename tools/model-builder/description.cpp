@@ -15,7 +15,7 @@ constexpr uint32_t kTwoSidedShading = 0x10;
 // The statement being parsed and the model it adds to.
 class Parser {
  public:
-  explicit Parser(ModelData& model) : m_(model) {}
+  Parser(ModelData& model, std::vector<TextureFile>* textures) : m_(model), textureFiles_(textures) {}
 
   bool Statement(std::istringstream& in) {
     std::string word;
@@ -39,6 +39,12 @@ class Parser {
   bool Fail(std::string message) {
     error_ = std::move(message);
     return false;
+  }
+  static bool Colour(const std::string& text, uint32_t& colour) {
+    if (text.size() != 8 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      return false;
+    colour = static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+    return true;
   }
   static bool Point(std::istringstream& in, Vector3& p) { return static_cast<bool>(in >> p.x >> p.y >> p.z); }
   // "group <g>" at the end of a geometry statement, if any.
@@ -81,8 +87,30 @@ class Parser {
 
   bool Texture(std::istringstream& in) {
     TextureRecord t;
-    if (!(in >> t.fileName)) return Fail("texture <file name> [flags]");
-    in >> t.flags;
+    if (!(in >> t.fileName)) return Fail("texture <file name> [flags] [colour <AARRGGBB> [<AARRGGBB>]]");
+    std::string word;
+    if (in >> word && word != "colour") {
+      try {
+        t.flags = static_cast<uint32_t>(std::stoul(word));
+      } catch (...) {
+        return Fail("texture flags: a number");
+      }
+      word.clear();
+      in >> word;
+    }
+    if (word == "colour") {
+      TextureFile file{t.fileName};
+      std::string first, second;
+      if (!(in >> first) || !Colour(first, file.colour))
+        return Fail("texture colour: AARRGGBB in hexadecimal");
+      if (in >> second) {
+        if (!Colour(second, file.secondColour)) return Fail("texture colour: AARRGGBB in hexadecimal");
+        file.checker = true;
+      }
+      if (textureFiles_) textureFiles_->push_back(file);
+    } else if (!word.empty()) {
+      return Fail("texture <file name> [flags] [colour <AARRGGBB> [<AARRGGBB>]]");
+    }
     m_.texturesTaken = true;
     m_.textures.push_back(t);
     return true;
@@ -238,15 +266,18 @@ class Parser {
   }
 
   ModelData& m_;
+  std::vector<TextureFile>* textureFiles_;
   TrackList* tracks_ = nullptr;
   std::string error_;
 };
 
 }  // namespace
 
-bool ParseDescription(std::string_view text, ModelData& model, std::string& error) {
+bool ParseDescription(std::string_view text, ModelData& model, std::string& error,
+                      std::vector<TextureFile>* textures) {
   model = ModelData{};
-  Parser parser(model);
+  if (textures) textures->clear();
+  Parser parser(model, textures);
   std::istringstream lines{std::string(text)};
   int number = 0;
   for (std::string line; std::getline(lines, line);) {

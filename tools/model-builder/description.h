@@ -5,7 +5,8 @@
 //
 //   model <name> <bounds radius>
 //   sequence <name> <start> <end> [once] [speed <units per second>]
-//   texture <file name> [flags]
+//   texture <file name> [flags] [colour <AARRGGBB> [<AARRGGBB>]]  a file made
+//                                            of one colour, or a checker of two
 //   material <texture id> [filter <mode>] [alpha <a>] [twosided]
 //   geoset <material id>                     starts a geoset
 //   box <x0 y0 z0> <x1 y1 z1> [group <g>]    outward faces, in matrix group g
@@ -26,11 +27,15 @@
 #include <string_view>
 
 #include "engine/model/records.h"
+#include "tools/model-builder/dds_writer.h"
 
 namespace VL3D::ModelBuilder {
 
 // Parses a description into a model; false with a message naming the line
 // on the first statement it cannot read.
-bool ParseDescription(std::string_view text, Qmx::ModelData& model, std::string& error);
+// Textures given a colour are added to textures, when given, to be written
+// beside the model.
+bool ParseDescription(std::string_view text, Qmx::ModelData& model, std::string& error,
+                      std::vector<TextureFile>* textures = nullptr);
 
 }  // namespace VL3D::ModelBuilder

@@ -1,7 +1,10 @@
 // orv-model-builder: writes model files.
-//   orv-model-builder <description.txt> <out.mdx>   a model from a description
+//   orv-model-builder <description.txt> <out.mdx>   a model from a description,
+//       and the textures it gives colours to, beside it under their names
+//       (ending in "dds", as the engine looks for them)
 //   orv-model-builder --sample <out.mdx>            the sample with every chunk kind
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +21,16 @@ bool WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
   return static_cast<bool>(out.flush());
 }
 
+// The texture's path on disk: its name below the model's folder, with
+// backslashes as folders and the extension the engine looks for.
+std::filesystem::path TexturePath(const char* modelPath, std::string name) {
+  if (name.size() > 3) name.replace(name.size() - 3, 3, "dds");
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  return std::filesystem::path(modelPath).parent_path() / name;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,6 +41,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   VL3D::Qmx::ModelData model;
+  std::vector<VL3D::ModelBuilder::TextureFile> textures;
   if (std::string(argv[1]) == "--sample") {
     model = VL3D::ModelBuilder::SampleModel();
   } else {
@@ -38,7 +52,7 @@ int main(int argc, char** argv) {
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string error;
-    if (!VL3D::ModelBuilder::ParseDescription(text, model, error)) {
+    if (!VL3D::ModelBuilder::ParseDescription(text, model, error, &textures)) {
       std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
       return 1;
     }
@@ -46,6 +60,15 @@ int main(int argc, char** argv) {
   if (!WriteFile(argv[2], VL3D::ModelBuilder::WriteModel(model))) {
     std::fprintf(stderr, "orv-model-builder: cannot write %s\n", argv[2]);
     return 1;
+  }
+  for (const auto& texture : textures) {
+    const std::filesystem::path path = TexturePath(argv[2], texture.fileName);
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    if (!WriteFile(path.c_str(), VL3D::ModelBuilder::WriteDdsTexture(texture))) {
+      std::fprintf(stderr, "orv-model-builder: cannot write %s\n", path.c_str());
+      return 1;
+    }
   }
   return 0;
 }

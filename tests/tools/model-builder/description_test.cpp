@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/model/model_reader.h"
+#include "platform/image/dds_reader.h"
 #include "tools/model-builder/model_writer.h"
 
 using namespace VL3D;
@@ -85,6 +87,38 @@ TEST(ModelDescription, EveryStatementReadsBack) {
   EXPECT_EQ(read.collisionShapes[2].height, 40.0f);
 }
 
+TEST(ModelDescription, ColouredTexturesBecomeDdsFilesTheEngineReads) {
+  ModelData model;
+  std::string error;
+  std::vector<ModelBuilder::TextureFile> textures;
+  ASSERT_TRUE(
+      ParseDescription("texture Textures\\a.dds 2 colour FF102030\n"
+                       "texture Textures\\b.dds colour FF000000 80FFFFFF\n"
+                       "texture Textures\\c.dds\n",
+                       model, error, &textures))
+      << error;
+  ASSERT_EQ(model.textures.size(), 3u);
+  EXPECT_EQ(model.textures[0].flags, 2u);
+  ASSERT_EQ(textures.size(), 2u);  // the third has no colour: no file
+  EXPECT_EQ(textures[0].fileName, "Textures\\a.dds");
+  EXPECT_FALSE(textures[0].checker);
+  EXPECT_TRUE(textures[1].checker);
+
+  const std::vector<uint8_t> file = ModelBuilder::WriteDdsTexture(textures[1]);
+  platform::image::DecodedImage image;
+  ASSERT_EQ(platform::image::ReadDds(file.data(), file.size(), image), S_OK);
+  ASSERT_EQ(image.levels.size(), 1u);
+  EXPECT_EQ(image.levels[0].width, 64u);
+  auto pixel = [&](uint32_t x, uint32_t y) {
+    uint32_t p;
+    std::memcpy(&p, image.levels[0].bytes.data() + y * image.levels[0].pitch + 4 * x, 4);
+    return p;
+  };
+  EXPECT_EQ(pixel(0, 0), 0xFF000000u);
+  EXPECT_EQ(pixel(8, 0), 0x80FFFFFFu);
+  EXPECT_EQ(pixel(8, 8), 0xFF000000u);
+}
+
 TEST(ModelDescription, RefusesWhatItCannotReadNamingTheLine) {
   struct Case {
     const char* text;
@@ -97,6 +131,7 @@ TEST(ModelDescription, RefusesWhatItCannotReadNamingTheLine) {
       {"bone 0 -1 B at 0 0 0\ntranslation 5 0 0 0\ntranslation 5 1 1 1\n",
        "line 3: translation: frames must rise"},
       {"collide cone 1 C 0 0 0 1\n", "line 1: collide box|sphere|cylinder with its sizes"},
+      {"texture a.dds colour FF00\n", "line 1: texture colour: AARRGGBB in hexadecimal"},
   };
   for (const auto& c : cases) {
     ModelData model;
