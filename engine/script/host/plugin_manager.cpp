@@ -5,6 +5,7 @@
 
 #include "engine/script/host/event_functions.h"
 #include "engine/script/host/event_key.h"
+#include "engine/script/host/plugin.h"
 #include "engine/script/host/protected_call.h"
 #include "engine/script/host/registry_names.h"
 #include "engine/script/host/ui_script_state.h"
@@ -34,6 +35,7 @@ CVLPluginManager::CVLPluginManager() {
   PtrArrayInit(renderToTextures_);
   PtrArrayInit(renderToScenes_);
   PtrArrayInit(richViewQueue_);
+  PtrArrayInit(plugins_);
 }
 
 CVLPluginManager::~CVLPluginManager() {
@@ -121,6 +123,7 @@ void CVLPluginManager::Tick(float dt) {
 
 void CVLPluginManager::ResetUI() {
   ResetWindows();
+  DeletePlugins();
   if (state_ == nullptr) return;
   // Pending HTTP callbacks are forgotten with the UI that asked for them.
   auto body = [](lua_State* L) {

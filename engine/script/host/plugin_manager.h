@@ -10,7 +10,9 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/ptr_array.h"
 #include "engine/object/base_object.h"
@@ -22,6 +24,7 @@
 #include "platform/thread/message_queue.h"
 
 namespace VL3D::UI {
+class CVLWnd;
 class CVLFrame;
 class CVLRenderToTexture;
 class CVLRenderToScene;
@@ -29,6 +32,10 @@ class CVLRichView;
 }  // namespace VL3D::UI
 
 namespace VL3D {
+
+class CVLPlugin;
+struct ManifestLine;
+enum class ManifestLineKind;
 
 class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
  public:
@@ -42,6 +49,15 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   bool HasMessageNotifier() const { return notifier_ != &headlessNotifier_; }
   // Without a reader every script file counts as missing.
   void SetScriptFileReader(ScriptFileReader reader);
+
+  // Mounts "<path>.vlp" for a package plug-in unless a package of that name
+  // is mounted already; 0 or a failure code. Without one, package plug-ins
+  // are read from the disk like folders.
+  using PackageMounter = std::function<HRESULT(const char* packageName)>;
+  void SetPackageMounter(PackageMounter mounter) { packageMounter_ = std::move(mounter); }
+  // Loads the module ("*name") and layout ("x.xml") files a manifest names.
+  using LayoutLoader = std::function<void(CVLPlugin& plugin, ManifestLineKind kind, const std::string& path)>;
+  void SetLayoutLoader(LayoutLoader loader) { layoutLoader_ = std::move(loader); }
 
   // Game-thread start-up: frames, script state, event tables, function
   // tables, registry tables and "Content\objlib\serialize.lua". A state that
@@ -82,6 +98,31 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   // Runs Lua source text: 0, or E_FAIL after raising "On_Script_Error" with
   // an empty tag.
   HRESULT RunScriptBuffer(const char* text);
+
+  // Plug-ins. A folder plug-in "<...>\\<name>" reads "<...>\\<name>\\<name>.vuc";
+  // a plug-in of a given folder name loads at most once per run. 0, E_HANDLE
+  // (no manifest) or E_FAIL.
+  HRESULT LoadPlugin(const char* folder);
+  // The same from the package "<path>.vlp"; the manifest must carry an
+  // "appid" of 1 or more, equal to expectedAppId when that is above 0.
+  HRESULT LoadPackagePlugin(const char* path, int32_t expectedAppId);
+  // Reads only the manifest's header lines of a package plug-in into a
+  // plug-in that is not listed; null when the manifest is missing or invalid.
+  std::unique_ptr<CVLPlugin> ProbePackagePlugin(const char* path, int32_t expectedAppId);
+  // The first package plug-in with this app id; null for ids below 1.
+  CVLPlugin* FindLoadedPlugin(int32_t appId) const;
+  const PtrArray& Plugins() const { return plugins_; }
+  // Creates the plug-in's data table: 1, or 0 when the name is empty or the
+  // table exists already.
+  int GetPluginDataTable(const char* folderName);
+  // Destroys one window of a plug-in (the plug-in's Reset and destructor).
+  void DestroyPluginWindow(UI::CVLWnd* window);
+
+  // Saved tables: every "<name>.lua" of a folder (an engine path) is read
+  // into the saved-tables table; every entry of it with an identifier name is
+  // written back by the content's serialize_table.
+  void LoadSavedTables(const char* folder);
+  void SaveTables(const char* folder);
 
   // Registers {name, function} pairs, up to the first null name or function,
   // as globals of the UI state.
@@ -137,6 +178,14 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   static int RaiseEventBody(lua_State* L);
   void RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount);
 
+  HRESULT ReadManifest(CVLPlugin& plugin);
+  void RunManifestContent(CVLPlugin& plugin, const ManifestLine& line);
+  HRESULT LoadPluginObject(std::unique_ptr<CVLPlugin> plugin, const char* folder);
+  HRESULT MountPluginPackage(const char* path);
+  void StartPlugin(CVLPlugin& plugin);
+  void StartToolTipFrames();
+  void DeletePlugins();
+
   // Places the UI toolkit fills once its frame class exists.
   void CreateRootFrames();
   void OpenRootFrames();
@@ -165,6 +214,10 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   RecordingNotifier headlessNotifier_{true};
   IMessageNotifier* notifier_ = &headlessNotifier_;
   ScriptFileReader fileReader_;
+  PackageMounter packageMounter_;
+  LayoutLoader layoutLoader_;
+
+  PtrArray plugins_;  // owned CVLPlugin objects
 
   PtrArray renderToTextures_;
   PtrArray renderToScenes_;

@@ -1,0 +1,289 @@
+// Plug-in manifests, the three ways of loading a plug-in, and saved tables.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/script/host/manifest.h"
+#include "engine/script/host/plugin.h"
+#include "engine/script/host/saved_tables.h"
+#include "platform/fs/path_resolver.h"
+#include "tests/engine/script/host/host_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using orv_test::ScriptHostTest;
+using VL3D::ManifestLineKind;
+
+std::string Kinds(const std::string& text) {
+  std::string out;
+  for (const VL3D::ManifestLine& line : VL3D::ParseManifest(text)) {
+    switch (line.kind) {
+      case ManifestLineKind::kHeader:
+        out += "H(" + line.key + "=" + line.value + ")";
+        break;
+      case ManifestLineKind::kModule:
+        out += "M(" + line.path + ")";
+        break;
+      case ManifestLineKind::kLayout:
+        out += "X(" + line.path + ")";
+        break;
+      case ManifestLineKind::kScript:
+        out += "S(" + line.path + ")";
+        break;
+      case ManifestLineKind::kIgnored:
+        out += "-";
+        break;
+    }
+  }
+  return out;
+}
+
+TEST(Manifest, LinesAreSplitAndClassified) {
+  EXPECT_EQ(Kinds("#name:Login\r\n\r\n\n#version:1.0\r"), "H(name=Login)H(version=1.0)");
+  EXPECT_EQ(Kinds("#name::Login::extra"), "H(name=Login)");
+  EXPECT_EQ(Kinds("#name:"), "H(name=)");
+  EXPECT_EQ(Kinds("#:name:x"), "H(name=x)");
+  EXPECT_EQ(Kinds("*ui\nmain.XML\nrun.Lua\n.lua\n*\na.txt"), "M(ui)X(main.XML)S(run.Lua)---");
+  EXPECT_EQ(Kinds("\r\n\r\n"), "");
+}
+
+TEST(Manifest, AppIdIsADecimalThatFits) {
+  EXPECT_EQ(VL3D::ParseManifestAppId("12"), 12);
+  EXPECT_EQ(VL3D::ParseManifestAppId("12x"), 12);
+  EXPECT_EQ(VL3D::ParseManifestAppId("x12"), 0);
+  EXPECT_EQ(VL3D::ParseManifestAppId("-3"), -3);
+  EXPECT_EQ(VL3D::ParseManifestAppId("99999999999"), 0);
+  EXPECT_EQ(VL3D::ParseManifestAppId(""), 0);
+}
+
+class PluginTest : public ScriptHostTest {
+ protected:
+  void SetUp() override {
+    ScriptHostTest::SetUp();
+    manager.SetLayoutLoader([this](VL3D::CVLPlugin& plugin, ManifestLineKind kind, const std::string& path) {
+      loads.push_back(std::string(kind == ManifestLineKind::kModule ? "mod:" : "xml:") + path);
+    });
+    manager.SetPackageMounter([this](const char* name) -> HRESULT {
+      mounted.push_back(name);
+      return S_OK;
+    });
+  }
+
+  std::vector<std::string> loads;
+  std::vector<std::string> mounted;
+};
+
+TEST_F(PluginTest, FolderPluginRunsContentAfterItsName) {
+  files["UI\\Login\\Login.vuc"] =
+      "main.xml\r\nearly.lua\r\n#name:Login\r\n#author:me\r\n#appid:12\r\n*common\r\nmain.xml\r\nlate.lua";
+  files["UI\\Login\\early.lua"] = "Early = 'yes'";
+  files["UI\\Login\\late.lua"] = "Late = 'yes'";
+  ASSERT_EQ(manager.LoadPlugin("UI\\Login"), S_OK);
+  EXPECT_EQ(GlobalString("Early"), "<nil>");
+  EXPECT_EQ(GlobalString("Late"), "yes");
+  EXPECT_EQ(loads, (std::vector<std::string>{"mod:common", "xml:main.xml"}));
+  ASSERT_EQ(manager.Plugins().count, 1);
+  VL3D::CVLPlugin* plugin = manager.Plugins().At<VL3D::CVLPlugin>(0);
+  EXPECT_STREQ(plugin->name, "Login");
+  EXPECT_STREQ(plugin->author, "me");
+  EXPECT_STREQ(plugin->folderName, "Login");
+  EXPECT_EQ(plugin->appId, 0);  // a folder plug-in ignores "appid"
+  EXPECT_TRUE(plugin->started);
+  // The handler table is exposed only while the plug-in loads.
+  EXPECT_EQ(GlobalString("CB9e9024fcbca519c0ad73b53af08a6cee"), "<nil>");
+}
+
+TEST_F(PluginTest, FolderPluginFailures) {
+  files["UI\\NoName\\NoName.vuc"] = "#version:1\nx.lua";
+  files["UI\\Empty\\Empty.vuc"] = "#name:\n#version:1";
+  files["UI\\Twice\\Twice.vuc"] = "#name:Twice";
+  EXPECT_EQ(manager.LoadPlugin("UI\\Missing"), E_HANDLE);
+  EXPECT_EQ(manager.LoadPlugin("UI\\NoName"), E_FAIL);
+  EXPECT_EQ(manager.LoadPlugin("UI\\Empty"), E_FAIL);
+  EXPECT_EQ(manager.LoadPlugin("NoSlash"), E_FAIL);
+  EXPECT_EQ(manager.LoadPlugin("UI\\"), E_FAIL);
+  EXPECT_EQ(manager.LoadPlugin("UI\\Twice"), S_OK);
+  manager.ResetUI();
+  EXPECT_EQ(manager.Plugins().count, 0);
+  EXPECT_EQ(manager.LoadPlugin("UI\\Twice"), E_FAIL);  // once per run, even after ResetUI
+  // A missing manifest leaves no data table behind.
+  files["UI\\Missing\\Missing.vuc"] = "#name:Late";
+  EXPECT_EQ(manager.LoadPlugin("UI\\Missing"), S_OK);
+}
+
+TEST_F(PluginTest, PackagePluginNeedsAMatchingAppId) {
+  struct Case {
+    const char* manifest;
+    int expected;
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {"#name:A\n#appid:12\nrun.lua", 12, S_OK},  {"#name:A\n#appid:12\nrun.lua", 13, E_FAIL},
+      {"#name:A\n#appid:12\nrun.lua", 0, S_OK},   {"#name:A\n#appid:12\nrun.lua", -1, S_OK},
+      {"#name:A\n#appid:0\nrun.lua", -1, E_FAIL}, {"#name:A\n#appid:x\nrun.lua", -1, E_FAIL},
+      {"#name:A\nrun.lua", -1, E_FAIL},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string folder = "com\\P" + std::to_string(n++);
+    std::string leaf = folder.substr(4);
+    files[folder + "\\" + leaf + ".vuc"] = c.manifest;
+    files[folder + "\\run.lua"] = "Ran = (Ran or 0) + 1";
+    EXPECT_EQ(manager.LoadPackagePlugin(folder.c_str(), c.expected), c.result)
+        << c.manifest << " " << c.expected;
+    EXPECT_EQ(mounted.back(), folder + ".vlp");
+  }
+  EXPECT_EQ(GlobalNumber("Ran"), 3);
+  ASSERT_NE(manager.FindLoadedPlugin(12), nullptr);
+  EXPECT_STREQ(manager.FindLoadedPlugin(12)->folderName, "P0");
+  EXPECT_EQ(manager.FindLoadedPlugin(0), nullptr);
+}
+
+TEST_F(PluginTest, ProbeReadsHeadersOnly) {
+  files["com\\7\\7.vuc"] = "#name:Album\n#version:2.1\n#appid:7\nrun.lua";
+  files["com\\7\\run.lua"] = "Ran = 'yes'";
+  auto probe = manager.ProbePackagePlugin("com\\7", 7);
+  ASSERT_NE(probe, nullptr);
+  EXPECT_STREQ(probe->name, "Album");
+  EXPECT_STREQ(probe->version, "2.1");
+  EXPECT_EQ(probe->appId, 7);
+  EXPECT_EQ(GlobalString("Ran"), "<nil>");
+  EXPECT_EQ(manager.Plugins().count, 0);
+  EXPECT_EQ(manager.ProbePackagePlugin("com\\7", 8), nullptr);
+  // Probing made no data table: the real load still works.
+  EXPECT_EQ(manager.LoadPackagePlugin("com\\7", 7), S_OK);
+  EXPECT_EQ(GlobalString("Ran"), "yes");
+}
+
+// A serializer like the content's: string keys and string values.
+constexpr char kSerializer[] =
+    "function serialize_table(name, t)\n"
+    "  local parts = {name, ' = {'}\n"
+    "  for k, v in pairs(t) do parts[#parts + 1] = string.format('[%q]=%q,', k, v) end\n"
+    "  parts[#parts + 1] = '}'\n"
+    "  return table.concat(parts)\n"
+    "end";
+
+class SavedTablesTest : public ScriptHostTest {
+ protected:
+  void SetUp() override {
+    ScriptHostTest::SetUp();
+    platform::fs::SetProgramFolder(program.path() + "/");
+    std::filesystem::create_directories(program / "cfg");
+    Run(kSerializer);
+    manager.MoveGlobalToRegistry("serialize_table");
+  }
+
+  // Stores a table of n entries under a name, as RegisterProfile does.
+  void SetSaved(const std::string& name, int entries, int valueLength) {
+    Run("Pending = {}; for i = 1, " + std::to_string(entries) + " do Pending['k' .. i] = string.rep('v', " +
+        std::to_string(valueLength) + ") end");
+    lua_getfield(L(), LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
+    lua_getglobal(L(), "Pending");
+    lua_setfield(L(), -2, name.c_str());
+    lua_pop(L(), 1);
+  }
+
+  std::vector<std::string> FilesOnDisk() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(program / "cfg")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  orv::test::TempFolder program;
+};
+
+TEST_F(SavedTablesTest, TableOverOneMebibyteRoundTrips) {
+  SetSaved("Big", 20000, 60);  // about 1.4 MB of text
+  SetSaved("ab", 2, 3);
+  manager.SaveTables("cfg");
+  ASSERT_EQ(FilesOnDisk(), (std::vector<std::string>{"Big.lua", "ab.lua"}));
+  EXPECT_GT(std::filesystem::file_size(program / "cfg/Big.lua"), 1u << 20);
+  // The writer's globals stay visible after saving.
+  lua_getglobal(L(), "serialize_table");
+  EXPECT_TRUE(lua_isfunction(L(), -1));
+  lua_pop(L(), 1);
+
+  // A fresh state reads both back.
+  VL3D::CVLPluginManager second;
+  ASSERT_EQ(second.Init(), S_OK);
+  second.LoadSavedTables("cfg");
+  lua_State* S = second.ScriptState();
+  lua_getfield(S, LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
+  lua_getfield(S, -1, "Big");
+  ASSERT_TRUE(lua_istable(S, -1));
+  lua_getfield(S, -1, "k20000");
+  EXPECT_EQ(std::string(lua_tostring(S, -1)), std::string(60, 'v'));
+  lua_pop(S, 2);
+  lua_getfield(S, -1, "ab");
+  lua_getfield(S, -1, "k2");
+  EXPECT_STREQ(lua_tostring(S, -1), "vvv");
+  lua_pop(S, 3);
+  lua_getglobal(S, "P9Fe9024fcbca519c0ad73b53af08a6cee");
+  EXPECT_TRUE(lua_isnil(S, -1));
+  lua_pop(S, 1);
+}
+
+TEST_F(SavedTablesTest, OnlyIdentifierNamesAreWrittenOrRead) {
+  for (const char* name : {"..\\evil", "../evil", "a", "x y", "1abc", "", "ok\\..\\up"}) SetSaved(name, 1, 1);
+  lua_getfield(L(), LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
+  lua_pushinteger(L(), 5);  // a number key produces no file either
+  lua_newtable(L());
+  lua_settable(L(), -3);
+  lua_pop(L(), 1);
+  SetSaved("good_1", 1, 1);
+  manager.SaveTables("cfg");
+  EXPECT_EQ(FilesOnDisk(), (std::vector<std::string>{"good_1.lua"}));
+  EXPECT_FALSE(std::filesystem::exists(program / "evil.lua"));
+
+  // Files whose names are no identifiers are not read.
+  program.Write("cfg/x.lua", "x = {v = 1}");
+  program.Write("cfg/a-b.lua", "a = {v = 1}");
+  program.Write("cfg/bad1.lua", "bad1 = {(function() error('boom') end)()}");
+  program.Write("cfg/.hidden.lua", "hidden = {}");
+  program.Write("cfg/four.lua", "four = {v = 4}");
+  program.Write("cfg/upper.LUA", "upper = {v = 5}");
+  manager.LoadSavedTables("cfg");
+  lua_getfield(L(), LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
+  std::vector<std::string> names;
+  lua_pushnil(L());
+  while (lua_next(L(), -2) != 0) {
+    if (lua_type(L(), -2) == LUA_TSTRING) names.push_back(lua_tostring(L(), -2));
+    lua_pop(L(), 1);
+  }
+  lua_pop(L(), 1);
+  std::sort(names.begin(), names.end());
+  // The invalid names set above stay in memory; from disk came four, good_1, upper.
+  EXPECT_NE(std::find(names.begin(), names.end(), "four"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "upper"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "x"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "bad1"), names.end());
+}
+
+TEST_F(SavedTablesTest, TextTooLargeToReadIsNotWritten) {
+  SetSaved("Keep", 1, 1);
+  manager.SaveTables("cfg");
+  std::string before;
+  std::getline(std::ifstream(program / "cfg/Keep.lua"), before);
+  SetSaved("Keep", 1, static_cast<int>(VL3D::kSavedTableMaxBytes));
+  manager.SaveTables("cfg");
+  std::string after;
+  std::getline(std::ifstream(program / "cfg/Keep.lua"), after);
+  EXPECT_EQ(after, before);
+}
+
+TEST(SavedTableName, Identifiers) {
+  for (const char* good : {"ab", "_x", "Profile_2", "A1"}) EXPECT_TRUE(VL3D::IsSavedTableName(good)) << good;
+  for (const char* bad : {"a", "", "1a", "a.b", "a\\b", "..", "a b", "\xb0\xa1x"}) {
+    EXPECT_FALSE(VL3D::IsSavedTableName(bad)) << bad;
+  }
+  EXPECT_FALSE(VL3D::IsSavedTableName(std::string(65, 'a')));
+}
+
+}  // namespace
