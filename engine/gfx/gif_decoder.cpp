@@ -184,11 +184,13 @@ class GifReader {
     // the transparent one, are marked to keep the canvas.
     constexpr uint32_t kKeep = 0;
     uint32_t colours[256];
-    for (uint32_t index = 0; index < 256; ++index) colours[index] = table.Has(index) ? table.Opaque(index) : kKeep;
+    for (uint32_t index = 0; index < 256; ++index)
+      colours[index] = table.Has(index) ? table.Opaque(index) : kKeep;
     if (control.transparent) colours[control.transparentIndex & 0xFF] = kKeep;
     const size_t rows = written / rect.width + (written % rect.width != 0 ? 1 : 0);
     for (size_t stored = 0; stored < rows; ++stored) {
-      const auto row = static_cast<uint32_t>(interlaced ? InterlacedRow(uint32_t(stored), rect.height) : stored);
+      const auto row =
+          static_cast<uint32_t>(interlaced ? InterlacedRow(uint32_t(stored), rect.height) : stored);
       const uint8_t* source = indexes.data() + stored * rect.width;
       const size_t count = std::min<size_t>(rect.width, written - stored * rect.width);
       uint32_t* out = &frame.pixels[size_t{rect.top + row} * width_ + rect.left];
