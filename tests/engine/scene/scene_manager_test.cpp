@@ -1,0 +1,124 @@
+// The scene: named objects and their automatic names, removal by the map's
+// own name, lights, the ambient colour and the view.
+#include "engine/scene/scene_manager.h"
+
+#include "tests/engine/model/instance/model_fixture.h"
+
+using namespace model_test;
+
+namespace {
+
+class SceneManagerTest : public ModelFixture {
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    AddModel("Content\\model\\tree.mdx", kStick);
+    AddModel("bush.mdx", kStick);
+  }
+  CVLModel* Tree(const char* path = "Content\\model\\tree.mdx") {
+    auto* model = new CVLModel;
+    model->BindResource(Resource(path));
+    return model;
+  }
+  CVLSceneManager scene_;
+};
+
+TEST_F(SceneManagerTest, AutomaticNamesTakeTheFirstFreeNumber) {
+  const char* first = scene_.AddObjectAutoName(Tree());
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first, "tree.mdx-1");
+  EXPECT_STREQ(scene_.AddObjectAutoName(Tree()), "tree.mdx-2");
+  // Removing by the map's own copy of the name.
+  EXPECT_EQ(scene_.RemoveObject(first), 1);
+  EXPECT_STREQ(scene_.AddObjectAutoName(Tree()), "tree.mdx-1");
+  EXPECT_STREQ(scene_.AddObjectAutoName(Tree("bush.mdx")), "bush.mdx-1");
+
+  // Names taken by hand count too; all 999 taken: none.
+  for (int n = 3; n <= 999; ++n) {
+    const std::string name = "tree.mdx-" + std::to_string(n);
+    ASSERT_EQ(scene_.AddObject(name.c_str(), new CVLModel), 1);
+  }
+  CVLModel* extra = Tree();
+  EXPECT_EQ(scene_.AddObjectAutoName(extra), nullptr);
+  delete extra;
+  CVLModel bare;
+  EXPECT_EQ(scene_.AddObjectAutoName(&bare), nullptr);  // no resource
+  EXPECT_EQ(scene_.AddObjectAutoName(nullptr), nullptr);
+}
+
+TEST_F(SceneManagerTest, NamedObjectsAreOwnedAndRemoved) {
+  auto* model = new CVLModel;
+  EXPECT_EQ(scene_.AddObject("chair", model), 1);
+  CVLModel other;
+  EXPECT_EQ(scene_.AddObject("chair", &other), 0);  // taken: stays the caller's
+  EXPECT_EQ(scene_.AddObject(nullptr, &other), 0);
+  EXPECT_EQ(scene_.AddObject("table", nullptr), 0);
+  EXPECT_EQ(scene_.FindObject("chair"), model);
+  EXPECT_EQ(scene_.FindObject("Chair"), nullptr);  // names keep their case
+  EXPECT_EQ(scene_.RemoveObject("table"), 0);
+  EXPECT_EQ(scene_.RemoveObject(nullptr), 0);
+  EXPECT_EQ(scene_.RemoveObject("chair"), 1);
+  EXPECT_EQ(scene_.ObjectCount(), 0u);
+  scene_.AddObject("a", new CVLModel);
+  scene_.AddObject("b", new CVLModel);
+  scene_.RemoveAllObjects();
+  EXPECT_EQ(scene_.ObjectCount(), 0u);
+}
+
+TEST_F(SceneManagerTest, AmbientColourOfBothMaterials) {
+  struct Case {
+    float r, g, b, a;
+    ColorValue scene, model;
+  };
+  const Case cases[] = {
+      {0.3f, 0.3f, 0.3f, 1.0f, {0.3f, 0.3f, 0.3f, 1.0f}, {0.45f, 0.45f, 0.45f, 1.5f}},
+      {0.3f, 0.5f, 0.3f, 1.0f, {0.3f, 0.5f, 0.3f, 1.0f}, {0.3f, 0.5f, 0.3f, 1.0f}},
+      {0.33f, 0.1f, 0.1f, 0.5f, {0.33f, 0.1f, 0.1f, 0.5f}, {0.33f, 0.1f, 0.1f, 0.5f}},
+  };
+  EXPECT_EQ(scene_.SceneMaterial().ambient, (ColorValue{0.2f, 0.2f, 0.2f, 1.0f}));
+  EXPECT_EQ(scene_.ModelMaterial().ambient, (ColorValue{0.33f, 0.33f, 0.33f, 1.0f}));
+  EXPECT_EQ(scene_.ModelMaterial().power, 30.0f);
+  for (const Case& c : cases) {
+    scene_.SetAmbient(c.r, c.g, c.b, c.a);
+    const ColorValue s = scene_.SceneMaterial().ambient;
+    const ColorValue m = scene_.ModelMaterial().ambient;
+    for (auto [got, want] : {std::pair{s, c.scene}, std::pair{m, c.model}}) {
+      EXPECT_FLOAT_EQ(got.r, want.r);
+      EXPECT_FLOAT_EQ(got.g, want.g);
+      EXPECT_FLOAT_EQ(got.b, want.b);
+      EXPECT_FLOAT_EQ(got.a, want.a);
+    }
+  }
+}
+
+TEST_F(SceneManagerTest, LightsAreAppendedAndTurned) {
+  EXPECT_EQ(scene_.AddDirLight(0, -2, 0), 0);
+  EXPECT_EQ(scene_.AddPointLight(1, 2, 3), 1);
+  const Light& sun = scene_.LightAt(0)->light;
+  EXPECT_EQ(sun.type, kLightDirectional);
+  EXPECT_EQ(sun.direction, (Vector3{0, -2, 0}));  // kept as given
+  EXPECT_EQ(scene_.LightAt(0)->enabled, 1u);
+  const Light& lamp = scene_.LightAt(1)->light;
+  EXPECT_EQ(lamp.type, kLightPoint);
+  EXPECT_EQ(lamp.position, (Vector3{1, 2, 3}));
+  EXPECT_EQ(lamp.range, 1000.0f);
+  EXPECT_EQ(lamp.attenuation1, 0.002f);
+  scene_.SetLightDirection(0, 0, 0, 5);
+  EXPECT_EQ(sun.direction, (Vector3{0, 0, 1}));
+  for (int32_t index : {-1, 2}) scene_.SetLightDirection(index, 1, 0, 0);  // outside: nothing
+  EXPECT_EQ(sun.direction, (Vector3{0, 0, 1}));
+  scene_.ClearLights();
+  EXPECT_EQ(scene_.LightCount(), 0);
+  EXPECT_EQ(scene_.LightAt(0), nullptr);
+}
+
+TEST_F(SceneManagerTest, InitViewTakesTheAspectAndSurvivesAZeroHeight) {
+  EXPECT_EQ(scene_.InitView(800, 600), 1);
+  EXPECT_FLOAT_EQ(scene_.Camera().aspect, 800.0f / 600.0f);
+  EXPECT_EQ(scene_.Camera().zFar, 20000.0f);
+  EXPECT_EQ(scene_.Camera().Eye(), scene_.Camera().EyeTarget());
+  EXPECT_EQ(scene_.InitView(800, 0), 1);
+  EXPECT_EQ(scene_.Camera().aspect, 1.0f);
+}
+
+}  // namespace
