@@ -3,44 +3,55 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace orv_bench {
 namespace {
 
-// Counting is always on (one relaxed add per allocation) so that frees of
-// blocks allocated before a scope opened still balance.
-std::atomic<size_t> held{0};
-std::atomic<size_t> peak{0};
+// Counting runs only while a scope is open, so the other benchmarks pay one
+// relaxed load per allocation. Blocks from before the scope that are freed in
+// it count negative; the measured code frees none.
+std::atomic<bool> counting{false};
+std::atomic<int64_t> held{0};
+std::atomic<int64_t> peak{0};
 
 void* Allocate(size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
-  const size_t now = held.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
-  size_t seen = peak.load(std::memory_order_relaxed);
-  while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+  if (counting.load(std::memory_order_relaxed)) {
+    const auto bytes = static_cast<int64_t>(malloc_usable_size(p));
+    const int64_t now = held.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    int64_t seen = peak.load(std::memory_order_relaxed);
+    while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+    }
   }
   return p;
 }
 
 void Free(void* p) {
   if (p == nullptr) return;
-  held.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+  if (counting.load(std::memory_order_relaxed)) {
+    held.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+  }
   std::free(p);
 }
 
 }  // namespace
 
-AllocationPeak::AllocationPeak() : start_(held.load(std::memory_order_relaxed)) {
-  peak.store(start_, std::memory_order_relaxed);
+AllocationPeak::AllocationPeak() {
+  held.store(0, std::memory_order_relaxed);
+  peak.store(0, std::memory_order_relaxed);
+  counting.store(true, std::memory_order_relaxed);
 }
 
-AllocationPeak::~AllocationPeak() = default;
+AllocationPeak::~AllocationPeak() {
+  counting.store(false, std::memory_order_relaxed);
+}
 
 size_t AllocationPeak::PeakBytes() const {
-  const size_t top = peak.load(std::memory_order_relaxed);
-  return top > start_ ? top - start_ : 0;
+  return static_cast<size_t>(peak.load(std::memory_order_relaxed));
 }
 
 }  // namespace orv_bench

@@ -1,6 +1,6 @@
-// Counts the bytes the program holds through operator new while a scope is
-// open, and the most it held at once: a benchmark's peak memory above what
-// it held before.
+// Counts the bytes allocated through operator new and not yet freed while a
+// scope is open, and the most at once: a benchmark's peak memory above what
+// it held before. One scope at a time.
 #pragma once
 #include <cstddef>
 
@@ -13,12 +13,9 @@ class AllocationPeak {
   AllocationPeak(const AllocationPeak&) = delete;
   AllocationPeak& operator=(const AllocationPeak&) = delete;
 
-  // The most bytes held at once since the scope opened, less what was held
+  // The most bytes held at once since the scope opened, beyond what was held
   // when it opened.
   size_t PeakBytes() const;
-
- private:
-  size_t start_;
 };
 
 }  // namespace orv_bench
