@@ -71,28 +71,84 @@ uint32_t PackageNameHashC(std::string_view path) {
 
 namespace {
 
-// Every byte folded and sign-extended, looked up rather than computed: the
-// look-up stays off the running words' chains.
+// Every byte folded and sign-extended, and that times 1025, looked up rather
+// than computed: the look-ups stay off the running words' chains.
 struct FoldedBytes {
   uint32_t folded[256];
-  constexpr FoldedBytes() : folded() {
-    for (int i = 0; i < 256; ++i) folded[i] = Char(static_cast<char>(i));
+  uint32_t times1025[256];
+  constexpr FoldedBytes() : folded(), times1025() {
+    for (int i = 0; i < 256; ++i) {
+      folded[i] = Char(static_cast<char>(i));
+      times1025[i] = folded[i] * 1025;
+    }
   }
 };
 constexpr FoldedBytes kFoldedBytes;
 
+// Hash A unrolled: with a(j) its multiplier at character j and P(k) the
+// product a(0) ... a(k), the running word after n characters is
+// P(n-1) x (sum of c(i) x P(i)^-1), as every a(j) is odd and so has an
+// inverse modulo 2^32. The sum has no chain through a multiplication.
+constexpr size_t kUnrolledLength = 512;
+struct MultiplierProducts {
+  uint32_t product[kUnrolledLength];  // P(k)
+  uint32_t inverse[kUnrolledLength];  // P(k)^-1
+  constexpr MultiplierProducts() : product(), inverse() {
+    uint32_t a = 378551;
+    uint32_t p = 1;
+    for (size_t k = 0; k < kUnrolledLength; ++k) {
+      p *= a;
+      a *= 68559;
+      product[k] = p;
+      // Newton's step doubles the correct low bits; an odd p is its own
+      // inverse to three bits.
+      uint32_t x = p;
+      for (int step = 0; step < 5; ++step) x *= 2 - p * x;
+      inverse[k] = x;
+    }
+  }
+};
+constexpr MultiplierProducts kMultiplierProducts;
+
+// Hash B's step given c x 1025, as (h << 10) + (h + c x 1025): the shift and
+// the first addition run side by side, so the running word waits four steps
+// per character instead of five. The empty asm keeps the compiler from
+// folding it back into (h + c) x 1025.
+void StepBScaled(HashB& b, uint32_t c1025) {
+  uint32_t sum = b.h + c1025;
+  asm("" : "+r"(sum));
+  b.h = (b.h << 10) + sum;
+  b.h ^= ShiftRightArithmetic(b.h, 6);
+}
+
 }  // namespace
 
+// Every look-up hashes its path, so this is the engine's hottest loop: hash B
+// cannot be reordered and sets the pace (four steps a character); hash A and
+// C are kept off its way.
 PackageNameHashes PackageHashName(std::string_view path) {
-  HashA a;
+  const size_t unrolled = path.size() < kUnrolledLength ? path.size() : kUnrolledLength;
+  uint32_t sumA = 0;
   HashB b;
   HashC c(path.size());
-  for (char ch : path) {
-    const uint8_t byte = static_cast<uint8_t>(ch);
+  for (size_t i = 0; i < unrolled; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(path[i]);
     const uint32_t folded = kFoldedBytes.folded[byte];
-    a.Step(folded);
-    b.Step(folded);
+    sumA += folded * kMultiplierProducts.inverse[i];
+    StepBScaled(b, kFoldedBytes.times1025[byte]);
     c.Step(folded);
+  }
+  HashA a;
+  if (unrolled > 0) a.h = kMultiplierProducts.product[unrolled - 1] * sumA;
+  // Paths longer than the tables go on one step at a time.
+  if (unrolled < path.size()) {
+    for (size_t i = 0; i < unrolled; ++i) a.a *= 68559;
+    for (size_t i = unrolled; i < path.size(); ++i) {
+      const uint32_t folded = Char(path[i]);
+      a.Step(folded);
+      b.Step(folded);
+      c.Step(folded);
+    }
   }
   return {a.Finish(), b.Finish(), c.Finish()};
 }

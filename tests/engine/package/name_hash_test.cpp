@@ -45,6 +45,19 @@ TEST(NameHash, MatchesReferenceVectors) {
   }
 }
 
+// The one-pass triple takes long paths in two parts; around the seam it must
+// still agree with the plain hashes.
+TEST(NameHash, OnePassAgreesWithTheSingleHashesAtAnyLength) {
+  std::string path;
+  for (size_t length : {0, 1, 2, 31, 255, 511, 512, 513, 1000}) {
+    while (path.size() < length) path += static_cast<char>("Ab\\\xc1z9."[path.size() % 7]);
+    path.resize(length);
+    EXPECT_EQ(PackageHashName(path),
+              (PackageNameHashes{PackageNameHashA(path), PackageNameHashB(path), PackageNameHashC(path)}))
+        << length;
+  }
+}
+
 TEST(NameHash, OnlyAsciiLettersAreFolded) {
   // 0xC1 is not 'A' + 0x80: high bytes are never folded.
   EXPECT_NE(PackageHashName("\xc1"), PackageHashName("\xe1"));
