@@ -22,6 +22,7 @@
 #include "platform/crash/thread_stack.h"
 #include "platform/gfx/render_states.h"
 #include "platform/text/codepage.h"
+#include "platform/web/offscreen_web_view.h"
 
 namespace VL3D::Game {
 
@@ -47,6 +48,9 @@ constexpr uint32_t kCullCounterClockwise = 3;
 
 CRVGame::CRVGame(platform::Clock& clock)
     : CVLBaseGame(clock),
+      webRender_(
+          webHost_,
+          [] { return platform::web::OffscreenWebView::Create(HTTP::CVLHTTPRender::kCreateTimeoutMs); }),
       audio_(
           [this] { return platform::audio::CreateSdlAudioSystem(MakeEngineStreamOpener(packages_.List())); }),
       environment_(*this),
@@ -66,6 +70,8 @@ CRVGame::CRVGame(platform::Clock& clock)
   audio_.SetEvents(&pluginManager_);
   Subsystems().audio = &audioSlot_;
   Subsystems().runImageJob = &RunImageJobRecord;
+  Subsystems().webRender = &webRender_;
+  textureEnvironment_.SetPageSource(&webPages_);
   // Scripts are read the way every engine file is: packages first, then disk.
   pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {
     FileBuffer buffer;
@@ -286,6 +292,7 @@ void CRVGame::HandleThreadMessage(const platform::ThreadMessage& message) {
 void CRVGame::OnExit() {
   if (defaultFont_ != nullptr) defaultFont_->Release();
   defaultFont_ = nullptr;
+  webRender_.ReleaseTextures();
 }
 
 void CRVGame::OnShutdown() {

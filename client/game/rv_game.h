@@ -40,6 +40,9 @@
 #include "engine/resource/texture/game_texture_environment.h"
 #include "engine/script/host/plugin_manager.h"
 #include "engine/script/host/plugin_manager_game_ui.h"
+#include "engine/web/game_web_render_host.h"
+#include "engine/web/http_render.h"
+#include "engine/web/web_render_pages.h"
 #include "platform/input/input_feed.h"
 
 namespace VL3D::Game {
@@ -74,6 +77,7 @@ class CRVGame : public CVLBaseGame {
   MountedPackages& Packages() { return packages_.List(); }
   CVLResManager& Resources() { return resources_; }
   AudioPlayer& Audio() { return audio_; }
+  HTTP::CVLHTTPRender& WebRender() { return webRender_; }
   CVLRenderManager& RenderManager() { return renderManager_; }
   const VersionPair& ClientVersionPair() const { return logic_.ClientVersionPair(); }
 
@@ -153,6 +157,10 @@ class CRVGame : public CVLBaseGame {
   // Before every owner of textures and models (the UI, the logic): those let
   // go of their resources before the manager goes.
   GameResourceHost resourceHost_{*this, packages_.List()};
+  // Pages of the embedded browser, before the textures that show them.
+  HTTP::GameWebRenderHost webHost_{*this, graphic_};
+  HTTP::CVLHTTPRender webRender_;
+  HTTP::WebRenderPages webPages_{webRender_};
   GameTextureEnvironment textureEnvironment_{*this, graphic_};
   CVLResManager resources_{&resourceHost_};
   ResourceManagerSlot resourcesSlot_{resources_};

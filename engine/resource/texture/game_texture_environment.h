@@ -14,8 +14,20 @@ class GameTextureEnvironment final : public ITextureEnvironment {
 
   platform::gfx::IDevice* Device() override { return graphic_.Device(); }
   void OpenUserData(const char* name) override { game_.OpenUserDataUrl(name, 1); }
+  // Page textures come from here once a web render is set.
+  void SetPageSource(ITextureEnvironment* pages) { pages_ = pages; }
+  void OpenPage(const char* url) override {
+    if (pages_ != nullptr) pages_->OpenPage(url);
+  }
+  void ClosePage(const char* url) override {
+    if (pages_ != nullptr) pages_->ClosePage(url);
+  }
+  platform::gfx::ITexture* PageTexture() override {
+    return pages_ != nullptr ? pages_->PageTexture() : nullptr;
+  }
 
  private:
+  ITextureEnvironment* pages_ = nullptr;
   Game::CVLBaseGame& game_;
   CVLGraphic& graphic_;
 };

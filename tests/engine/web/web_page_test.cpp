@@ -1,0 +1,197 @@
+// Real pages under an X server of the test's own (Xvfb): a page served here
+// shows in the page texture, a click changes it, and the browser goes
+// within its bound while a page still loads. Each test starts its own Xvfb
+// on a display number the server picks; without Xvfb the tests are skipped.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/web/http_render.h"
+#include "platform/gfx/png_file.h"
+#include "platform/web/offscreen_web_view.h"
+#include "tests/engine/web/web_test_host.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using VL3D::HTTP::CVLHTTPRender;
+
+// Starts Xvfb with a display number of its choosing and points DISPLAY at
+// it. The server ends by itself once our process, its last client, is gone.
+// An empty string when it could not start.
+std::string StartXvfb() {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  const std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb",       "-displayfd", fd,    "-screen",   "0",
+                                   "640x480x24", "-nolisten",  "tcp", "-terminate"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ);
+  close(fds[1]);
+  std::string display;
+  if (spawned == 0) {
+    pollfd wait{fds[0], POLLIN, 0};
+    char buffer[16] = {};
+    if (poll(&wait, 1, 15000) == 1) {
+      const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+      if (n > 0) display = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n')));
+    }
+  }
+  close(fds[0]);
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  return display;
+}
+
+// Answers every request with the page, or never answers at all.
+class PageServer {
+ public:
+  PageServer(std::string page, bool answer) : page_(std::move(page)), answer_(answer) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 16);
+    socklen_t size = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~PageServer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+    for (auto& t : answering_) t.join();
+    for (int fd : held_) close(fd);
+  }
+  std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  // Each connection on a thread of its own: the browser may open one it
+  // sends nothing on, which must not hold up the one it asks on.
+  void Serve() {
+    for (;;) {
+      const int fd = accept(listener_, nullptr, nullptr);
+      if (fd < 0) return;
+      if (!answer_) {
+        held_.push_back(fd);
+        continue;
+      }
+      timeval wait{2, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+      answering_.emplace_back([this, fd] { Answer(fd); });
+    }
+  }
+
+  void Answer(int fd) {
+    std::string request;
+    char buffer[2048];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<size_t>(n));
+    }
+    if (!request.empty()) {
+      const std::string reply =
+          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(page_.size()) +
+          "\r\nConnection: close\r\n\r\n" + page_;
+      (void)!write(fd, reply.data(), reply.size());
+    }
+    close(fd);
+  }
+
+  std::string page_;
+  bool answer_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::vector<int> held_;
+  std::vector<std::thread> answering_;
+};
+
+constexpr char kPage[] =
+    "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:#ff0000}</style></head>"
+    "<body onmousedown=\"document.documentElement.style.background='#00ff00';"
+    "document.body.style.background='#00ff00'\"></body></html>";
+
+class WebPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (StartXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start: web pages not tested";
+    render_.CreateHostWindow();
+    ASSERT_TRUE(render_.HasBrowser()) << "no browser under Xvfb";
+    ASSERT_EQ(render_.PrepareBuffer(), S_OK);
+  }
+  void TearDown() override { render_.QuitHostWindow(); }
+
+  // Runs frames until the centre of the page texture has the colour.
+  bool WaitForCentre(uint32_t colour, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      host_.RunDraws(render_);
+      render_.RequestFrameIfDue();
+      platform::gfx::ITexture* texture = render_.PageTexture();
+      if (texture != nullptr && orv_test::WebTestHost::PixelAt(texture, 200, 150) == colour) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  orv_test::WebTestHost host_;
+  CVLHTTPRender render_{host_, [] { return platform::web::OffscreenWebView::Create(15000); }};
+};
+
+// One test, so one browser per run: browsers started side by side by
+// parallel test processes have been seen to stall before their first page.
+TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading) {
+  PageServer server(kPage, true);
+  ASSERT_EQ(render_.OpenPage(server.Url("/tv/Index.html").c_str()), S_OK);
+  render_.StartDrawing();
+  ASSERT_TRUE(WaitForCentre(0xFFFF0000u, 30s))
+      << "the page never showed red: " << std::hex
+      << (render_.PageTexture() ? orv_test::WebTestHost::PixelAt(render_.PageTexture(), 200, 150) : 0u);
+
+  const intptr_t centre = (150 << 16) | 200;
+  EXPECT_EQ(render_.PostToBrowserWindow(0x0201, 1, centre), S_OK);
+  EXPECT_EQ(render_.PostToBrowserWindow(0x0202, 0, centre), S_OK);
+  ASSERT_TRUE(WaitForCentre(0xFF00FF00u, 10s)) << "the click did not reach the page";
+
+  // What the page texture holds, for a person to look at.
+  platform::gfx::Image image{CVLHTTPRender::kWidth, CVLHTTPRender::kHeight, {}};
+  for (uint32_t y = 0; y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      image.pixels.push_back(orv_test::WebTestHost::PixelAt(render_.PageTexture(), x, y));
+    }
+  }
+  platform::gfx::WritePngFile(image, ORV_BINARY_DIR "/web_page_test.png");
+
+  // A page that never answers is still loading when the browser is told to go.
+  PageServer silent("", false);
+  ASSERT_EQ(render_.OpenPage(silent.Url("/never").c_str()), S_OK);
+  std::this_thread::sleep_for(300ms);
+  const auto start = std::chrono::steady_clock::now();
+  render_.QuitHostWindow();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(CVLHTTPRender::kDestroyTimeoutMs));
+  EXPECT_FALSE(render_.HasBrowser());
+}
+
+}  // namespace
