@@ -14,6 +14,8 @@ HRESULT TransformTable::Set(uint32_t state, const Matrix& matrix) {
     projection_ = matrix;
   } else if (state >= kTsWorld && state < kTsWorld + kWorldMatrices) {
     world_[state - kTsWorld] = matrix;
+  } else if (state >= kTsTexture0 && state < kTsTexture0 + kTextureTransforms) {
+    texture_[state - kTsTexture0] = matrix;
   } else {
     return kInvalidCall;
   }
@@ -27,6 +29,8 @@ HRESULT TransformTable::Get(uint32_t state, Matrix& matrix) const {
     matrix = projection_;
   } else if (state >= kTsWorld && state < kTsWorld + kWorldMatrices) {
     matrix = world_[state - kTsWorld];
+  } else if (state >= kTsTexture0 && state < kTsTexture0 + kTextureTransforms) {
+    matrix = texture_[state - kTsTexture0];
   } else {
     return kInvalidCall;
   }

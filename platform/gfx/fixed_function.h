@@ -13,6 +13,8 @@ namespace platform::gfx {
 
 inline constexpr uint32_t kTsView = 2;
 inline constexpr uint32_t kTsProjection = 3;
+inline constexpr uint32_t kTsTexture0 = 16;  // texture transform of stage n is kTsTexture0 + n
+inline constexpr uint32_t kTextureTransforms = 8;
 inline constexpr uint32_t kTsWorld = 256;  // world matrix n is kTsWorld + n
 inline constexpr uint32_t kWorldMatrices = 256;
 
@@ -25,18 +27,21 @@ inline constexpr uint32_t kFvfLastBetaUByte4 = 0x1000;
 
 class TransformTable {
  public:
-  // kInvalidCall for a state that is not the view, the projection or a world matrix.
+  // kInvalidCall for a state that is not the view, the projection, a
+  // texture transform or a world matrix.
   HRESULT Set(uint32_t state, const Matrix& matrix);
   HRESULT Get(uint32_t state, Matrix& matrix) const;
   const Matrix& View() const { return view_; }
   const Matrix& Projection() const { return projection_; }
   const std::array<Matrix, kWorldMatrices>& World() const { return world_; }
+  const Matrix& Texture(uint32_t stage) const { return texture_[stage]; }
   void ResetToDefaults() { *this = TransformTable{}; }
 
  private:
   Matrix view_;
   Matrix projection_;
   std::array<Matrix, kWorldMatrices> world_{};
+  std::array<Matrix, kTextureTransforms> texture_{};
 };
 
 // Byte offsets inside one vertex; -1 for a part the format lacks.

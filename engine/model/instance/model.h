@@ -193,7 +193,11 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
   const std::vector<PendingAttachment>& PendingAttachments() const { return pending_; }
 
   // ---- Drawing ----
+  // Pass 0: the first list, pass 1: the second; then the children.
+  // E_HANDLE before the build; the device state is kept (see
+  // device_state_guard.h).
   HRESULT Render(platform::gfx::IDevice& device, float frameTime, int32_t pass);
+  // Every layout untextured in one flat colour (the pick pass).
   HRESULT RenderBlended(platform::gfx::IDevice& device, uint32_t color);
 
   // ---- Physics ----
@@ -226,6 +230,8 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
   CVLResManager* Manager() const;
   void ResolveOwnAttachPoint();
   HRESULT DrawList(platform::gfx::IDevice& device, float frameTime, int32_t pass);
+  HRESULT SetPalette(platform::gfx::IDevice& device) const;
+  HRESULT DrawRecordGeometry(platform::gfx::IDevice& device, const LayoutRecord& record) const;
 
   Vector3 position_;
   Vector3 facing_{0.0f, 0.0f, 1.0f};

@@ -53,6 +53,13 @@ GLenum BlendFactor(uint32_t value) {
   return value >= 1 && value <= 10 ? kFactors[value - 1] : GL_ONE;
 }
 
+// Direct3D blend operations 1 (add) to 5 (maximum).
+GLenum BlendOperation(uint32_t value) {
+  static constexpr GLenum kOperations[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN,
+                                           GL_MAX};
+  return value >= 1 && value <= 5 ? kOperations[value - 1] : GL_FUNC_ADD;
+}
+
 // Direct3D comparison functions 1 (never) to 8 (always) follow GL's order.
 GLenum CompareFunction(uint32_t value) {
   return value >= 1 && value <= 8 ? GL_NEVER + (value - 1) : GL_LEQUAL;
@@ -339,8 +346,11 @@ void GlDevice::ApplyDrawStates() {
     uint32_t destination = 0;
     states_.Get(kRsSrcBlend, source);
     states_.Get(kRsDestBlend, destination);
+    uint32_t operation = 0;
+    states_.Get(kRsBlendOp, operation);
     glEnable(GL_BLEND);
     glBlendFunc(BlendFactor(source), BlendFactor(destination));
+    glBlendEquation(BlendOperation(operation));
   } else {
     glDisable(GL_BLEND);
   }
