@@ -138,10 +138,11 @@ TEST_F(AudioPlayerTest, EffectSlotsFillUpAndFreeThemselves) {
 TEST_F(AudioPlayerTest, ShutdownReleasesEverySlotAndTheSystem) {
   player.PlayMusic("a.ogg");
   player.PlaySound("b.wav");
-  FakeAudioSystem* system = fake;
-  std::vector<FakeSound*> sounds{system->sounds[0].get(), system->sounds[1].get()};
+  const std::shared_ptr<int> releases = fake->releases;
+  const std::shared_ptr<bool> closed = fake->closed;
   player.Shutdown();
-  EXPECT_TRUE(sounds[0]->released && sounds[1]->released);
+  EXPECT_EQ(*releases, 2);
+  EXPECT_TRUE(*closed);
   EXPECT_FALSE(player.HasSystem());
   EXPECT_EQ(player.MusicState(), VL3D::kMusicNone);
 }

@@ -32,17 +32,22 @@ struct FakeSound : ISound {
   StreamStatus status;
   uint32_t length = 1000;
   bool released = false;
+  std::shared_ptr<int> releases;  // the system's count, which outlives it
   std::unique_ptr<FakeChannel> channel;
   HRESULT GetOpenState(StreamStatus& s) override { return s = status, S_OK; }
   HRESULT GetLengthMs(uint32_t& l) override { return l = length, S_OK; }
-  void Release() override { released = true; }
+  void Release() override {
+    released = true;
+    if (releases) ++*releases;
+  }
 };
 
 struct FakeAudioSystem : IAudioSystem {
   uint32_t version = 0x42803;
   HRESULT initResult = S_OK, bufferResult = S_OK, versionResult = S_OK;
   int calls = 0;
-  bool closed = false;
+  std::shared_ptr<int> releases = std::make_shared<int>(0);
+  std::shared_ptr<bool> closed = std::make_shared<bool>(false);
   std::vector<std::unique_ptr<FakeSound>> sounds;
 
   HRESULT GetVersion(uint32_t& v) override { return ++calls, v = version, versionResult; }
@@ -52,6 +57,7 @@ struct FakeAudioSystem : IAudioSystem {
     ++calls;
     sounds.push_back(std::make_unique<FakeSound>());
     sounds.back()->name = name;
+    sounds.back()->releases = releases;
     *sound = sounds.back().get();
     return S_OK;
   }
@@ -65,7 +71,7 @@ struct FakeAudioSystem : IAudioSystem {
     return S_OK;
   }
   HRESULT Update() override { return ++calls, S_OK; }
-  void Close() override { closed = true; }
+  void Close() override { *closed = true; }
 
   FakeSound* Last() { return sounds.back().get(); }
 };
