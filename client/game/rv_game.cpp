@@ -198,7 +198,14 @@ void CRVGame::InitCamera() {
 }
 
 HRESULT CRVGame::OnInit() {
-  // Place: the scene script state starts here and runs "Content\objlib\run.lua".
+  // The game's rules: "Content\objlib\run.lua" in the scene's own state,
+  // read like every script. A failure there leaves the rules at their defaults.
+  sceneScript_.Open([this](const char* path, std::string& bytes) {
+    FileBuffer buffer;
+    if (ReadFileFromPackageOrDisk(packages_.List(), true, path, buffer) != 0) return E_FAIL;
+    bytes.assign(buffer.view());
+    return S_OK;
+  });
   defaultFont_ = renderManager_.GetSpriteFont(kDefaultFont.name, kDefaultFont.size,
                                               static_cast<uint32_t>(kDefaultFont.weight), 0);
   LoadCursors();
@@ -280,7 +287,10 @@ void CRVGame::OnResetDevice() {
 }
 
 HRESULT CRVGame::GetUserData(const char* kind, const char* key, std::string* data) {
-  // Place: the scene scripts' "GetUserData" answers here.
+  if (std::optional<std::string> answer = bridge_.GetUserData(kind, key)) {
+    if (data != nullptr) *data = std::move(*answer);
+    return S_OK;
+  }
   return CVLBaseGame::GetUserData(kind, key, data);
 }
 
@@ -290,6 +300,7 @@ void CRVGame::HandleThreadMessage(const platform::ThreadMessage& message) {
 }
 
 void CRVGame::OnExit() {
+  sceneScript_.Close();
   if (defaultFont_ != nullptr) defaultFont_->Release();
   defaultFont_ = nullptr;
   webRender_.ReleaseTextures();

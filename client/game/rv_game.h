@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+#include "client/bridge/scene_script.h"
+#include "client/bridge/script_bridge.h"
 #include "client/component/component_service.h"
 #include "client/game/client_environment.h"
 #include "client/game/cursor_table.h"
@@ -73,6 +75,10 @@ class CRVGame : public CVLBaseGame {
   CVLInput& Input() { return input_; }
 
   CRVLogic& GameLogic() { return logic_; }
+  // The scene's script state (open from OnInit to OnExit) and the questions
+  // native code asks it.
+  CRVSceneScript& SceneScript() { return sceneScript_; }
+  CRVScriptBridge& ScriptBridge() { return bridge_; }
   CVLPluginManager& PluginManager() { return pluginManager_; }
   MountedPackages& Packages() { return packages_.List(); }
   CVLResManager& Resources() { return resources_; }
@@ -171,6 +177,8 @@ class CRVGame : public CVLBaseGame {
   AudioPlayer audio_;
   GameAudio audioSlot_{audio_};
   ClientEnvironment environment_;
+  CRVSceneScript sceneScript_;
+  CRVScriptBridge bridge_{sceneScript_};
   CRVLogic logic_;
   ComponentService components_;
 

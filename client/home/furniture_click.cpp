@@ -4,6 +4,7 @@
 
 #include "client/home/home_controller.h"
 #include "client/home/home_messages.h"
+#include "engine/core/gbk_case.h"
 #include "engine/core/texts.h"
 #include "platform/fs/path_resolver.h"
 
@@ -38,8 +39,7 @@ void CRVHSController::OnClickFurniture(const FurnitureClick* click) {
   if (part && StartsWithSeatPrefix(part)) {
     uint32_t seat = object.indexInHome;
     if (std::strlen(part) >= kSeatPrefixLength + 2) seat |= SeatNumber(part) << 16;
-    uint32_t state =
-        platform::fs::EqualsIgnoringAsciiCase(object.goodsName, Texts::kBed) ? Home::kLie : Home::kSit;
+    uint32_t state = GbkEqualsIgnoringCase(object.goodsName, Texts::kBed) ? Home::kLie : Home::kSit;
     SendSitOrLie(state, object.value, seat);
   }
   if (click->kind == kClickKindRaisesEvent && logic_)

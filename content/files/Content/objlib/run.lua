@@ -1,3 +1,71 @@
--- Start-up script of the scene's script state. The scene's rules (goods,
--- decorations, roles, default scenes) are defined here as the scene grows;
--- until then every rule the client asks for gives its default.
+-- Start-up script of the scene's script state: the demo's goods, roles and
+-- decoration rules, asked by the client through the named functions below.
+-- The goods' "data1" is the model of a home piece (or the scene's name),
+-- "data2" its name (or, for a scene, the script that builds the scene).
+
+local BED = "\180\178" -- the bed's name, GBK
+
+g_goods = {
+  [160000] = {data1 = "garden", data2 = "Content\\objlib\\scene\\garden.lua"},
+  [170058] = {data1 = "Content\\models\\floor.mdx", data2 = "home"},
+  [180001] = {data1 = "Content\\models\\chair.mdx", data2 = "chair"},
+  [180002] = {data1 = "Content\\models\\sofa.mdx", data2 = "sofa"},
+  [180003] = {data1 = "Content\\models\\bed.mdx", data2 = BED},
+  [180004] = {data1 = "Content\\models\\wall.mdx", data2 = "wall"},
+  [180005] = {data1 = "Content\\models\\portal.mdx", data2 = "portal"},
+  -- Avatar decorations: a texture on the body's layouts.
+  [190001] = {data1 = "deco", data2 = "shirt", layouts = {1}, texture = "Content\\models\\Textures\\avatar.dds"},
+}
+
+g_role_table = {
+  [1] = {path = "Content\\models\\avatar.mdx"},
+  [2] = {path = "Content\\models\\avatar.mdx"},
+}
+
+function GetGoodsInfo(id, key)
+  local goods = g_goods[id]
+  if goods == nil then return nil end
+  return goods[key]
+end
+
+function GetDefaultSceneGoodsID(kind) return 160000 end
+function GetDefaultHomeGoodsID(kind) return 170058 end
+function GetDefaultPortalGoodsID(kind) return 180005 end
+
+-- Television goods have the sub id 7; nothing else is asked by name.
+function GetSubID(name)
+  if name == "\181\231\202\211\187\250" then return 7 end
+  return 0
+end
+
+function ExplainString(text) return text end
+
+function GetUserData(kind, key) return nil end
+
+-- An avatar's decoration: known goods only, at most 12.
+function ComputeUserDeco(list)
+  local out = {}
+  for i = 1, #list do
+    if g_goods[list[i]] ~= nil and #out < 12 then out[#out + 1] = list[i] end
+  end
+  return out
+end
+
+-- What a decoration goods item puts on a role: layout ids, the kind
+-- (0 textures, 1 a model), the texture or model path, the attachment name.
+function GetUserDecoInfo(role, id)
+  local goods = g_goods[id]
+  if goods == nil or goods.layouts == nil then return nil end
+  if goods.model ~= nil then return {}, 1, goods.model, goods.attach end
+  return goods.layouts, 0, goods.texture, nil
+end
+
+function ValidDecoListWithNew(list, id)
+  local out = ComputeUserDeco(list)
+  if g_goods[id] ~= nil and #out < 12 then out[#out + 1] = id end
+  return out
+end
+
+function DecoConfigToDecoList(config) return ComputeUserDeco(config) end
+
+function DecoListToDecoConfig(value, list) return ComputeUserDeco(list) end

@@ -1,0 +1,166 @@
+#include "client/bridge/scene_script.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/script/host/ui_script_state.h"
+
+namespace VL3D::Game {
+namespace {
+
+// Instructions between two looks at the budget.
+constexpr int kHookStride = 1000;
+
+struct StateAccount {
+  CRVSceneScript::MemoryAccount* memory;
+  int64_t instructionsLeft;
+};
+
+// The allocator refuses growth past the cap; Lua turns that into a memory
+// error of the call that asked.
+void* CappedAlloc(void* ud, void* ptr, size_t oldSize, size_t newSize) {
+  auto* account = static_cast<StateAccount*>(ud);
+  CRVSceneScript::MemoryAccount& memory = *account->memory;
+  if (newSize == 0) {
+    std::free(ptr);
+    memory.used -= (ptr != nullptr && oldSize <= memory.used) ? oldSize : 0;
+    return nullptr;
+  }
+  const size_t before = ptr != nullptr ? oldSize : 0;
+  if (newSize > before && memory.used - before + newSize > memory.cap) return nullptr;
+  void* grown = std::realloc(ptr, newSize);
+  if (grown != nullptr) memory.used = memory.used - before + newSize;
+  return grown;
+}
+
+StateAccount* AccountOf(lua_State* L) {
+  void* ud = nullptr;
+  lua_getallocf(L, &ud);
+  return static_cast<StateAccount*>(ud);
+}
+
+void BudgetHook(lua_State* L, lua_Debug*) {
+  StateAccount* account = AccountOf(L);
+  account->instructionsLeft -= kHookStride;
+  if (account->instructionsLeft < 0) luaL_error(L, "instruction budget exhausted");
+}
+
+int LoadStringChecked(lua_State* L) {
+  size_t size = 0;
+  const char* text = luaL_checklstring(L, 1, &size);
+  const char* chunkName = luaL_optstring(L, 2, text);
+  if (LoadTextChunk(L, text, size, chunkName) == 0) return 1;
+  lua_pushnil(L);
+  lua_insert(L, -2);
+  return 2;
+}
+
+int OpenLibraries(lua_State* L) {
+  const luaL_Reg libraries[] = {
+      {"", luaopen_base},
+      {LUA_STRLIBNAME, luaopen_string},
+      {LUA_TABLIBNAME, luaopen_table},
+      {LUA_MATHLIBNAME, luaopen_math},
+  };
+  for (const luaL_Reg& library : libraries) {
+    lua_pushcfunction(L, library.func);
+    lua_pushstring(L, library.name);
+    lua_call(L, 1, 0);
+  }
+  // No file access, and no way around the refusal of precompiled chunks.
+  for (const char* name : {"loadfile", "dofile", "load"}) {
+    lua_pushnil(L);
+    lua_setglobal(L, name);
+  }
+  lua_register(L, "loadstring", LoadStringChecked);
+  const auto* functions = static_cast<const luaL_Reg*>(lua_touserdata(L, 1));
+  for (const luaL_Reg* entry = functions;
+       entry != nullptr && entry->name != nullptr && entry->func != nullptr; ++entry)
+    lua_register(L, entry->name, entry->func);
+  return 0;
+}
+
+}  // namespace
+
+CRVSceneScript::CRVSceneScript() = default;
+
+CRVSceneScript::~CRVSceneScript() {
+  Close();
+}
+
+int32_t CRVSceneScript::Open(const ScriptFileReader& reader, const luaL_Reg* functions) {
+  Close();
+  reader_ = reader;
+  auto* account = new StateAccount{&memory_, budget_};
+  memory_.used = 0;
+  L_ = lua_newstate(CappedAlloc, account);
+  if (L_ == nullptr) {
+    delete account;
+    return 0;
+  }
+  lua_sethook(L_, BudgetHook, LUA_MASKCOUNT, kHookStride);
+  if (lua_cpcall(L_, OpenLibraries, const_cast<luaL_Reg*>(functions)) != 0) {
+    Close();
+    return 0;
+  }
+  RunFile(kSceneStartScript);
+  return 1;
+}
+
+void CRVSceneScript::Close() {
+  if (L_ == nullptr) return;
+  StateAccount* account = AccountOf(L_);
+  lua_close(L_);
+  delete account;
+  L_ = nullptr;
+}
+
+bool CRVSceneScript::RunFile(const char* path) {
+  if (L_ == nullptr || path == nullptr || !reader_) return false;
+  std::string bytes;
+  if (reader_(path, bytes) != S_OK) return false;
+  return RunText(bytes, path);
+}
+
+bool CRVSceneScript::RunText(const std::string& text, const char* chunkName) {
+  if (L_ == nullptr) return false;
+  const std::string name = std::string("@") + chunkName;
+  if (LoadTextChunk(L_, text.data(), text.size(), name.c_str()) != 0) {
+    Report(chunkName, lua_tostring(L_, -1));
+    lua_pop(L_, 1);
+    return false;
+  }
+  return Call(chunkName, 0, 0);
+}
+
+bool CRVSceneScript::PushFunction(const char* name) {
+  if (L_ == nullptr || name == nullptr || !lua_checkstack(L_, 8)) return false;
+  lua_getglobal(L_, name);
+  if (lua_isfunction(L_, -1)) return true;
+  lua_pop(L_, 1);
+  return false;
+}
+
+bool CRVSceneScript::Call(const char* name, int nArgs, int nResults) {
+  AccountOf(L_)->instructionsLeft = budget_;
+  const int status = lua_pcall(L_, nArgs, nResults, 0);
+  if (status == 0) return true;
+  Report(name, lua_isstring(L_, -1) ? lua_tostring(L_, -1) : "(error object is not a string)");
+  lua_pop(L_, 1);
+  return false;
+}
+
+void CRVSceneScript::ReportWrongResult(const char* name) {
+  Report(name, "result of the wrong type");
+}
+
+void CRVSceneScript::Report(const char* name, const char* message) {
+  if (name == nullptr) name = "?";
+  if (!reported_.insert(name).second) return;
+  if (report_)
+    report_(name, message != nullptr ? message : "");
+  else
+    std::fprintf(stderr, "scene script %s: %s\n", name, message != nullptr ? message : "");
+}
+
+}  // namespace VL3D::Game
