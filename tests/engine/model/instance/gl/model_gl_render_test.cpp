@@ -1,0 +1,210 @@
+// Model instances drawn on the OpenGL device: an opaque layer, a blended
+// one over the background, a two-sided and a culled back face, a quad moved
+// by its palette matrix, and the flat-colour pick pass. The frames are
+// written next to the build (model-layers.png, model-pick.png), with the
+// demo avatar walking (model-instance-avatar.png).
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/model/instance/model.h"
+#include "engine/model/render_presets.h"
+#include "engine/resource/resource_key.h"
+#include "platform/gfx/fixed_function.h"
+#include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/png_file.h"
+#include "tests/engine/model/instance/color_texture.h"
+#include "tests/engine/resource/resource_fakes.h"
+#include "tools/model-builder/description.h"
+#include "tools/model-builder/model_writer.h"
+
+using namespace VL3D;
+namespace gfx = platform::gfx;
+
+namespace {
+
+constexpr uint32_t kSize = 64;
+constexpr gfx::Color kBackground = 0xFF0000FF;
+
+// The view spans -10..10 on both axes at z = 0; 3.2 pixels per unit.
+constexpr char kProbe[] = R"(
+model Probe 20
+sequence stand 0 1000
+texture ffff0000.dds
+texture ff00ff00.dds
+texture ffffff00.dds
+material 0
+material 0 filter 2 alpha 0.5
+material 1 twosided
+material 1
+material 2
+geoset 0
+quad -9 5 0 -9 9 0 -5 9 0 -5 5 0
+groups 0
+geoset 1
+quad 5 5 0 5 9 0 9 9 0 9 5 0
+groups 0
+geoset 2
+quad -5 -9 0 -5 -5 0 -9 -5 0 -9 -9 0
+groups 0
+geoset 3
+quad 9 -9 0 9 -5 0 5 -5 0 5 -9 0
+groups 0
+geoset 4
+quad -2 -2 0 -2 2 0 2 2 0 2 -2 0
+groups 1
+bone 0 -1 Still at 0 0 0
+bone 1 -1 Mover at 0 0 0
+translation 0 0 0 0
+translation 1000 3 0 0
+)";
+
+gfx::Matrix ToDevice(const Matrix& m) {
+  gfx::Matrix out;
+  std::memcpy(out.m, m.m, sizeof out.m);
+  return out;
+}
+
+class ModelGlRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    gfx::PrepareWindowAttributes();
+    window_ = SDL_CreateWindow("model", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    gfx::PresentParameters p;
+    p.backBufferWidth = p.backBufferHeight = kSize;
+    p.enableAutoDepthStencil = true;
+    ASSERT_EQ(driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
+    manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_.get(); }); });
+    manager_.SetTextureFactory(
+        [this](int32_t) { return new model_test::ColorTexture([this] { return device_.get(); }); });
+    Qmx::ModelData data;
+    std::string error;
+    ASSERT_TRUE(ModelBuilder::ParseDescription(kProbe, data, error)) << error;
+    const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(data);
+    host_.files["Probe.mdx"] = std::string(bytes.begin(), bytes.end());
+    CVLResourceBase* resource = nullptr;
+    manager_.LoadModel(&resource, ResourceKey("Probe.mdx").c_str(), "Probe.mdx", false);
+    model_ = std::make_unique<CVLModel>();
+    model_->AddRef();
+    model_->BindResource(static_cast<Qmx::CVLQmxModel*>(resource));
+    ASSERT_EQ(model_->EnsureReady(), 1);
+    model_->LoadAllLayouts();
+  }
+  void TearDown() override {
+    model_.reset();
+    Qmx::ReleaseSharedQuadBuffers();
+    device_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  // One frame: the background, then draw; the back buffer, also as a PNG.
+  template <class DrawFn>
+  gfx::Image Frame(const char* file, DrawFn draw) {
+    gfx::IDevice& d = *device_;
+    EXPECT_EQ(d.Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, kBackground, 1.0f, 0), S_OK);
+    EXPECT_EQ(d.BeginScene(), S_OK);
+    d.SetTransform(gfx::kTsView, ToDevice(MatrixLookAtLH({0, 0, -10}, {0, 0, 0}, {0, 1, 0})));
+    d.SetTransform(gfx::kTsProjection, ToDevice(MatrixPerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f)));
+    EXPECT_EQ(Qmx::ApplyDefaultRenderStates(d), S_OK);
+    draw(d);
+    EXPECT_EQ(d.EndScene(), S_OK);
+    gfx::Image image;
+    EXPECT_EQ(d.ReadBackBuffer(image), S_OK);
+    EXPECT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + file), S_OK);
+    return image;
+  }
+
+  SDL_Window* window_ = nullptr;
+  gfx::GlDriver driver_;
+  std::unique_ptr<gfx::IDevice> device_;
+  VL3D::testing::FakeHost host_;
+  CVLResManager manager_{&host_};
+  std::unique_ptr<CVLModel> model_;
+};
+
+void ExpectColour(const gfx::Image& image, uint32_t x, uint32_t y, uint32_t expected, int tolerance = 0) {
+  const uint32_t got = image.At(x, y);
+  for (int shift : {16, 8, 0}) {
+    const int a = int(got >> shift & 0xFF);
+    const int b = int(expected >> shift & 0xFF);
+    EXPECT_LE(std::abs(a - b), tolerance)
+        << "pixel " << x << "," << y << std::hex << " got " << got << " want " << expected;
+  }
+}
+
+TEST_F(ModelGlRenderTest, LayersBlendCullAndFollowTheirPalette) {
+  model_->PlayActionByName("stand", 0, 0);
+  model_->Update(1.0f, Matrix{}, 1, 0);  // the mover 3 units to the right
+  const gfx::Image image = Frame("model-layers.png", [&](gfx::IDevice& d) {
+    ASSERT_EQ(model_->Render(d, 0.016f, 0), S_OK);
+    ASSERT_EQ(model_->Render(d, 0.016f, 1), S_OK);
+  });
+  ExpectColour(image, 10, 10, 0xFFFF0000);     // opaque
+  ExpectColour(image, 54, 10, 0xFF7F0080, 3);  // half red over blue
+  ExpectColour(image, 10, 54, 0xFF00FF00);     // back face, two-sided
+  ExpectColour(image, 54, 54, kBackground);    // back face, culled
+  ExpectColour(image, 28, 32, kBackground);    // where the mover was
+  ExpectColour(image, 45, 32, 0xFFFFFF00);     // where it is now
+}
+
+TEST_F(ModelGlRenderTest, ThePickPassIsOneFlatColour) {
+  model_->Update(0.0f, Matrix{}, 1, 0);
+  const gfx::Image image = Frame(
+      "model-pick.png", [&](gfx::IDevice& d) { ASSERT_EQ(model_->RenderBlended(d, 0xFF102030u), S_OK); });
+  for (auto [x, y] : {std::pair{10u, 10u}, {54u, 10u}, {10u, 54u}, {32u, 32u}})
+    ExpectColour(image, x, y, 0xFF102030u);
+  ExpectColour(image, 54, 54, kBackground);
+  ExpectColour(image, 0, 32, kBackground);
+}
+
+}  // namespace
+
+TEST_F(ModelGlRenderTest, TheDemoAvatarWalksAsAnInstance) {
+  std::ifstream in(std::string(ORV_SOURCE_DIR) + "/content/models/avatar.txt");
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Qmx::ModelData data;
+  std::string error;
+  ASSERT_TRUE(ModelBuilder::ParseDescription(text, data, error)) << error;
+  const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(data);
+  host_.files["Models\\avatar.mdx"] = std::string(bytes.begin(), bytes.end());
+  CVLResourceBase* resource = nullptr;
+  manager_.LoadModel(&resource, ResourceKey("Models\\avatar.mdx").c_str(), "Models\\avatar.mdx", false);
+  CVLModel avatar;
+  avatar.AddRef();
+  avatar.BindResource(static_cast<Qmx::CVLQmxModel*>(resource));
+  ASSERT_EQ(avatar.EnsureReady(), 1);
+  avatar.LoadAllLayouts();
+  avatar.ChangeLayout("ffe0a040.dds", 0, 0);  // dressed in one colour
+  avatar.SetDirection({-1, 0, 0});            // walking to the left, seen from the side
+  avatar.SetScale({0.07f, 0.07f, 0.07f});
+  avatar.SetPosition({0, -7, 0});
+  avatar.UpdateTransform();
+  avatar.PlayActionByName("walk", 1, 0);
+  avatar.Update(0.05f, Matrix{}, 1, 0);  // legs apart early in the step
+  const gfx::Image image = Frame("model-instance-avatar.png", [&](gfx::IDevice& d) {
+    ASSERT_EQ(avatar.Render(d, 0.016f, 0), S_OK);
+    ASSERT_EQ(avatar.Render(d, 0.016f, 1), S_OK);
+  });
+  int dressed = 0;
+  for (uint32_t y = 0; y < kSize; ++y) {
+    for (uint32_t x = 0; x < kSize; ++x) dressed += image.At(x, y) == 0xFFE0A040u;
+  }
+  EXPECT_GT(dressed, 100);
+  ExpectColour(image, 0, 0, kBackground);
+  // Mid-step the legs stand apart: near the feet a row crosses two of them.
+  int rowsWithTwoLegs = 0;
+  for (uint32_t y = kSize / 2; y < kSize; ++y) {
+    int runs = 0;
+    for (uint32_t x = 1; x < kSize; ++x)
+      runs += image.At(x, y) == 0xFFE0A040u && image.At(x - 1, y) != 0xFFE0A040u;
+    rowsWithTwoLegs += runs >= 2;
+  }
+  EXPECT_GT(rowsWithTwoLegs, 3);
+}
