@@ -72,6 +72,7 @@ CRVGame::CRVGame(platform::Clock& clock)
   Subsystems().runImageJob = &RunImageJobRecord;
   Subsystems().webRender = &webRender_;
   textureEnvironment_.SetPageSource(&webPages_);
+  pluginManager_.SetUiDrawing(&uiPainter_, &uiResources_);
   // Scripts are read the way every engine file is: packages first, then disk.
   pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {
     FileBuffer buffer;

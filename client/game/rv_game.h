@@ -42,6 +42,8 @@
 #include "engine/resource/texture/game_texture_environment.h"
 #include "engine/script/host/plugin_manager.h"
 #include "engine/script/host/plugin_manager_game_ui.h"
+#include "engine/ui/looks/game_ui_resources.h"
+#include "engine/ui/looks/ui_painter.h"
 #include "engine/web/game_web_render_host.h"
 #include "engine/web/http_render.h"
 #include "engine/web/web_render_pages.h"
@@ -170,6 +172,9 @@ class CRVGame : public CVLBaseGame {
   GameTextureEnvironment textureEnvironment_{*this, graphic_};
   CVLResManager resources_{&resourceHost_};
   ResourceManagerSlot resourcesSlot_{resources_};
+  // What the UI's windows draw with and load their textures and fonts from.
+  UI::RenderManagerPainter uiPainter_{renderManager_};
+  UI::GameUiResources uiResources_{resources_, &renderManager_};
   CVLPluginManager pluginManager_;
   PluginManagerGameUi uiSlot_{pluginManager_};
   // Music and sounds; its streams read through the packages and raise

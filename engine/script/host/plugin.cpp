@@ -1,6 +1,7 @@
 #include "engine/script/host/plugin.h"
 
 #include "engine/script/host/plugin_manager.h"
+#include "engine/ui/frame/frame.h"
 
 namespace VL3D {
 
@@ -21,6 +22,18 @@ void CVLPlugin::Reset() {
 
 void CVLPlugin::AddControl(UI::CVLWnd* window) {
   if (window != nullptr) PtrArrayAppend(windows_, window);
+}
+
+void CVLPlugin::ForgetControl(UI::CVLWnd* window) {
+  for (int32_t i = 0; i < windows_.count;) {
+    if (windows_.data[i] == window) {
+      for (int32_t j = i + 1; j < windows_.count; ++j) windows_.data[j - 1] = windows_.data[j];
+      --windows_.count;
+    } else {
+      ++i;
+    }
+  }
+  if (rootWindow != nullptr && static_cast<UI::CVLWnd*>(rootWindow) == window) rootWindow = nullptr;
 }
 
 }  // namespace VL3D

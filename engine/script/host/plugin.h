@@ -34,6 +34,9 @@ class CVLPlugin : public CVLBaseObject {
 
   // Appends a window made by one of the plug-in's layout files (owned).
   void AddControl(UI::CVLWnd* window);
+  // Drops a window that is being destroyed from the list (and as the root
+  // window), so Reset never reaches it.
+  void ForgetControl(UI::CVLWnd* window);
   const PtrArray& Windows() const { return windows_; }
 
   CVLPluginManager* manager = nullptr;

@@ -36,11 +36,16 @@ CVLPluginManager::CVLPluginManager() {
   PtrArrayInit(renderToScenes_);
   PtrArrayInit(richViewQueue_);
   PtrArrayInit(plugins_);
+  PtrArrayInit(toolTips_);
+  PtrArrayInit(timerList_);
 }
 
 CVLPluginManager::~CVLPluginManager() {
   ResetUI();
   DestroyRootFrames();
+  // Windows still dying are freed now, while the lists they leave exist.
+  { UI::CVLUiHost::DispatchScope scope(&uiHost_); }
+  uiHost_.SetOwner(nullptr);
   if (state_ != nullptr) lua_close(state_);
 }
 

@@ -20,12 +20,15 @@
 #include "engine/script/host/message_notifier.h"
 #include "engine/script/host/script_events.h"
 #include "engine/script/host/script_file_reader.h"
+#include "engine/ui/window/window_host.h"
 #include "platform/core/result.h"
 #include "platform/thread/message_queue.h"
 
 namespace VL3D::UI {
-class CVLWnd;
 class CVLFrame;
+class CVLWnd;
+class IUiPainter;
+class IUiResources;
 class CVLRenderToTexture;
 class CVLRenderToScene;
 class CVLRichView;
@@ -37,7 +40,7 @@ class CVLPlugin;
 struct ManifestLine;
 enum class ManifestLineKind;
 
-class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
+class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::IWindowOwner {
  public:
   CVLPluginManager();
   ~CVLPluginManager() override;
@@ -166,9 +169,36 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
 
   // Drawing, filled by the UI toolkit: the root frame and the active
   // tool-tip with its timing; the render-to-texture and render-to-scene
-  // controls.
+  // controls. RenderUI draws with the painter and prepares with the
+  // resources set here (nothing is drawn without a painter).
   void RenderUI(float dt);
   void RenderOffscreenControls();
+  void SetUiDrawing(UI::IUiPainter* painter, UI::IUiResources* resources);
+
+  // The windows of the UI: their host (registry of live windows, deferred
+  // destruction, shared mouse state), "UIParent" and the style frame (null
+  // before Init).
+  UI::CVLUiHost& UiHost() { return uiHost_; }
+  UI::CVLFrame* RootFrame() const { return rootFrame_; }
+  UI::CVLFrame* StyleFrame() const { return styleFrame_; }
+  // The first style window (child of the style frame) of that name.
+  UI::CVLWnd* FindControlByName(const char* name) const;
+  // Gives a tool-tip frame the root frame as parent (without entering its
+  // list) and keeps it, unless a tool tip of that name is kept already.
+  void AddFrame(UI::CVLFrame* frame);
+  const PtrArray& ToolTips() const { return toolTips_; }
+  // The tool tip shown now, with its display time (0: no automatic hiding).
+  void ActivateToolTip(UI::CVLFrame* frame, float displayTime);
+  void DeactivateToolTip();
+  UI::CVLFrame* ActiveToolTip() const { return activeToolTip_; }
+
+  // Window owner (UI::IWindowOwner). Events go to the hook while control
+  // handlers are not bound here; dying windows leave every list.
+  using WindowEventHook = std::function<void(UI::CVLWnd&, int32_t, const UI::WindowEventArgs&)>;
+  void SetWindowEventHook(WindowEventHook hook) { windowEventHook_ = std::move(hook); }
+  void OnWindowEvent(UI::CVLWnd& window, int32_t event, const UI::WindowEventArgs& args) override;
+  void OnWindowDying(UI::CVLWnd& window) override;
+  UI::CVLWnd* FindStyleWindow(const char* name) override { return FindControlByName(name); }
 
  private:
   bool SetUpScriptState();
@@ -208,8 +238,18 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents {
   // raise, so raises make no closure.
   int raiseEventBodyRef_ = LUA_NOREF;
   uint32_t handlerRemovals_ = 0;
+  // Declared before the frames and lists: it outlives every window.
+  UI::CVLUiHost uiHost_{this};
   UI::CVLFrame* rootFrame_ = nullptr;   // "UIParent": drawn every frame, takes all UI input
   UI::CVLFrame* styleFrame_ = nullptr;  // hidden; its children are the style registry
+  UI::IUiPainter* painter_ = nullptr;
+  UI::IUiResources* uiResources_ = nullptr;
+  WindowEventHook windowEventHook_;
+  PtrArray toolTips_;
+  PtrArray timerList_;
+  UI::CVLFrame* activeToolTip_ = nullptr;
+  float toolTipShownTime_ = 0.0f;
+  float toolTipDisplayTime_ = 0.0f;
 
   RecordingNotifier headlessNotifier_{true};
   IMessageNotifier* notifier_ = &headlessNotifier_;

@@ -186,8 +186,8 @@ void CVLPluginManager::StartToolTipFrames() {
 }
 
 void CVLPluginManager::DestroyPluginWindow(UI::CVLWnd* window) {
-  // The window classes delete the window (DeleteThis) here.
-  (void)window;
+  // Deferred while a handler runs; unknown or already dying windows are ignored.
+  uiHost_.Destroy(window);
 }
 
 void CVLPluginManager::DeletePlugins() {

@@ -1,13 +1,19 @@
 // The manager's side of the UI toolkit: root frames, drawing, input delivery,
-// timers, scrolling and rich-view layout. The flags and the order of calls
-// live here; the window work itself is added with the frame and widget
-// classes.
+// timers, scrolling, tool tips and the lists that forget dying windows.
+#include "engine/script/host/control_lists.h"
+#include "engine/script/host/plugin.h"
 #include "engine/script/host/plugin_manager.h"
+#include "engine/ui/frame/frame.h"
+#include "engine/ui/looks/ui_painter.h"
 #include "platform/window/win_messages.h"
+
+#include <cstring>
 
 namespace VL3D {
 
 namespace win = platform::window;
+using UI::CVLFrame;
+using UI::CVLWnd;
 
 void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message) {
   switch (message.message) {
@@ -53,8 +59,35 @@ void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message
   }
 }
 
+void CVLPluginManager::SetUiDrawing(UI::IUiPainter* painter, UI::IUiResources* resources) {
+  painter_ = painter;
+  uiResources_ = resources;
+  uiHost_.SetResources(resources);
+}
+
 void CVLPluginManager::RenderUI(float dt) {
-  // Draws the root frame, then the active tool-tip and runs its display time.
+  if (rootFrame_ == nullptr || painter_ == nullptr) return;
+  UI::CVLUiHost::DispatchScope scope(&uiHost_);
+  rootFrame_->PrepareResources(uiResources_);
+  rootFrame_->Draw(*painter_, dt);
+  CVLFrame* tip = activeToolTip_;
+  if (tip == nullptr || !tip->IsVisible()) return;
+  tip->Draw(*painter_, dt);
+  // A handler run by the draw (the end of a fade) may have taken it away.
+  if (activeToolTip_ != tip) return;
+  tip->DrawText(*painter_, dt);
+  if (toolTipDisplayTime_ <= UI::kAlphaEpsilon) return;
+  toolTipShownTime_ += dt;
+  if (toolTipShownTime_ <= toolTipDisplayTime_) return;
+  toolTipShownTime_ = 0.0f;
+  toolTipDisplayTime_ = 0.0f;
+  tip->SetTextW(nullptr, false);
+  if (tip->FadeOutTime() > UI::kAlphaEpsilon) {
+    tip->SetAlpha(tip->TargetAlpha());
+    tip->SetFadeState(UI::kFadingOut);
+  } else {
+    tip->FinishFadeOut();
+  }
 }
 
 void CVLPluginManager::RenderOffscreenControls() {
@@ -67,52 +100,134 @@ void CVLPluginManager::RenderOffscreenControls() {
 void CVLPluginManager::ResizeRoot(int32_t width, int32_t height) {
   rootWidth_ = width;
   rootHeight_ = height;
-  // Once the frames exist: "UIParent" gets the rectangle and client rectangle
-  // (0, 0, width, height) and lays its children out again; the style frame
-  // gets the same rectangle.
+  if (width <= 0 || height <= 0) return;
+  for (CVLFrame* frame : {rootFrame_, styleFrame_}) {
+    if (frame == nullptr) continue;
+    frame->SetPosition(0, 0, false, false);
+    frame->SetSize(width, height, false, false);
+  }
 }
 
 void CVLPluginManager::CreateRootFrames() {
-  // Creates "UIParent" and the style frame (both without a parent).
+  rootFrame_ = new CVLFrame(&uiHost_);
+  styleFrame_ = new CVLFrame(&uiHost_);
+  rootFrame_->SetParent(nullptr);
+  styleFrame_->SetParent(nullptr);
+  activeToolTip_ = nullptr;
+  // Windows made without a host name belong to this UI.
+  UI::CVLUiHost::SetDefault(&uiHost_);
 }
 
 void CVLPluginManager::OpenRootFrames() {
-  // Root frame: visible, enabled, steady, alpha 1, opened, named "UIParent",
-  // published to scripts, sized to RootWidth x RootHeight. Style frame: hidden,
-  // enabled, steady, alpha 1, the same rectangle.
+  rootFrame_->SetVisibleFlag(true);
+  rootFrame_->SetEnabled(true);
+  rootFrame_->SetFadeState(UI::kFadeSteady);
+  rootFrame_->SetAlpha(1.0f);
+  rootFrame_->SetTargetAlpha(1.0f);
+  rootFrame_->Open(false);
+  rootFrame_->SetName("UIParent");
+  // Publishing "UIParent" to scripts joins here with the control objects.
+  styleFrame_->SetVisibleFlag(false);
+  styleFrame_->SetEnabled(true);
+  styleFrame_->SetFadeState(UI::kFadeSteady);
+  styleFrame_->SetAlpha(1.0f);
+  ResizeRoot(rootWidth_, rootHeight_);
 }
 
 void CVLPluginManager::DestroyRootFrames() {
+  UI::CVLUiHost::DispatchScope scope(&uiHost_);
+  uiHost_.Destroy(rootFrame_);
+  uiHost_.Destroy(styleFrame_);
   rootFrame_ = nullptr;
   styleFrame_ = nullptr;
 }
 
 void CVLPluginManager::ResetWindows() {
-  // Clears the scroll request; empties the root frame's child list; drops the
-  // focus window (OnLostFocus); deletes the style frame's children and every
-  // plug-in; clears focus, capture and hover; empties the timer list.
+  UI::CVLUiHost::DispatchScope scope(&uiHost_);
+  if (rootFrame_ != nullptr) {
+    // The focused window loses the focus before the windows go.
+    rootFrame_->SetFocusChild(nullptr, true);
+    // Until plug-ins own the windows their layouts made, the root frame's
+    // children go with the UI here.
+    if (rootFrame_ != nullptr) rootFrame_->RemoveAllChild();
+  }
+  if (styleFrame_ != nullptr) styleFrame_->RemoveAllChild();
+  UI::UiSharedState& shared = uiHost_.Shared();
+  shared.captureWindow = nullptr;
+  shared.captureActive = false;
+  shared.cursorOverCapture = false;
+  activeToolTip_ = nullptr;
+  PtrArrayClear(toolTips_);
+  PtrArrayClear(timerList_);
   PtrArrayClear(richViewQueue_);
 }
 
-void CVLPluginManager::ResetToolTipTiming() {}
+void CVLPluginManager::ResetToolTipTiming() {
+  toolTipShownTime_ = 0.0f;
+  toolTipDisplayTime_ = 0.0f;
+}
 
 bool CVLPluginManager::RootFrameHasKeyboardTarget() const {
-  return false;
+  return rootFrame_ != nullptr && rootFrame_->FindKeyboardTarget() != nullptr;
 }
 
 bool CVLPluginManager::RootFrameHasCapture() const {
-  return false;
+  return rootFrame_ != nullptr && rootFrame_->PressedChild() != nullptr;
 }
 
 void CVLPluginManager::ForwardToRootFrame(const platform::ThreadMessage& message) {
-  // Mouse messages: x and y are the signed low and high halves of lParam, the
-  // wheel delta the signed high half of wParam. Keys and characters go as
-  // (lParam, wParam, low half of lParam).
+  if (rootFrame_ == nullptr) return;
+  UI::CVLUiHost::DispatchScope scope(&uiHost_);
+  auto flags = static_cast<uint32_t>(message.wParam);
+  auto lParam = static_cast<uint32_t>(message.lParam);
+  auto x = static_cast<int32_t>(static_cast<int16_t>(lParam & 0xFFFF));
+  auto y = static_cast<int32_t>(static_cast<int16_t>(lParam >> 16));
+  switch (message.message) {
+    case win::WM_MOUSEMOVE:
+      rootFrame_->OnMouseMove(flags, x, y);
+      break;
+    case win::WM_LBUTTONDOWN:
+      rootFrame_->OnLButtonDown(flags, x, y);
+      break;
+    case win::WM_LBUTTONUP:
+      rootFrame_->OnLButtonUp(flags, x, y);
+      break;
+    case win::WM_LBUTTONDBLCLK:
+      rootFrame_->OnDblClick(flags, x, y);
+      break;
+    case win::WM_RBUTTONDOWN:
+      rootFrame_->OnRButtonDown(flags, x, y);
+      break;
+    case win::WM_RBUTTONUP:
+      rootFrame_->OnRButtonUp(flags, x, y);
+      break;
+    case win::WM_MOUSEWHEEL:
+      rootFrame_->OnMouseWheel(flags, x, y,
+                               static_cast<int16_t>(static_cast<uint32_t>(message.wParam) >> 16));
+      break;
+    // Keys and characters: (lParam, wParam, low half of lParam).
+    case win::WM_KEYDOWN:
+      rootFrame_->OnKeyDown(lParam, flags, lParam & 0xFFFF);
+      break;
+    case win::WM_KEYUP:
+      rootFrame_->OnKeyUp(lParam, flags, lParam & 0xFFFF);
+      break;
+    case win::WM_CHAR:
+      rootFrame_->OnChar(lParam, static_cast<char16_t>(flags), lParam & 0xFFFF);
+      break;
+    default:
+      break;
+  }
 }
 
 void CVLPluginManager::RunTimerHandlers(float dt) {
-  // Collects the controls named in the "TICK" event table first, then calls
-  // each one's "ontimer" handler with dt, so handlers may switch timers.
+  // Collects the controls named in the "TICK" event table into timerList_
+  // once named controls are published, then calls their "ontimer" handlers
+  // through the host, which skips any an earlier handler destroyed.
+  if (timerList_.count == 0) return;
+  std::vector<CVLWnd*> windows(reinterpret_cast<CVLWnd**>(timerList_.begin()),
+                               reinterpret_cast<CVLWnd**>(timerList_.end()));
+  uiHost_.RaiseTimers(windows, dt);
 }
 
 void CVLPluginManager::ApplyScrollRequest() {
@@ -129,5 +244,58 @@ void CVLPluginManager::RunRichViewLayouts() {
 void CVLPluginManager::DeliverHttpResults() {}
 
 void CVLPluginManager::DeliverImageResults() {}
+
+CVLWnd* CVLPluginManager::FindControlByName(const char* name) const {
+  if (name == nullptr || styleFrame_ == nullptr) return nullptr;
+  for (int32_t i = 0; i < styleFrame_->ChildCount(); ++i) {
+    CVLWnd* child = styleFrame_->GetChildByIndex(i);
+    if (child->Name() == name || std::strcmp(child->Name(), name) == 0) return child;
+  }
+  return nullptr;
+}
+
+void CVLPluginManager::AddFrame(CVLFrame* frame) {
+  if (frame == nullptr) return;
+  frame->SetParent(rootFrame_);
+  for (void* entry : toolTips_) {
+    if (std::strcmp(static_cast<CVLFrame*>(entry)->Name(), frame->Name()) == 0) return;
+  }
+  PtrArrayAppend(toolTips_, frame);
+}
+
+void CVLPluginManager::ActivateToolTip(CVLFrame* frame, float displayTime) {
+  if (frame != nullptr && !uiHost_.IsLive(frame)) return;
+  activeToolTip_ = frame;
+  toolTipShownTime_ = 0.0f;
+  toolTipDisplayTime_ = displayTime;
+}
+
+void CVLPluginManager::DeactivateToolTip() {
+  activeToolTip_ = nullptr;
+  ResetToolTipTiming();
+}
+
+void CVLPluginManager::OnWindowEvent(CVLWnd& window, int32_t event, const UI::WindowEventArgs& args) {
+  // The handler bound to the control (when its flag for the event is set)
+  // is called here once control script objects exist.
+  if (windowEventHook_) windowEventHook_(window, event, args);
+}
+
+void CVLPluginManager::OnWindowDying(CVLWnd& window) {
+  // Every list the manager keeps forgets the window. The offscreen and
+  // rich-view lists hold the derived controls, whose address is the
+  // window's (single inheritance from CVLWnd).
+  void* pointer = &window;
+  RemoveFromList(renderToTextures_, pointer);
+  RemoveFromList(renderToScenes_, pointer);
+  RemoveFromList(richViewQueue_, pointer);
+  RemoveFromList(toolTips_, pointer);
+  while (RemoveFromList(timerList_, pointer)) {
+  }
+  if (activeToolTip_ == pointer) DeactivateToolTip();
+  for (int32_t i = 0; i < plugins_.count; ++i) plugins_.At<CVLPlugin>(i)->ForgetControl(&window);
+  if (rootFrame_ == pointer) rootFrame_ = nullptr;
+  if (styleFrame_ == pointer) styleFrame_ = nullptr;
+}
 
 }  // namespace VL3D

@@ -1,0 +1,143 @@
+// The UI the plug-in manager holds: "UIParent" and the style frame, input
+// delivery, drawing with the tool tip, the lists that forget dying windows,
+// and ResetUI.
+#include <gtest/gtest.h>
+
+#include "engine/script/host/plugin_manager.h"
+#include "engine/ui/frame/frame.h"
+#include "tests/engine/ui/window/ui_fixtures.h"
+
+namespace {
+
+using namespace VL3D;
+using namespace VL3D::UI;
+using VL3D::UI::testing::RecordingPainter;
+
+constexpr uint32_t kMouseMove = 0x0200, kLButtonDown = 0x0201, kLButtonUp = 0x0202, kRButtonDown = 0x0204,
+                   kRButtonUp = 0x0205, kKeyDown = 0x0100;
+
+intptr_t Point(int x, int y) {
+  return static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | static_cast<uint16_t>(x));
+}
+
+class UiRoot : public ::testing::Test {
+ public:
+  UiRoot() {
+    manager.ResizeRoot(800, 600);
+    manager.Init();
+    manager.SetUiDrawing(&painter, nullptr);
+    manager.SetWindowEventHook([this](CVLWnd& w, int32_t e, const WindowEventArgs&) {
+      events.push_back(std::string(w.Name()) + ":" + kWindowEventNames[e]);
+      auto it = handlers.find(events.back());
+      if (it != handlers.end()) it->second(w);
+    });
+    button = new CVLWnd(&manager.UiHost());
+    button->SetName("Button");
+    manager.RootFrame()->AddChild(button);
+    button->SetPosition(10, 10, false, false);
+    button->SetSize(50, 20, false, false);
+    events.clear();
+  }
+  // The hook writes into members that go before the manager.
+  ~UiRoot() override { manager.SetWindowEventHook(nullptr); }
+
+  CVLPluginManager manager;
+  RecordingPainter painter;
+  CVLWnd* button;
+  std::vector<std::string> events;
+  std::map<std::string, std::function<void(CVLWnd&)>> handlers;
+};
+
+TEST_F(UiRoot, InitBuildsAnOpenUIParentAndAHiddenStyleFrame) {
+  CVLFrame* root = manager.RootFrame();
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->Name(), "UIParent");
+  EXPECT_FALSE(root->IsClosed());
+  EXPECT_TRUE(root->IsVisible());
+  EXPECT_EQ(root->WindowRect().right, 800);
+  Rect client;
+  root->GetClientRect(client);
+  EXPECT_EQ(client.bottom, 600);
+  EXPECT_FALSE(manager.StyleFrame()->IsVisible());
+  EXPECT_EQ(button->WindowRect().left, 10);
+
+  auto* style = new CVLWnd(&manager.UiHost());
+  style->SetName("BlueButton");
+  style->SetStyle(true);
+  manager.StyleFrame()->AddChild(style);
+  EXPECT_EQ(manager.FindControlByName("BlueButton"), style);
+  EXPECT_EQ(manager.FindControlByName(nullptr), nullptr);
+  style->SetTextAlign(kAlignCenter);
+  button->ApplyStyle("BlueButton");
+  EXPECT_EQ(button->TextAlign() & 0xFFFF, kAlignCenter);
+}
+
+TEST_F(UiRoot, MessagesReachTheWindowsAndARightDragOutsideHidesMoves) {
+  manager.HandleInputMessage({kMouseMove, 0, Point(20, 20)});
+  manager.HandleInputMessage({kLButtonDown, 1, Point(20, 20)});
+  EXPECT_TRUE(manager.UiHoldsMouse());
+  manager.HandleInputMessage({kLButtonUp, 0, Point(20, 20)});
+  EXPECT_FALSE(manager.UiHoldsMouse());
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"Button:onmouseover", "Button:onmousemove", "Button:onlbuttondown",
+                                      "Button:onlbuttonup", "Button:onclick"}));
+  events.clear();
+  manager.HandleInputMessage({kRButtonDown, 2, Point(400, 400)});
+  manager.HandleInputMessage({kMouseMove, 2, Point(20, 20)});
+  manager.HandleInputMessage({kRButtonUp, 0, Point(20, 20)});  // swallowed
+  manager.HandleInputMessage({kMouseMove, 0, Point(21, 20)});
+  EXPECT_EQ(events, (std::vector<std::string>{"UIParent:onrbuttondown", "Button:onmousemove"}));
+
+  // Keys only while some window takes them.
+  events.clear();
+  manager.Tick(0.0f);
+  manager.HandleInputMessage({kKeyDown, 65, 0});
+  button->SetTakesKeyboard(true);
+  manager.RootFrame()->SetFocusChild(button, true);
+  manager.Tick(0.0f);
+  manager.HandleInputMessage({kKeyDown, 65, 0});
+  EXPECT_EQ(events, (std::vector<std::string>{"Button:onfocus", "Button:onkeydown"}));
+}
+
+TEST_F(UiRoot, RenderUIDrawsTheRootAndHidesTheToolTipAfterItsTime) {
+  auto* tip = new CVLFrame(&manager.UiHost());
+  tip->SetName("Tip");
+  tip->SetClosed(false);
+  tip->SetTextA("hello", false);
+  manager.AddFrame(tip);
+  auto* twin = new CVLFrame(&manager.UiHost());
+  twin->SetName("Tip");
+  manager.AddFrame(twin);
+  EXPECT_EQ(manager.ToolTips().count, 1);
+  manager.ActivateToolTip(tip, 0.5f);
+  for (int i = 0; i < 6; ++i) manager.RenderUI(0.1f);
+  EXPECT_FALSE(tip->IsVisible());
+  EXPECT_EQ(tip->Text().Length(), 0);
+  EXPECT_NE(std::find(events.begin(), events.end(), "Tip:onhide"), events.end());
+  // A destroyed tool tip leaves the manager's lists.
+  manager.UiHost().Destroy(tip);
+  EXPECT_EQ(manager.ActiveToolTip(), nullptr);
+  EXPECT_EQ(manager.ToolTips().count, 0);
+  manager.UiHost().Destroy(twin);
+}
+
+TEST_F(UiRoot, DyingWindowsLeaveEveryListAndResetUIDestroysTheWindows) {
+  auto* view = reinterpret_cast<CVLRichView*>(button);
+  manager.QueueRichViewLayout(view);
+  manager.AddRenderToTexture(reinterpret_cast<CVLRenderToTexture*>(button));
+  manager.UiHost().Shared().captureWindow = button;
+  handlers["Button:onclick"] = [this](CVLWnd&) { manager.ResetUI(); };
+  manager.HandleInputMessage({kLButtonDown, 1, Point(20, 20)});
+  manager.HandleInputMessage({kLButtonUp, 0, Point(20, 20)});
+  EXPECT_EQ(manager.QueuedRichViews().count, 0);
+  EXPECT_EQ(manager.RenderToTextureControls().count, 0);
+  EXPECT_EQ(manager.UiHost().Shared().captureWindow, nullptr);
+  EXPECT_EQ(manager.RootFrame()->ChildCount(), 0);
+  EXPECT_EQ(manager.UiHost().LiveCount(), 2u);  // the two frames
+  EXPECT_EQ(events.back(), "Button:onunload");
+  // The UI goes on after the reset.
+  manager.RenderUI(0.016f);
+  manager.HandleInputMessage({kMouseMove, 0, Point(30, 30)});
+}
+
+}  // namespace
