@@ -61,8 +61,11 @@ HRESULT PackageIndexInsert(const PackageEntry* entry, PackageIndex& index) {
   if (index.entries.size() >= UINT32_MAX) return E_OUTOFMEMORY;
   PackageIndexBucket& bucket = index.buckets[BucketOf(entry->hashA)];
   try {
-    // Room first, so a failure leaves the index as it was.
-    index.entries.reserve(index.entries.size() + 1);
+    // Room first, so a failure leaves the index as it was; the room doubles,
+    // as push_back's would.
+    if (index.entries.size() == index.entries.capacity()) {
+      index.entries.reserve(std::max<size_t>(16, index.entries.capacity() * 2));
+    }
     if (bucket.length == bucket.capacity && !GrowChain(bucket, index.slots)) return E_OUTOFMEMORY;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
