@@ -113,6 +113,28 @@ TEST_F(ModelTransformTest, AFadeBlendsThePreviousPoseAway) {
   EXPECT_NEAR(p.y, 0.0f, 1e-5f);
 }
 
+TEST_F(ModelTransformTest, ABillboardNodeTurnsToTheViewerAboutItsPivot) {
+  Qmx::ModelData data;
+  AddModel("", kFigure, &data);
+  data.bones[0].node.flags = 8;
+  Store("Board.mdx", data);
+  auto model = Instance("Board.mdx");
+  model->SetPosition({10, 0, 0});
+  model->UpdateTransform();
+  model->PlayActionByName("stand", 1, 0);
+  // A viewer to the right looking toward -x.
+  const Matrix view = MatrixLookAtLH({100, 0, 0}, {0, 0, 0}, {0, 1, 0});
+  model->Update(0.0f, view, 1, 0);
+  const Matrix& bone = *model->GetBoneMatrix(0);
+  // The node takes the viewer's orientation: its z axis runs along the line
+  // of sight (-x) ...
+  ExpectNear(Vec3TransformNormal({0, 0, 1}, bone), {-1, 0, 0});
+  // ... and its pivot stays where the world matrix put it.
+  Vector3 pivot;
+  Vec3TransformInPlace(pivot, bone);
+  ExpectNear(pivot, {10, 0, 0});
+}
+
 TEST_F(ModelTransformTest, AGeosetWhoseAlphaIsZeroIsHiddenThatFrame) {
   Qmx::ModelData data;
   AddModel("", kFigure, &data);
