@@ -17,6 +17,8 @@ namespace {
 
 constexpr size_t kMemberBytes = size_t{1} << 20;
 
+using Clock = std::chrono::steady_clock;
+
 // A package of `count` small members plus one 1 MiB deflated script, in a
 // temporary folder removed when it goes.
 class BenchPackage {
@@ -88,6 +90,32 @@ void BM_PackageMemberLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_PackageMemberLookup)->Arg(100)->Arg(10000)->Arg(30000);
 
+// Opening reads the directory and indexes every entry; per member this must
+// stay flat as packages grow. The anchor is reading the same directory
+// entries without indexing them.
+void BM_PackageOpenPerMember(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  BenchPackage bench(count);
+  if (!bench.ok()) return state.SkipWithError("package could not be built");
+  const auto bytes = bench.package.file.bytes();
+  const std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+  std::chrono::duration<double, std::nano> open{0}, read{0};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    VL3D::Package package;
+    const HRESULT hr = VL3D::PackageOpenMemory(package, copy, "Content.vlp");
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(VL3D::PackageDirectory(package).data());
+    read += Clock::now() - middle;
+    open += middle - start;
+    if (hr != S_OK) return state.SkipWithError("open failed");
+  }
+  const double n = static_cast<double>(state.iterations()) * count;
+  state.counters["ns_open_per_member"] = open.count() / n;
+  state.counters["open_vs_directory_read"] = open.count() / read.count();
+}
+BENCHMARK(BM_PackageOpenPerMember)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 void BM_PackageReadDeflatedMember1MiB(benchmark::State& state) {
   BenchPackage bench(10);
   if (!bench.ok()) return state.SkipWithError("package could not be built");
@@ -127,8 +155,6 @@ void BM_ZlibRawInflate1MiB(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kMemberBytes));
 }
 BENCHMARK(BM_ZlibRawInflate1MiB)->Unit(benchmark::kMicrosecond);
-
-using Clock = std::chrono::steady_clock;
 
 // The member read and zlib's bare inflate of the same bytes, taking turns in
 // one loop so both see the same machine: the read's speed as a multiple of
