@@ -20,3 +20,4 @@ orv_fuzz(fuzz_model_physics SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/model_physics_fu
 orv_fuzz(fuzz_text_edit SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/text_edit_fuzz.cpp DEPS orv_ui_text)
 orv_fuzz(fuzz_bmp_tga SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bmp_tga_fuzz.cpp DEPS orv_platform_image)
 orv_fuzz(fuzz_image_job SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/image_job_fuzz.cpp DEPS orv_platform_image)
+orv_fuzz(fuzz_table_literal SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/table_literal_fuzz.cpp DEPS orv_script_host)

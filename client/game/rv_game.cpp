@@ -73,6 +73,9 @@ CRVGame::CRVGame(platform::Clock& clock)
   Subsystems().webRender = &webRender_;
   textureEnvironment_.SetPageSource(&webPages_);
   pluginManager_.SetUiDrawing(&uiPainter_, &uiResources_);
+  pluginManager_.SetRequestServices(&scriptRequests_);
+  pluginManager_.SetPackageMounter(
+      [this](const char* name) { return MountPluginPackage(packages_.List(), name); });
   // Scripts are read the way every engine file is: packages first, then disk.
   pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {
     FileBuffer buffer;

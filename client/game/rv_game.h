@@ -29,6 +29,7 @@
 #include "client/game/cursor_table.h"
 #include "client/game/game_packages.h"
 #include "client/logic/logic.h"
+#include "client/game/script_request_services.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/game_audio.h"
 #include "engine/frame/base_game.h"
@@ -177,6 +178,7 @@ class CRVGame : public CVLBaseGame {
   UI::GameUiResources uiResources_{resources_, &renderManager_};
   CVLPluginManager pluginManager_;
   PluginManagerGameUi uiSlot_{pluginManager_};
+  GameScriptRequestServices scriptRequests_{*this, packages_.List()};
   // Music and sounds; its streams read through the packages and raise
   // "MUSIC_UPDATE" in the UI's script state.
   AudioPlayer audio_;

@@ -76,5 +76,7 @@ inline constexpr char kServerVersionBad[] =
 inline constexpr char kWendrelDownloadFailedFormat[] =
     "\xb4\xd3\xd4\xb6\xb3\xcc\xcf\xc2\xd4\xd8wendrel\xca\xa7\xb0\xdc(%d\xb4\xed\xce\xf3)";  // 从远程下载wendrel失败(%d错误)
 inline constexpr char kWendrelReplaceFailed[] = "\xb8\xfc\xd0\xc2wendrel\xca\xa7\xb0\xdc";  // 更新wendrel失败
+inline constexpr char kHttpServerError[] =
+    "\xb7\xfe\xce\xf1\xc6\xf7\xc4\xda\xb2\xbf\xb4\xed\xce\xf3";  // 服务器内部错误
 
 }  // namespace VL3D::Texts

@@ -94,6 +94,8 @@ struct ImageJobList {
 
   // Written by the worker (release), read by the game thread (acquire).
   std::atomic<uint32_t> state{kImageListNew};
+  // The requester's own number (the script host's image request id).
+  uint32_t requestId = 0;
   std::vector<std::unique_ptr<ImageJob>> jobs;
   // Set by the poster: the run's temporary folder (a real path ending in
   // '/', empty when there is none) and where source files are read from

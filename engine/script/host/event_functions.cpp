@@ -67,10 +67,4 @@ int ScriptRemoveEventHandler(lua_State* L) {
   return ReturnBoolean(L, true);
 }
 
-const luaL_Reg kEventAndDialogFunctions[] = {
-    {"AddEventHandler", ScriptAddEventHandler},
-    {"RemoveEventHandler", ScriptRemoveEventHandler},
-    {nullptr, nullptr},
-};
-
 }  // namespace VL3D

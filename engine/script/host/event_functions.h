@@ -1,6 +1,5 @@
-// The event and dialog functions of the UI state. AddEventHandler and
-// RemoveEventHandler are here; the dialog requests and GetRelativePath join
-// the table with the request callbacks.
+// AddEventHandler and RemoveEventHandler, two of the event and dialog
+// functions of the UI state (their table is in bindings/global_tables.cpp).
 #pragma once
 #include <lua.hpp>
 
@@ -11,8 +10,5 @@ namespace VL3D {
 int ScriptAddEventHandler(lua_State* L);
 // RemoveEventHandler(event, key) -> boolean: removes a stored handler.
 int ScriptRemoveEventHandler(lua_State* L);
-
-// Ends with a null entry.
-extern const luaL_Reg kEventAndDialogFunctions[];
 
 }  // namespace VL3D

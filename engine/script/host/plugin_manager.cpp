@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "engine/image/image_job.h"
+#include "engine/script/bindings/global_functions.h"
 #include "engine/script/host/event_functions.h"
 #include "engine/script/host/event_key.h"
 #include "engine/script/host/plugin.h"
@@ -42,6 +44,7 @@ CVLPluginManager::CVLPluginManager() {
 
 CVLPluginManager::~CVLPluginManager() {
   ResetUI();
+  ReleasePendingRequests();
   DestroyRootFrames();
   // Windows still dying are freed now, while the lists they leave exist.
   { UI::CVLUiHost::DispatchScope scope(&uiHost_); }
@@ -101,8 +104,8 @@ bool CVLPluginManager::SetUpScriptState() {
   };
   if (CallProtected(state_, body) != 0) return false;
   for (const char* name : kHostEvents) CreateEventTable(name);
-  // The script and client functions and the UI and HTTP functions are
-  // registered here, before the event and dialog functions, as they arrive.
+  RegisterFunctionTable(kScriptAndClientFunctions);
+  RegisterFunctionTable(kUiAndHttpFunctions);
   RegisterFunctionTable(kEventAndDialogFunctions);
   // The 16 control metatables are created here once the control methods exist.
   auto tables = [](lua_State* L) {

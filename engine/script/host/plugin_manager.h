@@ -13,10 +13,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/ptr_array.h"
+#include "engine/http/http_request.h"
 #include "engine/object/base_object.h"
 #include "engine/script/host/delivery_cadence.h"
+#include "engine/script/host/host_services.h"
 #include "engine/script/host/message_notifier.h"
 #include "engine/script/host/script_events.h"
 #include "engine/script/host/script_file_reader.h"
@@ -37,6 +40,7 @@ class CVLRichView;
 namespace VL3D {
 
 class CVLPlugin;
+struct ImageJobList;
 struct ManifestLine;
 enum class ManifestLineKind;
 
@@ -61,6 +65,12 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   // Loads the module ("*name") and layout ("x.xml") files a manifest names.
   using LayoutLoader = std::function<void(CVLPlugin& plugin, ManifestLineKind kind, const std::string& path)>;
   void SetLayoutLoader(LayoutLoader loader) { layoutLoader_ = std::move(loader); }
+
+  // Workers, dialogs and the link opener for script requests; null selects
+  // the built-in services (see host_services.h). Not owned.
+  void SetRequestServices(IScriptRequestServices* services) {
+    services_ = services != nullptr ? services : &defaultServices_;
+  }
 
   // Game-thread start-up: frames, script state, event tables, function
   // tables, registry tables and "Content\objlib\serialize.lua". A state that
@@ -126,6 +136,34 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   // written back by the content's serialize_table.
   void LoadSavedTables(const char* folder);
   void SaveTables(const char* folder);
+
+  // Asynchronous requests of scripts. The Start operations take the callback
+  // and its parameter from slots of L (the calling script's stack), store the
+  // entry {f, p} under a new id and hand the work over; false when nothing was
+  // queued (no callback will run).
+  bool StartHttpRequest(lua_State* L, std::unique_ptr<HTTP::HttpRequest> request, int callbackIndex,
+                        int paramIndex);
+  bool StartImageJob(lua_State* L, std::unique_ptr<ImageJobList> list, int callbackIndex, int paramIndex);
+  size_t PendingHttpCount() const { return pendingHttp_.size(); }
+  size_t PendingImageCount() const { return pendingImages_.size(); }
+  // Ids given so far (the counters; the next id is one more, wrapping).
+  uint32_t& HttpRequestCounter() { return httpCounter_; }
+  uint32_t& ImageRequestCounter() { return imageCounter_; }
+  // Stores the callback in slot callbackIndex of L under a new dialog id in
+  // the "REQUEST" table and asks the window for the dialog; false when the
+  // table is missing or the window did not take the request.
+  bool RequestFileDialog(lua_State* L, uint32_t message, const char* typeWord, int callbackIndex);
+  // Asks for the colour dialog (0x00BBGGRR as the window expects it).
+  bool RequestSelectColor(uint32_t initialColor);
+  // Dialog answers (game thread, from HandleInputMessage): path or list null
+  // when cancelled.
+  void AnswerFileDialog(uint32_t id, const char16_t* path);
+  void AnswerOpenFiles(uint32_t id, const char16_t* list);
+  void AnswerSelectColor(uint32_t colorRef, bool confirmed);
+  // A click on a link of a rich view: the script's firewall decides whether a
+  // plain link opens (http and https only) and which command a command link runs.
+  void HandleLinkClick(const char* link, const char* extra, bool isCommand, int32_t group, int32_t x,
+                       int32_t y);
 
   // Registers {name, function} pairs, up to the first null name or function,
   // as globals of the UI state.
@@ -228,9 +266,13 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   void RunTimerHandlers(float dt);
   void ApplyScrollRequest();
   void RunRichViewLayouts();
-  // Places the request callbacks fill.
   void DeliverHttpResults();
   void DeliverImageResults();
+  void ReleasePendingRequests();
+  void HandleDialogAnswer(const platform::ThreadMessage& message);
+  void ClearLinkArgs();
+  // Registry slot of a link command's argument table between two calls.
+  static constexpr char kLinkArgsKey[] = "orv.link.args";
 
   lua_State* state_ = nullptr;
   bool initialized_ = false;
@@ -259,6 +301,14 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
 
   PtrArray plugins_;  // owned CVLPlugin objects
 
+  IScriptRequestServices defaultServices_;
+  IScriptRequestServices* services_ = &defaultServices_;
+  uint32_t httpCounter_ = 0;
+  uint32_t imageCounter_ = 0;
+  uint32_t dialogCounter_ = 0;
+  std::vector<std::unique_ptr<HTTP::HttpRequest>> pendingHttp_;
+  std::vector<std::unique_ptr<ImageJobList>> pendingImages_;
+
   PtrArray renderToTextures_;
   PtrArray renderToScenes_;
   PtrArray richViewQueue_;
@@ -271,5 +321,9 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   bool uiHoldsMouse_ = false;
   bool mouseMoveForwarding_ = true;
 };
+
+// True for an http or https address without control characters: the only
+// targets a plain link may open.
+bool IsWebLink(const std::string& target);
 
 }  // namespace VL3D

@@ -53,8 +53,7 @@ void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message
       if (keyboardTargetPresent_) ForwardToRootFrame(message);
       break;
     default:
-      // The file and colour dialog answers join here with the request
-      // callbacks; other messages are ignored.
+      HandleDialogAnswer(message);  // other messages are ignored there
       break;
   }
 }
@@ -240,10 +239,6 @@ void CVLPluginManager::RunRichViewLayouts() {
   // Each queued view's UpdateContentLayout runs here, then the queue is
   // emptied with its storage back to the initial capacity.
 }
-
-void CVLPluginManager::DeliverHttpResults() {}
-
-void CVLPluginManager::DeliverImageResults() {}
 
 CVLWnd* CVLPluginManager::FindControlByName(const char* name) const {
   if (name == nullptr || styleFrame_ == nullptr) return nullptr;
