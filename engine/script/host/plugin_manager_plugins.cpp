@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/safe_string.h"
 #include "engine/script/host/manifest.h"
@@ -10,6 +11,7 @@
 #include "engine/script/host/plugin_manager.h"
 #include "engine/script/host/protected_call.h"
 #include "engine/script/host/registry_names.h"
+#include "engine/ui/frame/frame.h"
 
 namespace VL3D {
 namespace {
@@ -182,7 +184,13 @@ void CVLPluginManager::StartPlugin(CVLPlugin& plugin) {
 }
 
 void CVLPluginManager::StartToolTipFrames() {
-  // Every registered tool-tip frame prepares its resources here.
+  UI::CVLUiHost::DispatchScope scope(&uiHost_);
+  // A copy: a handler of "onload" may destroy a tool tip, which leaves the list.
+  std::vector<UI::CVLFrame*> tips(reinterpret_cast<UI::CVLFrame**>(toolTips_.begin()),
+                                  reinterpret_cast<UI::CVLFrame**>(toolTips_.end()));
+  for (UI::CVLFrame* tip : tips) {
+    if (uiHost_.IsLive(tip)) tip->PrepareResources(uiResources_);
+  }
 }
 
 void CVLPluginManager::DestroyPluginWindow(UI::CVLWnd* window) {

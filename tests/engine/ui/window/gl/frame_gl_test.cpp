@@ -1,0 +1,197 @@
+// A frame drawn through the render manager on the OpenGL device and read
+// back: a nine-part panel, an image layer and outlined text, written to a
+// PNG to look at.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "engine/gfx/render_manager.h"
+#include "engine/ui/frame/frame.h"
+#include "engine/ui/looks/state_look.h"
+#include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/looks/ui_resources.h"
+#include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/png_file.h"
+
+using namespace VL3D;
+using namespace VL3D::UI;
+namespace gfx = platform::gfx;
+
+namespace {
+
+constexpr uint32_t kWidth = 240;
+constexpr uint32_t kHeight = 140;
+
+// A device texture drawn by our own code, held by layers.
+class DeviceTexture final : public IUiTexture, public ISpriteTexture {
+ public:
+  DeviceTexture(gfx::ITexture* texture, uint32_t w, uint32_t h) : texture_(texture), w_(w), h_(h) {}
+  void Release() override { delete this; }
+  bool MakeReady() override { return true; }
+  uint32_t ImageWidth() const override { return w_; }
+  uint32_t ImageHeight() const override { return h_; }
+  bool SurfaceSize(uint32_t& w, uint32_t& h) override {
+    w = w_;
+    h = h_;
+    return true;
+  }
+  ISpriteTexture* Sprite() override { return this; }
+  gfx::ITexture* SpriteTextureAt(float) override { return texture_; }
+
+ private:
+  gfx::ITexture* texture_;
+  uint32_t w_, h_;
+};
+
+class Pictures final : public IUiResources {
+ public:
+  explicit Pictures(CVLRenderManager& manager) : manager_(manager) {}
+  IUiTexture* LoadTexture(const char* path, bool) override {
+    auto it = textures.find(path);
+    if (it == textures.end()) return nullptr;
+    uint32_t w = 0, h = 0;
+    gfx::SurfaceDesc desc;
+    it->second->GetLevelDesc(0, desc);
+    w = desc.width;
+    h = desc.height;
+    return new DeviceTexture(it->second.get(), w, h);
+  }
+  CVLSpriteFont* GetFont(const char* face, int32_t height, uint32_t weight, uint32_t italic) override {
+    return manager_.GetSpriteFont(face, height, weight, italic);
+  }
+  std::map<std::string, std::unique_ptr<gfx::ITexture>> textures;
+
+ private:
+  CVLRenderManager& manager_;
+};
+
+// A window that shows its text.
+class Label final : public CVLWnd {
+ public:
+  using CVLWnd::CVLWnd;
+  void DrawText(IUiPainter& painter, float) override { DrawWindowText(painter); }
+};
+
+class FrameGlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    gfx::PrepareWindowAttributes();
+    window_ = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    graphic_.SetDriverFactory([] { return std::make_unique<gfx::GlDriver>(); });
+    graphic_.SetDeviceWindow(window_);
+    graphic_.SetWindowSize(Size{kWidth, kHeight});
+    ASSERT_EQ(graphic_.CreateDevice(), S_OK);
+    ASSERT_EQ(manager_->CreateSprite(), S_OK);
+  }
+  void TearDown() override {
+    pictures_.reset();
+    manager_.reset();
+    graphic_.Release();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  // A 24 x 24 panel picture: a 6-pixel gold border with dark corners around
+  // a blue middle, so stretched edges and unscaled corners show.
+  void MakePanel() {
+    MakePicture("ui\\panel.png", 24, 24, [](uint32_t x, uint32_t y) -> gfx::Color {
+      bool edgeX = x < 6 || x >= 18, edgeY = y < 6 || y >= 18;
+      if (edgeX && edgeY) return 0xFF402000;
+      if (edgeX || edgeY) return 0xFFE0B040;
+      return 0xFF2050A0;
+    });
+    MakePicture("ui\\badge.png", 16, 16, [](uint32_t x, uint32_t y) -> gfx::Color {
+      int dx = static_cast<int>(x) - 8, dy = static_cast<int>(y) - 8;
+      return dx * dx + dy * dy < 56 ? 0xFF30D060 : 0x00000000;
+    });
+  }
+  template <class F>
+  void MakePicture(const char* name, uint32_t w, uint32_t h, F pixel) {
+    std::unique_ptr<gfx::ITexture> texture;
+    ASSERT_EQ(graphic_.Device()->CreateTexture(w, h, 1, 0, gfx::kFormatA8R8G8B8, gfx::kPoolManaged, texture),
+              S_OK);
+    gfx::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        gfx::Color value = pixel(x, y);
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &value, 4);
+      }
+    }
+    texture->UnlockRect(0);
+    pictures_->textures[name] = std::move(texture);
+  }
+  static gfx::Color Pixel(const gfx::Image& image, uint32_t x, uint32_t y) {
+    return image.At(x, y) | 0xFF000000u;
+  }
+
+  SDL_Window* window_ = nullptr;
+  CVLGraphic graphic_;
+  std::unique_ptr<CVLRenderManager> manager_ = std::make_unique<CVLRenderManager>(graphic_);
+  std::unique_ptr<Pictures> pictures_ = std::make_unique<Pictures>(*manager_);
+};
+
+TEST_F(FrameGlTest, NinePartPanelImageLayerAndOutlinedText) {
+  MakePanel();
+  CVLUiHost host;
+  host.SetResources(pictures_.get());
+  CVLFrame root(&host);
+  root.SetSize(kWidth, kHeight, false, false);
+  root.SetClosed(false);
+
+  auto* panel = new CVLFrame(&host);
+  root.AddChild(panel);
+  panel->SetClosed(false);
+  panel->SetPosition(20, 20, false, false);
+  panel->SetSize(200, 100, false, false);
+  panel->SetImageInsets(6, 6, 6, 6);
+  panel->SetBG(kStateNormal, "ui\\panel.png", {0, 0, 24, 24}, kModeStretch, 0, 0, 0xFFFFFFFF);
+
+  auto* label = new Label(&host);
+  panel->AddChild(label);
+  label->SetPosition(12, 12, false, false);
+  label->SetSize(176, 76, false, false);
+  label->SetFG(kStateNormal, "ui\\badge.png", {0, 0, 16, 16}, kModeNotSet, kAlignRight, kAlignTop,
+               0xFFFFFFFF);
+  label->SetFont(kStateNormal, "DejaVu Sans", 20, false, 700, 0xFFFFFFFF, false);
+  label->SetFontBorder(kStateNormal, 0x000000, 2);
+  label->SetTextAlign(kAlignCenter | kAlignMiddle);
+  label->SetTextA("Orvine UI", false);
+
+  root.PrepareResources(pictures_.get());
+  ASSERT_EQ(graphic_.Device()->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF303030, 1.0f, 0),
+            S_OK);
+  ASSERT_EQ(graphic_.Device()->BeginScene(), S_OK);
+  ASSERT_EQ(manager_->BeginSprites(), S_OK);
+  RenderManagerPainter painter(*manager_);
+  root.Draw(painter, 0.016f);
+  manager_->EndSprites();
+  graphic_.Device()->EndScene();
+  gfx::Image image;
+  ASSERT_EQ(graphic_.Device()->ReadBackBuffer(image), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, ORV_BINARY_DIR "/ui_frame.png"), S_OK);
+
+  EXPECT_EQ(Pixel(image, 10, 10), 0xFF303030u);    // outside the panel
+  EXPECT_EQ(Pixel(image, 22, 22), 0xFF402000u);    // top-left corner, unscaled
+  EXPECT_EQ(Pixel(image, 100, 23), 0xFFE0B040u);   // top edge, stretched
+  EXPECT_EQ(Pixel(image, 30, 100), 0xFF2050A0u);   // centre
+  EXPECT_EQ(Pixel(image, 216, 116), 0xFF402000u);  // bottom-right corner
+  EXPECT_EQ(Pixel(image, 200, 40), 0xFF30D060u);   // the badge, top right of the label
+  // The outlined text: white glyphs and black outline around the middle.
+  int white = 0, black = 0;
+  for (uint32_t y = 55; y < 85; ++y) {
+    for (uint32_t x = 60; x < 180; ++x) {
+      gfx::Color c = Pixel(image, x, y);
+      white += c == 0xFFFFFFFFu;
+      black += c == 0xFF000000u;
+    }
+  }
+  EXPECT_GT(white, 50);
+  EXPECT_GT(black, 50);
+}
+
+}  // namespace
