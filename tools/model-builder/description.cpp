@@ -87,14 +87,20 @@ class Parser {
 
   bool Texture(std::istringstream& in) {
     TextureRecord t;
-    if (!(in >> t.fileName)) return Fail("texture <file name> [flags] [colour <AARRGGBB> [<AARRGGBB>]]");
+    if (!(in >> t.fileName))
+      return Fail("texture <file name> [flags] [replaceable <id>] [colour <AARRGGBB> [<AARRGGBB>]]");
     std::string word;
-    if (in >> word && word != "colour") {
+    if (in >> word && word != "colour" && word != "replaceable") {
       try {
         t.flags = static_cast<uint32_t>(std::stoul(word));
       } catch (...) {
         return Fail("texture flags: a number");
       }
+      word.clear();
+      in >> word;
+    }
+    if (word == "replaceable") {
+      if (!(in >> t.replaceableId)) return Fail("texture replaceable: a number");
       word.clear();
       in >> word;
     }
@@ -109,7 +115,7 @@ class Parser {
       }
       if (textureFiles_) textureFiles_->push_back(file);
     } else if (!word.empty()) {
-      return Fail("texture <file name> [flags] [colour <AARRGGBB> [<AARRGGBB>]]");
+      return Fail("texture <file name> [flags] [replaceable <id>] [colour <AARRGGBB> [<AARRGGBB>]]");
     }
     m_.texturesTaken = true;
     m_.textures.push_back(t);

@@ -5,7 +5,7 @@
 //
 //   model <name> <bounds radius>
 //   sequence <name> <start> <end> [once] [speed <units per second>]
-//   texture <file name> [flags] [colour <AARRGGBB> [<AARRGGBB>]]  a file made
+//   texture <file name> [flags] [replaceable <id>] [colour <AARRGGBB> [<AARRGGBB>]]  a file made
 //                                            of one colour, or a checker of two
 //   material <texture id> [filter <mode>] [alpha <a>] [twosided]
 //   geoset <material id>                     starts a geoset

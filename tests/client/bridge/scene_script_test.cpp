@@ -148,7 +148,7 @@ TEST_F(SceneScriptTest, DemoContentAnswersForItsGoodsRolesAndDefaults) {
     EXPECT_TRUE(bridge_.GetGoodsInfo(goods, "data1")) << goods;
   EXPECT_FALSE(bridge_.GetGoodsInfo(12345, "data1"));
   EXPECT_EQ(bridge_.RoleModelPath(1), "Content\\models\\avatar.mdx");
-  EXPECT_EQ(bridge_.ComputeUserDeco({190001, 5, 190001}), (std::vector<int32_t>{190001, 190001}));
+  EXPECT_EQ(bridge_.ComputeUserDeco({190001, 5, 190001}), (std::vector<int32_t>{190000, 190001, 190001}));
   EXPECT_EQ(bridge_.GetSubID("\xb5\xe7\xca\xd3\xbb\xfa"), 7);
   EXPECT_TRUE(reports_.empty());
 }

@@ -13,8 +13,10 @@ g_goods = {
   [180003] = {data1 = "Content\\models\\bed.mdx", data2 = BED},
   [180004] = {data1 = "Content\\models\\wall.mdx", data2 = "wall"},
   [180005] = {data1 = "Content\\models\\portal.mdx", data2 = "portal"},
-  -- Avatar decorations: a texture on the body's layouts.
-  [190001] = {data1 = "deco", data2 = "shirt", layouts = {1}, texture = "Content\\models\\Textures\\avatar.dds"},
+  -- Avatar decorations: textures on the body's layouts. Every avatar wears
+  -- the body; the shirt is worn over it.
+  [190000] = {data1 = "deco", data2 = "body", layouts = {0}, texture = "Content\\models\\Textures\\avatar.dds"},
+  [190001] = {data1 = "deco", data2 = "shirt", layouts = {0}, texture = "Content\\models\\Textures\\avatar.dds"},
 }
 
 g_role_table = {
@@ -42,11 +44,12 @@ function ExplainString(text) return text end
 
 function GetUserData(kind, key) return nil end
 
--- An avatar's decoration: known goods only, at most 12.
+-- An avatar's decoration: the body first, then the known goods of the
+-- list, at most 12 in all.
 function ComputeUserDeco(list)
-  local out = {}
+  local out = {190000}
   for i = 1, #list do
-    if g_goods[list[i]] ~= nil and #out < 12 then out[#out + 1] = list[i] end
+    if g_goods[list[i]] ~= nil and list[i] ~= 190000 and #out < 12 then out[#out + 1] = list[i] end
   end
   return out
 end
@@ -62,10 +65,11 @@ end
 
 function ValidDecoListWithNew(list, id)
   local out = ComputeUserDeco(list)
+  table.remove(out, 1)
   if g_goods[id] ~= nil and #out < 12 then out[#out + 1] = id end
   return out
 end
 
-function DecoConfigToDecoList(config) return ComputeUserDeco(config) end
+function DecoConfigToDecoList(config) return ValidDecoListWithNew(config, 0) end
 
-function DecoListToDecoConfig(value, list) return ComputeUserDeco(list) end
+function DecoListToDecoConfig(value, list) return ValidDecoListWithNew(list, 0) end

@@ -1,0 +1,43 @@
+// The avatar's name label: rich-text markup of the name and a chat line,
+// shown for a time above the head and faded out. Names and chat come from
+// other users, so every markup character in them is escaped before they
+// reach the markup: a name cannot open a link or a tag.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace VL3D::Game {
+
+inline constexpr int32_t kLabelWidth = 200;
+inline constexpr int32_t kLabelHeight = 60;
+// Pixels between the name point on the screen and the label's bottom.
+inline constexpr float kLabelLift = 15.0f;
+// Seconds of the fade in and out.
+inline constexpr float kLabelFadeSeconds = 0.25f;
+
+// '&', '<', '>' and '"' as character references; GBK double-byte characters
+// are copied whole.
+std::string EscapeMarkup(const std::string& text);
+// The label's markup for a name and a chat line.
+std::string LabelMarkup(const std::string& name, const std::string& text);
+// The name texture's path: "tr|" and the name without '|' (which would
+// split the texture name), double-byte characters kept whole.
+std::string NameTexturePath(const std::string& name);
+// At most max bytes, never ending inside a double-byte character.
+std::string CutGbk(const std::string& text, size_t max);
+
+struct PlayerLabel {
+  std::string markup;
+  float time = 0.0f;   // seconds left to show
+  float alpha = 0.0f;  // 0 hidden .. 1 opaque
+  bool shown = false;
+  bool fadingOut = false;
+  float left = 0.0f, top = 0.0f;  // screen placement
+
+  void Show(std::string text, float seconds);
+  // Lowers the time; at its end the label fades out and hides.
+  void Step(float dt);
+  bool Visible() const { return shown; }
+};
+
+}  // namespace VL3D::Game
