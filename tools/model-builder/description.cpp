@@ -31,6 +31,8 @@ class Parser {
     if (word == "bone" || word == "helper" || word == "attach") return Object(word, in);
     if (word == "translation" || word == "scaling" || word == "rotation") return Key(word, in);
     if (word == "collide") return Collide(in);
+    if (word == "particle") return Particle(in);
+    if (word == "ribbon") return Ribbon(in);
     return Fail("unknown statement \"" + word + "\"");
   }
   const std::string& Error() const { return error_; }
@@ -244,6 +246,125 @@ class Parser {
     if (!track->frames.empty() && frame <= track->frames.back()) return Fail(kind + ": frames must rise");
     track->frames.push_back(frame);
     track->values.insert(track->values.end(), values.begin(), values.end());
+    return true;
+  }
+
+  // "<id> <parent> <name> at <x y z>" of an emitter; its pivot is set.
+  bool EmitterNode(const std::string& kind, std::istringstream& in, Node& node) {
+    std::string at;
+    Vector3 pivot;
+    if (!(in >> node.objectId >> node.parentId >> node.name >> at) || at != "at" || !Point(in, pivot) ||
+        node.objectId < 0 || node.objectId > 4095) {
+      return Fail(kind + " <id> <parent> <name> at <x y z> [<setting> <values>...]");
+    }
+    SetPivot(node.objectId, pivot);
+    return true;
+  }
+
+  // particle <id> <parent> <name> at <x y z>, then settings: texture <id>,
+  // filter <mode>, rate, life, speed, variation, latitude <degrees>,
+  // area <x extent> <z extent>, middle <fraction of life>, tail <length>,
+  // cells <rows> <columns>, show head|tail|both, squirt, xy, and per
+  // segment: colours <r g b> x 3, alphas <0-255> x 3, sizes <s> x 3,
+  // headcells and tailcells <start end repeat>.
+  bool Particle(std::istringstream& in) {
+    ParticleEmitter e;
+    if (!EmitterNode("particle", in, e.node)) return false;
+    ParticleEmitterData& d = e.data;
+    d.rows = d.columns = 1;
+    d.segmentColors = {Vector3{1, 1, 1}, Vector3{1, 1, 1}, Vector3{1, 1, 1}};
+    d.segmentAlphas = {255, 255, 0};
+    d.segmentScaling = {1, 1, 1};
+    d.time = 0.5f;
+    for (std::string key; in >> key;) {
+      bool ok = true;
+      unsigned a[3] = {};
+      if (key == "texture")
+        ok = static_cast<bool>(in >> d.textureId);
+      else if (key == "filter")
+        ok = static_cast<bool>(in >> d.filterMode);
+      else if (key == "rate")
+        ok = static_cast<bool>(in >> d.emissionRate);
+      else if (key == "life")
+        ok = static_cast<bool>(in >> d.lifespan);
+      else if (key == "speed")
+        ok = static_cast<bool>(in >> d.speed);
+      else if (key == "variation")
+        ok = static_cast<bool>(in >> d.variation);
+      else if (key == "latitude")
+        ok = static_cast<bool>(in >> d.latitude);
+      else if (key == "area")
+        ok = static_cast<bool>(in >> d.length >> d.width);
+      else if (key == "middle")
+        ok = static_cast<bool>(in >> d.time);
+      else if (key == "tail")
+        ok = static_cast<bool>(in >> d.tailLength);
+      else if (key == "cells")
+        ok = static_cast<bool>(in >> d.rows >> d.columns);
+      else if (key == "squirt")
+        d.squirt = 1;
+      else if (key == "xy")
+        e.node.flags |= 1u << 20;
+      else if (key == "show") {
+        std::string what;
+        ok = in >> what && (what == "head" || what == "tail" || what == "both");
+        d.headOrTail = what == "head" ? 0 : what == "tail" ? 1 : 2;
+      } else if (key == "colours") {
+        for (Vector3& c : d.segmentColors) ok = ok && Point(in, c);
+      } else if (key == "alphas") {
+        ok = in >> a[0] >> a[1] >> a[2] && a[0] < 256 && a[1] < 256 && a[2] < 256;
+        for (int i = 0; i < 3; ++i) d.segmentAlphas[i] = static_cast<uint8_t>(a[i]);
+      } else if (key == "sizes")
+        ok = Point(in, d.segmentScaling);
+      else if (key == "headcells")
+        ok = static_cast<bool>(in >> d.headIntervals[0] >> d.headIntervals[1] >> d.headIntervals[2]);
+      else if (key == "tailcells")
+        ok = static_cast<bool>(in >> d.tailIntervals[0] >> d.tailIntervals[1] >> d.tailIntervals[2]);
+      else
+        return Fail("particle: unknown setting \"" + key + "\"");
+      if (!ok) return Fail("particle: bad values for " + key);
+    }
+    m_.particleEmitters.push_back(e);
+    tracks_ = nullptr;
+    return true;
+  }
+
+  // ribbon <id> <parent> <name> at <x y z>, then settings: material <id>,
+  // above <height>, below <height>, alpha, colour <r g b>, life, rate
+  // <per second>, gravity, strip <slot> <columns>.
+  bool Ribbon(std::istringstream& in) {
+    RibbonEmitter e;
+    if (!EmitterNode("ribbon", in, e.node)) return false;
+    RibbonEmitterData& d = e.data;
+    d.alpha = 1.0f;
+    d.color = {1, 1, 1};
+    d.rows = d.columns = 1;
+    for (std::string key; in >> key;) {
+      bool ok = true;
+      if (key == "material")
+        ok = static_cast<bool>(in >> d.materialId);
+      else if (key == "above")
+        ok = static_cast<bool>(in >> d.heightAbove);
+      else if (key == "below")
+        ok = static_cast<bool>(in >> d.heightBelow);
+      else if (key == "alpha")
+        ok = static_cast<bool>(in >> d.alpha);
+      else if (key == "colour")
+        ok = Point(in, d.color);
+      else if (key == "life")
+        ok = static_cast<bool>(in >> d.lifespan);
+      else if (key == "rate")
+        ok = static_cast<bool>(in >> d.emissionRate);
+      else if (key == "gravity")
+        ok = static_cast<bool>(in >> d.gravity);
+      else if (key == "strip")
+        ok = static_cast<bool>(in >> d.textureSlot >> d.columns);
+      else
+        return Fail("ribbon: unknown setting \"" + key + "\"");
+      if (!ok) return Fail("ribbon: bad values for " + key);
+    }
+    m_.ribbonEmitters.push_back(e);
+    tracks_ = nullptr;
     return true;
   }
 

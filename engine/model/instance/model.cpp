@@ -30,6 +30,9 @@ CVLModel::~CVLModel() {
 }
 
 int32_t CVLModel::Release() {
+  // The controllers read the resource's emitter records.
+  particles_.clear();
+  ribbons_.clear();
   if (resource_ != nullptr) {
     CVLQmxModel* resource = resource_;
     resource_ = nullptr;
@@ -66,6 +69,7 @@ void CVLModel::Build() {
   shapes_.clear();
   for (const Qmx::CollisionShape& shape : r.Records().collisionShapes)
     shapes_.push_back(ToCollisionShapeRecord(shape));
+  MakeEffects();
   ready_ = 1;
   ResolveOwnAttachPoint();
 }

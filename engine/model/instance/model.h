@@ -17,6 +17,8 @@
 
 #include "engine/core/random15.h"
 #include "engine/math/matrix.h"
+#include "engine/model/effects/particle_controller.h"
+#include "engine/model/effects/ribbon_controller.h"
 #include "engine/model/qmx_model.h"
 #include "engine/model/transform.h"
 #include "engine/object/base_object.h"
@@ -200,6 +202,17 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
   // Every layout untextured in one flat colour (the pick pass).
   HRESULT RenderBlended(platform::gfx::IDevice& device, uint32_t color);
 
+  // ---- Effects ----
+  // Draw every particle (ribbon) controller, then those of the attached
+  // children; E_HANDLE when not built. A controller whose texture is not
+  // ready yet is skipped.
+  HRESULT RenderParticles(platform::gfx::IDevice& device, float dt);
+  HRESULT RenderRibbons(platform::gfx::IDevice& device, float dt);
+  const std::vector<std::unique_ptr<CVLParticleController>>& ParticleControllers() const {
+    return particles_;
+  }
+  const std::vector<std::unique_ptr<CVLRibbonController>>& RibbonControllers() const { return ribbons_; }
+
   // ---- Physics ----
   ModelPhysics& Physics() { return physics_; }
   UnitCharacter* Character() override { return physics_.HasCharacter() ? &physics_ : nullptr; }
@@ -232,6 +245,10 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
   HRESULT DrawList(platform::gfx::IDevice& device, float frameTime, int32_t pass);
   HRESULT SetPalette(platform::gfx::IDevice& device) const;
   HRESULT DrawRecordGeometry(platform::gfx::IDevice& device, const LayoutRecord& record) const;
+  // One controller per particle and ribbon emitter of the resource.
+  void MakeEffects();
+  // Each controller placed on its emitter's node, animated and stepped.
+  void UpdateEffects(float dt, const Matrix& view);
 
   Vector3 position_;
   Vector3 facing_{0.0f, 0.0f, 1.0f};
@@ -272,6 +289,8 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
   // ownPointMissing_ is set when its resource has no such point.
   std::string ownPointName_;
   int32_t ownPointMissing_ = 0;
+  std::vector<std::unique_ptr<CVLParticleController>> particles_;
+  std::vector<std::unique_ptr<CVLRibbonController>> ribbons_;
 };
 
 }  // namespace VL3D

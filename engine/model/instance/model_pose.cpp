@@ -136,8 +136,7 @@ void CVLModel::Update(float dt, const Matrix& view, int32_t animate, int32_t eff
     UpdateHiddenGeosets();
     UpdateChildren(dt, view);
   }
-  // Particle and ribbon controllers step here once they exist.
-  (void)effects;
+  if (effects) UpdateEffects(dt, view);
 }
 
 void CVLModel::UpdateChildren(float dt, const Matrix& view) {

@@ -74,3 +74,18 @@ TEST(ContentModels, AvatarAndFurnitureCarryTheirActionsAndPoints) {
     EXPECT_FALSE(Build(solid).collisionShapes.empty()) << solid;
   }
 }
+
+// The home shows both effects: sparks in the portal, a trail on the
+// avatar's right hand.
+TEST(ContentModels, PortalSparksAndHandTrail) {
+  const ModelData portal = Build("portal");
+  ASSERT_EQ(portal.particleEmitters.size(), 1u);
+  EXPECT_GT(portal.particleEmitters[0].data.emissionRate, 0.0f);
+  EXPECT_LT(portal.particleEmitters[0].data.textureId, portal.textures.size());
+  const ModelData avatar = Build("avatar");
+  ASSERT_EQ(avatar.ribbonEmitters.size(), 1u);
+  const RibbonEmitter& trail = avatar.ribbonEmitters[0];
+  EXPECT_EQ(trail.node.parentId, 4);  // ArmRight
+  ASSERT_LT(trail.data.materialId, avatar.materials.size());
+  EXPECT_GT(trail.data.emissionRate * trail.data.lifespan, 0.0f);
+}
