@@ -175,8 +175,9 @@ TEST_F(Lifetime, RequestsFromOnUnloadDuringDestructionAreSafe) {
   });
   owner.On("Other", kEventUnload, [this](CVLWnd&) { host.Destroy(button); });
   host.Destroy(panel);
-  EXPECT_EQ(root->ChildCount(), 0);
+  // The root went too (asked for by the button's handler).
   EXPECT_EQ(host.LiveCount(), 0u);
+  EXPECT_EQ(host.DyingCount(), 0u);
 }
 
 }  // namespace
