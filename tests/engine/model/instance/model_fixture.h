@@ -64,6 +64,9 @@ class ModelFixture : public ::testing::Test {
     manager_.SetTextureFactory([](int32_t) { return new VL3D::testing::TestResource(nullptr); });
   }
 
+  // Loads never run are abandoned, so the manager can free what they held.
+  void TearDown() override { host_.DropJobs(); }
+
   void AddModel(const std::string& name, const char* description, Qmx::ModelData* edited = nullptr) {
     Qmx::ModelData model;
     std::string error;
