@@ -10,25 +10,18 @@
 
 namespace platform::web {
 
-// How often the page is drawn again besides its damage: animations and
-// pages that change without a damage event still show.
-constexpr guint kRedrawIntervalMs = 100;
-
 struct OffscreenWebView::Widgets {
   GtkWidget* window = nullptr;
   GtkWidget* view = nullptr;
   WebKitWebContext* context = nullptr;
-  guint redrawTimer = 0;
 };
 
 struct ViewCallbacks {
+  // The page is drawn only when it changed: drawing makes the view wait for
+  // the web process, and drawing on a timer could keep it waiting for good.
   static gboolean OnDamage(GtkWidget*, GdkEvent*, gpointer self) {
     static_cast<OffscreenWebView*>(self)->DrawPicture();
     return FALSE;
-  }
-  static gboolean OnRedrawTimer(gpointer self) {
-    static_cast<OffscreenWebView*>(self)->DrawPicture();
-    return G_SOURCE_CONTINUE;
   }
   // Pages may not take the view anywhere but to http and https pages, and
   // never open windows of their own.
@@ -99,7 +92,6 @@ void OffscreenWebView::Build() {
   gtk_container_add(GTK_CONTAINER(w.window), w.view);
   g_signal_connect(w.window, "damage-event", G_CALLBACK(ViewCallbacks::OnDamage), this);
   gtk_widget_show_all(w.window);
-  w.redrawTimer = g_timeout_add(kRedrawIntervalMs, ViewCallbacks::OnRedrawTimer, this);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(w.view), "about:blank");
 }
 
@@ -181,8 +173,6 @@ void OffscreenWebView::SendMouse(MouseAction action, int x, int y) {
 
 void OffscreenWebView::TearDown() {
   Widgets& w = *widgets_;
-  if (w.redrawTimer != 0) g_source_remove(w.redrawTimer);
-  w.redrawTimer = 0;
   if (w.view != nullptr) {
     g_signal_handlers_disconnect_by_data(w.view, this);
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(w.view));

@@ -42,7 +42,7 @@ class OffscreenWebView final : public IPageView, public std::enable_shared_from_
   OffscreenWebView();
   void Build();        // GTK thread
   void TearDown();     // GTK thread
-  void DrawPicture();  // GTK thread
+  void DrawPicture();  // GTK thread, when the page changed
 
   std::unique_ptr<Widgets> widgets_;
   mutable std::mutex pictureMutex_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/web/web_render_pages.h"
 #include "tests/engine/web/web_test_host.h"
 
 namespace {
@@ -115,6 +116,23 @@ TEST_F(HttpRenderTest, UserPagesAndTheEndOfTheBrowser) {
   EXPECT_EQ(render.Navigate("http://tv.example/b"), E_HANDLE);
   EXPECT_EQ(render.PostToBrowserWindow(0x0201, 1, 0), E_HANDLE);
   EXPECT_EQ(render.PostToFlashWindow(0x0201, 1, 0), E_HANDLE);
+}
+
+TEST_F(HttpRenderTest, PageTexturesOpenDrawAndCloseTheirPage) {
+  WebRenderPages pages(render);
+  pages.OpenPage("file:///etc/passwd");
+  EXPECT_TRUE(page->loads.empty());
+  EXPECT_FALSE(render.Active()) << "a refused page is not drawn";
+  pages.OpenPage("http://tv.example/tv.html");
+  EXPECT_EQ(page->loads, std::vector<std::string>{"http://tv.example/tv.html"});
+  EXPECT_TRUE(render.Active());
+  EXPECT_EQ(host.draws, std::deque<uintptr_t>{1});
+  page->pictures = 1;
+  host.RunDraws(render);
+  EXPECT_EQ(pages.PageTexture(), render.PageTexture());
+  EXPECT_NE(pages.PageTexture(), nullptr);
+  pages.ClosePage("http://tv.example/tv.html");
+  EXPECT_EQ(pages.PageTexture(), nullptr);
 }
 
 TEST(HttpRenderStartTest, WithoutDeviceOrBrowserPagesStayEmpty) {

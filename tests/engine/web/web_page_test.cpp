@@ -159,8 +159,7 @@ class WebPageTest : public ::testing::Test {
   CVLHTTPRender render_{host_, [] { return platform::web::OffscreenWebView::Create(15000); }};
 };
 
-// One test, so one browser per run: browsers started side by side by
-// parallel test processes have been seen to stall before their first page.
+// One test, so the browser starts once per run.
 TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading) {
   PageServer server(kPage, true);
   ASSERT_EQ(render_.OpenPage(server.Url("/tv/Index.html").c_str()), S_OK);
