@@ -82,10 +82,11 @@ void CVLHTTPRender::Draw(uintptr_t index) {
 }
 
 void CVLHTTPRender::PostDraw(uint32_t index) {
-  host_.PostDraw(index);
+  if (host_.PostDraw(index)) ++drawsInFlight_;
 }
 
 void CVLHTTPRender::CopyFrameToTexture(uintptr_t index) {
+  if (drawsInFlight_ > 0) --drawsInFlight_;
   if (!active_ || index > 1) return;
   platform::gfx::ITexture* texture = textures_[index].get();
   platform::gfx::LockedRect locked;
@@ -119,7 +120,10 @@ void CVLHTTPRender::RequestFrameIfDue() {
 void CVLHTTPRender::StartDrawing() {
   if (active_) return;
   currentIndex_ = 0;
-  PostDraw(1);
+  // A draw asked for before the page was closed is still on its way: its
+  // answer carries the drawing on, so thread 12 never fills a buffer the
+  // game thread is reading.
+  if (drawsInFlight_ == 0) PostDraw(1);
   active_ = true;
   frameTimer_ = inputTimer_ = 0.0f;
   redrawPending_ = false;

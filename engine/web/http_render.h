@@ -102,6 +102,8 @@ class CVLHTTPRender final : public Game::IGameWebRender {
   std::vector<uint32_t> buffers_[2];
   bool bufferFilled_[2] = {false, false};
 
+  // Draws posted to thread 12 whose answer has not come back.
+  uint32_t drawsInFlight_ = 0;
   uint32_t currentIndex_ = 0;
   bool active_ = false;
   float frameTimer_ = 0.0f;

@@ -66,6 +66,19 @@ TEST_F(HttpRenderTest, TwoBuffersAlternateAtMostThirtyTimesASecond) {
   EXPECT_EQ(host.draws.size(), 1u);
 }
 
+TEST_F(HttpRenderTest, ReopeningWhileADrawIsOnItsWayAsksForNoSecond) {
+  render.OpenPage("http://tv.example/a");
+  render.StartDrawing();
+  render.ClosePage("http://tv.example/a");
+  render.OpenPage("http://tv.example/b");
+  render.StartDrawing();
+  EXPECT_EQ(host.draws, std::deque<uintptr_t>{1}) << "one draw at a time";
+  page->pictures = 1;
+  host.RunDraws(render);
+  EXPECT_EQ(host.draws, std::deque<uintptr_t>{0}) << "the answer carries the drawing on";
+  EXPECT_NE(render.PageTexture(), nullptr);
+}
+
 TEST_F(HttpRenderTest, OnlyWebPagesLoadAndUrlsCompareExactly) {
   const char* refused[] = {
       "file:///etc/passwd", "javascript:alert(1)", "ftp://host/x", "about:config", "", "http:/x"};
