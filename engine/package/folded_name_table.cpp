@@ -137,7 +137,8 @@ uint32_t FoldedNameTable::Take(std::string_view name) {
   return TakeFrom(slots_[Probe(name, FoldedNameHash(name))]);
 }
 
-void FoldedNameTable::TakeBatch(const std::string_view* names, size_t count, uint32_t* positions) {
+void FoldedNameTable::TakeBatch(const std::string_view* names, size_t count, uint32_t* positions,
+                                std::string_view* takenNames) {
   if (slots_.empty()) {
     for (size_t i = 0; i < count; ++i) positions[i] = kNone;
     return;
@@ -163,7 +164,17 @@ void FoldedNameTable::TakeBatch(const std::string_view* names, size_t count, uin
       __builtin_prefetch(slot.name + 64);
       if (slot.next != kNone) __builtin_prefetch(&flags_[slot.next], 1);
     }
-    for (size_t i = 0; i < n; ++i) positions[begin + i] = TakeFrom(slots_[Probe(batch[i], hashes[i])]);
+    for (size_t i = 0; i < n; ++i) {
+      Slot& slot = slots_[Probe(batch[i], hashes[i])];
+      const uint32_t position = TakeFrom(slot);
+      positions[begin + i] = position;
+      if (takenNames == nullptr || position == kNone) continue;
+      // The slot holds its first listing's name, at hand; the list of names
+      // is read only for a later listing of a name listed more than once.
+      takenNames[begin + i] = (flags_[position] & kFirstOfName) != 0
+                                  ? std::string_view(slot.name, slot.length)
+                                  : names_[position];
+    }
   }
 }
 

@@ -28,10 +28,12 @@ class FoldedNameTable {
   uint32_t Find(std::string_view name) const;
   // Find, and marks the listing taken.
   uint32_t Take(std::string_view name);
-  // Take of names[0, count) in order, into positions[0, count). The look-ups
-  // of one batch overlap, so a large table costs little more per name than a
-  // small one.
-  void TakeBatch(const std::string_view* names, size_t count, uint32_t* positions);
+  // Take of names[0, count) in order, into positions[0, count), and the
+  // taken listings' own names into takenNames (when given; untouched for
+  // kNone). The look-ups of one batch overlap, so a large table costs little
+  // more per name than a small one.
+  void TakeBatch(const std::string_view* names, size_t count, uint32_t* positions,
+                 std::string_view* takenNames = nullptr);
   // Takes the listing at position when it is what Take(name) would take and
   // that is known without a look-up: it is not taken, it is the first listing
   // of its name, and its name is this one. Lists compared in the same order

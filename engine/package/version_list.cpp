@@ -1,5 +1,6 @@
 #include "engine/package/version_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -133,12 +134,12 @@ void VersionListDiff(std::string_view remoteText, std::string_view localText,
 
   uint32_t next = 0;  // the local line after the last one matched
   std::optional<FoldedNameTable> table;
-  auto compare = [&](std::string_view name, std::string_view digest, uint32_t position) {
-    if (position == FoldedNameTable::kNone) {
+  // localName: the matched local line's name, or empty for none.
+  auto compare = [&](std::string_view name, std::string_view digest, std::string_view localName) {
+    if (localName.data() == nullptr) {
       changes.push_back(Change(name, kChangeAdd, digest));
       return;
     }
-    const std::string_view localName = table ? table->Name(position) : localNames[position];
     if (!FoldedNamesEqual(DigestAfter(localName, localEnd), digest)) {
       changes.push_back(Change(name, kChangeUpdate, digest));
     }
@@ -148,15 +149,19 @@ void VersionListDiff(std::string_view remoteText, std::string_view localText,
   std::string_view names[kBatch];
   std::string_view digests[kBatch];
   uint32_t positions[kBatch];
+  std::string_view localNamesTaken[kBatch];
   size_t pending = 0;
   auto compareBatch = [&] {
     size_t inOrder = 0;
-    while (inOrder < pending && table->TakeIfFirstOfName(next, names[inOrder])) positions[inOrder++] = next++;
-    table->TakeBatch(names + inOrder, pending - inOrder, positions + inOrder);
+    for (; inOrder < pending && table->TakeIfFirstOfName(next, names[inOrder]); ++inOrder) {
+      localNamesTaken[inOrder] = table->Name(next++);
+    }
+    std::fill(localNamesTaken + inOrder, localNamesTaken + pending, std::string_view());
+    table->TakeBatch(names + inOrder, pending - inOrder, positions + inOrder, localNamesTaken + inOrder);
     for (size_t i = inOrder; i < pending; ++i) {
       if (positions[i] != FoldedNameTable::kNone) next = positions[i] + 1;
     }
-    for (size_t i = 0; i < pending; ++i) compare(names[i], digests[i], positions[i]);
+    for (size_t i = 0; i < pending; ++i) compare(names[i], digests[i], localNamesTaken[i]);
     pending = 0;
   };
 
@@ -164,7 +169,7 @@ void VersionListDiff(std::string_view remoteText, std::string_view localText,
     if (!table) {
       // Every local line before `next` is matched and none after it.
       if (next < localNames.size() && FoldedNamesEqual(localNames[next], name)) {
-        compare(name, digest, next++);
+        compare(name, digest, localNames[next++]);
         return;
       }
       table.emplace(std::move(localNames), next);
