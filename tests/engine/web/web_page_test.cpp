@@ -10,6 +10,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/web/http_render.h"
+#include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "platform/web/offscreen_web_view.h"
 #include "tests/engine/web/web_test_host.h"
@@ -130,7 +132,8 @@ class PageServer {
 constexpr char kPage[] =
     "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:#ff0000}</style></head>"
     "<body onmousedown=\"document.documentElement.style.background='#00ff00';"
-    "document.body.style.background='#00ff00'\"></body></html>";
+    "document.body.style.background='#00ff00'\">"
+    "<p style=\"margin:0;padding:16px;color:#fff;font:bold 32px sans-serif\">Orvine TV</p></body></html>";
 
 class WebPageTest : public ::testing::Test {
  protected:
@@ -159,7 +162,6 @@ class WebPageTest : public ::testing::Test {
   CVLHTTPRender render_{host_, [] { return platform::web::OffscreenWebView::Create(15000); }};
 };
 
-// One test, so the browser starts once per run.
 TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading) {
   PageServer server(kPage, true);
   ASSERT_EQ(render_.OpenPage(server.Url("/tv/Index.html").c_str()), S_OK);
@@ -191,6 +193,88 @@ TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading)
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took, std::chrono::milliseconds(CVLHTTPRender::kDestroyTimeoutMs));
   EXPECT_FALSE(render_.HasBrowser());
+}
+
+// The page texture on the OpenGL device, drawn as the screen of a TV in a
+// small scene and read back from the back buffer.
+class WebSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (StartXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start: web pages not tested";
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    platform::gfx::PrepareWindowAttributes();
+    window_ =
+        SDL_CreateWindow("tv", 0, 0, kSceneWidth, kSceneHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    platform::gfx::PresentParameters p;
+    p.backBufferWidth = kSceneWidth;
+    p.backBufferHeight = kSceneHeight;
+    ASSERT_EQ(driver_.CreateDevice(window_, platform::gfx::kCreateSoftwareVertexProcessing, p, device_),
+              S_OK);
+    host_.device = device_.get();
+    render_.CreateHostWindow();
+    ASSERT_TRUE(render_.HasBrowser());
+    ASSERT_EQ(render_.PrepareBuffer(), S_OK);
+  }
+  void TearDown() override {
+    render_.QuitHostWindow();
+    render_.ReleaseTextures();
+    device_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  // A dark room, the TV's grey case, and the page as its screen.
+  platform::gfx::Image DrawScene() {
+    namespace gfx = platform::gfx;
+    const gfx::Rect tvCase{30, 20, 30 + 420, 20 + 320};
+    device_->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF202830u, 1.0f, 0);
+    device_->Clear(1, &tvCase, gfx::kClearTarget, 0xFF707070u, 1.0f, 0);
+    device_->BeginScene();
+    if (gfx::ITexture* page = render_.PageTexture()) {
+      const float l = 40 - 0.5f, t = 30 - 0.5f, r = l + 400, b = t + 300;
+      const gfx::TransformedVertex quad[4] = {{l, t, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                              {r, t, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                              {l, b, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                              {r, b, 0, 1, 0xFFFFFFFFu, 1, 1}};
+      device_->SetTexture(0, page);
+      device_->SetFVF(gfx::kFvfTransformedTextured);
+      device_->DrawPrimitiveUP(gfx::kPrimitiveTriangleStrip, 2, quad, sizeof quad[0]);
+      device_->SetTexture(0, nullptr);
+    }
+    device_->EndScene();
+    gfx::Image shot;
+    device_->ReadBackBuffer(shot);
+    return shot;
+  }
+
+  static constexpr int kSceneWidth = 480;
+  static constexpr int kSceneHeight = 360;
+  SDL_Window* window_ = nullptr;
+  platform::gfx::GlDriver driver_;
+  std::unique_ptr<platform::gfx::IDevice> device_;
+  orv_test::WebTestHost host_;
+  CVLHTTPRender render_{host_, [] { return platform::web::OffscreenWebView::Create(15000); }};
+};
+
+TEST_F(WebSceneTest, PageShowsAsTheScreenOfATv) {
+  PageServer server(kPage, true);
+  ASSERT_EQ(render_.OpenPage(server.Url("/tv/Index.html").c_str()), S_OK);
+  render_.StartDrawing();
+  platform::gfx::Image shot;
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < end) {
+    host_.RunDraws(render_);
+    render_.RequestFrameIfDue();
+    shot = DrawScene();
+    if (!shot.pixels.empty() && shot.At(240, 180) == 0xFFFF0000u) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  platform::gfx::WritePngFile(shot, ORV_BINARY_DIR "/web_scene_test.png");
+  ASSERT_FALSE(shot.pixels.empty());
+  EXPECT_EQ(shot.At(240, 180), 0xFFFF0000u) << "the page's red in the middle of the screen";
+  EXPECT_EQ(shot.At(35, 25), 0xFF707070u) << "the case around it";
+  EXPECT_EQ(shot.At(5, 5), 0xFF202830u) << "the room";
 }
 
 }  // namespace

@@ -13,7 +13,10 @@ class WebTestHost : public VL3D::HTTP::IWebRenderHost {
  public:
   WebTestHost() : device_(log_, Parameters()) {}
 
-  platform::gfx::IDevice* Device() override { return withDevice ? &device_ : nullptr; }
+  platform::gfx::IDevice* Device() override {
+    if (!withDevice) return nullptr;
+    return device != nullptr ? device : &device_;
+  }
   bool PostDraw(uintptr_t index) override {
     std::lock_guard lock(mutex_);
     draws.push_back(index);
@@ -41,6 +44,8 @@ class WebTestHost : public VL3D::HTTP::IWebRenderHost {
   std::deque<uintptr_t> draws;
   float frameTime = 0.05f;
   bool withDevice = true;
+  // A device of the test's own in place of the recording one.
+  platform::gfx::IDevice* device = nullptr;
 
  private:
   static platform::gfx::PresentParameters Parameters() {
