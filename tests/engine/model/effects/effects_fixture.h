@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -25,10 +26,19 @@ using namespace VL3D;
 class StandInTexture : public VL3D::testing::TestResource, public ISpriteTexture {
  public:
   explicit StandInTexture(platform::gfx::IDevice** device) : TestResource(nullptr), device_(device) {}
+  // A white 2 x 2 texture, made on first use.
   platform::gfx::ITexture* SpriteTextureAt(float) override {
-    if (!texture_ && *device_ != nullptr)
-      (*device_)->CreateTexture(1, 1, 1, 0, platform::gfx::kFormatA8R8G8B8, platform::gfx::kPoolManaged,
-                                texture_);
+    if (texture_ || *device_ == nullptr) return texture_.get();
+    if (Failed((*device_)->CreateTexture(2, 2, 1, 0, platform::gfx::kFormatA8R8G8B8,
+                                         platform::gfx::kPoolManaged, texture_)))
+      return nullptr;
+    platform::gfx::LockedRect locked;
+    if (Succeeded(texture_->LockRect(0, locked, nullptr, 0))) {
+      const uint32_t white[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+      for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, white, 8);
+      texture_->UnlockRect(0);
+    }
     return texture_.get();
   }
 
