@@ -9,3 +9,4 @@ target_link_libraries(bench PRIVATE orv_engine_gif orv_test_gif_builder GIF::GIF
 target_link_libraries(bench PRIVATE orv_platform_gfx orv_platform_fonts)
 target_link_libraries(bench PRIVATE orv_engine_model orv_model_builder)
 target_link_libraries(bench PRIVATE orv_ui_windows orv_platform_gfx_gl PkgConfig::SDL2)
+target_link_libraries(bench PRIVATE orv_engine_model_effects)

@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     used += geoset.positions.size() * 12 + geoset.normals.size() * 12 + geoset.indices.size() * 2;
   }
   for (const auto& emitter : model.particleEmitters) used += TrackBytes(emitter.tracks);
+  for (const auto& emitter : model.ribbonEmitters) used += TrackBytes(emitter.tracks);
   Check(used <= size);
 
   const VL3D::Qmx::MergedGeometry merged = VL3D::Qmx::MergeGeosets(model, VL3D::Qmx::ObjectCount(model));
@@ -67,11 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   float value[4];
-  for (const auto& bone : model.bones) {
-    for (const auto& track : bone.node.tracks) {
+  const auto interpolate = [&](const VL3D::Qmx::TrackList& tracks) {
+    for (const auto& track : tracks) {
       for (uint32_t frame : {0u, 100u, 0xFFFFFFFFu})
         VL3D::Qmx::InterpolateTrack(track, frame, 0, 1000, value);
     }
-  }
+  };
+  for (const auto& bone : model.bones) interpolate(bone.node.tracks);
+  // The effect controllers animate their parameters from the emitter tracks.
+  for (const auto& emitter : model.particleEmitters) interpolate(emitter.tracks);
+  for (const auto& emitter : model.ribbonEmitters) interpolate(emitter.tracks);
   return 0;
 }
