@@ -116,6 +116,11 @@ class CRVPlayer : public CVLUnit {
   const PlayerLabel& Label() const { return label_; }
   bool Seated() const { return pose_[0] == kPoseSeated || pose_[0] == kPoseLying; }
   void SetPose(int32_t pose) { pose_[0] = pose; }
+  // Standing again, off any seat.
+  void LeaveSeat() {
+    pose_[0] = kPoseStanding;
+    seatObject_ = seatWord_ = 0;
+  }
 
  private:
   void PlayRandom(const char* prefix, int32_t number, float probability);

@@ -2,6 +2,7 @@
 // once) with the demo's rules in the scene state.
 #pragma once
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -31,10 +32,13 @@ class PlayerFixture : public model_test::ModelFixture {
     for (const char* name : {"avatar", "chair", "sofa", "bed", "floor", "wall", "portal"})
       AddModel(std::string("P\\Content\\models\\") + name + ".mdx",
                SourceFile(std::string("content/models/") + name + ".txt").c_str());
-    const std::string runLua = SourceFile("content/files/Content/objlib/run.lua");
-    ASSERT_EQ(script_.Open([runLua](const char* path, std::string& bytes) {
-      if (std::string(path) != kSceneStartScript) return E_FAIL;
-      bytes = runLua;
+    files_[kSceneStartScript] = SourceFile("content/files/Content/objlib/run.lua");
+    files_["Content\\objlib\\scene\\garden.lua"] =
+        SourceFile("content/files/Content/objlib/scene/garden.lua");
+    ASSERT_EQ(script_.Open([this](const char* path, std::string& bytes) {
+      const auto found = files_.find(path);
+      if (found == files_.end()) return E_FAIL;
+      bytes = found->second;
       return S_OK;
     }),
               1);
@@ -58,6 +62,7 @@ class PlayerFixture : public model_test::ModelFixture {
     return player;
   }
 
+  std::map<std::string, std::string> files_;  // the scene state's scripts
   CRVSceneScript script_;
   CRVScriptBridge bridge_{script_};
   Random15 random_{5};

@@ -1,0 +1,180 @@
+// The client's scene: the engine scene with what a community home needs.
+// A scene environment (the world around a home) loaded from the script its
+// goods item names, the home model and the home's objects built from goods,
+// the avatars of the users in the home with their physics characters, the
+// loading percentage raised to the scripts, and the home's drawing pass.
+// Game thread only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/bridge/home_object.h"
+#include "client/bridge/scene_script.h"
+#include "client/bridge/script_bridge.h"
+#include "client/home/home_decoration.h"
+#include "client/scene/player.h"
+#include "engine/gfx/graphic.h"
+#include "engine/scene/scene_manager.h"
+#include "platform/gfx/device.h"
+
+namespace VL3D {
+class IScriptEvents;
+}
+
+namespace VL3D::Game {
+
+// Where the pass hands the scene's lights and materials: the device's
+// fixed-function lighting. The OpenGL device draws unlit, so the game leaves
+// it unset there; tests record it.
+class ISceneLightSink {
+ public:
+  virtual ~ISceneLightSink() = default;
+  virtual void SetLight(uint32_t index, const Light& light) = 0;
+  virtual void LightEnable(uint32_t index, bool on) = 0;
+  virtual void SetMaterial(const Material& material) = 0;
+};
+
+inline constexpr uint32_t kFallbackSceneGoodsId = 160000;
+inline constexpr uint32_t kFallbackHomeGoodsId = 170058;
+inline constexpr size_t kScenePathMax = 259;
+// Collision layers of the scene's named objects and of the home's pieces.
+inline constexpr int32_t kNamedObjectFilter = 3;
+inline constexpr int32_t kHomeObjectFilter = 4;
+
+// Settings of an avatar's character in a home.
+CharacterSettings AvatarCharacterSettings();
+
+class CRVSceneManager : public CVLSceneManager {
+ public:
+  // events may be null (nothing raised).
+  CRVSceneManager(CRVScriptBridge& bridge, CRVSceneScript& script, CVLResManager* manager,
+                  IScriptEvents* events);
+  ~CRVSceneManager() override;
+
+  // ---- Loading ----
+  // kind 0 the scene environment, 1 the edit-mode environment; refused (0)
+  // when the kind is not the edit mode's.
+  int32_t EnterScene(uint32_t goodsId, uint32_t value, uint32_t kind, int32_t defaultKind);
+  int32_t StartLoading(const char* path, uint32_t kind, int32_t force);
+  void BuildHome(const uint8_t* decoration, uint32_t size);
+  // The percentage of pieces loaded, raised when it changes; at 100 the
+  // pieces get their collision and loading ends.
+  void UpdateLoading();
+  // 100 when there is nothing to load.
+  uint32_t LoadingPercentage();
+
+  // ---- Home objects ----
+  CRVHomeObject* CreateHomeObject(uint32_t goodsId, uint32_t value, uint32_t index, const Vector3& position,
+                                  const Orientation& orientation);
+  void ClearHomeObjects();
+  const std::vector<std::unique_ptr<CRVHomeObject>>& HomeObjects() const { return homeObjects_; }
+  CRVHomeObject* FindHomeObjectByValue(uint32_t value) const;
+
+  // ---- Avatars (not owned) ----
+  int32_t AddAvatar(CRVPlayer& avatar);
+  void RemoveAvatar(uint32_t userId);
+  void RemoveAllAvatars();
+  void FollowAvatar(uint32_t userId);
+  bool ContainsAvatar(uint32_t userId) const { return avatars_.count(userId) != 0; }
+  const std::map<uint32_t, CRVPlayer*>& Avatars() const { return avatars_; }
+
+  // ---- Per frame ----
+  // The units' movement, the physics step, the units' syncs, the model
+  // updates, the camera and the loading progress.
+  void Step(float dt);
+  // The home's drawing pass (after the camera's view and projection are set).
+  int32_t DrawScene(platform::gfx::IDevice& device, float dt);
+
+  // ---- State ----
+  bool Loading() const { return loading_ != 0; }
+  bool SceneReady() const { return sceneReady_ != 0; }
+  void SetSceneReady(bool ready) { sceneReady_ = ready ? 1 : 0; }
+  void SetReloadFlag(bool reload) { reload_ = reload ? 1 : 0; }
+  bool EditMode() const { return editMode_ != 0; }
+  void SetEditMode(bool on) { editMode_ = on ? 1 : 0; }
+  bool RenderHome() const { return renderHome_ != 0; }
+  void SetRenderHome(bool on) { renderHome_ = on ? 1 : 0; }
+  bool Redraw() const { return redraw_ != 0; }
+  const std::string& SceneScriptPath() const { return sceneScript_; }
+  uint32_t SceneGoodsId() const { return sceneGoodsId_; }
+  uint32_t SceneValue() const { return sceneValue_; }
+  void SetLighting(bool on) { lighting_ = on ? 1 : 0; }
+  void EnableSpecular(bool on) { specular_ = on ? 1 : 0; }
+
+  // Drawing state, also set by picking and edit mode.
+  struct Pick {
+    uint32_t kind = 0;
+    CVLModel* object = nullptr;
+    uint32_t part = 0;
+  };
+  void SetPick(const Pick& pick) { pick_ = pick; }
+  const Pick& CurrentPick() const { return pick_; }
+  std::vector<CVLModel*>& EditObjects() { return editObjects_; }
+  std::vector<CVLModel*>& ClickEffects() { return clickEffects_; }
+  // Pick candidates waiting for the pick buffer pass, and the pass itself
+  // (left to picking; called last when candidates wait).
+  uint32_t pickCandidates = 0;
+  std::function<void(platform::gfx::IDevice&)> pickPass;
+
+  // Sampler filters of the pass: objects take the second preset's
+  // minification and magnification, the environment the first's; both the
+  // first's mip filter.
+  FilterPreset filtersA;
+  FilterPreset filtersB;
+  ISceneLightSink* lightSink = nullptr;
+  // How the pass draws one model (by default CVLModel::Render); tests watch
+  // the order through it.
+  std::function<void(platform::gfx::IDevice&, CVLModel&, float, int32_t)> renderModel;
+
+  // The lists the last drawing pass filled.
+  const PtrArray& VisibleObjects() const { return drawLists_[0]; }
+  const PtrArray& VisibleAvatars() const { return drawLists_[3]; }
+  const PtrArray& VisibleNamedObjects() const { return lists_[0]; }
+
+ private:
+  void Raise(const char* name, int32_t value);
+  void BeginLoad();
+  void DropPick(const CVLModel* model);
+  void ReleaseAvatarPhysics(CRVPlayer& avatar);
+  // Drawing steps (scene_draw.cpp).
+  void SetLights(platform::gfx::IDevice& device, int32_t& lightingOn);
+  void CollectDrawLists(int32_t& drawPicked);
+  void DrawGeometry(platform::gfx::IDevice& device, float dt, int32_t lightingOn, int32_t drawPicked);
+  void DrawEffects(platform::gfx::IDevice& device, float dt);
+  void Draw(platform::gfx::IDevice& device, CVLModel& model, float dt, int32_t pass);
+  void DrawForward(platform::gfx::IDevice& device, const PtrArray& list, float dt, int32_t pass);
+  void DrawBackward(platform::gfx::IDevice& device, const PtrArray& list, float dt, int32_t pass);
+
+  CRVScriptBridge& bridge_;
+  CRVSceneScript& script_;
+  CVLResManager* manager_;
+  IScriptEvents* events_;
+  std::map<uint32_t, CRVPlayer*> avatars_;
+  std::vector<std::unique_ptr<CRVHomeObject>> homeObjects_;
+  std::vector<CVLModel*> editObjects_;
+  std::vector<CVLModel*> clickEffects_;
+  // Visible objects, object particles, object ribbons, visible avatars,
+  // avatar particles, avatar ribbons.
+  PtrArray drawLists_[6];
+  uint32_t cameraFollow_ = 0;
+  uint32_t redraw_ = 0;
+  uint32_t reload_ = 0;
+  uint32_t loading_ = 0;
+  uint32_t lastPercentage_ = 0;
+  std::string sceneScript_;
+  std::string editSceneScript_;
+  uint32_t sceneValue_ = 0, sceneGoodsId_ = 0;
+  uint32_t editValue_ = 0, editGoodsId_ = 0;
+  uint32_t editMode_ = 0;
+  uint32_t sceneReady_ = 0;
+  uint32_t renderHome_ = 0;
+  uint32_t lighting_ = 0;
+  uint32_t specular_ = 0;
+  Pick pick_;
+};
+
+}  // namespace VL3D::Game
