@@ -25,7 +25,10 @@ using namespace VL3D;
 
 class StandInTexture : public VL3D::testing::TestResource, public ISpriteTexture {
  public:
-  explicit StandInTexture(platform::gfx::IDevice** device) : TestResource(nullptr), device_(device) {}
+  // Complete without a file, so it never waits on a load.
+  explicit StandInTexture(platform::gfx::IDevice** device) : TestResource(nullptr), device_(device) {
+    withoutFile = true;
+  }
   // A white 2 x 2 texture, made on first use.
   platform::gfx::ITexture* SpriteTextureAt(float) override {
     if (texture_ || *device_ == nullptr) return texture_.get();
