@@ -74,6 +74,7 @@ CRVGame::CRVGame(platform::Clock& clock)
   textureEnvironment_.SetPageSource(&webPages_);
   pluginManager_.SetUiDrawing(&uiPainter_, &uiResources_);
   pluginManager_.SetRequestServices(&scriptRequests_);
+  pluginManager_.SetClientServices(&scriptClient_);
   pluginManager_.SetPackageMounter(
       [this](const char* name) { return MountPluginPackage(packages_.List(), name); });
   // Scripts are read the way every engine file is: packages first, then disk.
@@ -157,6 +158,7 @@ HRESULT CRVGame::InitData() {
   // The packages' root is the program folder from the start; the frame sets
   // the same root again once it has taken the folder.
   MountedPackagesSetRoot(packages_.List(), environment_.RootFolder());
+  pluginManager_.SetProgramFolder(environment_.RootFolder());
   // Without the main package reads fall back to the disk: not reported.
   OpenPackageByName(kMainPackageName, packages_.List());
   return S_OK;

@@ -29,6 +29,7 @@
 #include "client/game/cursor_table.h"
 #include "client/game/game_packages.h"
 #include "client/logic/logic.h"
+#include "client/game/script_client_services.h"
 #include "client/game/script_request_services.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/game_audio.h"
@@ -183,6 +184,8 @@ class CRVGame : public CVLBaseGame {
   // "MUSIC_UPDATE" in the UI's script state.
   AudioPlayer audio_;
   GameAudio audioSlot_{audio_};
+  // The global script functions' audio, window and clipboard.
+  GameScriptClientServices scriptClient_{*this, audio_, [this] { return mainWindow_; }};
   ClientEnvironment environment_;
   CRVSceneScript sceneScript_;
   CRVScriptBridge bridge_{sceneScript_};

@@ -18,6 +18,8 @@
 #include "engine/core/ptr_array.h"
 #include "engine/http/http_request.h"
 #include "engine/object/base_object.h"
+#include "engine/script/host/client_services.h"
+#include "engine/script/host/control_hooks.h"
 #include "engine/script/host/delivery_cadence.h"
 #include "engine/script/host/host_services.h"
 #include "engine/script/host/message_notifier.h"
@@ -71,6 +73,20 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   void SetRequestServices(IScriptRequestServices* services) {
     services_ = services != nullptr ? services : &defaultServices_;
   }
+
+  // Audio, window and clipboard for the global functions; null selects the
+  // built-in ones, which report that nothing is there. Not owned.
+  void SetClientServices(IScriptClientServices* services) {
+    client_ = services != nullptr ? services : &defaultClient_;
+  }
+  IScriptClientServices& Client() const { return *client_; }
+  // The control binding layer's hooks (see control_hooks.h).
+  void SetControlHooks(ScriptControlHooks hooks) { controlHooks_ = std::move(hooks); }
+  const ScriptControlHooks& ControlHooks() const { return controlHooks_; }
+  // The program folder in the engine's form (ending in a separator), which
+  // GetRelativePath strips; the process's program folder until set.
+  void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+  std::string ProgramFolder() const;
 
   // Game-thread start-up: frames, script state, event tables, function
   // tables, registry tables and "Content\objlib\serialize.lua". A state that
@@ -146,6 +162,10 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   bool StartImageJob(lua_State* L, std::unique_ptr<ImageJobList> list, int callbackIndex, int paramIndex);
   size_t PendingHttpCount() const { return pendingHttp_.size(); }
   size_t PendingImageCount() const { return pendingImages_.size(); }
+  // The records and job lists waiting for delivery. Those a worker still
+  // holds at destruction are let go, not freed: the worker may yet write them.
+  const std::vector<std::unique_ptr<HTTP::HttpRequest>>& PendingHttpRequests() const { return pendingHttp_; }
+  const std::vector<std::unique_ptr<ImageJobList>>& PendingImageLists() const { return pendingImages_; }
   // Ids given so far (the counters; the next id is one more, wrapping).
   uint32_t& HttpRequestCounter() { return httpCounter_; }
   uint32_t& ImageRequestCounter() { return imageCounter_; }
@@ -301,6 +321,10 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
 
   PtrArray plugins_;  // owned CVLPlugin objects
 
+  IScriptClientServices defaultClient_;
+  IScriptClientServices* client_ = &defaultClient_;
+  std::string programFolder_;
+  ScriptControlHooks controlHooks_;
   IScriptRequestServices defaultServices_;
   IScriptRequestServices* services_ = &defaultServices_;
   uint32_t httpCounter_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/script/host/plugin_manager.h"
 #include "engine/script/host/protected_call.h"
 #include "engine/script/host/ui_script_state.h"
+#include "platform/fs/path_resolver.h"
 
 namespace VL3D {
 namespace {
@@ -18,6 +19,13 @@ void LoadAndRun(lua_State* L, const char* text, size_t size, const char* chunkNa
 }
 
 }  // namespace
+
+std::string CVLPluginManager::ProgramFolder() const {
+  if (!programFolder_.empty()) return programFolder_;
+  std::string folder = platform::fs::ProgramFolder();
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
 
 HRESULT CVLPluginManager::RunScriptFile(const char* path, bool showErrors) {
   if (state_ == nullptr || path == nullptr) return E_FAIL;

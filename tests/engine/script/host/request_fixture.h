@@ -60,6 +60,15 @@ class RequestTest : public ScriptHostTest {
         "AddEventHandler('On_Script_Error', 'test', function(tag, message) Errors[#Errors + 1] = tag end)");
   }
 
+  // The stand-in workers finish whatever they still hold, as real ones do
+  // before the manager goes.
+  void TearDown() override {
+    for (const auto& request : manager.PendingHttpRequests()) {
+      if (request->state.load() == VL3D::HTTP::kHttpQueued) request->state.store(VL3D::HTTP::kHttpFailed);
+    }
+    for (const auto& list : manager.PendingImageLists()) list->state.store(VL3D::kImageListDone);
+  }
+
   // Finishes a record as a worker does.
   static void Finish(VL3D::HTTP::HttpRequest* request, int32_t state, int32_t status,
                      const std::string& body) {
