@@ -20,6 +20,7 @@
 #include "engine/resource/texture/texture.h"
 #include "engine/window/main_window.h"
 #include "platform/crash/thread_stack.h"
+#include "platform/gfx/fixed_function.h"
 #include "platform/gfx/render_states.h"
 #include "platform/text/codepage.h"
 #include "platform/web/offscreen_web_view.h"
@@ -44,6 +45,12 @@ constexpr uint32_t kCompareLess = 2;
 constexpr uint32_t kShadeGouraud = 2;
 constexpr uint32_t kCullCounterClockwise = 3;
 
+platform::gfx::Matrix ToDeviceMatrix(const Matrix& m) {
+  platform::gfx::Matrix out;
+  std::memcpy(out.m, m.m, sizeof out.m);
+  return out;
+}
+
 }  // namespace
 
 CRVGame::CRVGame(platform::Clock& clock)
@@ -58,6 +65,7 @@ CRVGame::CRVGame(platform::Clock& clock)
       components_(*this, clock) {
   HTTP::HttpSetUserAgent(HTTP::kClientUserAgent);
   SetPhysicsEnabled(true);
+  logic_.AttachHomeController(home_);
   Subsystems().packages = &packages_;
   Subsystems().resources = &resourcesSlot_;
   resources_.SetTextureFactory(
@@ -200,7 +208,7 @@ void CRVGame::InitCamera() {
   const PtrArray& arguments = Arguments();
   for (int32_t i = 0; i < arguments.count; ++i) args.emplace_back(arguments.At<char>(i));
   logic_.SetCommandLine(std::move(args));
-  // Place: the camera takes kCameraFarDistance and its word 0 once it exists.
+  scene_.Camera().zFar = kCameraFarDistance;
 }
 
 HRESULT CRVGame::OnInit() {
@@ -216,6 +224,7 @@ HRESULT CRVGame::OnInit() {
                                               static_cast<uint32_t>(kDefaultFont.weight), 0);
   LoadCursors();
   SetRenderStates();
+  FitSceneView();
   return S_OK;
 }
 
@@ -234,6 +243,8 @@ void CRVGame::LoadCursors() {
 
 void CRVGame::Update(float frameTime) {
   logic_.SceneStep(frameTime);
+  gameClock_ += frameTime;
+  scene_.Step(frameTime);
   crashUserId_.store(static_cast<int32_t>(logic_.CurrentUserId()), std::memory_order_relaxed);
   if (framesRun_.fetch_add(1, std::memory_order_acq_rel) == 0 && onFirstFrame_) onFirstFrame_();
 }
@@ -256,7 +267,7 @@ void CRVGame::DrawFrame(platform::gfx::IDevice& device, float frameTime) {
   device.Clear(0, nullptr, platform::gfx::kClearTarget | platform::gfx::kClearZBuffer, kClearColour, 1.0f, 0);
   device.BeginScene();
   device.SetRenderState(platform::gfx::kRsCullMode, kCullCounterClockwise);
-  // Place: the camera's projection and view, then the home scene's pass.
+  DrawHome(device, frameTime);
   renderManager_.BeginSprites();
   pluginManager_.RenderUI(frameTime);
   renderManager_.FlushSprites();
@@ -265,6 +276,25 @@ void CRVGame::DrawFrame(platform::gfx::IDevice& device, float frameTime) {
   renderManager_.EndSprites();
   device.EndScene();
   if (device.Present() == platform::gfx::kDeviceLost) graphic_.OnLostDevice();
+}
+
+void CRVGame::DrawHome(platform::gfx::IDevice& device, float frameTime) {
+  if (!scene_.RenderHome()) return;
+  device.SetTransform(platform::gfx::kTsProjection, ToDeviceMatrix(scene_.Camera().Projection()));
+  device.SetTransform(platform::gfx::kTsView, ToDeviceMatrix(scene_.Camera().View()));
+  scene_.DrawScene(device, frameTime);
+  home_.DrawLabels(nullptr, 0);
+}
+
+void CRVGame::FitSceneView() {
+  platform::gfx::IDevice* device = graphic_.Device();
+  if (device != nullptr) {
+    const platform::gfx::PresentParameters& p = device->GetPresentParameters();
+    scene_.InitView(static_cast<int32_t>(p.backBufferWidth), static_cast<int32_t>(p.backBufferHeight));
+    scene_.Camera().zFar = kCameraFarDistance;
+  }
+  scene_.filtersA = graphic_.FilterPresetA();
+  scene_.filtersB = graphic_.FilterPresetB();
 }
 
 void CRVGame::SetRenderStates() {
@@ -288,8 +318,7 @@ void CRVGame::OnResetDevice() {
   CVLBaseGame::OnResetDevice();
   // A reset device starts from its default states.
   SetRenderStates();
-  // Place: the camera's aspect ratio from the back buffer; the scene
-  // manager's reset operation.
+  FitSceneView();
 }
 
 HRESULT CRVGame::GetUserData(const char* kind, const char* key, std::string* data) {

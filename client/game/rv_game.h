@@ -28,9 +28,12 @@
 #include "client/game/client_environment.h"
 #include "client/game/cursor_table.h"
 #include "client/game/game_packages.h"
-#include "client/logic/logic.h"
 #include "client/game/script_client_services.h"
 #include "client/game/script_request_services.h"
+#include "client/home/home_controller.h"
+#include "client/logic/logic.h"
+#include "client/scene/home_scene_adapter.h"
+#include "client/scene/rv_scene.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/game_audio.h"
 #include "engine/frame/base_game.h"
@@ -83,6 +86,9 @@ class CRVGame : public CVLBaseGame {
   // native code asks it.
   CRVSceneScript& SceneScript() { return sceneScript_; }
   CRVScriptBridge& ScriptBridge() { return bridge_; }
+  // The home scene and the home controller that drives it.
+  CRVSceneManager& Scene() { return scene_; }
+  CRVHSController& HomeController() { return home_; }
   CVLPluginManager& PluginManager() { return pluginManager_; }
   MountedPackages& Packages() { return packages_.List(); }
   CVLResManager& Resources() { return resources_; }
@@ -153,6 +159,11 @@ class CRVGame : public CVLBaseGame {
   void LoadDeployment();
   void LoadCursors();
   void DrawFrame(platform::gfx::IDevice& device, float frameTime);
+  // The home's pass with the scene camera's view and projection, then the
+  // avatars' labels.
+  void DrawHome(platform::gfx::IDevice& device, float frameTime);
+  // The scene camera's view of the back buffer, and the pass's filters.
+  void FitSceneView();
 
   // The engine's objects first: the slots' adapters and the logic use them.
   CVLGraphic graphic_;
@@ -189,6 +200,12 @@ class CRVGame : public CVLBaseGame {
   ClientEnvironment environment_;
   CRVSceneScript sceneScript_;
   CRVScriptBridge bridge_{sceneScript_};
+  // The scene outlives the home controller, which clears it; the logic
+  // object, which resets the controller, goes first.
+  CRVSceneManager scene_{bridge_, sceneScript_, &resources_, &pluginManager_};
+  float gameClock_ = 0.0f;
+  CRVHomeSceneAdapter homeScene_{scene_, bridge_, &resources_, [this] { return gameClock_; }};
+  CRVHSController home_{homeScene_};
   CRVLogic logic_;
   ComponentService components_;
 

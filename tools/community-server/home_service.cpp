@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/home/home_decoration.h"
 #include "client/home/home_messages.h"
 #include "client/im/im_messages.h"
 
@@ -70,6 +71,23 @@ Bytes MakeDecoration(float x, float y, float z) {
   const float point[3] = {x, y, z};
   PutFloats(decoration, 12, point);
   return decoration;
+}
+
+Bytes MakeDemoDecoration() {
+  using VL3D::Game::DecorationObject;
+  VL3D::Game::HomeDecoration home;
+  home.sceneGoodsId = 160000;
+  home.homeGoodsId = 170058;
+  home.homePosition = {0, 40, 0};   // where visitors appear: a little above the floor
+  const float turned = 0.7071068f;  // a quarter turn about y
+  home.objects = {
+      {180004, {0, 0, 190}, {}, 1},                          // wall
+      {180001, {-120, 0, 100}, {0, 1, 0, 0}, 2},             // chair, facing the room
+      {180002, {110, 0, 110}, {0, 1, 0, 0}, 3},              // sofa
+      {180003, {-130, 0, -110}, {0, turned, 0, turned}, 4},  // bed
+      {180005, {130, 0, -140}, {}, 5},                       // portal
+  };
+  return VL3D::Game::WriteHomeDecoration(home);
 }
 
 std::shared_ptr<HomeService> InstallHomeService(CommunityServer& server, const HomeConfig& config) {
@@ -142,7 +160,7 @@ void HomeService::OnEnterHome(Session& session, const uint8_t* packet, uint16_t 
     if (answer.empty()) return session.Send(MakeEnterHomeFailed(owner, kNeedAnswer, home.question));
     if (answer != home.answer) return session.Send(MakeEnterHomeFailed(owner, kWrongAnswer, ""));
   }
-  Bytes decoration = home.decoration.empty() ? MakeDecoration(0, 0, 0) : home.decoration;
+  Bytes decoration = home.decoration.empty() ? MakeDemoDecoration() : home.decoration;
   std::vector<Session*> others = Others(owner, &session);
   size_t size = 16 + decoration.size() + Home::kUserRecordSize * others.size();
   if (size > 0xFFFF) return session.Send(MakeEnterHomeFailed(owner, kFailed, ""));

@@ -23,7 +23,7 @@ struct Goods {
 };
 
 struct HomeSpec {
-  Bytes decoration;      // empty: a plain room (MakeDecoration)
+  Bytes decoration;      // empty: the demo home (MakeDemoDecoration)
   std::string question;  // not empty: entering needs the answer
   std::string answer;
 };
@@ -93,5 +93,7 @@ std::shared_ptr<HomeService> InstallHomeService(CommunityServer& server, const H
 
 // A plain room's decoration: 56 bytes with the start point at bytes 12 to 23.
 Bytes MakeDecoration(float x, float y, float z);
+// The demo home: the floor, a wall, a chair, a sofa, a bed and a portal.
+Bytes MakeDemoDecoration();
 
 }  // namespace community_server
