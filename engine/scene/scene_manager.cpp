@@ -111,15 +111,18 @@ int32_t CVLSceneManager::AppendLight(const LightRecord& record) {
 
 int32_t CVLSceneManager::AddDirLight(float x, float y, float z) {
   LightRecord record;
+  record.light = Light{};
   record.light.type = kLightDirectional;
   record.light.diffuse = record.light.specular = record.light.ambient = kWhite;
   record.light.direction = {x, y, z};
+  record.light.position = {};
   return AppendLight(record);
 }
 
 int32_t CVLSceneManager::AddPointLight(float x, float y, float z) {
   LightRecord record;
   record.light.type = kLightPoint;
+  record.light.direction = {};
   record.light.diffuse = record.light.specular = record.light.ambient = kWhite;
   record.light.position = {x, y, z};
   record.light.range = 1000.0f;
@@ -129,7 +132,8 @@ int32_t CVLSceneManager::AddPointLight(float x, float y, float z) {
 
 void CVLSceneManager::SetLightDirection(int32_t index, float x, float y, float z) {
   if (index < 0 || index >= lights_.count) return;
-  lights_.At<LightRecord>(index)->light.direction = Vec3Normalize({x, y, z});
+  const Vector3 d = Vec3Normalize({x, y, z});
+  lights_.At<LightRecord>(index)->light.direction = {d.x, d.y, d.z};
 }
 
 const LightRecord* CVLSceneManager::LightAt(int32_t index) const {
@@ -140,6 +144,18 @@ const LightRecord* CVLSceneManager::LightAt(int32_t index) const {
 void CVLSceneManager::ClearLights() {
   for (void* record : lights_) delete static_cast<LightRecord*>(record);
   PtrArrayClear(lights_);
+}
+
+void CVLSceneManager::ApplyLights(platform::gfx::IDevice& device) const {
+  for (uint32_t i = 0; i < platform::gfx::kMaxLights; ++i) {
+    const LightRecord* record = LightAt(static_cast<int32_t>(i));
+    if (record != nullptr && device.SetLight(i, record->light) == S_OK) {
+      device.LightEnable(i, record->enabled != 0);
+    } else {
+      device.LightEnable(i, false);
+    }
+  }
+  device.SetMaterial(modelMaterial_);
 }
 
 }  // namespace VL3D

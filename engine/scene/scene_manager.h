@@ -16,6 +16,7 @@
 #include "engine/object/base_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/lighting.h"
+#include "platform/gfx/device.h"
 
 namespace VL3D {
 
@@ -54,6 +55,9 @@ class CVLSceneManager : public CVLBaseObject {
   int32_t AddPointLight(float x, float y, float z);
   void SetLightDirection(int32_t index, float x, float y, float z);
   void ClearLights();
+  // The first eight lights into the device's slots (enabled as they are;
+  // the other slots off) and the model material.
+  void ApplyLights(platform::gfx::IDevice& device) const;
   int32_t LightCount() const { return lights_.count; }
   const LightRecord* LightAt(int32_t index) const;
 

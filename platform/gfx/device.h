@@ -14,6 +14,7 @@
 
 #include "platform/gfx/buffer.h"
 #include "platform/gfx/fvf.h"
+#include "platform/gfx/lighting.h"
 #include "platform/gfx/matrix.h"
 #include "platform/gfx/texture.h"
 #include "platform/gfx/types.h"
@@ -138,6 +139,18 @@ class IDevice {
   virtual HRESULT DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVertexIndex,
                                        uint32_t minVertexIndex, uint32_t numVertices, uint32_t startIndex,
                                        uint32_t primitiveCount) = 0;
+
+  // ---- Lights and material (lighting.h) ----
+
+  // Eight light slots and one material, kept for the fixed-function path.
+  // The tables return to their defaults on Reset. The OpenGL draw path does
+  // not light vertices yet.
+  virtual HRESULT SetLight(uint32_t index, const Light& light) = 0;
+  virtual HRESULT GetLight(uint32_t index, Light& light) = 0;
+  virtual HRESULT LightEnable(uint32_t index, bool enable) = 0;
+  virtual HRESULT GetLightEnable(uint32_t index, bool& enable) = 0;
+  virtual HRESULT SetMaterial(const Material& material) = 0;
+  virtual HRESULT GetMaterial(Material& material) = 0;
 };
 
 // The Direct3D object: checks what the adapter can do and creates devices.

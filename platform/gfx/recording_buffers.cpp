@@ -130,4 +130,20 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t ba
   return CheckIndexedDraw(*buffers_, layout, primitiveType, baseVertexIndex, startIndex, primitiveCount);
 }
 
+HRESULT RecordingDevice::SetLight(uint32_t index, const Light& light) {
+  Record("SetLight " + std::to_string(index) + " " + std::to_string(light.type));
+  return lights_.SetLight(index, light);
+}
+
+HRESULT RecordingDevice::LightEnable(uint32_t index, bool enable) {
+  Record("LightEnable " + std::to_string(index) + " " + (enable ? "1" : "0"));
+  return lights_.Enable(index, enable);
+}
+
+HRESULT RecordingDevice::SetMaterial(const Material& material) {
+  Record("SetMaterial");
+  lights_.SetMaterial(material);
+  return S_OK;
+}
+
 }  // namespace platform::gfx

@@ -96,6 +96,7 @@ HRESULT RecordingDevice::Reset(const PresentParameters& parameters) {
   states_.ResetToDefaults(parameters.enableAutoDepthStencil);
   stageStates_.ResetToDefaults();
   transforms_.ResetToDefaults();
+  lights_.ResetToDefaults();
   ResizeBackBuffer();
   return S_OK;
 }

@@ -103,6 +103,15 @@ class RecordingDevice final : public IDevice {
   HRESULT GetTransform(uint32_t state, Matrix& matrix) override;
   HRESULT DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVertexIndex, uint32_t minVertexIndex,
                                uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) override;
+  HRESULT SetLight(uint32_t index, const Light& light) override;
+  HRESULT GetLight(uint32_t index, Light& light) override { return lights_.GetLight(index, light); }
+  HRESULT LightEnable(uint32_t index, bool enable) override;
+  HRESULT GetLightEnable(uint32_t index, bool& enable) override { return lights_.IsEnabled(index, enable); }
+  HRESULT SetMaterial(const Material& material) override;
+  HRESULT GetMaterial(Material& material) override {
+    material = lights_.GetMaterial();
+    return S_OK;
+  }
 
   // Textures of this device not yet destroyed.
   uint32_t LiveTextures() const { return bindings_->live; }
@@ -140,6 +149,7 @@ class RecordingDevice final : public IDevice {
   uint32_t bufferSerial_ = 0;
   StageStateTable stageStates_;
   TransformTable transforms_;
+  LightTable lights_;
 };
 
 // A buffer of the recording device; the log names it by its serial number

@@ -136,6 +136,7 @@ HRESULT GlDevice::ApplyParameters(const PresentParameters& parameters) {
   states_.ResetToDefaults(parameters_.enableAutoDepthStencil);
   stageStates_.ResetToDefaults();
   transforms_.ResetToDefaults();
+  lights_.ResetToDefaults();
   viewport_ = Viewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0.0f, 1.0f};
   scissor_ = Rect{0, 0, static_cast<int32_t>(parameters_.backBufferWidth),
                   static_cast<int32_t>(parameters_.backBufferHeight)};

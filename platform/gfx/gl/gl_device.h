@@ -82,6 +82,18 @@ class GlDevice final : public IDevice {
   HRESULT GetTransform(uint32_t state, Matrix& matrix) override { return transforms_.Get(state, matrix); }
   HRESULT DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVertexIndex, uint32_t minVertexIndex,
                                uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) override;
+  HRESULT SetLight(uint32_t index, const Light& light) override { return lights_.SetLight(index, light); }
+  HRESULT GetLight(uint32_t index, Light& light) override { return lights_.GetLight(index, light); }
+  HRESULT LightEnable(uint32_t index, bool enable) override { return lights_.Enable(index, enable); }
+  HRESULT GetLightEnable(uint32_t index, bool& enable) override { return lights_.IsEnabled(index, enable); }
+  HRESULT SetMaterial(const Material& material) override {
+    lights_.SetMaterial(material);
+    return S_OK;
+  }
+  HRESULT GetMaterial(Material& material) override {
+    material = lights_.GetMaterial();
+    return S_OK;
+  }
 
   // Whether DXT levels stay compressed on the GL side (S3TC available).
   bool HasNativeBlockCompression() const { return nativeBlockCompression_; }
@@ -126,6 +138,7 @@ class GlDevice final : public IDevice {
   std::shared_ptr<BufferBindings> buffers_ = std::make_shared<BufferBindings>();
   StageStateTable stageStates_;
   TransformTable transforms_;
+  LightTable lights_;
   std::unique_ptr<GlFixedFunctionDraw> fixedFunctionDraw_;
 };
 

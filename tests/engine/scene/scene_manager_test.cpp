@@ -96,17 +96,31 @@ TEST_F(SceneManagerTest, LightsAreAppendedAndTurned) {
   EXPECT_EQ(scene_.AddPointLight(1, 2, 3), 1);
   const Light& sun = scene_.LightAt(0)->light;
   EXPECT_EQ(sun.type, kLightDirectional);
-  EXPECT_EQ(sun.direction, (Vector3{0, -2, 0}));  // kept as given
+  using V = platform::gfx::Vector3f;
+  EXPECT_EQ(sun.direction, (V{0, -2, 0}));  // kept as given
   EXPECT_EQ(scene_.LightAt(0)->enabled, 1u);
   const Light& lamp = scene_.LightAt(1)->light;
   EXPECT_EQ(lamp.type, kLightPoint);
-  EXPECT_EQ(lamp.position, (Vector3{1, 2, 3}));
+  EXPECT_EQ(lamp.position, (V{1, 2, 3}));
   EXPECT_EQ(lamp.range, 1000.0f);
   EXPECT_EQ(lamp.attenuation1, 0.002f);
   scene_.SetLightDirection(0, 0, 0, 5);
-  EXPECT_EQ(sun.direction, (Vector3{0, 0, 1}));
+  EXPECT_EQ(sun.direction, (V{0, 0, 1}));
   for (int32_t index : {-1, 2}) scene_.SetLightDirection(index, 1, 0, 0);  // outside: nothing
-  EXPECT_EQ(sun.direction, (Vector3{0, 0, 1}));
+  EXPECT_EQ(sun.direction, (V{0, 0, 1}));
+  // Into the device: the lights in their slots, the rest off, the material.
+  platform::gfx::IDevice& d = *device_;
+  d.LightEnable(5, true);  // a slot the scene does not use
+  scene_.ApplyLights(d);
+  platform::gfx::Light set;
+  ASSERT_EQ(d.GetLight(1, set), S_OK);
+  EXPECT_TRUE(set == lamp);
+  bool on = false;
+  for (uint32_t i : {0u, 1u}) EXPECT_TRUE(d.GetLightEnable(i, on) == S_OK && on) << i;
+  EXPECT_TRUE(d.GetLightEnable(5, on) == S_OK && !on);
+  platform::gfx::Material material;
+  ASSERT_EQ(d.GetMaterial(material), S_OK);
+  EXPECT_TRUE(material == scene_.ModelMaterial());
   scene_.ClearLights();
   EXPECT_EQ(scene_.LightCount(), 0);
   EXPECT_EQ(scene_.LightAt(0), nullptr);
