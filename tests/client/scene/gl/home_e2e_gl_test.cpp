@@ -1,0 +1,259 @@
+// The demo user logs in to the stand-in server, enters their home and sees
+// it: the home controller over the real scene, the demo content as the build
+// staged it, models and textures on the OpenGL device (SDL's offscreen
+// driver). The frame is written next to the build as home-screenshot.png.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "client/home/home_controller.h"
+#include "client/im/im_controller.h"
+#include "client/login/login_packet.h"
+#include "client/scene/home_scene_adapter.h"
+#include "client/scene/rv_scene.h"
+#include "engine/model/render_presets.h"
+#include "engine/net/socket_client.h"
+#include "engine/resource/texture/texture.h"
+#include "platform/gfx/fixed_function.h"
+#include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/png_file.h"
+#include "platform/gfx/render_states.h"
+#include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/pump_frames.h"
+#include "tests/support/recording_events.h"
+#include "tools/community-server/home_service.h"
+#include "tools/community-server/im_service.h"
+#include "tools/community-server/login_service.h"
+
+namespace cs = community_server;
+namespace gfx = platform::gfx;
+using namespace VL3D;
+using namespace VL3D::Game;
+
+namespace {
+
+constexpr uint32_t kUserId = 1001;
+constexpr uint16_t kAuthInfoId = 1, kLoginResultId = 40;
+constexpr int kWidth = 480, kHeight = 360;
+constexpr gfx::Color kSky = 0xFF8090B0;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DeviceEnvironment : public ITextureEnvironment {
+ public:
+  gfx::IDevice* Device() override { return device; }
+  gfx::IDevice* device = nullptr;
+};
+
+// The client's side: the socket, the login packet, the instant-message
+// controller (it asks to enter a home) and the home controller over the scene.
+class Client : public SocketReceiver, public IControllerHost {
+ public:
+  Client(IHomeScene& scene, uint16_t port) : home(scene) {
+    im.Start(*this);
+    home.Start(*this);
+    socket.Connect("127.0.0.1", port, this);
+  }
+  ~Client() override { socket.Close(); }
+
+  void OnReceive(const uint8_t* packet, uint16_t length) override {
+    const uint16_t id = static_cast<uint16_t>(packet[2] | packet[3] << 8);
+    if (id == kAuthInfoId && length >= 12) {
+      authReceived_ = true;
+      LoginPacketFields fields;
+      fields.userName = "demo";
+      std::string credential = cs::Md5Text("demo", 4);
+      fields.credential = credential;
+      std::copy(packet + 8, packet + 12, fields.challenge.begin());
+      auto login = BuildLoginPacket(fields);
+      Send(login.data(), static_cast<uint32_t>(login.size()));
+    } else if (id == kLoginResultId && length >= 12 && cs::GetU32(packet + 4) == 0) {
+      userId_ = cs::GetU32(packet + 8);
+      im.Login(0);
+    } else if (id >= 0x100 && id <= 0x400) {
+      im.Dispatch(packet, length);
+    } else if (id >= 0x1200 && id <= 0x12FF) {
+      home.Dispatch(packet, length);
+    }
+  }
+  void OnDisconnect() override { home.Reset(); }
+  void OnConnected() override {}
+  void OnConnectError() override {}
+
+  HRESULT Send(const void* packet, uint32_t length) override {
+    if (!socket.Connected() || !authReceived_) return E_UNEXPECTED;
+    return socket.Send(packet, length);
+  }
+  IScriptEvents& Events() override { return events; }
+  uint32_t ConnectionState() const override { return socket.Connected() ? 2 : 0; }
+  uint32_t LoginState() const override { return userId_ ? 2 : 0; }
+  uint32_t CurrentUserId() const override { return userId_; }
+
+  orv_test::RecordingEvents events;
+  SocketClient socket;
+  CRVIMController im;
+  CRVHSController home;
+
+ private:
+  bool authReceived_ = false;
+  uint32_t userId_ = 0;
+};
+
+gfx::Matrix ToDevice(const Matrix& m) {
+  gfx::Matrix out;
+  std::memcpy(out.m, m.m, sizeof out.m);
+  return out;
+}
+
+class HomeEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    gfx::PrepareWindowAttributes();
+    window_ = SDL_CreateWindow("home", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    gfx::PresentParameters p;
+    p.backBufferWidth = kWidth;
+    p.backBufferHeight = kHeight;
+    p.enableAutoDepthStencil = true;
+    ASSERT_EQ(driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
+    environment_.device = device_.get();
+    manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_.get(); }); });
+    manager_.SetTextureFactory([this](int32_t mips) { return CVLTexture::Create(&environment_, mips); });
+
+    // The content as the build staged it, served under the program folder.
+    const std::filesystem::path content = std::filesystem::path(ORV_BINARY_DIR) / "content/files/Content";
+    host_.programFolder = "P\\";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
+      if (!entry.is_regular_file()) continue;
+      std::string name = "Content\\" + std::filesystem::relative(entry.path(), content).string();
+      for (char& c : name)
+        if (c == '/') c = '\\';
+      host_.files["P\\" + name] = scripts_[name] = ReadFile(entry.path());
+    }
+    ASSERT_EQ(script_.Open([this](const char* path, std::string& bytes) {
+      const auto found = scripts_.find(path);
+      if (found == scripts_.end()) return E_FAIL;
+      bytes = found->second;
+      return S_OK;
+    }),
+              1);
+    scene_ = std::make_unique<CRVSceneManager>(bridge_, script_, &manager_, &events_);
+    scene_->InitView(kWidth, kHeight);
+    adapter_ = std::make_unique<CRVHomeSceneAdapter>(*scene_, bridge_, &manager_, [] { return 0.0f; });
+
+    cs::LoginConfig login;
+    login.users = {{"demo", "demo", kUserId}};
+    cs::InstallLoginService(server_, login);
+    cs::InstallImService(server_);
+    cs::InstallHomeService(server_);
+    ASSERT_TRUE(server_.Start());
+    client_ = std::make_unique<Client>(*adapter_, server_.Port());
+  }
+
+  void TearDown() override {
+    client_.reset();
+    adapter_.reset();
+    scene_.reset();
+    Qmx::ReleaseSharedQuadBuffers();
+    device_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  // One frame of the client: the socket, the loaders, the scene.
+  void Frame() {
+    client_->socket.Poll();
+    while (!host_.jobs.empty()) host_.RunNextJob();
+    scene_->Step(1.0f / 60.0f);
+  }
+  bool Until(const std::function<bool()>& done) {
+    return orv_test::PumpUntil(done, [this] { Frame(); });
+  }
+
+  gfx::Image Draw() {
+    gfx::IDevice& d = *device_;
+    d.Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, kSky, 1.0f, 0);
+    d.BeginScene();
+    d.SetRenderState(gfx::kRsCullMode, 3);
+    d.SetTransform(gfx::kTsProjection, ToDevice(scene_->Camera().Projection()));
+    d.SetTransform(gfx::kTsView, ToDevice(scene_->Camera().View()));
+    scene_->DrawScene(d, 1.0f / 60.0f);
+    d.EndScene();
+    gfx::Image image;
+    EXPECT_EQ(d.ReadBackBuffer(image), S_OK);
+    return image;
+  }
+
+  SDL_Window* window_ = nullptr;
+  gfx::GlDriver driver_;
+  std::unique_ptr<gfx::IDevice> device_;
+  DeviceEnvironment environment_;
+  VL3D::testing::FakeHost host_;
+  CVLResManager manager_{&host_};
+  std::map<std::string, std::string> scripts_;
+  CRVSceneScript script_;
+  CRVScriptBridge bridge_{script_};
+  orv_test::RecordingEvents events_;
+  std::unique_ptr<CRVSceneManager> scene_;
+  std::unique_ptr<CRVHomeSceneAdapter> adapter_;
+  cs::CommunityServer server_;
+  std::unique_ptr<Client> client_;
+};
+
+TEST_F(HomeEndToEnd, DemoUserEntersTheirHomeAndStandsOnItsFloor) {
+  ASSERT_TRUE(Until([&] { return client_->im.ImState() == CRVIMController::kLoggedIn; }));
+  ASSERT_TRUE(client_->im.EnterHome(kUserId, ""));
+  ASSERT_TRUE(
+      Until([&] { return client_->events.Count("OnEnterHomeOK") == 1 && scene_->ContainsAvatar(kUserId); }));
+  ASSERT_TRUE(Until([&] { return scene_->SceneReady(); }));
+
+  // The floor and the five pieces of the demo decoration, each with its body.
+  const auto& pieces = scene_->HomeObjects();
+  ASSERT_EQ(pieces.size(), 6u);
+  const char* names[] = {"home", "wall", "chair", "sofa", "\xb4\xb2", "portal"};
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i]->Property(), names[i]);
+    EXPECT_EQ(pieces[i]->Physics().kind, kModelPhysicsFixed) << names[i];
+    EXPECT_GT(pieces[i]->Physics().bodies.count, 0) << names[i];
+    EXPECT_EQ(pieces[i]->Position().y, kHomePieceHeight);
+  }
+  std::vector<std::string> percentages;
+  for (const auto& e : events_.raised)
+    if (e.name == "OnLoadingPercentChange") percentages.push_back(e.args[0]);
+  ASSERT_FALSE(percentages.empty());
+  EXPECT_EQ(percentages.back(), "d:100");
+
+  // The avatar came in 40 above the floor and has landed on it.
+  CRVPlayer* me = scene_->Avatars().at(kUserId);
+  EXPECT_GT(me->Position().y, kHomePieceHeight + 10.0f);
+  for (int frame = 0; frame < 120; ++frame) Frame();
+  EXPECT_NEAR(me->Position().y, kHomePieceHeight, 2.0f);
+  EXPECT_TRUE(me->IsReady());
+
+  me->SetName("demo");
+  for (int frame = 0; frame < 10; ++frame) Frame();
+  const gfx::Image image = Draw();
+  ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-screenshot.png"), S_OK);
+  // The avatar stands in the middle of the frame on the floor, and the home
+  // fills a good part of the frame.
+  EXPECT_NE(image.At(kWidth / 2, kHeight / 2) & 0xFFFFFF, kSky & 0xFFFFFF);
+  EXPECT_NE(image.At(kWidth / 2, kHeight * 11 / 20) & 0xFFFFFF, kSky & 0xFFFFFF);
+  int home = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) home += (image.At(x, y) & 0xFFFFFF) != (kSky & 0xFFFFFF);
+  EXPECT_GT(home, kWidth * kHeight / 3);
+}
+
+}  // namespace
