@@ -68,8 +68,12 @@ void GameScriptClientServices::SetHitTestSizeBoxSize(int32_t width, int32_t heig
 }
 
 void GameScriptClientServices::FlashWindow(bool flash) {
-  // Only starting is wired: the frame has no call that stops a flash early.
-  if (flash) game_.RequestFlash();
+  // Flashing starts only while the window is inactive; stopping always works.
+  if (flash) {
+    game_.RequestFlash();
+  } else {
+    game_.StopFlash();
+  }
 }
 
 bool GameScriptClientServices::SetClipboardText(const std::u16string& text) {

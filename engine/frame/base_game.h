@@ -124,6 +124,11 @@ class CVLBaseGame {
   void SetMaximised(bool on) { maximised_.store(on ? 1 : 0, std::memory_order_release); }
   // Taskbar flashing is asked for only while the window is inactive (game thread).
   void RequestFlash();
+  // Stops the flashing at once (game thread).
+  void StopFlash() {
+    flash_ = 0;
+    flashTimer_ = 0.0f;
+  }
   bool IsFlashing() const { return flash_ != 0; }
   void SetPhysicsEnabled(bool on) { physicsEnabled_ = on ? 1 : 0; }
 

@@ -14,8 +14,13 @@
 // Kinds: a string is a string or a number (numbers read in their text form);
 // a number is a number or a numeric string; Int truncates toward zero and
 // clamps to 32 bits, and refuses NaN; Bits wraps modulo 2^32 as bit
-// operations expect; a boolean must be of boolean type. Control methods read
-// argument 1 with the object check of self_check.h first.
+// operations expect; a boolean must be of boolean type.
+//
+// Control methods build on the same reader: argument 1 is the control's
+// script object, which a method turns into its live window (and checks the
+// class tag of) before reading the rest; a freed or forged object is a bad
+// call like any other wrong argument. The rows of their tables go through
+// Bind<> (binding.h) as the global functions' rows do.
 #pragma once
 #include <lua.hpp>
 

@@ -1,5 +1,7 @@
 #include "engine/script/host/plugin.h"
 
+#include <vector>
+
 #include "engine/script/host/plugin_manager.h"
 #include "engine/ui/frame/frame.h"
 
@@ -14,10 +16,13 @@ CVLPlugin::~CVLPlugin() {
 }
 
 void CVLPlugin::Reset() {
-  for (int32_t i = 0; i < windows_.count; ++i) {
-    if (manager != nullptr) manager->DestroyPluginWindow(windows_.At<UI::CVLWnd>(i));
-  }
+  // A copy: each destruction makes the manager forget the window in every
+  // plug-in's list, this one included.
+  std::vector<UI::CVLWnd*> windows(reinterpret_cast<UI::CVLWnd**>(windows_.begin()),
+                                   reinterpret_cast<UI::CVLWnd**>(windows_.end()));
   PtrArrayClear(windows_);
+  if (manager == nullptr) return;
+  for (UI::CVLWnd* window : windows) manager->DestroyPluginWindow(window);
 }
 
 void CVLPlugin::AddControl(UI::CVLWnd* window) {

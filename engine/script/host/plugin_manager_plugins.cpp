@@ -178,9 +178,16 @@ int CVLPluginManager::GetPluginDataTable(const char* folderName) {
 
 void CVLPluginManager::StartPlugin(CVLPlugin& plugin) {
   if (plugin.started) return;
-  // Each window that is not a style prepares its resources and gets OnLoad
-  // here once the window classes exist.
   plugin.started = true;
+  UI::CVLUiHost::DispatchScope scope(&uiHost_);
+  // A copy: an "onload" handler may destroy windows, which leave the list.
+  std::vector<UI::CVLWnd*> windows(reinterpret_cast<UI::CVLWnd**>(plugin.Windows().begin()),
+                                   reinterpret_cast<UI::CVLWnd**>(plugin.Windows().end()));
+  for (UI::CVLWnd* window : windows) {
+    if (!uiHost_.IsLive(window) || window->IsStyle()) continue;
+    window->PrepareResources(uiResources_);
+    if (uiHost_.IsLive(window)) window->OnLoad(0);
+  }
 }
 
 void CVLPluginManager::StartToolTipFrames() {

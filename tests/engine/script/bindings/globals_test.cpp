@@ -260,4 +260,27 @@ TEST_F(GlobalsTest, CreateUIControlTable) {
   EXPECT_EQ(percent.horizontalAlign, 1u);
 }
 
+TEST_F(GlobalsTest, ToolTipsShowAndHideByName) {
+  auto* tip = new VL3D::UI::CVLFrame(&manager.UiHost());
+  tip->SetName("Tip");
+  tip->SetVisibleFlag(false);
+  manager.AddFrame(tip);
+  Run("ActiveToolTip('None', 'text', 1, 2, 3, 4)\n"  // no such tip: nothing
+      "ActiveToolTip('Tip', 'hello', 10, 20)");      // too few arguments
+  EXPECT_EQ(manager.ActiveToolTip(), nullptr);
+  Run("ActiveToolTip('Tip', 'hello', 10, 20, 30, 40, 2.5, 'center', 'bottom')");
+  ASSERT_EQ(manager.ActiveToolTip(), tip);
+  EXPECT_TRUE(tip->IsVisible());
+  EXPECT_EQ(tip->XOffset(), 10);
+  EXPECT_EQ(tip->YOffset(), 20);
+  EXPECT_EQ(tip->SizeWidth(), 30);
+  EXPECT_EQ(tip->Align(), 0x40002u);
+  Run("InactiveToolTip('Other')");
+  EXPECT_TRUE(tip->IsVisible());
+  Run("InactiveToolTip('Tip')");
+  EXPECT_FALSE(tip->IsVisible());
+  EXPECT_EQ(manager.ActiveToolTip(), tip);  // stays the active one, hidden
+  manager.UiHost().Destroy(tip);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/script/host/manifest.h"
 #include "engine/script/host/plugin.h"
 #include "engine/script/host/saved_tables.h"
+#include "engine/ui/window/window.h"
 #include "platform/fs/path_resolver.h"
 #include "tests/engine/script/host/host_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -156,6 +157,33 @@ TEST_F(PluginTest, ProbeReadsHeadersOnly) {
   // Probing made no data table: the real load still works.
   EXPECT_EQ(manager.LoadPackagePlugin("com\\7", 7), S_OK);
   EXPECT_EQ(GlobalString("Ran"), "yes");
+}
+
+TEST_F(PluginTest, LayoutWindowsStartOnceAndGoWithTheirPlugin) {
+  files["UI\\Main\\Main.vuc"] = "#name:Main\nmain.xml";
+  std::vector<int32_t> events;
+  manager.SetWindowEventHook(
+      [&](VL3D::UI::CVLWnd&, int32_t event, const VL3D::UI::WindowEventArgs&) { events.push_back(event); });
+  VL3D::UI::CVLWnd* made = nullptr;
+  VL3D::UI::CVLWnd* style = nullptr;
+  manager.SetLayoutLoader([&](VL3D::CVLPlugin& plugin, ManifestLineKind, const std::string&) {
+    made = new VL3D::UI::CVLWnd(&manager.UiHost());
+    style = new VL3D::UI::CVLWnd(&manager.UiHost());
+    style->SetStyle(true);
+    plugin.AddControl(made);
+    plugin.AddControl(style);
+  });
+  ASSERT_EQ(manager.LoadPlugin("UI\\Main"), S_OK);
+  EXPECT_EQ(events, std::vector<int32_t>{VL3D::UI::kEventLoad});  // the style window gets none
+  EXPECT_TRUE(manager.UiHost().IsLive(made));
+  files["UI\\Other\\Other.vuc"] = "#name:Other";
+  manager.SetLayoutLoader(nullptr);
+  ASSERT_EQ(manager.LoadPlugin("UI\\Other"), S_OK);
+  EXPECT_EQ(events.size(), 1u);  // started plug-ins are not started again
+  manager.ResetUI();
+  EXPECT_FALSE(manager.UiHost().IsLive(made));
+  EXPECT_FALSE(manager.UiHost().IsLive(style));
+  manager.SetWindowEventHook(nullptr);  // events is about to go
 }
 
 // A serializer like the content's: string keys and string values.
