@@ -129,7 +129,8 @@ class IDevice {
   // Draws an indexed triangle list from stream 0 and the indices with the
   // FVF set (an untransformed position, with or without blend weights and
   // byte-sized blend indices; normal, diffuse colour and texture
-  // coordinates optional). Each position goes through its blended world
+  // coordinates optional; stage 0's texture transform, kTsTexture0, applies
+  // to two coordinates while its flags say 2). Each position goes through its blended world
   // matrices (kRsVertexBlend weights; kRsIndexedVertexBlendEnable picks them
   // by the vertex's indices), then the view and the projection. Stage 0
   // combines the texture, the diffuse colour, the texture factor and its

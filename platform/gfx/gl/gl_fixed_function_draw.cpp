@@ -17,6 +17,8 @@ layout(std140, binding = 0) uniform Palette { mat4 world[256]; };
 uniform mat4 viewProjection;
 uniform int weightCount;   // blend weights in use (0: world[0] alone)
 uniform int indexed;       // matrices picked by the vertex's indices
+uniform int textureCount;  // stage 0's texture transform: 2 components, or off
+uniform mat4 texture0;
 out vec4 colour;
 out vec2 texCoord;
 mat4 Matrix(int k) { return world[indexed != 0 ? int(indices[k] + 0.5) : k]; }
@@ -36,7 +38,8 @@ void main() {
   }
   gl_Position = viewProjection * placed;
   colour = diffuse;
-  texCoord = uv;
+  // Two texture coordinates go through the transform as (u, v, 1, 0).
+  texCoord = textureCount == 2 ? (texture0 * vec4(uv, 1.0, 0.0)).xy : uv;
 }
 )";
 
@@ -203,6 +206,10 @@ HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transfo
   glProgramUniform1i(program_, glGetUniformLocation(program_, "weightCount"),
                      static_cast<GLint>(weightCount));
   glProgramUniform1i(program_, glGetUniformLocation(program_, "indexed"), indexed ? 1 : 0);
+  glProgramUniform1i(program_, glGetUniformLocation(program_, "textureCount"),
+                     static_cast<GLint>(StageOf(stages, kTssTextureTransformFlags) & 0xFF));
+  glProgramUniformMatrix4fv(program_, glGetUniformLocation(program_, "texture0"), 1, GL_FALSE,
+                            &transforms.Texture(0).m[0][0]);
   glProgramUniform1i(program_, glGetUniformLocation(program_, "textured"), in.texture != 0 ? 1 : 0);
   glProgramUniform3i(program_, glGetUniformLocation(program_, "colourStage"),
                      static_cast<GLint>(StageOf(stages, kTssColorOp)),

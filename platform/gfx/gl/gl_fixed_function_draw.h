@@ -1,9 +1,9 @@
 // The fixed-function path of the OpenGL device for indexed draws from
 // buffers: one program that blends each position through up to four world
 // matrices (from a uniform block of 256), applies the view and the
-// projection, and combines stage 0's texture, the diffuse colour, the
-// texture factor and the stage constant by the stage's colour and alpha
-// operations, with the alpha test. Made on first use on the device's context.
+// projection and stage 0's two-component texture transform, and combines stage 0's texture, the diffuse
+// colour, the texture factor and the stage constant by the stage's colour and alpha operations, with the
+// alpha test. Made on first use on the device's context.
 #pragma once
 #include <epoxy/gl.h>
 

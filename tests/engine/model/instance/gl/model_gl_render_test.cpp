@@ -20,6 +20,7 @@
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
 #include "tools/model-builder/description.h"
+#include "tools/model-builder/model_parts.h"
 #include "tools/model-builder/model_writer.h"
 
 using namespace VL3D;
@@ -152,6 +153,47 @@ TEST_F(ModelGlRenderTest, LayersBlendCullAndFollowTheirPalette) {
   ExpectColour(image, 54, 54, kBackground);    // back face, culled
   ExpectColour(image, 28, 32, kBackground);    // where the mover was
   ExpectColour(image, 45, 32, 0xFFFFFF00);     // where it is now
+}
+
+TEST_F(ModelGlRenderTest, AnimatedTexturesScrollThroughTheStageTransform) {
+  Qmx::ModelData data;
+  std::string error;
+  ASSERT_TRUE(ModelBuilder::ParseDescription(R"(
+model Scroll 20
+sequence stand 0 1000
+texture split-ffff0000-ff00ff00.dds 1
+material 0
+geoset 0
+quad -9 5 0 -9 9 0 -5 9 0 -5 5 0
+groups 0
+bone 0 -1 Root at 0 0 0
+)",
+                                             data, error))
+      << error;
+  Qmx::TextureAnimation scroll;
+  scroll.tracks.push_back(
+      ModelBuilder::MakeTrack(Qmx::kTagKTAT, Qmx::kInterpolationLinear, {0, 1000}, {0, 0, 0, 1, 0, 0}));
+  data.textureAnimations.push_back(scroll);
+  data.materials[0].layers[0].textureAnimationId = 0;
+  const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(data);
+  host_.files["Scroll.mdx"] = std::string(bytes.begin(), bytes.end());
+  CVLResourceBase* resource = nullptr;
+  manager_.LoadModel(&resource, ResourceKey("Scroll.mdx").c_str(), "Scroll.mdx", false);
+  CVLModel model;
+  model.AddRef();
+  model.BindResource(static_cast<Qmx::CVLQmxModel*>(resource));
+  ASSERT_EQ(model.EnsureReady(), 1);
+  model.LoadAllLayouts();
+  model.PlayActionByName("stand", 1, 0);
+  auto draw = [&](gfx::IDevice& d) { ASSERT_EQ(model.Render(d, 0.016f, 0), S_OK); };
+  model.Update(0.0f, Matrix{}, 1, 0);
+  const gfx::Image still = Frame("model-scroll-0.png", draw);
+  ExpectColour(still, 6, 10, 0xFFFF0000, 8);   // u 0.25: the left half
+  ExpectColour(still, 13, 10, 0xFF00FF00, 8);  // u 0.75: the right half
+  model.Update(0.5f, Matrix{}, 1, 0);          // half a texture to the side
+  const gfx::Image moved = Frame("model-scroll-1.png", draw);
+  ExpectColour(moved, 6, 10, 0xFF00FF00, 8);
+  ExpectColour(moved, 13, 10, 0xFFFF0000, 8);
 }
 
 TEST_F(ModelGlRenderTest, ThePickPassIsOneFlatColour) {
