@@ -107,7 +107,7 @@ bool CVLPluginManager::SetUpScriptState() {
   RegisterFunctionTable(kScriptAndClientFunctions);
   RegisterFunctionTable(kUiAndHttpFunctions);
   RegisterFunctionTable(kEventAndDialogFunctions);
-  // The 16 control metatables are created here once the control methods exist.
+  CreateControlMetatables();
   auto tables = [](lua_State* L) {
     for (const char* name : kRegistryTables) SetEmptyRegistryTable(L, name);
   };

@@ -250,6 +250,35 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   void DeactivateToolTip();
   UI::CVLFrame* ActiveToolTip() const { return activeToolTip_; }
 
+  // Control script objects (plugin_manager_objects.cpp). A published window
+  // is the global named like it: a table whose field 0 is the window and
+  // whose metatable is its class's. 1 when published, 0 when a global of
+  // that name exists already (left as it is) or the window has no name.
+  int PushControlObject(UI::CVLWnd* window);
+  // Clears the window's global (only when it is this window's object) and
+  // its handler and timer entries.
+  void UnregisterControl(UI::CVLWnd* window);
+  // The window in field 0 of the global table of that name, or null.
+  UI::CVLWnd* GetControlByGlobalName(const char* name) const;
+  // Creates or reuses the registry metatable: __index is itself, then the
+  // common methods, then the class methods (which win on equal names).
+  void CreateMetatable(const char* name, const luaL_Reg* classMethods);
+  // Binds a handler's source to one event of a window. White space only
+  // binds nothing; a source that does not run clears the event's flag and
+  // raises "On_Script_Error" with an empty tag.
+  void CompileControlHandler(UI::CVLWnd* window, int32_t event, const char* eventName, const char* source);
+  // The timer set ("TICK"): 1 when the name was added / removed, else 0.
+  int EnableTimer(const char* name);
+  int DisableTimer(const char* name);
+  // Calls the window's handler for the event with the event's arguments
+  // ("oncheck" passes booleans); nothing unless the window is live and its
+  // flag for the event is set.
+  void FireControlEvent(UI::CVLWnd* window, int32_t event, const UI::WindowEventArgs& args);
+  // "oncustom" with three texts, an integer and a number; a missing text is
+  // passed empty, and without the second the first is passed empty too.
+  void FireCustomEvent(UI::CVLWnd* window, const char* text1, const char* text2, const char* text3,
+                       int32_t value, double number);
+
   // Window owner (UI::IWindowOwner). Events go to the hook while control
   // handlers are not bound here; dying windows leave every list.
   using WindowEventHook = std::function<void(UI::CVLWnd&, int32_t, const UI::WindowEventArgs&)>;
@@ -284,6 +313,11 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   bool RootFrameHasCapture() const;
   void ForwardToRootFrame(const platform::ThreadMessage& message);
   void RunTimerHandlers(float dt);
+  void CreateControlMetatables();
+  // The handler lookup and protected call shared by the dispatchers;
+  // pushArguments pushes the handler's arguments and returns their count.
+  template <class PushArguments>
+  void CallControlHandler(UI::CVLWnd* window, int32_t event, PushArguments& pushArguments);
   void ApplyScrollRequest();
   void RunRichViewLayouts();
   void DeliverHttpResults();

@@ -125,7 +125,7 @@ void CVLPluginManager::OpenRootFrames() {
   rootFrame_->SetTargetAlpha(1.0f);
   rootFrame_->Open(false);
   rootFrame_->SetName("UIParent");
-  // Publishing "UIParent" to scripts joins here with the control objects.
+  PushControlObject(rootFrame_);
   styleFrame_->SetVisibleFlag(false);
   styleFrame_->SetEnabled(true);
   styleFrame_->SetFadeState(UI::kFadeSteady);
@@ -219,16 +219,6 @@ void CVLPluginManager::ForwardToRootFrame(const platform::ThreadMessage& message
   }
 }
 
-void CVLPluginManager::RunTimerHandlers(float dt) {
-  // Collects the controls named in the "TICK" event table into timerList_
-  // once named controls are published, then calls their "ontimer" handlers
-  // through the host, which skips any an earlier handler destroyed.
-  if (timerList_.count == 0) return;
-  std::vector<CVLWnd*> windows(reinterpret_cast<CVLWnd**>(timerList_.begin()),
-                               reinterpret_cast<CVLWnd**>(timerList_.end()));
-  uiHost_.RaiseTimers(windows, dt);
-}
-
 void CVLPluginManager::ApplyScrollRequest() {
   // The pending control (set by the scroll bar) moves to NextScrollPosition of
   // its position, step, direction and item count; when that gives a new
@@ -271,9 +261,9 @@ void CVLPluginManager::DeactivateToolTip() {
 }
 
 void CVLPluginManager::OnWindowEvent(CVLWnd& window, int32_t event, const UI::WindowEventArgs& args) {
-  // The handler bound to the control (when its flag for the event is set)
-  // is called here once control script objects exist.
+  // The hook sees the event first: the handler may free the window.
   if (windowEventHook_) windowEventHook_(window, event, args);
+  FireControlEvent(&window, event, args);
 }
 
 void CVLPluginManager::OnWindowDying(CVLWnd& window) {
@@ -289,6 +279,7 @@ void CVLPluginManager::OnWindowDying(CVLWnd& window) {
   }
   if (activeToolTip_ == pointer) DeactivateToolTip();
   for (int32_t i = 0; i < plugins_.count; ++i) plugins_.At<CVLPlugin>(i)->ForgetControl(&window);
+  UnregisterControl(&window);
   if (rootFrame_ == pointer) rootFrame_ = nullptr;
   if (styleFrame_ == pointer) styleFrame_ = nullptr;
 }
