@@ -23,3 +23,4 @@ orv_fuzz(fuzz_image_job SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/image_job_fuzz.cpp D
 orv_fuzz(fuzz_table_literal SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/table_literal_fuzz.cpp DEPS orv_script_host)
 orv_fuzz(fuzz_rich_text SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rich_text_fuzz.cpp DEPS orv_ui_rich)
 orv_fuzz(fuzz_pcm_decoder SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/pcm_decoder_fuzz.cpp DEPS orv_platform_audio)
+orv_fuzz(fuzz_home_decoration SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/home_decoration_fuzz.cpp DEPS orv_client_home)
