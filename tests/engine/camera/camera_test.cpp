@@ -135,6 +135,24 @@ TEST(CameraTest, YawReturnsToZeroWhileFollowingTheFacing) {
   EXPECT_EQ(align.Yaw(), 0.0f);
 }
 
+TEST(CameraTest, AFollowedModelCarriesTheFocus) {
+  CVLModel model;
+  model.SetPosition({100, 0, 50});
+  CVLCamera camera;
+  camera.followed = &model;
+  camera.followOffset = {0, 80, 0};
+  camera.SetOrbitOffsetTarget({0, 0, -300});
+  camera.SnapToTarget();  // back to the default offset, the eye on its target
+  ExpectNear(camera.OrbitOffset(), camera.defaultOffset);
+  ExpectNear(camera.Eye(), {100, 230, -500});
+  camera.Update(0.1f);
+  ExpectNear(camera.focus, {100, 80, 50});
+  ExpectNear(camera.LookAt(), {100, 80, 50});
+  model.SetPosition({0, 0, 0});
+  camera.Update(0.1f);
+  ExpectNear(camera.focus, {0, 80, 0});
+}
+
 TEST(CameraTest, FrustumSpheresAndPickRay) {
   CVLCamera camera;
   camera.springOn = 0;

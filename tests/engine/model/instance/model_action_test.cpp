@@ -158,4 +158,19 @@ TEST_F(ModelActionTest, RequestsBeforeTheResourceLoadedAreReplayedOnce) {
   EXPECT_TRUE(model.PendingAttachments().empty());
 }
 
+TEST_F(ModelActionTest, LoadFinishedWaitsForEveryLayoutTexture) {
+  CVLModel none;
+  EXPECT_EQ(none.IsLoadFinished(), 1);  // nothing to wait for
+  CVLModel broken;
+  broken.BindResource(Resource("Absent.mdx"));
+  EXPECT_EQ(broken.IsLoadFinished(), 1);  // its resource failed
+  EXPECT_EQ(broken.EnsureReady(), 0);
+
+  auto model = Instance("Figure.mdx");
+  model->LoadAllLayouts();  // the layer texture is posted to a loader
+  EXPECT_EQ(model->IsLoadFinished(), 0);
+  while (!host_.jobs.empty()) host_.RunNextJob();
+  EXPECT_EQ(model->IsLoadFinished(), 1);
+}
+
 }  // namespace
