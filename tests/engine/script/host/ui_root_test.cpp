@@ -3,6 +3,7 @@
 // and ResetUI.
 #include <gtest/gtest.h>
 
+#include "engine/script/host/plugin.h"
 #include "engine/script/host/plugin_manager.h"
 #include "engine/ui/frame/frame.h"
 #include "tests/engine/ui/window/ui_fixtures.h"
@@ -138,6 +139,29 @@ TEST_F(UiRoot, DyingWindowsLeaveEveryListAndResetUIDestroysTheWindows) {
   // The UI goes on after the reset.
   manager.RenderUI(0.016f);
   manager.HandleInputMessage({kMouseMove, 0, Point(30, 30)});
+}
+
+TEST_F(UiRoot, PluginsDestroyTheirWindowsAndForgetThoseDestroyedBefore) {
+  manager.SetScriptFileReader([](const char* path, std::string& bytes) {
+    if (std::string(path) != "UI\\P\\P.vuc") return E_FAIL;
+    bytes = "#name:P";
+    return S_OK;
+  });
+  ASSERT_EQ(manager.LoadPlugin("UI\\P"), S_OK);
+  ASSERT_EQ(manager.Plugins().count, 1);
+  CVLPlugin* plugin = manager.Plugins().At<CVLPlugin>(0);
+  auto* other = new CVLWnd(&manager.UiHost());
+  manager.RootFrame()->AddChild(other);
+  plugin->AddControl(button);
+  plugin->AddControl(other);
+  manager.RootFrame()->FreeChild(other);  // gone before the plug-in
+  EXPECT_EQ(plugin->Windows().count, 1);
+  // Reset while a handler runs: the windows go when the dispatch ends.
+  handlers["Button:onclick"] = [plugin](CVLWnd&) { plugin->Reset(); };
+  manager.HandleInputMessage({kLButtonDown, 1, Point(20, 20)});
+  manager.HandleInputMessage({kLButtonUp, 0, Point(20, 20)});
+  EXPECT_EQ(manager.RootFrame()->ChildCount(), 0);
+  EXPECT_EQ(manager.UiHost().LiveCount(), 2u);
 }
 
 }  // namespace
