@@ -104,8 +104,15 @@ uint32_t CVLListBoxItems::ItemData(int32_t index) const {
 }
 
 ListBoxRows CVLListBoxItems::Layout(bool hasBar, int32_t barHeight, int32_t barPosition) {
-  if (!hasBar) return rows_;
   const int32_t count = Count();
+  if (!hasBar) {
+    rows_.visibleRows = itemHeight_ >= 1 ? std::max(barHeight / itemHeight_, 1) : 1;
+    rows_.pageCount = 1;
+    rows_.barPosition = 0;
+    rows_.barShown = false;
+    rows_.firstVisible = std::clamp(rows_.firstVisible, 0, std::max(count - rows_.visibleRows, 0));
+    return rows_;
+  }
   if (itemHeight_ < 1) {
     rows_.pageCount = 1;
     rows_.barPosition = 0;

@@ -62,8 +62,9 @@ class CVLListBoxItems {
   int32_t ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int32_t height) { itemHeight_ = height; }
 
-  // Lays the rows out for a scroll bar of barHeight (none: the visible rows
-  // stay as they were) at the bar's position.
+  // Lays the rows out for a scroll bar of barHeight at the bar's position.
+  // Without a bar, barHeight is the client height and the rows that fit in
+  // it are the rows in view (at least 1), so every row shown can be hit.
   ListBoxRows Layout(bool hasBar, int32_t barHeight, int32_t barPosition);
   const ListBoxRows& Rows() const { return rows_; }
   // The item at y below the client top, or -1 outside the rows in view or

@@ -148,11 +148,13 @@ TEST(ListBoxItems, RowsInView) {
   EXPECT_EQ(rows.firstVisible, 0);
   EXPECT_EQ(items.ItemAt(10), -1);
 
-  // Without a bar the rows stay as they were.
+  // Without a bar the rows in view come from the client height.
   CVLListBoxItems plain;
-  Add(plain, u"a", 1);
-  Add(plain, u"b", 2);
-  EXPECT_EQ(plain.Layout(false, 100, 0).visibleRows, 1);
-  EXPECT_EQ(plain.ItemAt(30), -1);
+  for (uint32_t i = 0; i < 6; ++i) Add(plain, u"a", i);
+  EXPECT_EQ(plain.Layout(false, 100, 0).visibleRows, 4);
+  EXPECT_EQ(plain.ItemAt(30), 1);
+  EXPECT_EQ(plain.ItemAt(99), 3);
   EXPECT_EQ(plain.WheelTarget(-120), 1);
+  EXPECT_EQ(plain.WheelTarget(-1200), 2);
+  EXPECT_EQ(plain.Layout(false, 10, 0).visibleRows, 1);
 }

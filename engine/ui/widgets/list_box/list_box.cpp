@@ -1,0 +1,217 @@
+#include "engine/ui/widgets/list_box/list_box.h"
+
+#include <algorithm>
+
+#include "engine/ui/frame/frame.h"
+#include "engine/ui/looks/state_look.h"
+#include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/window/class_tags.h"
+
+namespace VL3D::UI {
+namespace {
+
+int32_t UnitCount(const char16_t* text) {
+  return static_cast<int32_t>(std::char_traits<char16_t>::length(text));
+}
+
+}  // namespace
+
+CVLListBox::CVLListBox(CVLUiHost* host) : CVLWnd(host) {
+  SetClassTag(kTagListBox);
+  SetImageInsets(kClientInset, kClientInset, kClientInset, kClientInset);
+}
+
+HRESULT CVLListBox::InsertItem(int32_t index, const char16_t* text, uint32_t data) {
+  if (text == nullptr) return E_INVALIDARG;
+  const HRESULT hr = items_.InsertItem(index, text, UnitCount(text), data);
+  if (Succeeded(hr)) UpdateLayout();
+  return hr;
+}
+
+HRESULT CVLListBox::SetItem(int32_t index, const char16_t* text, uint32_t data) {
+  if (text == nullptr) return E_INVALIDARG;
+  return items_.SetItem(index, text, UnitCount(text), data);
+}
+
+HRESULT CVLListBox::ExChangeItem(int32_t first, int32_t second) {
+  return items_.ExChangeItem(first, second);
+}
+
+HRESULT CVLListBox::DeleteItem(int32_t index) {
+  const HRESULT hr = items_.DeleteItem(index);
+  if (Succeeded(hr)) UpdateLayout();
+  return hr;
+}
+
+void CVLListBox::Clear() {
+  items_.Clear();
+  UpdateLayout();
+}
+
+void CVLListBox::SetSelectionItem(int32_t index) {
+  CVLUiHost::DispatchScope scope(Host());
+  if (const auto fired = items_.SetSelectionItem(index)) OnSelChange(*fired);
+}
+
+void CVLListBox::SetItemHeight(int32_t height) {
+  items_.SetItemHeight(height);
+  UpdateLayout();
+}
+
+void CVLListBox::UpdateLayout() {
+  CVLWnd::UpdateLayout();
+  const Rect& inner = InnerRect();
+  items_.Layout(false, inner.bottom - inner.top, 0);
+}
+
+void CVLListBox::CopyStyle(const CVLWnd* source) {
+  if (const auto* list = dynamic_cast<const CVLListBox*>(source)) {
+    items_.SetItemHeight(list->items_.ItemHeight());
+    autoSelection_ = list->autoSelection_;
+    selectedColor_ = list->selectedColor_;
+    selectedMargin_ = list->selectedMargin_;
+  }
+  CVLWnd::CopyStyle(source);
+}
+
+void CVLListBox::SelectAt(int32_t y) {
+  const int32_t index = items_.ItemAt(y - InnerRect().top);
+  if (index >= 0) {
+    SetSelectionItem(index);
+  } else if (items_.Selection() >= 0) {
+    SetSelectionItem(-1);
+  }
+}
+
+void CVLListBox::ClosePopup() {
+  if (Parent() != nullptr) Parent()->SetFocusChild(this, false);
+  if (FadeOutTime() > kAlphaEpsilon) {
+    SetFadeState(kFadingOut);
+  } else {
+    SetVisible(false);
+  }
+  if (Host() != nullptr) {
+    UiSharedState& shared = Host()->Shared();
+    if (shared.captureWindow == this) shared.captureWindow = nullptr;
+    shared.captureActive = false;
+  }
+}
+
+HRESULT CVLListBox::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
+  CVLUiHost::DispatchScope scope(Host());
+  const HRESULT hr = CVLWnd::OnMouseMove(flags, x, y);
+  if (hr != S_OK) return hr;
+  if (autoSelection_ && (Host() == nullptr || Host()->IsLive(this))) SelectAt(y);
+  return S_OK;
+}
+
+HRESULT CVLListBox::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const auto alive = [&] { return Host() == nullptr || Host()->IsLive(self); };
+  const HRESULT hr = CVLWnd::OnLButtonDown(flags, x, y);
+  if (hr != S_OK || !alive()) return hr;
+  if (Parent() != nullptr) Parent()->SetFocusChild(this, true);
+  if (!alive()) return S_OK;
+  const int32_t index = items_.ItemAt(y - InnerRect().top);
+  SelectAt(y);
+  if (!alive() || index < 0 || owner_ == nullptr) return S_OK;
+  // The owner may be gone by now: only a live one hears of the choice.
+  if (Host() == nullptr || Host()->IsLive(owner_)) owner_->OnSelChange(items_.Selection());
+  if (alive()) ClosePopup();
+  return S_OK;
+}
+
+HRESULT CVLListBox::OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t delta) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const HRESULT hr = CVLWnd::OnMouseWheel(flags, x, y, delta);
+  if (hr != S_OK || (Host() != nullptr && !Host()->IsLive(self))) return hr;
+  return OnScroll(items_.WheelTarget(delta));
+}
+
+HRESULT CVLListBox::OnScroll(int32_t position) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const HRESULT hr = CVLWnd::OnScroll(position);
+  if (hr != S_OK || (Host() != nullptr && !Host()->IsLive(self))) return hr;
+  const int32_t last = std::max(items_.Count() - items_.Rows().visibleRows, 0);
+  if (position >= 0 && position <= last) items_.SetFirstVisible(position);
+  return S_OK;
+}
+
+HRESULT CVLListBox::OnLostFocus(uint32_t word) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  if (owner_ != nullptr && Parent() != nullptr && Parent()->FocusedChild() != owner_ &&
+      Parent()->FocusedChild() != this) {
+    ClosePopup();
+    if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
+  }
+  return CVLWnd::OnLostFocus(word);
+}
+
+void CVLListBox::DrawItemText(IUiPainter& painter, const CVLTextBuffer& text, const Rect& row,
+                              uint32_t color) {
+  CVLFontDesc* font = ChosenFont();
+  if (font == nullptr || text.Length() == 0) return;
+  const float alpha = EffectiveAlpha();
+  switch (font->effect) {
+    case kEffectBorder:
+      painter.DrawTextOutlined(font->font, text.Text(), text.Length(), row, kItemTextFormat, color,
+                               ScaleAlpha(font->effectColor, alpha), font->borderWidth);
+      break;
+    case kEffectShadow:
+      painter.DrawTextShadowed(font->font, text.Text(), text.Length(), row, kItemTextFormat, color,
+                               font->shadowDx, font->shadowDy, ScaleAlpha(font->effectColor, alpha));
+      break;
+    default:
+      painter.DrawTextOutlined(font->font, text.Text(), text.Length(), row, kItemTextFormat, color,
+                               0xFF000000u, 0);
+      break;
+  }
+}
+
+void CVLListBox::Draw(IUiPainter& painter, float dt) {
+  if (!IsVisible()) return;
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  StepFade(dt);
+  // The end of a fade-out raises "onhide", whose handler may free the box.
+  if ((Host() != nullptr && !Host()->IsLive(self)) || !IsVisible()) return;
+  const float alpha = EffectiveAlpha();
+  if (alpha <= kAlphaEpsilon) return;
+  CVLImageLayer* background = nullptr;
+  CVLImageLayer* foreground = nullptr;
+  ChosenLayers(background, foreground);
+  const Rect& window = WindowRect();
+  const Rect& inner = InnerRect();
+  if (background != nullptr && background->Ready()) {
+    background->Advance(dt);
+    const int32_t insets[4] = {InsetTop(), InsetLeft(), InsetRight(), InsetBottom()};
+    DrawNinePart(painter, *background, window, insets, alpha);
+  }
+  const int32_t height = items_.ItemHeight();
+  if (height < 1) return;
+  const int32_t first = items_.Rows().firstVisible;
+  const int32_t selected = items_.Selection();
+  for (int32_t row = 0, index = first; index < items_.Count(); ++row, ++index) {
+    const int32_t top = inner.top + row * height;
+    if (top + height > inner.bottom) break;
+    if (index == selected && foreground != nullptr && foreground->Ready()) {
+      const Rect band{selectedMargin_ ? inner.left : window.left, top, inner.right, top + height};
+      DrawLayer(painter, *foreground, band, nullptr, alpha);
+    }
+  }
+  const CVLFontDesc* font = ChosenFont();
+  if (font == nullptr) return;
+  for (int32_t row = 0, index = first; index < items_.Count(); ++row, ++index) {
+    const int32_t top = inner.top + row * height;
+    if (top + height > inner.bottom) break;
+    const Rect textRow{inner.left + 1, top, inner.right, top + height};
+    const uint32_t color = ScaleAlpha(index == selected ? selectedColor_ : font->textColor, alpha);
+    DrawItemText(painter, *items_.ItemText(index), textRow, color);
+  }
+}
+
+}  // namespace VL3D::UI

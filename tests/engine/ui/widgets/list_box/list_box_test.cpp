@@ -1,0 +1,137 @@
+// The list box widget: clicks, hovering and the wheel over its rows, the
+// pop-up behaviour under an owner, handlers that free the box or its owner,
+// and what it draws.
+#include "engine/ui/widgets/list_box/list_box.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/looks/state_look.h"
+#include "tests/engine/ui/window/ui_fixtures.h"
+
+using namespace VL3D::UI;
+using namespace VL3D::UI::testing;
+
+namespace {
+
+// Records the selections a list box hands over, as a drop-down would.
+class OwnerWindow final : public CVLWnd {
+ public:
+  using CVLWnd::CVLWnd;
+  HRESULT OnSelChange(int32_t index) override {
+    chosen.push_back(index);
+    return S_OK;
+  }
+  std::vector<int32_t> chosen;
+};
+
+class ListBoxTest : public UiTest {
+ public:
+  ListBoxTest() {
+    owner.withArgs = true;
+    root = Frame("root", nullptr, {0, 0, 400, 300});
+    root->UpdateLayout();
+    list = new CVLListBox(&host);
+    Place(list, "list", root, {10, 10, 110, 110});  // client (14,14)-(106,106): 3 rows of 25
+    list->UpdateLayout();
+    for (const char16_t* text : {u"zero", u"one", u"two", u"three", u"four"}) list->AddItem(text, 0);
+  }
+  ~ListBoxTest() override { host.Destroy(root); }
+
+  // The middle of row r of the view.
+  static int32_t RowY(int32_t row) { return 14 + row * 25 + 12; }
+
+  CVLFrame* root = nullptr;
+  CVLListBox* list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ListBoxTest, ClicksSelectAndClearWithOneEventPerChange) {
+  list->OnLButtonDown(0, 50, RowY(1));
+  list->OnLButtonDown(0, 50, RowY(1));  // the same item: nothing
+  list->OnLButtonDown(0, 50, RowY(2));
+  list->OnLButtonDown(0, 50, RowY(3));  // below the rows in view: cleared
+  EXPECT_EQ(owner.Only("onselchange"),
+            (std::vector<std::string>{"list:onselchange(1)", "list:onselchange(2)", "list:onselchange(-1)"}));
+  EXPECT_EQ(root->FocusedChild(), list);
+
+  list->SetSelectionItem(4);
+  list->DeleteItem(4);  // the selected item: cleared without an event
+  EXPECT_EQ(list->Selection(), -1);
+  EXPECT_EQ(owner.Only("onselchange").size(), 4u);
+}
+
+TEST_F(ListBoxTest, HoverSelectsOnlyWithAutoSelection) {
+  list->OnMouseMove(0, 50, RowY(0));
+  EXPECT_EQ(list->Selection(), -1);
+  list->SetAutoSelection(true);
+  list->OnMouseMove(0, 50, RowY(2));
+  EXPECT_EQ(list->Selection(), 2);
+}
+
+TEST_F(ListBoxTest, WheelScrollsWithinTheItems) {
+  list->OnMouseWheel(0, 50, 50, -120);
+  EXPECT_EQ(list->FirstVisible(), 1);
+  list->OnMouseWheel(0, 50, 50, -1200);
+  EXPECT_EQ(list->FirstVisible(), 2);
+  list->OnLButtonDown(0, 50, RowY(0));
+  EXPECT_EQ(list->Selection(), 2);
+  list->SetVisible(false);
+  EXPECT_EQ(list->OnMouseWheel(0, 50, 50, 120), E_ABORT);
+  EXPECT_EQ(list->FirstVisible(), 2);
+}
+
+TEST_F(ListBoxTest, AnOwnedListHandsTheChoiceOverAndCloses) {
+  auto* dropDown = new OwnerWindow(&host);
+  Place(dropDown, "drop", root, {10, 120, 110, 140});
+  list->SetOwner(dropDown);
+  host.Shared().captureWindow = list;
+  host.Shared().captureActive = true;
+  list->OnLButtonDown(0, 50, RowY(1));
+  EXPECT_EQ(dropDown->chosen, (std::vector<int32_t>{1}));
+  EXPECT_FALSE(list->IsVisible());
+  EXPECT_EQ(host.Shared().captureWindow, nullptr);
+  EXPECT_NE(root->FocusedChild(), list);
+
+  // Focus going elsewhere than the owner closes it too.
+  list->SetVisible(true);
+  root->SetFocusChild(list, true);
+  auto* other = Window("other", root, {200, 10, 250, 30});
+  root->SetFocusChild(other, true);
+  EXPECT_FALSE(list->IsVisible());
+}
+
+TEST_F(ListBoxTest, HandlersThatFreeTheBoxOrItsOwnerEndTheClickSafely) {
+  auto* dropDown = new OwnerWindow(&host);
+  Place(dropDown, "drop", root, {10, 120, 110, 140});
+  list->SetOwner(dropDown);
+  owner.On("list", kEventSelChange, [&](CVLWnd&) { host.Destroy(dropDown); });
+  list->OnLButtonDown(0, 50, RowY(1));
+  EXPECT_EQ(list->Selection(), 1);
+  EXPECT_TRUE(dropDown->chosen.empty());  // gone before it could hear
+
+  EXPECT_FALSE(list->IsVisible());  // it still closed as a pop-up
+  list->SetOwner(nullptr);
+  list->SetVisible(true);
+  owner.On("list", kEventSelChange, [&](CVLWnd& window) { host.Destroy(&window); });
+  list->OnLButtonDown(0, 50, RowY(2));
+  EXPECT_FALSE(host.IsLive(list));
+}
+
+TEST_F(ListBoxTest, DrawsTheSelectedBandAndTheTextsThatFit) {
+  list->SetFont(kStateNormal, "Tahoma", 12, false, 400, 0xFF102030, false);
+  list->SetFG(kStateNormal, "band_8x8.png", {0, 0, 8, 8}, kModeStretch, kAlignLeft | kAlignTop, 0,
+              0xFFFFFFFF);
+  list->PrepareResources(&resources);
+  list->SetSelectedColor(0xFFFF0000);
+  list->SetSelectionItem(1);
+  list->SetAlpha(1.0f);
+  RecordingPainter painter;
+  list->Draw(painter, 0.0f);
+  EXPECT_EQ(painter.calls, (std::vector<std::string>{
+                               "stretch (0,0,8,8) to (10,39,106,64) color FFFFFFFF",
+                               "text 4 in (15,14,106,39) format 24 color FF102030 outline FF000000 width 0",
+                               "text 3 in (15,39,106,64) format 24 color FFFF0000 outline FF000000 width 0",
+                               "text 3 in (15,64,106,89) format 24 color FF102030 outline FF000000 width 0",
+                           }));
+}
