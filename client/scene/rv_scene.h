@@ -27,17 +27,6 @@ class IScriptEvents;
 
 namespace VL3D::Game {
 
-// Where the pass hands the scene's lights and materials: the device's
-// fixed-function lighting. The OpenGL device draws unlit, so the game leaves
-// it unset there; tests record it.
-class ISceneLightSink {
- public:
-  virtual ~ISceneLightSink() = default;
-  virtual void SetLight(uint32_t index, const Light& light) = 0;
-  virtual void LightEnable(uint32_t index, bool on) = 0;
-  virtual void SetMaterial(const Material& material) = 0;
-};
-
 inline constexpr uint32_t kFallbackSceneGoodsId = 160000;
 inline constexpr uint32_t kFallbackHomeGoodsId = 170058;
 inline constexpr size_t kScenePathMax = 259;
@@ -125,7 +114,6 @@ class CRVSceneManager : public CVLSceneManager {
   // first's mip filter.
   FilterPreset filtersA;
   FilterPreset filtersB;
-  ISceneLightSink* lightSink = nullptr;
   // How the pass draws one model (by default CVLModel::Render); tests watch
   // the order through it.
   std::function<void(platform::gfx::IDevice&, CVLModel&, float, int32_t)> renderModel;

@@ -25,7 +25,7 @@ constexpr uint32_t kMaterialSourceMaterial = 0;
 // Slots turned off past the last light handed over, and the most lights a
 // device takes.
 constexpr uint32_t kDeviceLightSlots = 6;
-constexpr uint32_t kMaxDeviceLights = 8;
+constexpr uint32_t kMaxDeviceLights = gfx::kMaxLights;
 
 enum DrawList {
   kVisibleObjects,
@@ -87,25 +87,25 @@ void CRVSceneManager::DrawBackward(gfx::IDevice& device, const PtrArray& list, f
 
 void CRVSceneManager::SetLights(gfx::IDevice& device, int32_t& lightingOn) {
   lightingOn = 0;
-  if (lighting_ && lightSink != nullptr) {
+  if (lighting_) {
     uint32_t k = 0;
     for (int32_t i = 0; i < LightCount(); ++i) {
       const LightRecord* record = LightAt(i);
       if (record == nullptr || record->enabled == 0) continue;
       if (k >= kMaxDeviceLights) break;
-      lightSink->SetLight(k, record->light);
-      lightSink->LightEnable(k, true);
+      device.SetLight(k, record->light);
+      device.LightEnable(k, true);
       lightingOn = 1;
       ++k;
     }
     // Lights past the last one handed over this frame go dark (the first
     // unused index, not the list's count, so a disabled record leaves no
     // stale light behind).
-    for (uint32_t slot = k; slot < kDeviceLightSlots; ++slot) lightSink->LightEnable(slot, false);
+    for (uint32_t slot = k; slot < kDeviceLightSlots; ++slot) device.LightEnable(slot, false);
   }
   device.SetRenderState(gfx::kRsLighting, static_cast<uint32_t>(lightingOn));
   if (lightingOn) {
-    lightSink->SetMaterial(SceneMaterial());
+    device.SetMaterial(SceneMaterial());
     device.SetRenderState(kRsAmbientMaterialSource, kMaterialSourceMaterial);
     device.SetRenderState(gfx::kRsDiffuseMaterialSource, kMaterialSourceMaterial);
     if (specular_) {
@@ -182,9 +182,9 @@ void CRVSceneManager::DrawGeometry(gfx::IDevice& device, float dt, int32_t light
   ApplyOpaqueStates(device);
   objectFilters();
   if (picked) Draw(device, *pick_.object, dt, 0);
-  if (lightingOn && lightSink != nullptr) lightSink->SetMaterial(ModelMaterial());
+  if (lightingOn) device.SetMaterial(ModelMaterial());
   DrawForward(device, drawLists_[kVisibleAvatars], dt, 0);
-  if (lightingOn && lightSink != nullptr) lightSink->SetMaterial(SceneMaterial());
+  if (lightingOn) device.SetMaterial(SceneMaterial());
   DrawForward(device, drawLists_[kVisibleObjects], dt, 0);
   environmentFilters();
   DrawForward(device, lists_[0], dt, 0);

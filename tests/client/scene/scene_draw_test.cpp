@@ -9,23 +9,6 @@
 namespace scene_test {
 namespace {
 
-class RecordingLights : public ISceneLightSink {
- public:
-  explicit RecordingLights(std::vector<std::string>& log) : log_(log) {}
-  void SetLight(uint32_t index, const Light&) override {
-    log_.push_back("SetLight " + std::to_string(index));
-  }
-  void LightEnable(uint32_t index, bool on) override {
-    log_.push_back("LightEnable " + std::to_string(index) + " " + (on ? "1" : "0"));
-  }
-  void SetMaterial(const Material& material) override {
-    log_.push_back(std::string("SetMaterial ") + (material.power == 7.0f ? "model" : "scene"));
-  }
-
- private:
-  std::vector<std::string>& log_;
-};
-
 class SceneDrawTest : public PlayerFixture {
  protected:
   void SetUp() override {
@@ -34,7 +17,6 @@ class SceneDrawTest : public PlayerFixture {
     scene_->InitView(640, 480);
     scene_->filtersA = {1, 2, 3};
     scene_->filtersB = {4, 5, 6};
-    scene_->lightSink = &lights_;
     scene_->renderModel = [this](platform::gfx::IDevice&, CVLModel& model, float, int32_t pass) {
       log_.calls.push_back("Render " + names_[&model] + " " + std::to_string(pass));
     };
@@ -83,7 +65,6 @@ class SceneDrawTest : public PlayerFixture {
 
   std::map<CVLModel*, std::string> names_;
   std::vector<std::unique_ptr<CRVPlayer>> players_;
-  RecordingLights lights_{log_.calls};
   std::unique_ptr<CRVSceneManager> scene_;
 };
 
@@ -193,13 +174,16 @@ TEST_F(SceneDrawTest, LightsAreHandedOverFromTheFirstSlotAndTheRestTurnedOff) {
   scene_->AddPointLight(0, 100, 0);
   std::vector<std::string> two = Draw();
   two.resize(9);
-  EXPECT_EQ(two, (std::vector<std::string>{"SetLight 0", "LightEnable 0 1", "SetLight 1", "LightEnable 1 1",
-                                           "LightEnable 2 0", "LightEnable 3 0", "LightEnable 4 0",
-                                           "LightEnable 5 0", "SetRenderState 137 1"}));
+  EXPECT_EQ(two, (std::vector<std::string>{"SetLight 0 3", "LightEnable 0 1", "SetLight 1 1",
+                                           "LightEnable 1 1", "LightEnable 2 0", "LightEnable 3 0",
+                                           "LightEnable 4 0", "LightEnable 5 0", "SetRenderState 137 1"}));
   for (int i = 0; i < 7; ++i) scene_->AddDirLight(1, -1, 0);
   const std::vector<std::string> nine = Draw();
-  EXPECT_EQ(std::count(nine.begin(), nine.end(), "SetLight 7"), 1);
-  EXPECT_EQ(std::count(nine.begin(), nine.end(), "SetLight 8"), 0);  // a device takes 8
+  // The scene's material, the model material around the avatars, the scene's again.
+  const std::vector<std::string> lit = Draw();
+  EXPECT_EQ(std::count(lit.begin(), lit.end(), "SetMaterial"), 3);
+  EXPECT_EQ(std::count(nine.begin(), nine.end(), "SetLight 7 3"), 1);
+  EXPECT_EQ(std::count(nine.begin(), nine.end(), "SetLight 8 3"), 0);  // a device takes 8
   EXPECT_EQ(std::count_if(nine.begin(), nine.end(),
                           [](const std::string& call) {
                             return call.rfind(" 0") == call.size() - 2 && call.rfind("LightEnable", 0) == 0;
