@@ -24,3 +24,4 @@ orv_fuzz(fuzz_table_literal SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/table_literal_fu
 orv_fuzz(fuzz_rich_text SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rich_text_fuzz.cpp DEPS orv_ui_rich)
 orv_fuzz(fuzz_pcm_decoder SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/pcm_decoder_fuzz.cpp DEPS orv_platform_audio)
 orv_fuzz(fuzz_home_decoration SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/home_decoration_fuzz.cpp DEPS orv_client_home)
+orv_fuzz(fuzz_model_instance SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/model_instance_fuzz.cpp DEPS orv_engine_model_instance)
