@@ -72,21 +72,25 @@ TEST_F(RibbonTest, OnlyMovementMakesSegmentsAndTheyVanishAtTheirLifespan) {
 }
 
 TEST_F(RibbonTest, FullStripWithGravityStaysInsideItsTables) {
-  Qmx::RibbonEmitterData d = Ribbon(2, 1.0f);  // capacity 4
+  // A rate past what the strip may hold: the capacity stops at the limit,
+  // the strip fills, and its segments keep counting steps past the size of
+  // the order table.
+  Qmx::RibbonEmitterData d = Ribbon(100000, 1.0f);
   d.gravity = 9.0f;
   auto ribbon = MakeRibbon(d);
-  ASSERT_EQ(ribbon->Capacity(), 4u);
-  // Moving every step for longer than the lifespan with more segments due
-  // than there is room for: the counters run past the order table.
-  for (int i = 1; i <= 200; ++i) {
-    ribbon->SetWorldMatrix(At(float(i), 0, 0));
-    ribbon->Update(0.3f);
-    ASSERT_LE(ribbon->LiveCount(), ribbon->Capacity());
+  ASSERT_EQ(ribbon->Capacity(), Effects::kMaxEffectCapacity);
+  const int steps = int(Effects::kMaxEffectCapacity) + 50;
+  for (int i = 1; i <= steps; ++i) {
+    ribbon->SetWorldMatrix(At(float(i % 500), float(i / 500), 0));
+    ribbon->Update(1.0f / 65536);
   }
+  EXPECT_EQ(ribbon->LiveCount(), ribbon->Capacity());
   for (int32_t i = ribbon->First(); i <= ribbon->Last(); ++i) {
     for (const Effects::QuadVertex& v : ribbon->SegmentQuad(i).vertex)
-      EXPECT_TRUE(std::isfinite(v.position.y) && std::isfinite(v.u));
+      ASSERT_TRUE(std::isfinite(v.position.y) && std::isfinite(v.u));
   }
+  EXPECT_EQ(ribbon->Render(*device_), S_OK);
+  EXPECT_EQ(Calls("DrawIndexedPrimitive").size(), Effects::kMaxEffectCapacity / 100);
 }
 
 TEST_F(RibbonTest, MovingAlongItsUpVectorKeepsAFiniteSide) {
