@@ -12,3 +12,4 @@ target_link_libraries(bench PRIVATE orv_ui_windows orv_platform_gfx_gl PkgConfig
 target_link_libraries(bench PRIVATE orv_engine_model_effects)
 target_link_libraries(bench PRIVATE orv_client_scene)
 target_compile_definitions(bench PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_libraries(bench PRIVATE orv_ui_layout)

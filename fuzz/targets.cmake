@@ -25,3 +25,5 @@ orv_fuzz(fuzz_rich_text SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rich_text_fuzz.cpp D
 orv_fuzz(fuzz_pcm_decoder SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/pcm_decoder_fuzz.cpp DEPS orv_platform_audio)
 orv_fuzz(fuzz_home_decoration SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/home_decoration_fuzz.cpp DEPS orv_client_home)
 orv_fuzz(fuzz_model_instance SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/model_instance_fuzz.cpp DEPS orv_engine_model_instance)
+orv_fuzz(fuzz_layout SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/layout_fuzz.cpp DEPS orv_script_host orv_ui_layout)
+orv_fuzz(fuzz_layout_attributes SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/layout_attribute_fuzz.cpp DEPS orv_ui_layout)

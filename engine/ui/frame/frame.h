@@ -79,6 +79,8 @@ class CVLFrame : public CVLWnd {
     minWidth_ = width;
     minHeight_ = height;
   }
+  int32_t MinWidth() const { return minWidth_; }
+  int32_t MinHeight() const { return minHeight_; }
   void SetSizeMargin(int32_t margin) { sizeMargin_ = margin; }
   void AutoAdjustSize(bool byWidth, bool byHeight);
 

@@ -1,0 +1,95 @@
+#include "engine/ui/layout/widget_factory.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+
+#include "engine/ui/frame/frame.h"
+#include "engine/ui/layout/layout_host.h"
+#include "engine/ui/layout/word_tables.h"
+#include "engine/ui/window/window.h"
+
+namespace VL3D::UI {
+namespace {
+
+CVLWnd* CreateFrame(CVLUiHost* host) {
+  return new CVLFrame(host);
+}
+
+// Rows are added here as the widget classes arrive ("button", "slider",
+// "textbox", ...), each with its reader of the class's own attributes.
+constexpr WidgetClass kWidgetClasses[] = {
+    {"frame", CreateFrame, ReadFrameAttribute, true},
+};
+
+float ParseFloat(const char* text) {
+  float value = std::strtof(text, nullptr);
+  return value == value ? value : 0.0f;  // NaN reads as 0
+}
+
+bool Is(const char* name, const char* word) {
+  return strcasecmp(name, word) == 0;
+}
+
+}  // namespace
+
+const WidgetClass* FindWidgetClass(const char* element) {
+  if (element == nullptr) return nullptr;
+  for (const WidgetClass& entry : kWidgetClasses) {
+    if (Is(element, entry.element)) return &entry;
+  }
+  return nullptr;
+}
+
+bool ReadCommonAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host) {
+  if (Is(name, "style")) {
+    CVLWnd* style = host.FindStyle(value);
+    if (style != nullptr && style != &window) window.CopyStyle(style);
+  } else if (Is(name, "align") || Is(name, "valign")) {
+    window.SetAlign(ParseAlignName(value));
+  } else if (Is(name, "default")) {
+    window.SetDefault(IsTrueWord(value));
+  } else if (Is(name, "visibled")) {
+    window.SetVisibleFlag(IsTrueWord(value));
+  } else if (Is(name, "enabled")) {
+    window.SetEnabled(IsTrueWord(value));
+  } else if (Is(name, "cursor")) {
+    window.SetCursorType(ParseCursorName(value));
+  } else if (Is(name, "fadein")) {
+    window.SetFade(ParseFloat(value), window.FadeOutTime());
+  } else if (Is(name, "fadeout")) {
+    window.SetFade(window.FadeInTime(), ParseFloat(value));
+  } else if (Is(name, "alpha")) {
+    window.SetTargetAlpha(ParseFloat(value));
+  } else if (Is(name, "autofocus")) {
+    window.SetAutoFocus(!IsFalseWord(value));
+  } else if (Is(name, "gid")) {
+    window.SetPage(ParseLayoutInt(value));
+  } else if (Is(name, "pressoffset")) {
+    window.SetPressedOffset(ParseLayoutInt(value));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadFrameAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost&) {
+  CVLFrame* frame = window.AsFrame();
+  if (frame == nullptr) return false;
+  if (Is(name, "movable")) {
+    frame->SetMovable(IsTrueWord(value));
+  } else if (Is(name, "closed")) {
+    frame->SetClosed(!IsFalseWord(value));
+  } else if (Is(name, "minwidth")) {
+    frame->SetMinSize(ParseLayoutInt(value), frame->MinHeight());
+  } else if (Is(name, "minheight")) {
+    frame->SetMinSize(frame->MinWidth(), ParseLayoutInt(value));
+  } else if (Is(name, "minborder")) {
+    frame->SetSizeMargin(ParseLayoutInt(value));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace VL3D::UI

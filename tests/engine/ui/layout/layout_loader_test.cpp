@@ -1,0 +1,242 @@
+// Layout, module and style files read through an in-memory file layer into
+// the plug-in manager's UI, compared as a dump of the window tree.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "engine/script/host/layout_host.h"
+#include "engine/ui/frame/frame.h"
+#include "engine/ui/layout/layout_loader.h"
+#include "engine/ui/window/class_tags.h"
+#include "engine/ui/window/window.h"
+#include "tests/engine/script/host/host_fixture.h"
+
+namespace {
+
+using namespace VL3D;
+using namespace VL3D::UI;
+
+class LayoutFiles : public orv_test::ScriptHostTest {
+ protected:
+  void SetUp() override {
+    manager.ResizeRoot(800, 600);
+    ScriptHostTest::SetUp();
+    host = std::make_unique<CVLPluginLayoutHost>(
+        manager,
+        [this](const char* path, std::string& bytes) -> HRESULT {
+          auto found = files.find(path);
+          if (found == files.end()) return 2;
+          bytes = found->second;
+          return S_OK;
+        },
+        "pkg");
+  }
+
+  static std::string Tag(uint32_t tag) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((tag >> shift) & 0xFF);
+    return text;
+  }
+
+  // One line per window below the frame: name tag parent rect flags.
+  static void Dump(CVLFrame* frame, std::vector<std::string>& lines) {
+    for (int32_t i = 0; i < frame->ChildCount(); ++i) {
+      CVLWnd* w = frame->GetChildByIndex(i);
+      const Rect& r = w->WindowRect();
+      std::ostringstream line;
+      line << w->Name() << ' ' << Tag(w->ClassTag()) << ' ' << frame->Name() << ' ' << r.left << ',' << r.top
+           << ',' << r.right << ',' << r.bottom << (w->IsVisible() ? " V" : "")
+           << (w->IsEnabled() ? " E" : "");
+      if (CVLFrame* f = w->AsFrame()) line << (f->IsClosed() ? " closed" : " open");
+      if (w->AnchorCode() != kAnchorNone) line << " @" << w->AnchorTarget()->Name() << ':' << w->AnchorCode();
+      lines.push_back(line.str());
+      if (CVLFrame* f = w->AsFrame()) Dump(f, lines);
+    }
+  }
+
+  std::vector<std::string> Tree() {
+    std::vector<std::string> lines;
+    Dump(manager.RootFrame(), lines);
+    return lines;
+  }
+
+  bool LoadXml(const std::string& xml) {
+    files["pkg\\ui.xml"] = xml;
+    return LoadLayoutFile(*host, "pkg\\ui.xml");
+  }
+
+  std::unique_ptr<CVLPluginLayoutHost> host;
+};
+
+TEST_F(LayoutFiles, ALayoutBuildsItsTreeWithOffsetsSizesAndRelativePlacement) {
+  ASSERT_TRUE(LoadXml(
+      "<VLUI>\n"
+      " <image name='$bg' file='img\\bg.png'/>\n"
+      " <frames>\n"
+      "  <Frame name='Main' closed='false' movable='TRUE' alpha='0.5' Cursor='hand' gid='2'>\n"
+      "   <Offset x='50%' y='10'/>\n"
+      "   <SIZE x='200' y='100'/>\n"
+      "   <Text align='center' valign='bottom' margin='3'>  \xc4\xe3\xba\xc3 \n</Text>\n"
+      "   <tag>t1</tag>\n"
+      "   <clientborder Left='2' top='3'/>\n"
+      "   <children>\n"
+      "    <frame name='$parentA' visibled='false'><offset X='30' y='0'/><size x='-20' y='30'/></frame>\n"
+      "    <frame name='B' enabled='no'><offset x='5' y='0' rel='@prev' point='right_top'/>"
+      "<size x='10' y='10'/></frame>\n"
+      "    <frame name='Same'><size x='100' y='0'/></frame>\n"
+      "    <unknownwidget name='Ghost'/>\n"
+      "   </children>\n"
+      "  </Frame>\n"
+      "  <frame name='bad name'/>\n"
+      "  <frame name='Closed'/>\n"
+      " </frames>\n"
+      " <image name='late' file='x.png'/>\n"
+      "</VLUI>"));
+  std::vector<std::string> expected = {
+      "Main @FRM UIParent 400,10,600,110 V E open",  "MainA @FRM Main 400,10,580,40 E closed",
+      "B @FRM Main 585,10,595,20 V closed @MainA:7", "Same @FRM Main 0,0,0,0 V E closed",
+      "Closed @FRM UIParent 0,0,0,0 V E closed",
+  };
+  EXPECT_EQ(Tree(), expected);
+  CVLWnd* main = manager.GetControlByGlobalName("Main");
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->AsFrame()->IsMovable());
+  EXPECT_FLOAT_EQ(main->TargetAlpha(), 0.5f);
+  EXPECT_EQ(main->CursorType(), 1);
+  EXPECT_EQ(main->Page(), 2);
+  EXPECT_EQ(main->TextAlign(), kAlignCenter | kAlignBottom);
+  EXPECT_EQ(main->TextMarginX(), 3);
+  EXPECT_STREQ(main->Tag(), "t1");
+  EXPECT_EQ(main->InsetLeft(), 2);
+  EXPECT_EQ(main->InsetTop(), 3);
+  // The white space and the GBK bytes of the text survive.
+  EXPECT_EQ(main->Text().Length(), 6);
+  EXPECT_EQ(manager.GetControlByGlobalName("Ghost"), nullptr);
+}
+
+TEST_F(LayoutFiles, ImagesAfterFramesAreNotDefined) {
+  CVLLayoutLoader loader(*host);
+  ASSERT_TRUE(loader.LoadText(
+      "<vlui><image name='$a' file='a.png'/><image name='abs' file='\\Content\\b.png'/><image name='c'/>"
+      "<frames/><image name='late' file='x.png'/></vlui>"));
+  ASSERT_NE(loader.ImagePath("$a"), nullptr);
+  EXPECT_STREQ(loader.ImagePath("$a"), "pkg\\a.png");
+  EXPECT_STREQ(loader.ImagePath("$abs"), "Content\\b.png");
+  EXPECT_EQ(loader.ImagePath("$c"), nullptr);
+  EXPECT_EQ(loader.ImagePath("$late"), nullptr);
+  EXPECT_EQ(loader.ImagePath("a"), nullptr);
+}
+
+TEST_F(LayoutFiles, ParentIsOnlyAnotherPublishedFrame) {
+  auto* label = new CVLWnd(&manager.UiHost());
+  label->SetClassTag(kTagButton);
+  label->SetName("Label");
+  manager.RootFrame()->AddChild(label);
+  manager.PushControlObject(label);
+  ASSERT_TRUE(
+      LoadXml("<vlui><frames>"
+              "<frame name='Outer'/>"
+              "<frame name='Inner' parent='Outer'/>"
+              "<frame name='OnLabel' parent='Label'/>"
+              "<frame name='OnSelf' parent='OnSelf'/>"
+              "<frame name='OnNothing' parent='Nobody'/>"
+              "</frames></vlui>"));
+  std::vector<std::string> expected = {
+      "Label @BTN UIParent 0,0,0,0 V E",         "Outer @FRM UIParent 0,0,0,0 V E closed",
+      "Inner @FRM Outer 0,0,0,0 V E closed",     "OnLabel @FRM UIParent 0,0,0,0 V E closed",
+      "OnSelf @FRM UIParent 0,0,0,0 V E closed", "OnNothing @FRM UIParent 0,0,0,0 V E closed",
+  };
+  EXPECT_EQ(Tree(), expected);
+}
+
+TEST_F(LayoutFiles, APlacementCycleIsRefusedAndTheOffsetsStillApply) {
+  ASSERT_TRUE(
+      LoadXml("<vlui><frames>"
+              "<frame name='A'><offset x='10' y='10'/><size x='50' y='50'/></frame>"
+              "<frame name='B'><offset x='0' y='0' relative='A' point='right'/><size x='20' y='20'/></frame>"
+              "</frames></vlui>"));
+  CVLWnd* a = manager.GetControlByGlobalName("A");
+  CVLWnd* b = manager.GetControlByGlobalName("B");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(b->AnchorTarget(), a);
+  TiXmlDocument document;
+  document.Parse("<frame><offset x='1' y='2' relative='B' point='left'/></frame>", nullptr,
+                 TIXML_ENCODING_LEGACY);
+  CVLLayoutLoader loader(*host);
+  loader.ReadWidget(a, document.FirstChildElement(), nullptr);
+  EXPECT_EQ(a->AnchorTarget(), nullptr);
+  EXPECT_EQ(a->WindowRect().left, 1);
+  EXPECT_EQ(b->WindowRect().left, 51);
+  EXPECT_EQ(b->AnchorTarget(), a);
+}
+
+TEST_F(LayoutFiles, HandlersAreBoundFromScriptsExceptInStyleSheets) {
+  files["pkg\\style.xml"] =
+      "<vluistyle><frame name='Skin'><scripts><onclick>Styled = true</onclick></scripts>"
+      "<children><frame name='Kid'/></children></frame></vluistyle>";
+  ASSERT_TRUE(LoadLayoutFile(*host, "pkg\\style.xml"));
+  ASSERT_TRUE(
+      LoadXml("<vlui><frames><frame name='Box' closed='false'><size x='10' y='10'/>"
+              "<SCRIPTS><OnClick>Clicked = this:GetName()</OnClick><onnothing>x = 1</onnothing>"
+              "<onshow>   </onshow></SCRIPTS></frame></frames></vlui>"));
+  CVLWnd* skin = manager.FindControlByName("Skin");
+  ASSERT_NE(skin, nullptr);
+  EXPECT_TRUE(skin->IsStyle());
+  EXPECT_FALSE(skin->HandlerFlag(kEventClick));
+  EXPECT_EQ(skin->AsFrame()->ChildCount(), 0);
+  EXPECT_EQ(GlobalString("Skin"), "<nil>");
+  CVLWnd* box = manager.GetControlByGlobalName("Box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->HandlerFlag(kEventClick));
+  EXPECT_FALSE(box->HandlerFlag(kEventShow));
+  box->OnClick(0, 0, 0);
+  EXPECT_EQ(GlobalString("Clicked"), "Box");
+}
+
+TEST_F(LayoutFiles, ModulesLoadLayoutsScriptsAndNestedModulesWithinLimits) {
+  files["plugins\\im\\chat\\chat.mod"] =
+      "<Module><script file='start.lua'/><vlui file='chat.XML'/><vlui file='x.xm'/>"
+      "<module path='inner'/></Module>";
+  files["plugins\\im\\chat\\start.lua"] = "Order = (Order or '') .. 'script,'";
+  files["plugins\\im\\chat\\chat.XML"] = "<vlui><frames><frame name='Chat'/></frames></vlui>";
+  files["plugins\\im\\chat\\inner\\inner.mod"] = "<module><script file='inner.lua'/></module>";
+  files["plugins\\im\\chat\\inner\\inner.lua"] = "Order = Order .. 'inner'";
+  EXPECT_TRUE(LoadModuleFile(*host, "plugins\\im", "chat"));
+  EXPECT_EQ(GlobalString("Order"), "script,inner");
+  EXPECT_NE(manager.GetControlByGlobalName("Chat"), nullptr);
+
+  // A module that loads itself stops at the depth cap.
+  files["loop\\m\\m.mod"] = "<module><script file='count.lua'/><module path='.'/></module>";
+  files["loop\\m\\count.lua"] = "Depth = (Depth or 0) + 1";
+  files["loop\\m\\.\\..mod"] = "";
+  EXPECT_TRUE(LoadModuleFile(*host, "loop", "m"));
+  EXPECT_EQ(GlobalNumber("Depth"), 1);
+  std::string deep = "m";
+  files["loop\\m\\m.mod"] = "<module><script file='count.lua'/><module path='m'/></module>";
+  for (int depth = 0; depth < kMaxModuleDepth + 4; ++depth) {
+    files["loop\\" + deep + "\\m.mod"] = files["loop\\m\\m.mod"];
+    files["loop\\" + deep + "\\count.lua"] = "Depth = Depth + 1";
+    deep += "\\m";
+  }
+  Run("Depth = 0");
+  EXPECT_TRUE(LoadModuleFile(*host, "loop", "m"));
+  EXPECT_EQ(GlobalNumber("Depth"), kMaxModuleDepth);
+
+  // A folder past the path limit is refused rather than cut.
+  std::string longName(250, 'n');
+  files["plugins\\" + longName + "\\" + longName + ".mod"] = "<module/>";
+  EXPECT_FALSE(LoadModuleFile(*host, "plugins", longName.c_str()));
+  EXPECT_FALSE(LoadModuleFile(*host, "plugins", "missing"));
+}
+
+TEST_F(LayoutFiles, BrokenFilesLoadNothing) {
+  for (const char* xml : {"", "<vlui><frames><frame name='X'>",
+                          "<other><frames><frame name='X'/></frames></other>", "not xml at all"}) {
+    LoadXml(xml);
+    EXPECT_EQ(manager.RootFrame()->ChildCount(), 0) << xml;
+  }
+  EXPECT_FALSE(LoadLayoutFile(*host, "pkg\\missing.xml"));
+}
+
+}  // namespace
