@@ -34,6 +34,19 @@ int32_t CVLModel::Release() {
   particles_.clear();
   ribbons_.clear();
   if (resource_ != nullptr) {
+    // Everything built points into the resource's records: it goes first,
+    // and the model counts as not built until another resource is bound.
+    ClearLayouts();
+    ReleaseResourceTextures();
+    children_.clear();
+    slots_.clear();
+    shapes_.clear();
+    hiddenGeosets_.clear();
+    bones_.clear();
+    marks_.clear();
+    current_ = previous_ = ActionTrack{};
+    fadeWeight_ = 0.0f;
+    ready_ = 0;
     CVLQmxModel* resource = resource_;
     resource_ = nullptr;
     resource->Release();

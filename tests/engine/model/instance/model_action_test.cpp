@@ -45,6 +45,21 @@ TEST_F(ModelActionTest, TimeStepWrapsClampsAndFlagsTheEnd) {
   }
 }
 
+TEST_F(ModelActionTest, ReleasingTheResourceUnbuildsTheModel) {
+  auto model = Instance("Figure.mdx");
+  model->LoadAllLayouts();
+  model->AttachModel("attach_hand", nullptr, "Figure.mdx", 0);
+  model->PlayActionByName("walk", 1, 0);
+  EXPECT_EQ(model->Release(), 1);  // its own count stays
+  EXPECT_EQ(model->Resource(), nullptr);
+  EXPECT_EQ(model->IsReady(), 0);
+  EXPECT_TRUE(model->FirstLayouts().empty());
+  EXPECT_EQ(model->AttachedChild(0), nullptr);
+  model->Update(0.1f, view_, 1, 1);  // nothing left to animate
+  EXPECT_EQ(model->GetBoneMatrix(0), nullptr);
+  EXPECT_EQ(model->Render(*device_, 0.0f, 0), E_HANDLE);
+}
+
 TEST_F(ModelActionTest, AModelNobodyCountsKeepsItsClockButNotItsAction) {
   auto model = Instance("Figure.mdx");
   model->PlayActionByName("stand", 1, 0);
