@@ -38,6 +38,13 @@ CRVSceneManager::~CRVSceneManager() {
   for (PtrArray& list : drawLists_) PtrArrayFree(list);
 }
 
+int32_t CRVSceneManager::InitView(int32_t width, int32_t height) {
+  viewport_.width = width > 0 ? static_cast<uint32_t>(width) : 0;
+  viewport_.height = height > 0 ? static_cast<uint32_t>(height) : 0;
+  for (auto& [id, avatar] : avatars_) avatar->SetLabelView(&Camera(), viewport_);
+  return CVLSceneManager::InitView(width, height);
+}
+
 void CRVSceneManager::Raise(const char* name, int32_t value) {
   if (events_ != nullptr) events_->RaiseEvent(name, "%d", value);
 }
@@ -195,6 +202,7 @@ int32_t CRVSceneManager::AddAvatar(CRVPlayer& avatar) {
   if (avatars_.count(avatar.UserId()) != 0) return 0;
   avatars_[avatar.UserId()] = &avatar;
   avatar.SetSeatLookup([this](uint32_t value) -> CVLModel* { return FindHomeObjectByValue(value); });
+  avatar.SetLabelView(&Camera(), viewport_);
   avatar.UpdateTransform();
   Physics().CreateCharacter(avatar.Physics(), avatar.Position(), avatar.Up(), AvatarCharacterSettings());
   return 1;
@@ -203,6 +211,7 @@ int32_t CRVSceneManager::AddAvatar(CRVPlayer& avatar) {
 void CRVSceneManager::ReleaseAvatarPhysics(CRVPlayer& avatar) {
   ReleaseModelPhysics(avatar.Physics());
   avatar.SetSeatLookup(nullptr);
+  avatar.SetLabelView(nullptr, {});
 }
 
 void CRVSceneManager::RemoveAvatar(uint32_t userId) {

@@ -44,6 +44,9 @@ class CRVSceneManager : public CVLSceneManager {
                   IScriptEvents* events);
   ~CRVSceneManager() override;
 
+  // The engine's view set-up; avatars' labels are placed on this view.
+  int32_t InitView(int32_t width, int32_t height) override;
+
   // ---- Loading ----
   // kind 0 the scene environment, 1 the edit-mode environment; refused (0)
   // when the kind is not the edit mode's.
@@ -163,6 +166,7 @@ class CRVSceneManager : public CVLSceneManager {
   uint32_t lighting_ = 0;
   uint32_t specular_ = 0;
   Pick pick_;
+  platform::gfx::Viewport viewport_{};
 };
 
 }  // namespace VL3D::Game

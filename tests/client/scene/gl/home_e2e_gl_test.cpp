@@ -243,7 +243,13 @@ TEST_F(HomeEndToEnd, DemoUserEntersTheirHomeAndStandsOnItsFloor) {
   EXPECT_TRUE(me->IsReady());
 
   me->SetName("demo");
+  me->ShowLabel("<hi>", 5.0f);
   for (int frame = 0; frame < 10; ++frame) Frame();
+  // The label hangs centred over the head, inside the frame.
+  EXPECT_EQ(me->Label().markup, "<p align=\"center\"><b>demo</b><BR>&lt;hi&gt;</p>");
+  EXPECT_NEAR(me->Label().left + kLabelWidth / 2.0f, kWidth / 2.0f, 40.0f);
+  EXPECT_GT(me->Label().top, -float(kLabelHeight));
+  EXPECT_LT(me->Label().top, kHeight / 2.0f);
   const gfx::Image image = Draw();
   ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-screenshot.png"), S_OK);
   // The avatar stands in the middle of the frame on the floor, and the home
