@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int step = 0; step < 3; ++step) model.Update(float(steer) * 0.004f * float(step), view, 1, 1);
         model.Render(*device, 0.016f, 0);
         model.Render(*device, 0.016f, 1);
+        model.RenderParticles(*device, 0.016f);
+        model.RenderRibbons(*device, 0.016f);
       }
       model.PlayRandomPrefixAction("a", int32_t(steer % 3), 0.5f);
       model.RenderBlended(*device, 0xFF010203u);
