@@ -1,6 +1,9 @@
 #include "engine/script/host/layout_host.h"
 
+#include "engine/script/host/manifest.h"
+#include "engine/script/host/plugin.h"
 #include "engine/script/host/plugin_manager.h"
+#include "engine/ui/layout/layout_loader.h"
 
 namespace VL3D {
 
@@ -38,6 +41,23 @@ UI::CVLWnd* CVLPluginLayoutHost::FindStyle(const char* name) {
 void CVLPluginLayoutHost::CompileHandler(UI::CVLWnd* window, int32_t event, const char* eventName,
                                          const char* source) {
   manager_.CompileControlHandler(window, event, eventName, source);
+}
+
+void CVLPluginLayoutHost::AddTopLevelWindow(UI::CVLWnd* window) {
+  if (plugin_ != nullptr) plugin_->AddControl(window);
+}
+
+CVLPluginManager::LayoutLoader MakePluginLayoutLoader(CVLPluginManager& manager, ScriptFileReader reader) {
+  return [&manager, reader](CVLPlugin& plugin, ManifestLineKind kind, const std::string& path) {
+    CVLPluginLayoutHost host(manager, reader, plugin.folder);
+    host.SetPlugin(&plugin);
+    if (kind == ManifestLineKind::kModule) {
+      UI::LoadModuleFile(host, plugin.folder, path.c_str());
+    } else if (kind == ManifestLineKind::kLayout) {
+      std::string file = std::string(plugin.folder) + "\\" + path;
+      if (file.size() < UI::kLayoutPathSize) UI::LoadLayoutFile(host, file.c_str());
+    }
+  };
 }
 
 void CVLPluginLayoutHost::RunScriptFile(const char* path) {

@@ -4,17 +4,20 @@
 #pragma once
 #include <string>
 
+#include "engine/script/host/plugin_manager.h"
 #include "engine/script/host/script_file_reader.h"
 #include "engine/ui/layout/layout_host.h"
 
 namespace VL3D {
 
-class CVLPluginManager;
+class CVLPlugin;
 
 class CVLPluginLayoutHost : public UI::ILayoutHost {
  public:
   // reader: the file layer the layout files are read through.
   CVLPluginLayoutHost(CVLPluginManager& manager, ScriptFileReader reader, std::string packageFolder);
+  // The top-level windows of the files read join the plug-in's list.
+  void SetPlugin(CVLPlugin* plugin) { plugin_ = plugin; }
 
   bool ReadFile(const char* path, std::string& bytes) override;
   UI::CVLUiHost* UiHost() override;
@@ -26,11 +29,17 @@ class CVLPluginLayoutHost : public UI::ILayoutHost {
   void CompileHandler(UI::CVLWnd* window, int32_t event, const char* eventName, const char* source) override;
   void RunScriptFile(const char* path) override;
   std::string PackageFolder() override { return packageFolder_; }
+  void AddTopLevelWindow(UI::CVLWnd* window) override;
 
  private:
   CVLPluginManager& manager_;
   ScriptFileReader reader_;
   std::string packageFolder_;
+  CVLPlugin* plugin_ = nullptr;
 };
+
+// The manager's layout loader for manifests: "x.xml" lines are layout files
+// and "*name" lines modules of the plug-in's folder, read through reader.
+CVLPluginManager::LayoutLoader MakePluginLayoutLoader(CVLPluginManager& manager, ScriptFileReader reader);
 
 }  // namespace VL3D

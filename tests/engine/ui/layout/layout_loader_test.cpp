@@ -240,3 +240,31 @@ TEST_F(LayoutFiles, BrokenFilesLoadNothing) {
 }
 
 }  // namespace
+
+#include "engine/script/host/manifest.h"
+#include "engine/script/host/plugin.h"
+
+namespace {
+
+TEST_F(LayoutFiles, ManifestLinesLoadLayoutsAndModulesOfThePluginFolder) {
+  files["plugins\\im\\main.xml"] = "<vlui><frames><frame name='ImMain'/></frames></vlui>";
+  files["plugins\\im\\chat\\chat.mod"] = "<module><vlui file='chat.xml'/></module>";
+  files["plugins\\im\\chat\\chat.xml"] = "<vlui><frames><frame name='ImChat'/></frames></vlui>";
+  auto loader = MakePluginLayoutLoader(manager, [this](const char* path, std::string& bytes) -> HRESULT {
+    auto found = files.find(path);
+    if (found == files.end()) return 2;
+    bytes = found->second;
+    return S_OK;
+  });
+  CVLPlugin plugin(&manager);
+  std::snprintf(plugin.folder, sizeof plugin.folder, "%s", "plugins\\im");
+  loader(plugin, ManifestLineKind::kLayout, "main.xml");
+  loader(plugin, ManifestLineKind::kModule, "chat");
+  ASSERT_EQ(plugin.Windows().count, 2);
+  EXPECT_STREQ(plugin.Windows().At<CVLWnd>(0)->Name(), "ImMain");
+  EXPECT_STREQ(plugin.Windows().At<CVLWnd>(1)->Name(), "ImChat");
+  plugin.Reset();
+  EXPECT_EQ(manager.GetControlByGlobalName("ImMain"), nullptr);
+}
+
+}  // namespace

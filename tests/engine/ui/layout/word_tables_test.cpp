@@ -71,3 +71,30 @@ TEST(WordTables, ControlNamesAndOffsetPairs) {
 }
 
 }  // namespace
+
+#include "engine/ui/layout/range_value.h"
+
+namespace {
+
+TEST(RangeValues, AnEmptyOrInvertedRangeHasNoFractionAndPositionsAreClamped) {
+  struct Case {
+    int32_t min, max, pos;
+    int32_t clamped;
+    double fraction;
+  } cases[] = {
+      {0, 100, 25, 25, 0.25},
+      {0, 100, 250, 100, 1.0},
+      {0, 100, -5, 0, 0.0},
+      {10, 10, 10, 10, 0.0},
+      {50, 10, 30, 50, 0.0},
+      {INT32_MIN, INT32_MAX, 0, 0, 0.5},
+      {INT32_MAX, INT32_MIN, 7, INT32_MAX, 0.0},
+  };
+  for (const Case& c : cases) {
+    VL3D::UI::RangeValue range{c.min, c.max, c.pos};
+    EXPECT_EQ(range.ClampedPos(), c.clamped) << c.min << ".." << c.max;
+    EXPECT_NEAR(range.Fraction(), c.fraction, 1e-6) << c.min << ".." << c.max;
+  }
+}
+
+}  // namespace
