@@ -28,7 +28,10 @@ class HomeSceneTest : public PlayerFixture {
     scene_ = std::make_unique<CRVSceneManager>(bridge_, script_, &manager_, &events_);
     scene_->InitView(640, 480);
   }
-  void TearDown() override { scene_.reset(); }
+  void TearDown() override {
+    scene_.reset();
+    PlayerFixture::TearDown();
+  }
 
   std::vector<std::string> Raised(const char* name) {
     std::vector<std::string> out;

@@ -44,6 +44,9 @@ class PlayerFixture : public model_test::ModelFixture {
               1);
   }
 
+  // Loads still queued finish, so their resources go with the manager.
+  void TearDown() override { RunLoads(); }
+
   void RunLoads() {
     while (!host_.jobs.empty()) host_.RunNextJob();
   }

@@ -25,6 +25,7 @@ class SceneDrawTest : public PlayerFixture {
   void TearDown() override {
     scene_.reset();
     players_.clear();
+    PlayerFixture::TearDown();
   }
 
   CVLModel* Piece(const char* name, uint32_t goods, Vector3 at) {
