@@ -13,6 +13,7 @@
 #include "engine/core/texts.h"
 #include "engine/window/main_window.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/web/gtk_thread.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::web::PrepareProcessForWebPages();
   const int code = Run(argc, argv);
   std::printf("Orvine: ended after %" PRIu64 " frames\n", g_game.FramesRun());
   return code;

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -28,8 +29,8 @@ void FreeQueued(gpointer data) {
 void Start() {
   std::promise<bool> ready;
   std::future<bool> started = ready.get_future();
+  PrepareProcessForWebPages();
   std::thread([&ready] {
-    XInitThreads();
     const bool ok = gtk_init_check(nullptr, nullptr) != FALSE;
     ready.set_value(ok);
     if (ok) gtk_main();
@@ -39,6 +40,11 @@ void Start() {
 }
 
 }  // namespace
+
+void PrepareProcessForWebPages() {
+  XInitThreads();
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+}
 
 bool StartGtkThread() {
   std::call_once(startOnce, Start);

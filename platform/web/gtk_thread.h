@@ -7,6 +7,12 @@
 
 namespace platform::web {
 
+// Makes Xlib safe for several threads and keeps the pages' drawing off GL
+// (its GLX probing on a second connection upsets the window's own GLX use).
+// Called first in main, before any other thread or library starts; the GTK
+// thread does the same on its start for programs that did not.
+void PrepareProcessForWebPages();
+
 // Starts the thread once; false when GTK cannot start (no display), which is
 // said once on standard error.
 bool StartGtkThread();
