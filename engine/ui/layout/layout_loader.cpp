@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/ui/frame/frame.h"
+#include "engine/ui/layout/state_look_reader.h"
 #include "engine/ui/layout/widget_factory.h"
 #include "engine/ui/layout/word_tables.h"
 #include "engine/ui/window/window.h"
@@ -253,7 +254,7 @@ void CVLLayoutLoader::ReadWidget(CVLWnd* window, const TiXmlElement* element, CV
     } else if (Is(name, "text")) {
       ReadText(*window, e);
     } else if (Is(name, "normal") || Is(name, "hover") || Is(name, "pressed") || Is(name, "disabled")) {
-      window->MakeLook(ParseVisualStateName(name));
+      ReadStateLook(*window, ParseVisualStateName(name), e, host_);
     } else if (Is(name, "tag")) {
       window->SetTag(e->GetText());
     } else if (Is(name, "scripts")) {

@@ -268,3 +268,49 @@ TEST_F(LayoutFiles, ManifestLinesLoadLayoutsAndModulesOfThePluginFolder) {
 }
 
 }  // namespace
+
+#include "engine/ui/looks/state_look.h"
+
+namespace {
+
+TEST_F(LayoutFiles, StateLooksRefineACopiedStyleAndFontElementsMakeNewFonts) {
+  files["pkg\\style.xml"] =
+      "<vluistyle><frame name='Skin'><normal><font face='Song' size='12' color='ffffff'/></normal>"
+      "</frame></vluistyle>";
+  ASSERT_TRUE(LoadLayoutFile(*host, "pkg\\style.xml"));
+  ASSERT_TRUE(LoadXml(
+      "<vlui><frames><frame name='Box' style='Skin'>"
+      "<NORMAL fontcolor='#ff0000' fontalpha='0.5' fontshadow='2,3' fontshadowcolor='00ff00' bgcolor='123456'"
+      " fontsize='0'/>"
+      "<hover fontcolor='ff0000'/>"
+      "<pressed><font face='Hei' size='-14' bold='TRUE' border='2' bordercolor='#00ff00' color='0000ff'"
+      " alpha='0.5'/><font face='Ignored'/></pressed>"
+      "</frame></frames></vlui>"));
+  CVLWnd* box = manager.GetControlByGlobalName("Box");
+  ASSERT_NE(box, nullptr);
+  CVLStateLook* normal = box->Look(kStateNormal);
+  ASSERT_TRUE(normal && normal->font);
+  EXPECT_STREQ(normal->font->face, "Song");
+  EXPECT_EQ(normal->font->size, 12);
+  EXPECT_EQ(normal->font->textColor, 0x7FFF0000u);
+  EXPECT_EQ(normal->font->effect, kEffectShadow);
+  EXPECT_EQ(normal->font->shadowDx, 2);
+  EXPECT_EQ(normal->font->shadowDy, 3);
+  EXPECT_EQ(normal->font->effectColor, 0xFF00FF00u);
+  EXPECT_EQ(normal->background, nullptr);
+  // The style's own look is untouched.
+  EXPECT_EQ(manager.FindControlByName("Skin")->Look(kStateNormal)->font->textColor, 0xFFFFFFFFu);
+  ASSERT_NE(box->Look(kStateHover), nullptr);
+  EXPECT_EQ(box->Look(kStateHover)->font, nullptr);
+  CVLStateLook* pressed = box->Look(kStatePressed);
+  ASSERT_TRUE(pressed && pressed->font);
+  EXPECT_STREQ(pressed->font->face, "Hei");
+  EXPECT_EQ(pressed->font->size, 14);
+  EXPECT_EQ(pressed->font->weight, 700u);
+  EXPECT_EQ(pressed->font->effect, kEffectBorder);
+  EXPECT_EQ(pressed->font->borderWidth, 2);
+  EXPECT_EQ(pressed->font->effectColor, 0xFF00FF00u);
+  EXPECT_EQ(pressed->font->textColor, 0x7F0000FFu);
+}
+
+}  // namespace
