@@ -96,11 +96,27 @@ struct RichImageElement final : RichElement {
   bool sizePending = false;
 };
 
+// A part of one element on one row: its characters first..last (0 and 0
+// for an image), and its size (the element's height plus the line spacing).
+struct RichPiece {
+  int32_t element = 0;
+  int32_t first = 0;
+  int32_t last = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct RichRow {
+  std::vector<RichPiece> pieces;
+  int32_t height = 0;
+};
+
 struct RichParagraph {
   int32_t firstRowMinHeight = 0;
   int32_t height = 0;
   int32_t align = kRichAlignLeft;
   std::vector<std::unique_ptr<RichElement>> elements;
+  std::vector<RichRow> rows;  // made by layout
 };
 
 struct RichElementRef {
