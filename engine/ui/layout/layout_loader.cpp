@@ -254,7 +254,7 @@ void CVLLayoutLoader::ReadWidget(CVLWnd* window, const TiXmlElement* element, CV
     } else if (Is(name, "text")) {
       ReadText(*window, e);
     } else if (Is(name, "normal") || Is(name, "hover") || Is(name, "pressed") || Is(name, "disabled")) {
-      ReadStateLook(*window, ParseVisualStateName(name), e, host_);
+      ReadStateLook(*window, ParseVisualStateName(name), e, host_, *this);
     } else if (Is(name, "tag")) {
       window->SetTag(e->GetText());
     } else if (Is(name, "scripts")) {

@@ -2,11 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/camera/color.h"
 #include "engine/ui/layout/layout_host.h"
+#include "engine/ui/layout/layout_loader.h"
 #include "engine/ui/layout/word_tables.h"
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/window/window.h"
@@ -56,6 +58,54 @@ void ReadFontElement(CVLStateLook& look, const TiXmlElement* element) {
   }
   font->textColor = ParseColor(element->Attribute("alpha"), element->Attribute("color"));
   look.font = std::move(font);
+}
+
+// The picture of an image element: its first "texture" child.
+void ReadTexture(CVLImageLayer& layer, const TiXmlElement* element, const CVLLayoutLoader& loader) {
+  const TiXmlElement* texture = element->FirstChildElement();
+  while (texture != nullptr && strcasecmp(texture->Value(), "texture") != 0) {
+    texture = texture->NextSiblingElement();
+  }
+  if (texture == nullptr) return;
+  const char* file = texture->Attribute("file");
+  if (file != nullptr && file[0] == '$') file = loader.ImagePath(file);  // unknown: no path
+  if (file == nullptr || !layer.SetPath(file)) return;
+  LookRect source{};
+  const char* left = texture->Attribute("left");
+  const char* top = texture->Attribute("top");
+  if (left != nullptr && top != nullptr) {
+    source.left = ParseLayoutInt(left);
+    source.top = ParseLayoutInt(top);
+    const char* right = texture->Attribute("right");
+    const char* bottom = texture->Attribute("bottom");
+    const char* width = texture->Attribute("width");
+    const char* height = texture->Attribute("height");
+    if (right != nullptr && bottom != nullptr) {
+      source.right = ParseLayoutInt(right);
+      source.bottom = ParseLayoutInt(bottom);
+    } else if (width != nullptr && height != nullptr) {
+      // 64-bit sums: a hostile width cannot wrap the rectangle.
+      int64_t r = int64_t{source.left} + ParseLayoutInt(width);
+      int64_t b = int64_t{source.top} + ParseLayoutInt(height);
+      source.right = static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+      source.bottom = static_cast<int32_t>(std::clamp<int64_t>(b, INT32_MIN, INT32_MAX));
+    }
+  }
+  layer.SetSource(source);
+}
+
+std::unique_ptr<CVLImageLayer> ReadImageElement(const TiXmlElement* element, const CVLLayoutLoader& loader) {
+  auto layer = std::make_unique<CVLImageLayer>();
+  const char* mode = element->Attribute("position");
+  if (mode == nullptr) mode = element->Attribute("pos");
+  layer->mode = ParseImageModeName(mode);
+  if (const char* align = element->Attribute("align")) layer->SetAlign(ParseAlignName(align));
+  if (const char* valign = element->Attribute("valign")) layer->SetAlign(ParseAlignName(valign));
+  const char* color = element->Attribute("color");
+  const char* alpha = element->Attribute("alpha");
+  if (color != nullptr || alpha != nullptr) layer->color = ParseColor(alpha, color);
+  ReadTexture(*layer, element, loader);
+  return layer;
 }
 
 void ReadLookAttributes(CVLStateLook& look, int32_t state, const TiXmlElement* element, ILayoutHost& host) {
@@ -115,15 +165,23 @@ void ReadLookAttributes(CVLStateLook& look, int32_t state, const TiXmlElement* e
 
 }  // namespace
 
-void ReadStateLook(CVLWnd& window, int32_t state, const TiXmlElement* element, ILayoutHost& host) {
+void ReadStateLook(CVLWnd& window, int32_t state, const TiXmlElement* element, ILayoutHost& host,
+                   const CVLLayoutLoader& loader) {
   CVLStateLook* look = window.MakeLook(state);
   if (look == nullptr) return;
   ReadLookAttributes(*look, state, element, host);
-  bool fontRead = false;
+  bool fontRead = false, backgroundRead = false, foregroundRead = false;
   for (const TiXmlElement* e = element->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-    if (!fontRead && strcasecmp(e->Value(), "font") == 0) {
+    const char* name = e->Value();
+    if (!fontRead && strcasecmp(name, "font") == 0) {
       fontRead = true;
       ReadFontElement(*look, e);
+    } else if (!backgroundRead && (strcasecmp(name, "bg") == 0 || strcasecmp(name, "backgroundimage") == 0)) {
+      backgroundRead = true;
+      look->background = ReadImageElement(e, loader);
+    } else if (!foregroundRead && (strcasecmp(name, "fg") == 0 || strcasecmp(name, "foregroundimage") == 0)) {
+      foregroundRead = true;
+      look->foreground = ReadImageElement(e, loader);
     }
   }
   // The window's fonts are made again at its next preparation.

@@ -6,11 +6,14 @@
 
 namespace VL3D::UI {
 
+class CVLLayoutLoader;
 class CVLWnd;
 class ILayoutHost;
 struct CVLStateLook;
 
-// Reads the element into the look of state (made when the window has none).
-void ReadStateLook(CVLWnd& window, int32_t state, const TiXmlElement* element, ILayoutHost& host);
+// Reads the element into the look of state (made when the window has none);
+// "$name" textures are the loader's named images.
+void ReadStateLook(CVLWnd& window, int32_t state, const TiXmlElement* element, ILayoutHost& host,
+                   const CVLLayoutLoader& loader);
 
 }  // namespace VL3D::UI

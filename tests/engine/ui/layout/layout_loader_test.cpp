@@ -314,3 +314,42 @@ TEST_F(LayoutFiles, StateLooksRefineACopiedStyleAndFontElementsMakeNewFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayoutFiles, ImageElementsTakeNamedImagesModesColoursAndSourceRectangles) {
+  ASSERT_TRUE(
+      LoadXml("<vlui><image name='$bg' file='img\\bg.png'/><frames><frame name='Box'>"
+              "<normal><bg position='stretch' align='right' valign='bottom' color='00ff00' alpha='0.5'>"
+              "<texture file='$bg' left='1' top='2' width='10' height='20'/></bg>"
+              "<fg><texture file='$nope'/></fg></normal>"
+              "<hover><BackgroundImage pos='TILE'><texture file='ab.png' left='1' top='2' "
+              "right='5'/></BackgroundImage>"
+              "<fg><texture file='a.b'/></fg></hover>"
+              "</frame></frames></vlui>"));
+  CVLWnd* box = manager.GetControlByGlobalName("Box");
+  ASSERT_NE(box, nullptr);
+  CVLImageLayer* bg = box->Look(kStateNormal)->background.get();
+  ASSERT_NE(bg, nullptr);
+  EXPECT_STREQ(bg->path.get(), "pkg\\img\\bg.png");
+  EXPECT_EQ(bg->mode, kModeStretch);
+  EXPECT_EQ(bg->align, kAlignRight | kAlignBottom);
+  EXPECT_EQ(bg->color, 0x7F00FF00u);
+  EXPECT_EQ(bg->source.left, 1);
+  EXPECT_EQ(bg->source.top, 2);
+  EXPECT_EQ(bg->source.right, 11);
+  EXPECT_EQ(bg->source.bottom, 22);
+  // An unknown named image and a path under 5 characters leave no path.
+  ASSERT_NE(box->Look(kStateNormal)->foreground, nullptr);
+  EXPECT_EQ(box->Look(kStateNormal)->foreground->path, nullptr);
+  EXPECT_EQ(box->Look(kStateHover)->foreground->path, nullptr);
+  CVLImageLayer* hoverBg = box->Look(kStateHover)->background.get();
+  ASSERT_NE(hoverBg, nullptr);
+  EXPECT_EQ(hoverBg->mode, kModeTile);
+  EXPECT_EQ(hoverBg->color, 0xFFFFFFFFu);
+  EXPECT_EQ(hoverBg->source.left, 1);
+  EXPECT_EQ(hoverBg->source.right, 0);
+  EXPECT_EQ(hoverBg->source.bottom, 0);
+}
+
+}  // namespace
