@@ -19,9 +19,11 @@ class OwnerWindow final : public CVLWnd {
   using CVLWnd::CVLWnd;
   HRESULT OnSelChange(int32_t index) override {
     chosen.push_back(index);
+    if (heard != nullptr) ++*heard;
     return S_OK;
   }
   std::vector<int32_t> chosen;
+  int* heard = nullptr;  // outlives the window
 };
 
 class ListBoxTest : public UiTest {
@@ -103,12 +105,15 @@ TEST_F(ListBoxTest, AnOwnedListHandsTheChoiceOverAndCloses) {
 
 TEST_F(ListBoxTest, HandlersThatFreeTheBoxOrItsOwnerEndTheClickSafely) {
   auto* dropDown = new OwnerWindow(&host);
+  int heard = 0;
+  dropDown->heard = &heard;
   Place(dropDown, "drop", root, {10, 120, 110, 140});
   list->SetOwner(dropDown);
   owner.On("list", kEventSelChange, [&](CVLWnd&) { host.Destroy(dropDown); });
   list->OnLButtonDown(0, 50, RowY(1));
   EXPECT_EQ(list->Selection(), 1);
-  EXPECT_TRUE(dropDown->chosen.empty());  // gone before it could hear
+  EXPECT_FALSE(host.IsLive(dropDown));
+  EXPECT_EQ(heard, 0);  // gone before it could hear
 
   EXPECT_FALSE(list->IsVisible());  // it still closed as a pop-up
   list->SetOwner(nullptr);
