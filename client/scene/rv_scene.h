@@ -120,6 +120,9 @@ class CRVSceneManager : public CVLSceneManager {
   // How the pass draws one model (by default CVLModel::Render); tests watch
   // the order through it.
   std::function<void(platform::gfx::IDevice&, CVLModel&, float, int32_t)> renderModel;
+  // How it draws one model's particles (ribbons true: its ribbons); by
+  // default CVLModel::RenderParticles and RenderRibbons.
+  std::function<void(platform::gfx::IDevice&, CVLModel&, float, bool ribbons)> renderEffects;
 
   // The lists the last drawing pass filled.
   const PtrArray& VisibleObjects() const { return drawLists_[0]; }
@@ -137,6 +140,7 @@ class CRVSceneManager : public CVLSceneManager {
   void DrawGeometry(platform::gfx::IDevice& device, float dt, int32_t lightingOn, int32_t drawPicked);
   void DrawEffects(platform::gfx::IDevice& device, float dt);
   void Draw(platform::gfx::IDevice& device, CVLModel& model, float dt, int32_t pass);
+  void DrawEffectsOf(platform::gfx::IDevice& device, CVLModel& model, float dt, bool ribbons);
   void DrawForward(platform::gfx::IDevice& device, const PtrArray& list, float dt, int32_t pass);
   void DrawBackward(platform::gfx::IDevice& device, const PtrArray& list, float dt, int32_t pass);
 

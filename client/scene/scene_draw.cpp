@@ -36,16 +36,14 @@ enum DrawList {
   kAvatarRibbons
 };
 
-// Models carry no particle or ribbon controllers yet; these are the hooks
-// the effects fill.
-bool HasParticles(const CVLModel&) {
-  return false;
+// A model joins an effect list for its own controllers; drawing it then
+// draws its attached children's as well.
+bool HasParticles(const CVLModel& model) {
+  return !model.ParticleControllers().empty();
 }
-bool HasRibbons(const CVLModel&) {
-  return false;
+bool HasRibbons(const CVLModel& model) {
+  return !model.RibbonControllers().empty();
 }
-void DrawParticles(gfx::IDevice&, CVLModel&, float) {}
-void DrawRibbons(gfx::IDevice&, CVLModel&, float) {}
 
 void SetFilters(gfx::IDevice& device, uint32_t min, uint32_t mag, uint32_t mip) {
   device.SetSamplerState(0, gfx::kSampMipFilter, mip);
@@ -75,6 +73,15 @@ void CRVSceneManager::Draw(gfx::IDevice& device, CVLModel& model, float dt, int3
     renderModel(device, model, dt, pass);
   else
     model.Render(device, dt, pass);
+}
+
+void CRVSceneManager::DrawEffectsOf(gfx::IDevice& device, CVLModel& model, float dt, bool ribbons) {
+  if (renderEffects)
+    renderEffects(device, model, dt, ribbons);
+  else if (ribbons)
+    model.RenderRibbons(device, dt);
+  else
+    model.RenderParticles(device, dt);
 }
 
 void CRVSceneManager::DrawForward(gfx::IDevice& device, const PtrArray& list, float dt, int32_t pass) {
@@ -214,8 +221,8 @@ void CRVSceneManager::DrawEffects(gfx::IDevice& device, float dt) {
   BindSkinnedQuadBuffers(device);
   ApplyTwoSidedBlendStates(device);
   for (int i = 0; i < 3; ++i) {
-    for (void* model : *particleLists[i]) DrawParticles(device, *static_cast<CVLModel*>(model), dt);
-    for (void* model : *ribbonLists[i]) DrawRibbons(device, *static_cast<CVLModel*>(model), dt);
+    for (void* model : *particleLists[i]) DrawEffectsOf(device, *static_cast<CVLModel*>(model), dt, false);
+    for (void* model : *ribbonLists[i]) DrawEffectsOf(device, *static_cast<CVLModel*>(model), dt, true);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "client/scene/rv_scene.h"
+#include "engine/model/render_presets.h"
 #include "platform/gfx/render_states.h"
 #include "tests/client/scene/player_fixture.h"
 
@@ -20,14 +21,23 @@ class SceneDrawTest : public PlayerFixture {
     scene_->renderModel = [this](platform::gfx::IDevice&, CVLModel& model, float, int32_t pass) {
       log_.calls.push_back("Render " + names_[&model] + " " + std::to_string(pass));
     };
+    scene_->renderEffects = [this](platform::gfx::IDevice&, CVLModel& model, float, bool ribbons) {
+      log_.calls.push_back((ribbons ? "Ribbons " : "Particles ") + names_[&model]);
+    };
     scene_->SetRenderHome(true);
   }
   void TearDown() override {
     scene_.reset();
     players_.clear();
     PlayerFixture::TearDown();
+    Qmx::ReleaseSharedQuadBuffers();
   }
 
+  // The demo model with the effect lines added.
+  void WithEffects(const char* model, const char* lines) {
+    AddModel(std::string("P\\Content\\models\\") + model + ".mdx",
+             (SourceFile(std::string("content/models/") + model + ".txt") + lines).c_str());
+  }
   CVLModel* Piece(const char* name, uint32_t goods, Vector3 at) {
     CRVHomeObject* object = scene_->CreateHomeObject(goods, 0, 1, at, {});
     names_[object] = name;
@@ -55,8 +65,9 @@ class SceneDrawTest : public PlayerFixture {
     scene_->DrawScene(*device_, 0.016f);
     std::vector<std::string> out;
     for (const std::string& call : log_.calls) {
-      if (call.rfind("Render ", 0) == 0 || call.rfind("SetRenderState 137 ", 0) == 0 ||
-          call.rfind("SetSamplerState 0 ", 0) == 0 ||
+      if (call.rfind("Render ", 0) == 0 || call.rfind("Particles ", 0) == 0 ||
+          call.rfind("Ribbons ", 0) == 0 || call.rfind("SetFVF ", 0) == 0 ||
+          call.rfind("SetRenderState 137 ", 0) == 0 || call.rfind("SetSamplerState 0 ", 0) == 0 ||
           call.rfind("Set", 0) == 0 && call.find("Light") != std::string::npos ||
           call.rfind("LightEnable", 0) == 0 || call.rfind("SetMaterial", 0) == 0)
         out.push_back(call);
@@ -78,6 +89,10 @@ const std::vector<std::string> kObjectFilters = {"SetSamplerState 0 7 3", "SetSa
 const std::vector<std::string> kEnvironmentFilters = {"SetSamplerState 0 7 3", "SetSamplerState 0 5 2",
                                                       "SetSamplerState 0 6 1"};
 
+// The vertex formats of skinned models and of the effects' quads.
+const char* const kSkinnedVertices = "SetFVF 0000111C";
+const char* const kQuadVertices = "SetFVF 00001148";
+
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
   for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
@@ -86,7 +101,12 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 
 TEST_F(SceneDrawTest, OpaqueNearestFirstBlendedFarthestFirstPickedFirstInBoth) {
   // Keys (|dx| + |dy| + |dz| from the eye): a < b < d = e < c; d and e
-  // keep the order they came in.
+  // keep the order they came in. The sofa glows and trails, the beds trail,
+  // and so does the avatar's hand.
+  WithEffects("sofa",
+              "particle 4 0 Glow at 0 90 0 texture 0 rate 10 life 1\n"
+              "ribbon 5 0 Trail at 0 90 0 material 0 life 0.5 rate 10\n");
+  WithEffects("bed", "ribbon 3 0 Trail at 0 80 0 material 0 life 0.5 rate 10\n");
   Piece("b", 180001, {0, 4, 200});
   Piece("a", 180001, {0, 4, 100});
   CVLModel* c = Piece("c", 180002, {0, 4, 300});
@@ -97,9 +117,10 @@ TEST_F(SceneDrawTest, OpaqueNearestFirstBlendedFarthestFirstPickedFirstInBoth) {
   scene_->SetPick({1, c, 0});
   // Lighting (off: no light), then opaque pieces nearest first with the
   // picked one and the avatars ahead, then blended pieces farthest first,
-  // then the effects' filters.
+  // then the effects over the quads: the pieces' particles, their ribbons,
+  // the avatars' ribbons.
   EXPECT_EQ(Draw(),
-            Join({{"SetRenderState 137 0"},
+            Join({{"SetRenderState 137 0", kSkinnedVertices},
                   kPresetFilters,
                   kObjectFilters,
                   {"Render c 0", "Render me 0", "Render a 0", "Render b 0", "Render d 0", "Render e 0"},
@@ -109,15 +130,18 @@ TEST_F(SceneDrawTest, OpaqueNearestFirstBlendedFarthestFirstPickedFirstInBoth) {
                   kEnvironmentFilters,
                   kObjectFilters,
                   {"Render c 1", "Render e 1", "Render d 1", "Render b 1", "Render a 1", "Render me 1"},
-                  kEnvironmentFilters}));
+                  kEnvironmentFilters,
+                  {kQuadVertices, "Particles c", "Ribbons c", "Ribbons d", "Ribbons e", "Ribbons me"}}));
   ASSERT_EQ(scene_->VisibleObjects().count, 4);  // the picked one is not in the list
 
-  // A picked piece out of view is still drawn in its slot.
+  // A picked piece out of view is still drawn in its slot, and effects
+  // are drawn in or out of view.
   c->SetPosition({0, 4, -5000});
   c->UpdateTransform();
   const std::vector<std::string> calls = Draw();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Render c 0"), 1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Render c 1"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Particles c"), 1);
 }
 
 TEST_F(SceneDrawTest, PickedAvatarIsDrawnTwiceAndEditModeDrawsOnlyEditObjects) {
@@ -133,6 +157,7 @@ TEST_F(SceneDrawTest, PickedAvatarIsDrawnTwiceAndEditModeDrawsOnlyEditObjects) {
   scene_->SetPick({3, piece, 0});
   const std::vector<std::string> edit = Draw();
   EXPECT_EQ(std::count(edit.begin(), edit.end(), "Render me 0"), 0);
+  EXPECT_EQ(std::count(edit.begin(), edit.end(), "Ribbons me"), 0);
   EXPECT_EQ(std::count(edit.begin(), edit.end(), "Render piece 0"), 1);  // in the picked slot
   // A picked edit object out of view is not drawn at all.
   piece->SetPosition({0, 4, -5000});
@@ -162,7 +187,7 @@ TEST_F(SceneDrawTest, LightsAreHandedOverFromTheFirstSlotAndTheRestTurnedOff) {
   scene_->SetLighting(true);
   // No light: lighting stays off and no material is set.
   EXPECT_EQ(Draw(), Join({{"LightEnable 0 0", "LightEnable 1 0", "LightEnable 2 0", "LightEnable 3 0",
-                           "LightEnable 4 0", "LightEnable 5 0", "SetRenderState 137 0"},
+                           "LightEnable 4 0", "LightEnable 5 0", "SetRenderState 137 0", kSkinnedVertices},
                           kPresetFilters,
                           kObjectFilters,
                           kEnvironmentFilters,
