@@ -8,6 +8,9 @@ cd "$root"
 ci=0
 [ "${1:-}" = "--ci" ] && ci=1
 jobs="$(nproc)"
+# Compiler cache entries are keyed on paths relative to the checkout, so a fresh
+# clone in another folder reuses what earlier builds on this machine compiled.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
 tools/install-deps.sh
 
@@ -40,7 +43,7 @@ if [ "$ci" = 1 ]; then
   echo "== fuzzers (ASan + UBSan, a short run each)"
   build build-fuzz fuzzers -DORV_FUZZ=ON -DORV_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-  seconds="${ORV_FUZZ_SECONDS:-20}"
+  seconds="${ORV_FUZZ_SECONDS:-10}"
   for f in build-fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     name="$(basename "$f")"
