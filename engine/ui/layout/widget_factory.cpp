@@ -7,19 +7,27 @@
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_host.h"
 #include "engine/ui/layout/word_tables.h"
+#include "engine/ui/widgets/simple/bool_box.h"
+#include "engine/ui/widgets/simple/button.h"
 #include "engine/ui/window/window.h"
 
 namespace VL3D::UI {
 namespace {
 
-CVLWnd* CreateFrame(CVLUiHost* host) {
-  return new CVLFrame(host);
+template <typename Window>
+CVLWnd* Create(CVLUiHost* host) {
+  return new Window(host);
 }
+
+bool ReadBoolBoxAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 
 // Rows are added here as the widget classes arrive ("button", "slider",
 // "textbox", ...), each with its reader of the class's own attributes.
 constexpr WidgetClass kWidgetClasses[] = {
-    {"frame", CreateFrame, ReadFrameAttribute, true},
+    {"frame", Create<CVLFrame>, ReadFrameAttribute, true},
+    {"button", Create<CVLButton>, nullptr, false},
+    {"boolbox", Create<CVLBoolBox>, ReadBoolBoxAttribute, false},
+    {"placeholder", Create<CVLPlaceHolder>, nullptr, false},
 };
 
 float ParseFloat(const char* text) {
@@ -29,6 +37,21 @@ float ParseFloat(const char* text) {
 
 bool Is(const char* name, const char* word) {
   return strcasecmp(name, word) == 0;
+}
+
+bool ReadBoolBoxAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost&) {
+  auto* box = dynamic_cast<CVLBoolBox*>(&window);
+  if (box == nullptr) return false;
+  if (Is(name, "check")) {
+    box->SetCheckedFlag(IsTrueWord(value));
+  } else if (Is(name, "group")) {
+    box->SetGroup(ParseLayoutInt(value));
+  } else if (Is(name, "autocheck")) {
+    box->SetAutoCheck(IsTrueWord(value));
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/script/host/layout_host.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_loader.h"
+#include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/window/class_tags.h"
 #include "engine/ui/window/window.h"
 #include "tests/engine/script/host/host_fixture.h"
@@ -353,3 +354,25 @@ TEST_F(LayoutFiles, ImageElementsTakeNamedImagesModesColoursAndSourceRectangles)
 }
 
 }  // namespace
+
+TEST_F(LayoutFiles, WidgetElementsMakeTheirClassesAndReadTheirOwnAttributes) {
+  ASSERT_TRUE(LoadXml(
+      "<VLUI><frames><frame name='F' closed='false'><children>\n"
+      " <button name='Btn'/>\n"
+      " <placeholder name='Img'/>\n"
+      " <boolbox name='Radio' check='true' group='2' autocheck='false'/>\n"
+      " <button name='NotABox' check='true'/>\n"
+      "</children></frame></frames></VLUI>"));
+  std::vector<std::string> tags;
+  for (const char* name : {"Btn", "Img", "Radio"}) {
+    CVLWnd* w = manager.GetControlByGlobalName(name);
+    ASSERT_NE(w, nullptr) << name;
+    tags.push_back(Tag(w->ClassTag()));
+  }
+  EXPECT_EQ(tags, (std::vector<std::string>{"@BTN", "@PLH", "@BOL"}));
+  auto* radio = dynamic_cast<CVLBoolBox*>(manager.GetControlByGlobalName("Radio"));
+  ASSERT_NE(radio, nullptr);
+  EXPECT_TRUE(radio->Checked());
+  EXPECT_EQ(radio->Group(), 2);
+  EXPECT_FALSE(radio->AutoCheck());
+}
