@@ -18,6 +18,7 @@
 #include "engine/image/image_job.h"
 #include "engine/model/qmx_model.h"
 #include "engine/resource/texture/texture.h"
+#include "engine/script/host/layout_host.h"
 #include "engine/window/main_window.h"
 #include "platform/crash/thread_stack.h"
 #include "platform/gfx/fixed_function.h"
@@ -85,14 +86,17 @@ CRVGame::CRVGame(platform::Clock& clock)
   pluginManager_.SetClientServices(&scriptClient_);
   pluginManager_.SetPackageMounter(
       [this](const char* name) { return MountPluginPackage(packages_.List(), name); });
-  // Scripts are read the way every engine file is: packages first, then disk.
-  pluginManager_.SetScriptFileReader([this](const char* path, std::string& bytes) {
+  // Scripts, layouts and modules are read the way every engine file is:
+  // packages first, then disk.
+  ScriptFileReader reader = [this](const char* path, std::string& bytes) {
     FileBuffer buffer;
     // The file layer answers 0 or a failure (a result code or an error number).
     if (ReadFileFromPackageOrDisk(packages_.List(), true, path, buffer) != 0) return E_FAIL;
     bytes.assign(buffer.view());
     return S_OK;
-  });
+  };
+  pluginManager_.SetScriptFileReader(reader);
+  pluginManager_.SetLayoutLoader(MakePluginLayoutLoader(pluginManager_, reader));
 }
 
 CRVGame::~CRVGame() {
@@ -167,6 +171,7 @@ HRESULT CRVGame::InitData() {
   // the same root again once it has taken the folder.
   MountedPackagesSetRoot(packages_.List(), environment_.RootFolder());
   pluginManager_.SetProgramFolder(environment_.RootFolder());
+  uiResources_.SetProgramFolder(environment_.RootFolder());
   // Without the main package reads fall back to the disk: not reported.
   OpenPackageByName(kMainPackageName, packages_.List());
   return S_OK;

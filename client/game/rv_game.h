@@ -90,6 +90,7 @@ class CRVGame : public CVLBaseGame {
   CRVSceneManager& Scene() { return scene_; }
   CRVHSController& HomeController() { return home_; }
   CVLPluginManager& PluginManager() { return pluginManager_; }
+  UI::GameUiResources& UiResources() { return uiResources_; }
   MountedPackages& Packages() { return packages_.List(); }
   CVLResManager& Resources() { return resources_; }
   AudioPlayer& Audio() { return audio_; }

@@ -1,7 +1,7 @@
 // How the global functions reach control script objects, which the control
 // binding layer owns: finding the live window behind an object, and making
-// a new control of a class word with its script object. Until that layer
-// is wired in, no argument is a control and CreateUIControl makes nothing.
+// a new control of a class word with its script object. The manager starts
+// with the UI's own (control_creation.h); tests may put others in.
 #pragma once
 #include <lua.hpp>
 

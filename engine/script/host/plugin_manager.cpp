@@ -5,6 +5,7 @@
 
 #include "engine/image/image_job.h"
 #include "engine/script/bindings/global_functions.h"
+#include "engine/script/host/control_creation.h"
 #include "engine/script/host/event_functions.h"
 #include "engine/script/host/event_key.h"
 #include "engine/script/host/plugin.h"
@@ -40,6 +41,7 @@ CVLPluginManager::CVLPluginManager() {
   PtrArrayInit(plugins_);
   PtrArrayInit(toolTips_);
   PtrArrayInit(timerList_);
+  controlHooks_ = MakeControlHooks(*this);
 }
 
 CVLPluginManager::~CVLPluginManager() {

@@ -80,7 +80,8 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
     client_ = services != nullptr ? services : &defaultClient_;
   }
   IScriptClientServices& Client() const { return *client_; }
-  // The control binding layer's hooks (see control_hooks.h).
+  // The control binding layer's hooks (see control_hooks.h); the UI's own
+  // windows (control_creation.h) until replaced.
   void SetControlHooks(ScriptControlHooks hooks) { controlHooks_ = std::move(hooks); }
   const ScriptControlHooks& ControlHooks() const { return controlHooks_; }
   // The program folder in the engine's form (ending in a separator), which
@@ -232,6 +233,7 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   void RenderUI(float dt);
   void RenderOffscreenControls();
   void SetUiDrawing(UI::IUiPainter* painter, UI::IUiResources* resources);
+  UI::IUiResources* UiResources() const { return uiResources_; }
 
   // The windows of the UI: their host (registry of live windows, deferred
   // destruction, shared mouse state), "UIParent" and the style frame (null

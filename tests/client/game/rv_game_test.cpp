@@ -15,6 +15,7 @@
 #include "engine/file/mounted_packages.h"
 #include "engine/resource/resource_key.h"
 #include "engine/resource/texture/texture.h"
+#include "engine/ui/frame/frame.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/path_resolver.h"
 #include "tests/client/game/program_folder.h"
@@ -139,4 +140,41 @@ TEST(RVGame, ItsResourceManagerMakesTexturesOfTheProgramFolder) {
     texture->Release();
   }
   EXPECT_EQ(resources.EntryCount(VL3D::kTextureTable), 0u);
+}
+
+// The UI's textures asked for "from the program folder" are found there, and
+// plug-in manifests load their layout files through the game's file layer.
+TEST(RVGame, TheUiLoadsLooksAndLayoutsOfTheProgramFolder) {
+  ProgramFolder folder;
+  folder.Write("config.vlp", std::string("1.0,1.0\0\0\0\0\0\0\0\0\0", 16));
+  folder.AddMainPackage();
+  folder.Write("UI/Look/a.gif", VL3D::testing::MakeGif({{0, 1, 2, 3}}, {5}));
+  folder.Write("UI/Test/Test.vuc", "#name:Test\r\nmain.xml\r\n");
+  folder.Write("UI/Test/main.xml", "<vlui><frames><frame name='TestMain'/></frames></vlui>");
+  platform::FakeClock clock;
+  CRVGame game(clock);
+  ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", 0, nullptr, folder.root.c_str()), S_OK);
+  ASSERT_EQ(game.StartThreads(), S_OK);
+  ASSERT_TRUE(WaitForFrames(game, 3));
+  game.StopGameThread();
+
+  // The loader threads have stopped: the texture is brought in at once under
+  // its full path, and the UI's load by the program-folder path shares it.
+  const std::string full = folder.root + "/UI\\Look\\a.gif";
+  VL3D::CVLResourceBase* loaded = nullptr;
+  game.Resources().LoadTexture(&loaded, VL3D::ResourceKey(full).c_str(), full.c_str(), false);
+  ASSERT_NE(loaded, nullptr);
+  VL3D::UI::IUiTexture* texture = game.UiResources().LoadTexture("UI\\Look\\a.gif", true);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->ImageWidth(), 2u);
+  texture->Release();
+  loaded->Release();
+
+  VL3D::CVLPluginManager& manager = game.PluginManager();
+  ASSERT_EQ(manager.LoadPlugin("UI\\Test"), S_OK);
+  VL3D::UI::CVLWnd* window = manager.GetControlByGlobalName("TestMain");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Parent(), manager.RootFrame());
+  manager.ResetUI();
+  EXPECT_EQ(manager.GetControlByGlobalName("TestMain"), nullptr);
 }

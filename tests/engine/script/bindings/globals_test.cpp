@@ -7,6 +7,9 @@
 
 #include "engine/script/bindings/global_functions.h"
 #include "engine/script/bindings/script_paths.h"
+#include "engine/script/host/control_creation.h"
+#include "engine/ui/layout/widget_factory.h"
+#include "engine/ui/window/class_tags.h"
 #include "tests/engine/script/bindings/globals_fixture.h"
 
 namespace {
@@ -258,6 +261,60 @@ TEST_F(GlobalsTest, CreateUIControlTable) {
   EXPECT_FALSE(percent.enabled);
   EXPECT_FALSE(percent.visible);
   EXPECT_EQ(percent.horizontalAlign, 1u);
+}
+
+TEST_F(GlobalsTest, CreateUIControlMakesAndPublishesRealWindows) {
+  manager.SetControlHooks(VL3D::MakeControlHooks(manager));
+  VL3D::UI::CVLFrame* root = manager.RootFrame();
+  const int32_t rootChildren = root->ChildCount();
+  Run("Panel = CreateUIControl(UIParent, 'Frame', 'Panel', nil, 10, '25%', '50%', 40, true, true, 'right')");
+  ASSERT_EQ(root->ChildCount(), rootChildren + 1);
+  Run("PanelIsFrame = tostring(type(Panel) == 'table')");
+  EXPECT_EQ(GlobalString("PanelIsFrame"), "true");
+  lua_getglobal(L(), "Panel");
+  VL3D::UI::CVLWnd* panel = manager.ControlHooks().windowOf(L(), lua_gettop(L()));
+  lua_pop(L(), 1);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Parent(), root);
+  EXPECT_STREQ(panel->Name(), "Panel");
+  EXPECT_EQ(panel->ClassTag(), VL3D::UI::kTagFrame);
+  EXPECT_EQ(panel->XOffset(), 10);
+  EXPECT_TRUE(panel->YIsPercent());
+  EXPECT_TRUE(panel->WidthIsPercent());
+  EXPECT_FALSE(panel->HeightIsPercent());
+  EXPECT_EQ(panel->SizeHeight(), 40);
+  EXPECT_EQ(panel->Align(), VL3D::UI::kAlignRight | VL3D::UI::kAlignTop);
+  EXPECT_TRUE(panel->IsEnabled());
+  EXPECT_EQ(panel->VisualStateValue(), VL3D::UI::kStateNormal);
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_FALSE(panel->AsFrame()->IsClosed());
+
+  // Eight arguments: disabled and closed. "$parent" names after the parent.
+  Run("Inner = CreateUIControl(Panel, 'frame', '$parentInner', nil, 0, 0, 5, 5)");
+  Run("InnerOk = tostring(Inner ~= nil and Inner == PanelInner)");  // published under the window's name
+  EXPECT_EQ(GlobalString("InnerOk"), "true");
+  ASSERT_EQ(panel->AsFrame()->ChildCount(), 1);
+  VL3D::UI::CVLWnd* inner = panel->AsFrame()->GetChildByIndex(0);
+  EXPECT_STREQ(inner->Name(), "PanelInner");
+  EXPECT_FALSE(inner->IsEnabled());
+  EXPECT_EQ(inner->VisualStateValue(), VL3D::UI::kStateDisabled);
+  EXPECT_TRUE(inner->AsFrame()->IsClosed());
+
+  // "$parentInner" passes the global check but names a window that exists:
+  // nothing is kept.
+  Run("Again = CreateUIControl(Panel, 'frame', '$parentInner', nil, 0, 0, 5, 5)");
+  EXPECT_EQ(GlobalString("Again"), "<nil>");
+  EXPECT_EQ(panel->AsFrame()->ChildCount(), 1);
+
+  // A class word the factory cannot make yet gives nil and leaves nothing.
+  for (const char* word :
+       {"boolbox", "button", "textbox", "textarea", "listbox", "dropdownlist", "placeholder", "progressbar",
+        "scrollbar", "richview", "rendertotexture", "rendertoscene", "scrollframe"}) {
+    if (VL3D::UI::FindWidgetClass(word) != nullptr) continue;
+    Run(std::string("Missing = CreateUIControl(Panel, '") + word + "', 'Missing', nil, 0, 0, 5, 5)");
+    EXPECT_EQ(GlobalString("Missing"), "<nil>") << word;
+    EXPECT_EQ(panel->AsFrame()->ChildCount(), 1) << word;
+  }
 }
 
 TEST_F(GlobalsTest, ToolTipsShowAndHideByName) {
