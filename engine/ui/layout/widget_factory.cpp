@@ -9,6 +9,8 @@
 #include "engine/ui/layout/word_tables.h"
 #include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/widgets/simple/button.h"
+#include "engine/ui/widgets/simple/progress_bar.h"
+#include "engine/ui/widgets/simple/slider.h"
 #include "engine/ui/window/window.h"
 
 namespace VL3D::UI {
@@ -20,6 +22,8 @@ CVLWnd* Create(CVLUiHost* host) {
 }
 
 bool ReadBoolBoxAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
+bool ReadSliderAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
+bool ReadProgressBarAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 
 // Rows are added here as the widget classes arrive ("button", "slider",
 // "textbox", ...), each with its reader of the class's own attributes.
@@ -27,7 +31,9 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"frame", Create<CVLFrame>, ReadFrameAttribute, true},
     {"button", Create<CVLButton>, nullptr, false},
     {"boolbox", Create<CVLBoolBox>, ReadBoolBoxAttribute, false},
+    {"slider", Create<CVLSlider>, ReadSliderAttribute, false},
     {"placeholder", Create<CVLPlaceHolder>, nullptr, false},
+    {"progressbar", Create<CVLProgressBar>, ReadProgressBarAttribute, false},
 };
 
 float ParseFloat(const char* text) {
@@ -51,6 +57,38 @@ bool ReadBoolBoxAttribute(CVLWnd& window, const char* name, const char* value, I
   } else {
     return false;
   }
+  return true;
+}
+
+// "pos", "min" and "max" are stored as given, in any order.
+bool ReadRangeAttribute(ValueRange& range, const char* name, const char* value) {
+  if (Is(name, "pos")) {
+    range.position = ParseLayoutInt(value);
+  } else if (Is(name, "min")) {
+    range.minimum = ParseLayoutInt(value);
+  } else if (Is(name, "max")) {
+    range.maximum = ParseLayoutInt(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadSliderAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost&) {
+  auto* slider = dynamic_cast<CVLSlider*>(&window);
+  if (slider == nullptr) return false;
+  if (ReadRangeAttribute(slider->MutableRange(), name, value)) return true;
+  if (!Is(name, "orientation")) return false;
+  slider->SetOrientation(Is(value, "vertical") ? 1 : 0);
+  return true;
+}
+
+bool ReadProgressBarAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost&) {
+  auto* bar = dynamic_cast<CVLProgressBar*>(&window);
+  if (bar == nullptr) return false;
+  if (ReadRangeAttribute(bar->MutableRange(), name, value)) return true;
+  if (!Is(name, "drawwholefg")) return false;
+  bar->SetDrawWholeForeground(IsTrueWord(value));
   return true;
 }
 

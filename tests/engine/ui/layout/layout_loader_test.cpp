@@ -9,6 +9,8 @@
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_loader.h"
 #include "engine/ui/widgets/simple/bool_box.h"
+#include "engine/ui/widgets/simple/progress_bar.h"
+#include "engine/ui/widgets/simple/slider.h"
 #include "engine/ui/window/class_tags.h"
 #include "engine/ui/window/window.h"
 #include "tests/engine/script/host/host_fixture.h"
@@ -356,13 +358,15 @@ TEST_F(LayoutFiles, ImageElementsTakeNamedImagesModesColoursAndSourceRectangles)
 }  // namespace
 
 TEST_F(LayoutFiles, WidgetElementsMakeTheirClassesAndReadTheirOwnAttributes) {
-  ASSERT_TRUE(LoadXml(
-      "<VLUI><frames><frame name='F' closed='false'><children>\n"
-      " <button name='Btn'/>\n"
-      " <placeholder name='Img'/>\n"
-      " <boolbox name='Radio' check='true' group='2' autocheck='false'/>\n"
-      " <button name='NotABox' check='true'/>\n"
-      "</children></frame></frames></VLUI>"));
+  ASSERT_TRUE(
+      LoadXml("<VLUI><frames><frame name='F' closed='false'><children>\n"
+              " <button name='Btn'/>\n"
+              " <placeholder name='Img'/>\n"
+              " <boolbox name='Radio' check='true' group='2' autocheck='false'/>\n"
+              " <button name='NotABox' check='true'/>\n"
+              " <slider name='Sld' max='50' pos='80' min='10' orientation='vertical'/>\n"
+              " <progressbar name='Bar' min='5' max='1' pos='-3' drawwholefg='true'/>\n"
+              "</children></frame></frames></VLUI>"));
   std::vector<std::string> tags;
   for (const char* name : {"Btn", "Img", "Radio"}) {
     CVLWnd* w = manager.GetControlByGlobalName(name);
@@ -375,4 +379,14 @@ TEST_F(LayoutFiles, WidgetElementsMakeTheirClassesAndReadTheirOwnAttributes) {
   EXPECT_TRUE(radio->Checked());
   EXPECT_EQ(radio->Group(), 2);
   EXPECT_FALSE(radio->AutoCheck());
+  // Ranges are stored as given, unclamped.
+  auto* slider = dynamic_cast<CVLSlider*>(manager.GetControlByGlobalName("Sld"));
+  auto* bar = dynamic_cast<CVLProgressBar*>(manager.GetControlByGlobalName("Bar"));
+  ASSERT_TRUE(slider != nullptr && bar != nullptr);
+  EXPECT_EQ((std::vector<int32_t>{slider->Range().minimum, slider->Range().maximum, slider->Range().position,
+                                  slider->Orientation()}),
+            (std::vector<int32_t>{10, 50, 80, 1}));
+  EXPECT_EQ((std::vector<int32_t>{bar->Range().minimum, bar->Range().maximum, bar->Range().position}),
+            (std::vector<int32_t>{5, 1, -3}));
+  EXPECT_TRUE(bar->DrawWholeForeground());
 }
