@@ -67,6 +67,9 @@ CRVGame::CRVGame(platform::Clock& clock)
   HTTP::HttpSetUserAgent(HTTP::kClientUserAgent);
   SetPhysicsEnabled(true);
   logic_.AttachHomeController(home_);
+  homeScene_.SetCamera(&scene_.Camera());
+  if (auto* local = dynamic_cast<CRVHomeAvatar*>(home_.LocalAvatar()))
+    local->Player().SetDispatcher(&movementDispatcher_);
   Subsystems().packages = &packages_;
   Subsystems().resources = &resourcesSlot_;
   resources_.SetTextureFactory(

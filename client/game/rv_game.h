@@ -33,6 +33,7 @@
 #include "client/home/home_controller.h"
 #include "client/logic/logic.h"
 #include "client/scene/home_scene_adapter.h"
+#include "client/scene/player_dispatcher.h"
 #include "client/scene/rv_scene.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/game_audio.h"
@@ -206,6 +207,8 @@ class CRVGame : public CVLBaseGame {
   CRVSceneManager scene_{bridge_, sceneScript_, &resources_, &pluginManager_};
   float gameClock_ = 0.0f;
   CRVHomeSceneAdapter homeScene_{scene_, bridge_, &resources_, [this] { return gameClock_; }};
+  // Reports the local avatar's movement through the home controller.
+  CRVPlayerGISDispather movementDispatcher_{&home_};
   CRVHSController home_{homeScene_};
   CRVLogic logic_;
   ComponentService components_;

@@ -76,6 +76,11 @@ class CRVHSController : public CRVControllerBase {
   bool SaveGift();
   bool QueryBalance();
   void OnClickFurniture(const FurnitureClick* click);
+  // A start (or stop) of the local avatar's movement, turn or jump for the
+  // home server: code 10 walk, 11 run, 12 backward, 13 and 14 turns, 15 jump.
+  bool SendMovement(uint32_t code, bool start, const Float3& position, const Float3& facing);
+  // The keyboard steers the local avatar (DirectInput key codes).
+  void OnKeyboard(uint32_t keyCode, bool pressed);
 
  private:
   bool InHome() const { return homeId_ != 0; }

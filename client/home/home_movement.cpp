@@ -1,5 +1,7 @@
 // Movement states of other users relayed by the home server, and the local
 // avatar's full state sent to a user who just entered.
+#include <cmath>
+
 #include "client/home/home_controller.h"
 #include "client/home/home_messages.h"
 #include "client/home/home_records.h"
@@ -14,6 +16,28 @@ constexpr uint32_t kStartBit = 0x80000000u;
 
 constexpr uint32_t kWalk = 10, kRun = 11, kBack = 12, kTurnLeft = 13, kTurnRight = 14, kJump = 15;
 
+// No home reaches this far from its middle; a relayed point beyond it is
+// corrupt and would fling the avatar out of sight.
+constexpr float kFarthestCoordinate = 100000.0f;
+
+bool Finite(const Float3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A relayed position must be finite and near the home, a facing finite and
+// not zero; otherwise the whole record is ignored.
+bool PlausiblePlacement(const Float3& position, const Float3& facing) {
+  if (!Finite(position) || !Finite(facing)) return false;
+  if (std::fabs(position.x) > kFarthestCoordinate || std::fabs(position.y) > kFarthestCoordinate ||
+      std::fabs(position.z) > kFarthestCoordinate)
+    return false;
+  return facing.x * facing.x + facing.y * facing.y + facing.z * facing.z > 1e-12f;
+}
+
+// DirectInput key codes.
+constexpr uint32_t kKeyW = 17, kKeyA = 30, kKeyS = 31, kKeyD = 32, kKeySpace = 57;
+constexpr uint32_t kKeyUp = 200, kKeyLeft = 203, kKeyRight = 205, kKeyDown = 208;
+
 }  // namespace
 
 void CRVHSController::OnUserMovement(const Wire::PacketReader& in) {
@@ -22,7 +46,9 @@ void CRVHSController::OnUserMovement(const Wire::PacketReader& in) {
   if (!avatar) return;
   uint32_t code = in.U32(12);
   bool start = (code & kStartBit) != 0;
-  avatar->SetPositionAndFacing(HomeRecords::ReadFloat3(in, 16), HomeRecords::ReadFloat3(in, 28));
+  Float3 position = HomeRecords::ReadFloat3(in, 16), facing = HomeRecords::ReadFloat3(in, 28);
+  if (!PlausiblePlacement(position, facing)) return;
+  avatar->SetPositionAndFacing(position, facing);
   switch (code & ~kStartBit) {
     case kWalk:
       start ? avatar->WalkForward() : avatar->StopMoving();
@@ -53,10 +79,12 @@ void CRVHSController::OnFullMovementState(const Wire::PacketReader& in) {
   if (in.U32(64) != 0 && !in.Has(0, 104)) return;
   IHomeAvatar* avatar = FindAvatar(in.U32(4));  // user 0 is never in the home
   if (!avatar) return;
+  Float3 position = HomeRecords::ReadFloat3(in, 12), facing = HomeRecords::ReadFloat3(in, 24);
+  if (!PlausiblePlacement(position, facing)) return;
   avatar->StopMoving();
   avatar->StopTurnLeft();
   avatar->StopTurnRight();
-  avatar->SetPositionAndFacing(HomeRecords::ReadFloat3(in, 12), HomeRecords::ReadFloat3(in, 24));
+  avatar->SetPositionAndFacing(position, facing);
   switch (in.U32(48)) {
     case kWalk:
       avatar->WalkForward();
@@ -83,6 +111,50 @@ void CRVHSController::OnFullMovementState(const Wire::PacketReader& in) {
       break;
   }
   avatar->MarkServerDriven();
+}
+
+bool CRVHSController::SendMovement(uint32_t code, bool start, const Float3& position, const Float3& facing) {
+  if (!InHome()) return false;
+  Wire::PacketWriter out(40, Home::kMove);
+  out.U32(4, 0);
+  out.F32(8, scene_.GameClock());
+  out.U32(12, start ? code | kStartBit : code);
+  out.F32(16, position.x);
+  out.F32(20, position.y);
+  out.F32(24, position.z);
+  out.F32(28, facing.x);
+  out.F32(32, facing.y);
+  out.F32(36, facing.z);
+  return SendPacket(out.Data(), out.Size());
+}
+
+void CRVHSController::OnKeyboard(uint32_t keyCode, bool pressed) {
+  if (keyCode < kKeyW || keyCode > kKeyDown || !localAvatar_) return;
+  IHomeAvatar& avatar = *localAvatar_;
+  switch (keyCode) {
+    case kKeyW:
+    case kKeyUp:
+      pressed ? avatar.RunForward() : avatar.StopMoving();
+      break;
+    case kKeyS:
+    case kKeyDown:
+      pressed ? avatar.WalkBackward() : avatar.StopMoving();
+      break;
+    case kKeyA:
+    case kKeyLeft:
+      pressed ? avatar.StartTurnLeft() : avatar.StopTurnLeft();
+      break;
+    case kKeyD:
+    case kKeyRight:
+      pressed ? avatar.StartTurnRight() : avatar.StopTurnRight();
+      break;
+    case kKeySpace:
+      if (pressed) avatar.Jump();
+      return;
+    default:
+      return;
+  }
+  if (pressed) scene_.AlignCameraWithAvatar();
 }
 
 void CRVHSController::SendFullStateTo(uint32_t newcomerId) {

@@ -31,6 +31,9 @@ class IHomeScene {
   // Gives the mouse back to the scene camera, clears its drag state and has
   // it follow the avatar.
   virtual void FollowWithCamera(IHomeAvatar& avatar) = 0;
+  // The camera turns to face the way the followed avatar faces and keeps
+  // doing so (the user steers with the keyboard).
+  virtual void AlignCameraWithAvatar() = 0;
   // The home's start point and facing for avatars.
   virtual void ComputeStartPoint(Float3& position, Float3& facing) = 0;
   // Seconds since the frame loop started.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/camera/camera.h"
+
 namespace VL3D::Game {
 namespace {
 
@@ -113,6 +115,13 @@ bool CRVHomeSceneAdapter::ContainsAvatar(const IHomeAvatar& avatar) const {
 
 void CRVHomeSceneAdapter::FollowWithCamera(IHomeAvatar& avatar) {
   if (CRVPlayer* player = PlayerOf(avatar)) scene_.FollowAvatar(player->UserId());
+}
+
+void CRVHomeSceneAdapter::AlignCameraWithAvatar() {
+  if (!camera_) return;
+  int32_t before = camera_->followFacing;
+  camera_->followFacing = 1;
+  camera_->AlignYawToTarget(before);
 }
 
 void CRVHomeSceneAdapter::ComputeStartPoint(Float3& position, Float3& facing) {

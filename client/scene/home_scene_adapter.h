@@ -79,6 +79,9 @@ class CRVHomeSceneAdapter : public IHomeScene {
   void ClearAvatars() override { scene_.RemoveAllAvatars(); }
   bool ContainsAvatar(const IHomeAvatar& avatar) const override;
   void FollowWithCamera(IHomeAvatar& avatar) override;
+  void AlignCameraWithAvatar() override;
+  // The camera that follows the avatar; null leaves the camera alone.
+  void SetCamera(CVLCamera* camera) { camera_ = camera; }
   // The home's portal when it has one, else the home's middle, facing +z.
   void ComputeStartPoint(Float3& position, Float3& facing) override;
   float GameClock() const override { return clock_ ? clock_() : 0.0f; }
@@ -91,6 +94,7 @@ class CRVHomeSceneAdapter : public IHomeScene {
   CRVScriptBridge& bridge_;
   CVLResManager* manager_;
   std::function<float()> clock_;
+  CVLCamera* camera_ = nullptr;
 };
 
 }  // namespace VL3D::Game

@@ -122,6 +122,7 @@ class RecordingScene : public VL3D::Game::IHomeScene {
   void FollowWithCamera(VL3D::Game::IHomeAvatar& avatar) override {
     log.push_back("scene.FollowWithCamera " + NameOf(avatar));
   }
+  void AlignCameraWithAvatar() override { log.push_back("scene.AlignCamera"); }
   void ComputeStartPoint(VL3D::Game::Float3& position, VL3D::Game::Float3& facing) override {
     position = startPoint;
     facing = startFacing;
