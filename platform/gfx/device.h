@@ -16,6 +16,7 @@
 #include "platform/gfx/fvf.h"
 #include "platform/gfx/lighting.h"
 #include "platform/gfx/matrix.h"
+#include "platform/gfx/render_target.h"
 #include "platform/gfx/texture.h"
 #include "platform/gfx/types.h"
 
@@ -32,7 +33,7 @@ class IDevice {
   virtual HRESULT TestCooperativeLevel() = 0;
   // Rebuilds the back buffer from the parameters; render states and the
   // viewport return to their defaults. Device objects must have been
-  // released by their owners before.
+  // released by their owners before: kInvalidCall while render targets live.
   virtual HRESULT Reset(const PresentParameters& parameters) = 0;
 
   // Clears the viewport, or the given rectangles inside it.
@@ -152,6 +153,21 @@ class IDevice {
   virtual HRESULT GetLightEnable(uint32_t index, bool& enable) = 0;
   virtual HRESULT SetMaterial(const Material& material) = 0;
   virtual HRESULT GetMaterial(Material& material) = 0;
+
+  // ---- Render targets (render_target.h) ----
+
+  // Makes a target of width x height with a depth buffer of its own.
+  // kInvalidCall for an empty edge or one past the largest texture edge.
+  virtual HRESULT CreateRenderTarget(uint32_t width, uint32_t height,
+                                     std::unique_ptr<IRenderTarget>& target) = 0;
+  // Sends Clear and the draws into a target of this device, or back into
+  // the back buffer (null). The viewport and the scissor rectangle become
+  // the whole of the new surface, as after a reset.
+  virtual HRESULT SetRenderTarget(IRenderTarget* target) = 0;
+  // The current target; null while drawing goes to the back buffer.
+  virtual HRESULT GetRenderTarget(IRenderTarget*& target) = 0;
+  // Copies the colour of a target of this device, rows from the top.
+  virtual HRESULT ReadRenderTarget(IRenderTarget* target, Image& image) = 0;
 };
 
 // The Direct3D object: checks what the adapter can do and creates devices.

@@ -59,6 +59,7 @@ RecordingDevice::RecordingDevice(RecordingLog& log, const PresentParameters& par
 RecordingDevice::~RecordingDevice() {
   Record("Destroy");
   bindings_->deviceAlive = false;
+  targets_->deviceAlive = false;
   if (slot_ && *slot_ == this) *slot_ = nullptr;
 }
 
@@ -66,8 +67,19 @@ void RecordingDevice::ResizeBackBuffer() {
   backBuffer_.width = parameters_.backBufferWidth;
   backBuffer_.height = parameters_.backBufferHeight;
   backBuffer_.pixels.assign(size_t{backBuffer_.width} * backBuffer_.height, 0xFF000000u);
-  viewport_ = Viewport{0, 0, backBuffer_.width, backBuffer_.height, 0.0f, 1.0f};
-  scissor_ = Rect{0, 0, static_cast<int32_t>(backBuffer_.width), static_cast<int32_t>(backBuffer_.height)};
+  targets_->current = nullptr;
+  CoverSurface();
+}
+
+Image& RecordingDevice::Surface() {
+  auto* target = static_cast<RecordingRenderTarget*>(targets_->current);
+  return target ? target->Surface() : backBuffer_;
+}
+
+void RecordingDevice::CoverSurface() {
+  const Image& surface = Surface();
+  viewport_ = Viewport{0, 0, surface.width, surface.height, 0.0f, 1.0f};
+  scissor_ = Rect{0, 0, static_cast<int32_t>(surface.width), static_cast<int32_t>(surface.height)};
 }
 
 HRESULT RecordingDevice::TestCooperativeLevel() {
@@ -86,6 +98,8 @@ HRESULT RecordingDevice::Reset(const PresentParameters& parameters) {
     hr = resetResults.front();
     resetResults.pop_front();
   }
+  // Targets belong to the default pool: their owners let go of them first.
+  if (Succeeded(hr) && targets_->live > 0) hr = kInvalidCall;
   Record("Reset " + std::to_string(parameters.backBufferWidth) + "x" +
          std::to_string(parameters.backBufferHeight) + (parameters.windowed ? " windowed" : " full") + " " +
          Hex(static_cast<uint32_t>(hr)));
@@ -105,20 +119,25 @@ HRESULT RecordingDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t f
                                uint32_t stencil) {
   Record("Clear " + std::to_string(flags) + " " + Hex(color));
   if (rectCount > 0 && rects == nullptr) return kInvalidCall;
-  if ((flags & (kClearZBuffer | kClearStencil)) && !parameters_.enableAutoDepthStencil) return kInvalidCall;
+  // A target has a depth-stencil buffer of its own.
+  if ((flags & (kClearZBuffer | kClearStencil)) && !parameters_.enableAutoDepthStencil &&
+      !targets_->current) {
+    return kInvalidCall;
+  }
   if (!(flags & kClearTarget)) return S_OK;
   const Color stored = HasAlpha(parameters_.backBufferFormat) ? color : (color | 0xFF000000u);
-  // The viewport always lies inside the back buffer (SetViewport refuses more).
+  Image& surface = Surface();
+  // The viewport always lies inside the surface (SetViewport refuses more).
   auto fill = [&](const Rect& rect) {
     const std::optional<ClearArea> area = ClipToViewport(rect, viewport_);
     if (!area) return;
     for (int64_t y = area->top; y < area->bottom; ++y) {
       for (int64_t x = area->left; x < area->right; ++x)
-        backBuffer_.pixels[size_t(y) * backBuffer_.width + size_t(x)] = stored;
+        surface.pixels[size_t(y) * surface.width + size_t(x)] = stored;
     }
   };
   if (rectCount == 0) {
-    fill(Rect{0, 0, static_cast<int32_t>(backBuffer_.width), static_cast<int32_t>(backBuffer_.height)});
+    fill(Rect{0, 0, static_cast<int32_t>(surface.width), static_cast<int32_t>(surface.height)});
   } else {
     for (uint32_t i = 0; i < rectCount; ++i) fill(rects[i]);
   }
@@ -148,8 +167,9 @@ HRESULT RecordingDevice::Present() {
 HRESULT RecordingDevice::SetViewport(const Viewport& viewport) {
   Record("SetViewport " + std::to_string(viewport.x) + "," + std::to_string(viewport.y) + " " +
          std::to_string(viewport.width) + "x" + std::to_string(viewport.height));
-  if (uint64_t{viewport.x} + viewport.width > backBuffer_.width ||
-      uint64_t{viewport.y} + viewport.height > backBuffer_.height) {
+  const Image& surface = Surface();
+  if (uint64_t{viewport.x} + viewport.width > surface.width ||
+      uint64_t{viewport.y} + viewport.height > surface.height) {
     return kInvalidCall;
   }
   viewport_ = viewport;
@@ -264,6 +284,68 @@ HRESULT RecordingDriver::CreateDevice(SDL_Window* window, uint32_t behaviourFlag
   auto created = std::make_unique<RecordingDevice>(log_, parameters, &lastDevice);
   created->caps = caps;
   device = std::move(created);
+  return S_OK;
+}
+
+}  // namespace platform::gfx
+
+namespace platform::gfx {
+
+RecordingRenderTarget::RecordingRenderTarget(std::shared_ptr<RenderTargetBindings> bindings,
+                                             std::unique_ptr<ITexture> texture, uint32_t width,
+                                             uint32_t height, uint32_t serial)
+    : bindings_(std::move(bindings)), texture_(std::move(texture)), serial_(serial) {
+  ++bindings_->live;
+  surface_.width = width;
+  surface_.height = height;
+  surface_.pixels.assign(size_t{width} * height, 0);
+}
+
+RecordingRenderTarget::~RecordingRenderTarget() {
+  bindings_->Forget(this);
+  --bindings_->live;
+}
+
+HRESULT RecordingDevice::CreateRenderTarget(uint32_t width, uint32_t height,
+                                            std::unique_ptr<IRenderTarget>& target) {
+  HRESULT hr = S_OK;
+  if (!createRenderTargetResults.empty()) {
+    hr = createRenderTargetResults.front();
+    createRenderTargetResults.pop_front();
+  }
+  if (Succeeded(hr) && (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize)) {
+    hr = kInvalidCall;
+  }
+  Record("CreateRenderTarget " + std::to_string(width) + "x" + std::to_string(height) + " " +
+         Hex(static_cast<uint32_t>(hr)));
+  if (Failed(hr)) return hr;
+  auto texture = std::make_unique<RecordingTexture>(bindings_, textureSerial_ + 1);
+  hr = texture->Storage().Allocate(width, height, 1, 0, kFormatA8R8G8B8, kPoolManaged, kMaxTextureSize);
+  if (Failed(hr)) return hr;
+  ++textureSerial_;
+  target =
+      std::make_unique<RecordingRenderTarget>(targets_, std::move(texture), width, height, ++targetSerial_);
+  return S_OK;
+}
+
+HRESULT RecordingDevice::SetRenderTarget(IRenderTarget* target) {
+  auto* own = dynamic_cast<RecordingRenderTarget*>(target);
+  Record("SetRenderTarget " + (own ? "rt" + std::to_string(own->Serial()) : std::string(target ? "?" : "-")));
+  if (target && (!own || !own->BelongsTo(targets_.get()))) return kInvalidCall;
+  targets_->current = target;
+  CoverSurface();
+  return S_OK;
+}
+
+HRESULT RecordingDevice::GetRenderTarget(IRenderTarget*& target) {
+  target = targets_->current;
+  return S_OK;
+}
+
+HRESULT RecordingDevice::ReadRenderTarget(IRenderTarget* target, Image& image) {
+  auto* own = dynamic_cast<RecordingRenderTarget*>(target);
+  if (!own || !own->BelongsTo(targets_.get())) return kInvalidCall;
+  image = own->Surface();
   return S_OK;
 }
 

@@ -46,6 +46,30 @@ class RecordingTexture final : public ITexture {
   uint32_t serial_;
 };
 
+// A render target of the recording device: its colour lives in an image in
+// memory, which Clear fills while the target is set. The log names it by
+// its serial number (from 1, per device), "rt1".
+class RecordingRenderTarget final : public IRenderTarget {
+ public:
+  RecordingRenderTarget(std::shared_ptr<RenderTargetBindings> bindings, std::unique_ptr<ITexture> texture,
+                        uint32_t width, uint32_t height, uint32_t serial);
+  ~RecordingRenderTarget() override;
+
+  uint32_t Width() const override { return surface_.width; }
+  uint32_t Height() const override { return surface_.height; }
+  ITexture* Texture() override { return texture_.get(); }
+
+  Image& Surface() { return surface_; }
+  uint32_t Serial() const { return serial_; }
+  bool BelongsTo(const RenderTargetBindings* bindings) const { return bindings_.get() == bindings; }
+
+ private:
+  std::shared_ptr<RenderTargetBindings> bindings_;
+  std::unique_ptr<ITexture> texture_;
+  Image surface_;
+  uint32_t serial_;
+};
+
 class RecordingDevice final : public IDevice {
  public:
   // slot, when given, points at this device until it is destroyed.
@@ -113,6 +137,17 @@ class RecordingDevice final : public IDevice {
     return S_OK;
   }
 
+  HRESULT CreateRenderTarget(uint32_t width, uint32_t height,
+                             std::unique_ptr<IRenderTarget>& target) override;
+  HRESULT SetRenderTarget(IRenderTarget* target) override;
+  HRESULT GetRenderTarget(IRenderTarget*& target) override;
+  HRESULT ReadRenderTarget(IRenderTarget* target, Image& image) override;
+  // Render targets of this device not yet destroyed.
+  uint32_t LiveRenderTargets() const { return targets_->live; }
+  // The result of the next render-target creations, in order; S_OK once
+  // empty (a failure makes no target).
+  std::deque<HRESULT> createRenderTargetResults;
+
   // Textures of this device not yet destroyed.
   uint32_t LiveTextures() const { return bindings_->live; }
   // The result of the next texture creations, in order; S_OK once empty
@@ -132,6 +167,9 @@ class RecordingDevice final : public IDevice {
  private:
   void Record(std::string line) { log_.calls.push_back(std::move(line)); }
   void ResizeBackBuffer();
+  // What Clear fills: the current target's colour or the back buffer.
+  Image& Surface();
+  void CoverSurface();
 
   RecordingLog& log_;
   RecordingDevice** slot_;
@@ -150,6 +188,8 @@ class RecordingDevice final : public IDevice {
   StageStateTable stageStates_;
   TransformTable transforms_;
   LightTable lights_;
+  std::shared_ptr<RenderTargetBindings> targets_ = std::make_shared<RenderTargetBindings>();
+  uint32_t targetSerial_ = 0;
 };
 
 // A buffer of the recording device; the log names it by its serial number

@@ -62,7 +62,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVerte
       CheckIndexedDraw(*buffers_, layout, primitiveType, baseVertexIndex, startIndex, primitiveCount);
   if (Failed(hr)) return hr;
   if (!fixedFunctionDraw_) fixedFunctionDraw_ = std::make_unique<GlFixedFunctionDraw>();
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   ApplyDrawStates();
   ApplyCulling();
   const auto* vertices = static_cast<GlBuffer<IVertexBuffer>*>(buffers_->stream);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/clear_area.h"
+#include "platform/gfx/gl/gl_render_target.h"
 #include "platform/gfx/gl/gl_texture.h"
 
 namespace platform::gfx {
@@ -84,6 +85,7 @@ GlDevice::~GlDevice() {
   fixedFunctionDraw_.reset();
   bindings_->deviceAlive = false;
   buffers_->deviceAlive = false;
+  targets_->deviceAlive = false;
   DestroyBackBuffer();
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(context_);
@@ -137,10 +139,8 @@ HRESULT GlDevice::ApplyParameters(const PresentParameters& parameters) {
   stageStates_.ResetToDefaults();
   transforms_.ResetToDefaults();
   lights_.ResetToDefaults();
-  viewport_ = Viewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0.0f, 1.0f};
-  scissor_ = Rect{0, 0, static_cast<int32_t>(parameters_.backBufferWidth),
-                  static_cast<int32_t>(parameters_.backBufferHeight)};
-  ApplyViewport();
+  targets_->current = nullptr;
+  CoverSurface();
   inScene_ = false;
   return S_OK;
 }
@@ -189,7 +189,32 @@ void GlDevice::DestroyBackBuffer() {
 }
 
 HRESULT GlDevice::Reset(const PresentParameters& parameters) {
+  // Targets belong to the default pool: their owners let go of them first.
+  if (targets_->live > 0) return kInvalidCall;
   return ApplyParameters(parameters);
+}
+
+GLuint GlDevice::DrawFramebuffer() const {
+  const auto* target = static_cast<const GlRenderTarget*>(targets_->current);
+  return target ? target->Framebuffer() : framebuffer_;
+}
+
+uint32_t GlDevice::SurfaceWidth() const {
+  return targets_->current ? targets_->current->Width() : parameters_.backBufferWidth;
+}
+
+uint32_t GlDevice::SurfaceHeight() const {
+  return targets_->current ? targets_->current->Height() : parameters_.backBufferHeight;
+}
+
+bool GlDevice::SurfaceHasDepth() const {
+  return targets_->current != nullptr || parameters_.enableAutoDepthStencil;
+}
+
+void GlDevice::CoverSurface() {
+  viewport_ = Viewport{0, 0, SurfaceWidth(), SurfaceHeight(), 0.0f, 1.0f};
+  scissor_ = Rect{0, 0, static_cast<int32_t>(SurfaceWidth()), static_cast<int32_t>(SurfaceHeight())};
+  ApplyViewport();
 }
 
 void GlDevice::ApplyViewport() {
@@ -203,19 +228,19 @@ HRESULT GlDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, C
   if (rectCount > 0 && rects == nullptr) return kInvalidCall;
   const bool depth = (flags & kClearZBuffer) != 0;
   const bool stencilToo = (flags & kClearStencil) != 0;
-  if ((depth || stencilToo) && !parameters_.enableAutoDepthStencil) return kInvalidCall;
-  if (stencilToo && !HasStencil(parameters_.autoDepthStencilFormat)) return kInvalidCall;
+  const bool toTarget = targets_->current != nullptr;
+  if ((depth || stencilToo) && !SurfaceHasDepth()) return kInvalidCall;
+  if (stencilToo && !toTarget && !HasStencil(parameters_.autoDepthStencilFormat)) return kInvalidCall;
 
-  const bool alpha = HasAlpha(parameters_.backBufferFormat);
+  const bool alpha = toTarget || HasAlpha(parameters_.backBufferFormat);
   const GLfloat rgba[4] = {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
                            (color & 0xFF) / 255.0f, alpha ? (color >> 24) / 255.0f : 1.0f};
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFFFFFFFFu);
   glEnable(GL_SCISSOR_TEST);
-  const Rect whole{0, 0, static_cast<int32_t>(parameters_.backBufferWidth),
-                   static_cast<int32_t>(parameters_.backBufferHeight)};
+  const Rect whole{0, 0, static_cast<int32_t>(SurfaceWidth()), static_cast<int32_t>(SurfaceHeight())};
   const uint32_t count = rectCount == 0 ? 1 : rectCount;
   for (uint32_t i = 0; i < count; ++i) {
     const std::optional<ClearArea> area = ClipToViewport(rectCount == 0 ? whole : rects[i], viewport_);
@@ -269,13 +294,13 @@ HRESULT GlDevice::Present() {
   glBlitNamedFramebuffer(ResolvedFramebuffer(), 0, 0, 0, width, height, 0, windowHeight, windowWidth, 0,
                          GL_COLOR_BUFFER_BIT, filter);
   SDL_GL_SwapWindow(window_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   return S_OK;
 }
 
 HRESULT GlDevice::SetViewport(const Viewport& viewport) {
-  if (uint64_t{viewport.x} + viewport.width > parameters_.backBufferWidth ||
-      uint64_t{viewport.y} + viewport.height > parameters_.backBufferHeight) {
+  if (uint64_t{viewport.x} + viewport.width > SurfaceWidth() ||
+      uint64_t{viewport.y} + viewport.height > SurfaceHeight()) {
     return kInvalidCall;
   }
   viewport_ = viewport;
@@ -301,7 +326,7 @@ HRESULT GlDevice::ReadBackBuffer(Image& image) {
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), GL_BGRA,
                GL_UNSIGNED_INT_8_8_8_8_REV, image.pixels.data());
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   if (glGetError() != GL_NO_ERROR) return E_FAIL;
   if (!HasAlpha(parameters_.backBufferFormat)) {
     for (auto& pixel : image.pixels) pixel |= 0xFF000000u;
@@ -356,7 +381,7 @@ void GlDevice::ApplyDrawStates() {
     glDisable(GL_BLEND);
   }
   states_.Get(kRsZEnable, value);
-  if (value && parameters_.enableAutoDepthStencil) {
+  if (value && SurfaceHasDepth()) {
     uint32_t function = 0;
     uint32_t write = 0;
     states_.Get(kRsZFunc, function);
@@ -371,8 +396,8 @@ void GlDevice::ApplyDrawStates() {
   states_.Get(kRsScissorTestEnable, value);
   if (value) {
     // Rows count from the top in the back buffer, as in Clear.
-    const int32_t width = static_cast<int32_t>(parameters_.backBufferWidth);
-    const int32_t height = static_cast<int32_t>(parameters_.backBufferHeight);
+    const int32_t width = static_cast<int32_t>(SurfaceWidth());
+    const int32_t height = static_cast<int32_t>(SurfaceHeight());
     const int32_t left = std::clamp(scissor_.left, 0, width);
     const int32_t top = std::clamp(scissor_.top, 0, height);
     const int32_t right = std::clamp(scissor_.right, left, width);
@@ -407,12 +432,49 @@ HRESULT GlDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCoun
   const uint64_t count = PrimitiveVertexCount(primitiveType, primitiveCount);
   if (count * stride > (uint64_t{1} << 30)) return kInvalidCall;
   if (!transformedDraw_) transformedDraw_ = std::make_unique<GlTransformedDraw>();
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   ApplyDrawStates();
   const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
   return transformedDraw_->Draw(primitiveType == kPrimitiveTriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP,
                                 vertices, static_cast<uint32_t>(count), stride, viewport_,
                                 texture ? texture->Name() : 0);
+}
+
+HRESULT GlDevice::CreateRenderTarget(uint32_t width, uint32_t height,
+                                     std::unique_ptr<IRenderTarget>& target) {
+  const uint32_t maxEdge = std::min(caps_.maxTextureWidth, kMaxTextureSize);
+  if (width == 0 || height == 0 || width > maxEdge || height > maxEdge) return kInvalidCall;
+  auto texture = std::make_unique<GlTexture>(bindings_, nativeBlockCompression_);
+  HRESULT hr = texture->Create(width, height, 1, 0, kFormatA8R8G8B8, kPoolManaged, maxEdge);
+  if (Failed(hr)) return hr;
+  auto made = std::make_unique<GlRenderTarget>(targets_, std::move(texture));
+  hr = made->Create(width, height);
+  if (Failed(hr)) return hr;
+  target = std::move(made);
+  return S_OK;
+}
+
+HRESULT GlDevice::SetRenderTarget(IRenderTarget* target) {
+  auto* own = dynamic_cast<GlRenderTarget*>(target);
+  if (target && (!own || !own->BelongsTo(targets_.get()))) return kInvalidCall;
+  targets_->current = target;
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+  CoverSurface();
+  return S_OK;
+}
+
+HRESULT GlDevice::ReadRenderTarget(IRenderTarget* target, Image& image) {
+  auto* own = dynamic_cast<GlRenderTarget*>(target);
+  if (!own || !own->BelongsTo(targets_.get())) return kInvalidCall;
+  image.width = own->Width();
+  image.height = own->Height();
+  image.pixels.assign(size_t{image.width} * image.height, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, own->Framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), GL_BGRA,
+               GL_UNSIGNED_INT_8_8_8_8_REV, image.pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+  return glGetError() == GL_NO_ERROR ? S_OK : E_FAIL;
 }
 
 }  // namespace platform::gfx

@@ -95,6 +95,15 @@ class GlDevice final : public IDevice {
     return S_OK;
   }
 
+  HRESULT CreateRenderTarget(uint32_t width, uint32_t height,
+                             std::unique_ptr<IRenderTarget>& target) override;
+  HRESULT SetRenderTarget(IRenderTarget* target) override;
+  HRESULT GetRenderTarget(IRenderTarget*& target) override {
+    target = targets_->current;
+    return S_OK;
+  }
+  HRESULT ReadRenderTarget(IRenderTarget* target, Image& image) override;
+
   // Whether DXT levels stay compressed on the GL side (S3TC available).
   bool HasNativeBlockCompression() const { return nativeBlockCompression_; }
 
@@ -106,6 +115,13 @@ class GlDevice final : public IDevice {
   // or the resolve target after a multisampled back buffer is resolved.
   GLuint ResolvedFramebuffer();
   void ApplyViewport();
+  // What Clear and the draws fill: the current target or the back buffer.
+  GLuint DrawFramebuffer() const;
+  uint32_t SurfaceWidth() const;
+  uint32_t SurfaceHeight() const;
+  bool SurfaceHasDepth() const;
+  // The viewport and scissor rectangle over the whole surface.
+  void CoverSurface();
   // The blend and depth render states for a draw.
   void ApplyDrawStates();
   // The cull mode for a draw of untransformed triangles.
@@ -140,6 +156,7 @@ class GlDevice final : public IDevice {
   TransformTable transforms_;
   LightTable lights_;
   std::unique_ptr<GlFixedFunctionDraw> fixedFunctionDraw_;
+  std::shared_ptr<RenderTargetBindings> targets_ = std::make_shared<RenderTargetBindings>();
 };
 
 }  // namespace platform::gfx
