@@ -168,11 +168,8 @@ TEST_F(HomeLoopback, ChatMovementEmotionAndSittingAreRelayed) {
   EXPECT_EQ(alice->Last("OnHomeMessageArrive"), "OnHomeMessageArrive u:1002 u:4 u:5 u:0 s:[Hello Alice]");
   EXPECT_EQ(bob->Last("OnHomeMessageArrive"), alice->Last("OnHomeMessageArrive"));
 
-  // The movement packet the local avatar's dispatcher sends: walk forward.
-  PacketBuilder move(Home::kMove);
-  move.U32(0).F32(2.5f).U32(0x8000000Au).F32(1).F32(0).F32(2).F32(0).F32(0).F32(1);
-  auto movePacket = move.Finish();
-  ASSERT_EQ(alice->Send(movePacket.data(), static_cast<uint32_t>(movePacket.size())), S_OK);
+  // What the local avatar's dispatcher reports: a walk forward starts.
+  ASSERT_TRUE(alice->home.SendMovement(10, true, {1, 0, 2}, {0, 0, 1}));
   alice->home.DoHomeEmotion(0, "wave");
   alice->home.OnClickFurniture(nullptr);  // nothing
   VL3D::Game::FurnitureInfo chair{9, 4, 5001, "chair"};
