@@ -1,50 +1,99 @@
-// The methods every control has. Rows join this table in their listed order
-// as the toolkit operations they expose arrive.
-#include "engine/script/bindings/args.h"
+// The methods every control has, in the order scripts know them. Several
+// names share one operation (the absolute edges answer to two names each),
+// and the spellings are the ones scripts call.
 #include "engine/script/bindings/binding.h"
+#include "engine/script/bindings/control_common_rows.h"
 #include "engine/script/bindings/control_methods.h"
-#include "engine/script/bindings/self_check.h"
-#include "engine/script/host/plugin_manager.h"
-#include "engine/ui/frame/frame.h"
-#include "engine/ui/window/window.h"
 
 namespace VL3D {
-namespace {
 
-int ScriptGetName(lua_State* L) {
-  UI::CVLWnd* window = CheckControl(L, 1);
-  if (window == nullptr) return 0;
-  lua_pushstring(L, window->Name());
-  return 1;
-}
-
-int ScriptEnableTimer(lua_State* L) {
-  UI::CVLWnd* window = CheckControl(L, 1);
-  if (window == nullptr) return 0;
-  return ReturnBoolean(L, CVLPluginManager::FromState(L)->EnableTimer(window->Name()) != 0);
-}
-
-int ScriptDisableTimer(lua_State* L) {
-  UI::CVLWnd* window = CheckControl(L, 1);
-  if (window == nullptr) return 0;
-  return ReturnBoolean(L, CVLPluginManager::FromState(L)->DisableTimer(window->Name()) != 0);
-}
-
-int ScriptFree(lua_State* L) {
-  UI::CVLWnd* window = CheckControl(L, 1);
-  if (window == nullptr || window->Parent() == nullptr) return 0;
-  // The frame defers the destruction while a handler of this window runs.
-  window->Parent()->FreeChild(window);
-  return 0;
-}
-
-}  // namespace
+namespace M = CommonMethods;
 
 const luaL_Reg kCommonControlMethods[] = {
-    {"GetName", Bind<ScriptGetName>},
-    {"EnableTimer", Bind<ScriptEnableTimer>},
-    {"DisableTimer", Bind<ScriptDisableTimer>},
-    {"Free", Bind<ScriptFree>},
+    {"SetText", Bind<M::SetText>},
+    {"SetVisible", Bind<M::SetVisible>},
+    {"SetEnable", Bind<M::SetEnable>},
+    {"SetTag", Bind<M::SetTag>},
+    {"SetOffset", Bind<M::SetOffset>},
+    {"SetX", Bind<M::SetX>},
+    {"SetY", Bind<M::SetY>},
+    {"SetRelative", Bind<M::SetRelative>},
+    {"SetSize", Bind<M::SetSize>},
+    {"SetWidth", Bind<M::SetWidth>},
+    {"SetHeight", Bind<M::SetHeight>},
+    {"SetFocus", Bind<M::SetFocus>},
+    {"SetAutoFocus", Bind<M::SetAutoFocus>},
+    {"SetCursorType", Bind<M::SetCursorType>},
+    {"SetStyle", Bind<M::SetStyle>},
+    {"SetFade", Bind<M::SetFade>},
+    {"GetFade", Bind<M::GetFade>},
+    {"SetBG", Bind<M::SetLayer<true>>},
+    {"SetFG", Bind<M::SetLayer<false>>},
+    {"SetBGStyle", Bind<M::SetLayerStyle<true>>},
+    {"SetFGStyle", Bind<M::SetLayerStyle<false>>},
+    {"SetFontStyle", Bind<M::SetFontStyle>},
+    {"SetBGSrcRect", Bind<M::SetLayerSrcRect<true>>},
+    {"SetBGPosition", Bind<M::SetLayerPosition<true>>},
+    {"SetBGAlign", Bind<M::SetLayerAlign<true>>},
+    {"SetBGColor", Bind<M::SetLayerColor<true>>},
+    {"SetBGAlpha", Bind<M::SetLayerAlpha<true>>},
+    {"SetBGStepState", Bind<M::SetLayerStepState<true>>},
+    {"GetBGStepState", Bind<M::GetLayerStepState<true>>},
+    {"SetBGStep", Bind<M::SetLayerStep<true>>},
+    {"GetBGState", Bind<M::GetLayerState<true>>},
+    {"GetBGSize", Bind<M::GetLayerSize<true>>},
+    {"SetFGSrcRect", Bind<M::SetLayerSrcRect<false>>},
+    {"SetFGPosition", Bind<M::SetLayerPosition<false>>},
+    {"SetFGAlign", Bind<M::SetLayerAlign<false>>},
+    {"SetFGColor", Bind<M::SetLayerColor<false>>},
+    {"SetFGAlpha", Bind<M::SetLayerAlpha<false>>},
+    {"SetFGStepState", Bind<M::SetLayerStepState<false>>},
+    {"GetFGStepState", Bind<M::GetLayerStepState<false>>},
+    {"SetFGStep", Bind<M::SetLayerStep<false>>},
+    {"GetFGState", Bind<M::GetLayerState<false>>},
+    {"GetFGSize", Bind<M::GetLayerSize<false>>},
+    {"SetFont", Bind<M::SetFont>},
+    {"GetFont", Bind<M::GetFont>},
+    {"SetFontColor", Bind<M::SetFontColor>},
+    {"SetFontBold", Bind<M::SetFontBold>},
+    {"SetFontItalic", Bind<M::SetFontItalic>},
+    {"SetFontSize", Bind<M::SetFontSize>},
+    {"SetFontEffect", Bind<M::SetFontEffect>},
+    {"SetAlpha", Bind<M::SetAlpha>},
+    {"SetTextAlign", Bind<M::SetTextAlign>},
+    {"SetTextHMargin", Bind<M::SetTextHMargin>},
+    {"SetTextVMargin", Bind<M::SetTextVMargin>},
+    {"SetEventHandler", Bind<M::SetEventHandler>},
+    {"GetControlType", Bind<M::GetControlType>},
+    {"GetText", Bind<M::GetText>},
+    {"GetName", Bind<M::GetName>},
+    {"GetParent", Bind<M::GetParent>},
+    {"GetVisible", Bind<M::GetVisible>},
+    {"GetEnable", Bind<M::GetEnable>},
+    {"IsFocus", Bind<M::IsFocus>},
+    {"GetTag", Bind<M::GetTag>},
+    {"GetX", Bind<M::GetX>},
+    {"GetY", Bind<M::GetY>},
+    {"GetRelative", Bind<M::GetRelative>},
+    {"GetAbsX", Bind<M::GetAbsLeft>},
+    {"GetAbsY", Bind<M::GetAbsTop>},
+    {"GetAbsLeft", Bind<M::GetAbsLeft>},
+    {"GetAbsTop", Bind<M::GetAbsTop>},
+    {"GetAbsRight", Bind<M::GetAbsRight>},
+    {"GetAbsBottom", Bind<M::GetAbsBottom>},
+    {"GetLeft", Bind<M::GetAbsLeft>},
+    {"GetTop", Bind<M::GetAbsTop>},
+    {"GetRight", Bind<M::GetAbsRight>},
+    {"GetBottom", Bind<M::GetAbsBottom>},
+    {"GetWidth", Bind<M::GetWidth>},
+    {"GetHeight", Bind<M::GetHeight>},
+    {"EnableTimer", Bind<M::EnableTimer>},
+    {"DisableTimer", Bind<M::DisableTimer>},
+    {"Free", Bind<M::Free>},
+    {"PlaceOnTop", Bind<M::PlaceOnTop>},
+    {"TopMost", Bind<M::TopMost>},
+    {"EnableKeybordInput", Bind<M::EnableKeybordInput>},
+    {"IsEnableKeybordInput", Bind<M::IsEnableKeybordInput>},
     {nullptr, nullptr},
 };
 

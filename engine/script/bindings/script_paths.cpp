@@ -42,4 +42,12 @@ std::optional<std::string> RelativeToFolder(std::string_view path, std::string_v
   return std::string(rest);
 }
 
+bool ImagePathTakesProgramFolder(std::string_view path) {
+  if (path.substr(0, 7) == "http://") return false;
+  if (path.size() >= 2 && path[1] == ':') return false;
+  if (path.size() >= 3 && (path[0] == 'w' || path[0] == 'v') && path[1] == 'r' && path[2] == '|')
+    return false;
+  return true;
+}
+
 }  // namespace VL3D

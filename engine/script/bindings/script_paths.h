@@ -16,4 +16,9 @@ bool StaysBelowFolder(std::string_view path);
 // alike) when it lies below it and stays there; none otherwise.
 std::optional<std::string> RelativeToFolder(std::string_view path, std::string_view folder);
 
+// Whether an image path a script hands a window gets the program folder in
+// front: web addresses, drive paths ("C:...") and package paths ("wr|...",
+// "vr|...") are taken as given.
+bool ImagePathTakesProgramFolder(std::string_view path);
+
 }  // namespace VL3D

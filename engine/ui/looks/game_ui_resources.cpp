@@ -27,6 +27,8 @@ class ResourceTexture final : public IUiTexture {
     height = desc.height;
     return true;
   }
+  bool IsLoaded() const override { return texture_->IsLoaded(); }
+  bool LoadFailed() const override { return texture_->State() == kResourceFailed; }
   ISpriteTexture* Sprite() override { return texture_; }
 
  private:

@@ -23,6 +23,9 @@ class IUiTexture {
   virtual uint32_t ImageHeight() const = 0;
   // The device texture's size (it may be padded); false before MakeReady.
   virtual bool SurfaceSize(uint32_t& width, uint32_t& height) = 0;
+  // The picture's data has arrived; its load ended in failure.
+  virtual bool IsLoaded() const { return ImageWidth() > 0; }
+  virtual bool LoadFailed() const { return false; }
   // What the render manager draws.
   virtual ISpriteTexture* Sprite() = 0;
 
