@@ -23,7 +23,7 @@ int SetOffset(lua_State* L) {
   auto x = args.Int(2);
   auto y = args.Int(3);
   if (window == nullptr || (!x && !y)) return 0;
-  window->SetPosition(x.value_or(0), y.value_or(0), false, false);
+  window->SetPosition(Pixels(x.value_or(0)), Pixels(y.value_or(0)), false, false);
   return 0;
 }
 
@@ -32,7 +32,7 @@ int SetX(lua_State* L) {
   UI::CVLWnd* window = CheckControl(L, 1);
   auto x = args.Int(2);
   if (window == nullptr || !x) return 0;
-  window->SetPosition(*x, window->YOffset(), false, window->YIsPercent());
+  window->SetPosition(Pixels(*x), window->YOffset(), false, window->YIsPercent());
   return 0;
 }
 
@@ -41,7 +41,7 @@ int SetY(lua_State* L) {
   UI::CVLWnd* window = CheckControl(L, 1);
   auto y = args.Int(2);
   if (window == nullptr || !y) return 0;
-  window->SetPosition(window->XOffset(), *y, window->XIsPercent(), false);
+  window->SetPosition(window->XOffset(), Pixels(*y), window->XIsPercent(), false);
   return 0;
 }
 
@@ -63,7 +63,7 @@ int SetSize(lua_State* L) {
   auto h = args.Int(3);
   if (window == nullptr || (!w && !h)) return 0;
   if (w.value_or(0) == 0 || h.value_or(0) == 0) return 0;
-  window->SetSize(*w, *h, false, false);
+  window->SetSize(Pixels(*w), Pixels(*h), false, false);
   return 0;
 }
 
@@ -72,7 +72,7 @@ int SetWidth(lua_State* L) {
   UI::CVLWnd* window = CheckControl(L, 1);
   auto w = args.Int(2);
   if (window == nullptr || !w) return 0;
-  window->SetWidth(*w);
+  window->SetWidth(Pixels(*w));
   return 0;
 }
 
@@ -81,7 +81,7 @@ int SetHeight(lua_State* L) {
   UI::CVLWnd* window = CheckControl(L, 1);
   auto h = args.Int(2);
   if (window == nullptr || !h) return 0;
-  window->SetHeight(*h);
+  window->SetHeight(Pixels(*h));
   return 0;
 }
 

@@ -77,7 +77,7 @@ int SetLayer(lua_State* L) {
   const char* path = args.CString(3);
   auto left = args.Int(4), top = args.Int(5), right = args.Int(6), bottom = args.Int(7);
   if (args.Count() < 7 || path == nullptr || !left || !top || !right || !bottom) return 0;
-  source = {*left, *top, *right, *bottom};
+  source = {Pixels(*left), Pixels(*top), Pixels(*right), Pixels(*bottom)};
   int32_t mode = UI::kModeNotSet;
   uint32_t align1 = UI::kAlignLeft, align2 = UI::kAlignTop, color = 0xFFFFFFFFu;
   bool fromProgramFolder = true;
@@ -112,7 +112,7 @@ int SetLayerSrcRect(lua_State* L) {
   UI::CVLImageLayer* layer = CheckLayer<Background>(L, args);
   auto left = args.Int(3), top = args.Int(4), right = args.Int(5), bottom = args.Int(6);
   if (layer == nullptr || args.Count() < 6 || !left || !top || !right || !bottom) return 0;
-  layer->SetSource({*left, *top, *right, *bottom});
+  layer->SetSource({Pixels(*left), Pixels(*top), Pixels(*right), Pixels(*bottom)});
   return 0;
 }
 
@@ -352,11 +352,12 @@ int SetFontEffect(lua_State* L) {
   } else if (is("border")) {
     auto color = args.Bits(4);
     auto width = args.Int(5);
-    if (args.Count() >= 5 && color && width) window->SetFontBorder(state, *color, *width);
+    if (args.Count() >= 5 && color && width) window->SetFontBorder(state, *color, Pixels(*width));
   } else if (is("shadow")) {
     auto color = args.Bits(4);
     auto dx = args.Int(5), dy = args.Int(6);
-    if (args.Count() >= 6 && color && dx && dy) window->SetFontShadow(state, *color, *dx, *dy);
+    if (args.Count() >= 6 && color && dx && dy)
+      window->SetFontShadow(state, *color, Pixels(*dx), Pixels(*dy));
   }
   return 0;
 }

@@ -18,6 +18,14 @@ namespace VL3D::CommonMethods {
 // anything else, or nothing, is the normal state.
 int32_t StateWord(const ScriptArgs& args, int i);
 
+// Pixel values from scripts (offsets, sizes, margins, source rectangles,
+// effect offsets) are held to +-2^20, far beyond any screen or image, so the
+// window's sums of them stay inside 32 bits.
+inline constexpr int32_t kMaxScriptPixels = 1 << 20;
+inline int32_t Pixels(int32_t value) {
+  return value < -kMaxScriptPixels ? -kMaxScriptPixels : value > kMaxScriptPixels ? kMaxScriptPixels : value;
+}
+
 // Pushes the global named name (a published control's object), or nil for
 // an empty name.
 void PushGlobalControl(lua_State* L, const char* name);

@@ -89,7 +89,7 @@ int SetTextHMargin(lua_State* L) {
   UI::CVLWnd* window = CheckControl(L, 1);
   auto pixels = args.Int(2);
   if (window == nullptr || !pixels) return 0;
-  window->SetTextMargins(*pixels, window->TextMarginY());
+  window->SetTextMargins(Pixels(*pixels), window->TextMarginY());
   return 0;
 }
 
@@ -98,7 +98,7 @@ int SetTextVMargin(lua_State* L) {
   UI::CVLWnd* window = CheckControl(L, 1);
   auto pixels = args.Int(2);
   if (window == nullptr || !pixels) return 0;
-  window->SetTextMargins(window->TextMarginX(), *pixels);
+  window->SetTextMargins(window->TextMarginX(), Pixels(*pixels));
   return 0;
 }
 

@@ -160,7 +160,7 @@ TEST_F(CommonMethodsTest, ArgumentsPassOnlyAsTheirKind) {
       {"Btn:SetSize(100)", "Btn:GetWidth(), Btn:GetHeight()", "40,20"},
       {"Btn:SetSize('60', 30.7)", "Btn:GetWidth(), Btn:GetHeight()", "60,30"},
       {"Btn:SetWidth(0)", "Btn:GetWidth()", "60"},
-      {"Btn:SetHeight(2^40)", "Btn:GetHeight() > 30", "true"},
+      {"Btn:SetHeight(2^40)", "Btn:GetHeight()", "1048576"},
       {"Btn:SetFade('0.5')", "Btn:GetFade()", "0.5,0"},
       {"Btn:SetFade(nil, 2)", "Btn:GetFade()", "0.5,2"},
       {"Btn:SetFade(1/0, 0/0)", "Btn:GetFade()", "0.5,2"},
