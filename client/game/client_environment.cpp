@@ -1,6 +1,7 @@
 #include "client/game/client_environment.h"
 
 #include "client/game/rv_game.h"
+#include "client/script/game_script_interface.h"
 #include "engine/file/mounted_packages.h"
 #include "engine/http/http_client.h"
 #include "platform/fs/path_resolver.h"
@@ -13,6 +14,24 @@ void ClientEnvironment::ShowMessage(const char* text, const char* caption) {
 
 void ClientEnvironment::CloseClient() {
   game_.PostMainWindowMessage(WMU_STOP, 0, 0);
+}
+
+void ClientEnvironment::PostWindowCommand(int32_t command) {
+  // The main window's show command: 1 minimise, 2 maximise, 3 restore.
+  game_.PostMainWindowMessage(WM_USER + 6, static_cast<uintptr_t>(command), 0);
+}
+
+void ClientEnvironment::RegisterGameScriptInterface() {
+  lua_State* state = game_.PluginManager().ScriptState();
+  if (state != nullptr) VL3D::Game::RegisterGameScriptInterface(state, game_.GameLogic());
+}
+
+void ClientEnvironment::LoadSavedTables(const std::string& engineFolder) {
+  game_.PluginManager().LoadSavedTables(engineFolder.c_str());
+}
+
+void ClientEnvironment::LoadPlugin(const char* enginePath) {
+  game_.PluginManager().LoadPlugin(enginePath);
 }
 
 void ClientEnvironment::SetStartUpdaterAtExit() {

@@ -15,6 +15,10 @@ class ClientEnvironment : public ILogicEnvironment {
 
   void ShowMessage(const char* text, const char* caption) override;
   void CloseClient() override;
+  void PostWindowCommand(int32_t command) override;
+  void RegisterGameScriptInterface() override;
+  void LoadSavedTables(const std::string& engineFolder) override;
+  void LoadPlugin(const char* enginePath) override;
   void SetStartUpdaterAtExit() override;
   HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status) override;
   // The program folder as a real path with a trailing '/' (the game object's

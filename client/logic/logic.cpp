@@ -57,6 +57,7 @@ CRVLogic::CRVLogic(IScriptEvents& events, ILogicEnvironment& environment, platfo
   DeploySettings deploy = LoadDeploySettings(environment_.RootFolder(), nullptr);
   SetServer(deploy.communityHost.c_str(), deploy.communityPort);
   staticHost_ = deploy.staticHost;
+  webHost_ = deploy.webHost;
   g_logic = this;
 }
 
@@ -167,6 +168,12 @@ void CRVLogic::OnDisconnect() {
     environment_.SaveSavedTables(userCacheFolder_);
   }
   events_.RaiseEvent("OnDisconnect");
+  ResetControllers();
+}
+
+void CRVLogic::Reset() {
+  socket_.Close();
+  connectionState_ = kIdle;
   ResetControllers();
 }
 

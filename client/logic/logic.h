@@ -50,6 +50,9 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
   void SetClientVersionPair(const VersionPair& pair) { versionPair_ = pair; }
   void SetCommandLine(std::vector<std::string> args) { commandLine_ = std::move(args); }
   void SetStaticServerHost(std::string host) { staticHost_ = std::move(host); }
+  const std::string& StaticServerHost() const { return staticHost_; }
+  // The main web server ("web_host" of deploy.ini).
+  const std::string& WebServerHost() const { return webHost_; }
   // SetServerInfo: stores the community server (host cut to 31 characters).
   // Until a script calls it, the server is the one "deploy.ini" names.
   void SetServer(const char* host, uint16_t port);
@@ -88,6 +91,10 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
   void CloseClient() override { environment_.CloseClient(); }
   void StartIMLogin(uint32_t loginOption) override { im_.Login(loginOption); }
 
+  // Back to before the first connection (scripts' RV_Reset): the
+  // connection is closed and the controllers reset; no events are raised.
+  void Reset();
+
   // After login, once per run (RV_ValidateLoginOK with its application ids).
   void LoadMainUI(const std::vector<uint32_t>& appIds = {});
   bool MainUILoaded() const { return mainUILoaded_; }
@@ -112,6 +119,9 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
 
   CRVLoginController& LoginController() { return login_; }
   CRVIMController& IMController() { return im_; }
+  // Null until a home controller is attached.
+  CRVHSController* HomeController() const { return home_; }
+  ILogicEnvironment& Environment() { return environment_; }
   SocketClient& Socket() { return socket_; }
 
  private:
@@ -139,6 +149,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
   std::string serverHost_;
   uint16_t serverPort_ = 0;
   std::string staticHost_;
+  std::string webHost_;
   std::string userCacheFolder_;
   VersionPair versionPair_;
   std::vector<uint32_t> busyComponents_;

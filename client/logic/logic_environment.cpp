@@ -1,6 +1,7 @@
 #include "client/logic/logic_environment.h"
 
 #include "engine/http/http_client.h"
+#include "platform/process/spawn.h"
 
 namespace VL3D::Game {
 
@@ -9,6 +10,10 @@ HRESULT ILogicEnvironment::HttpGet(const std::string& url, bool allowCache, std:
   HTTP::HttpCallOptions options;
   options.convertUtf8Pages = false;  // a program, not a page
   return HTTP::HttpGetToMemory(url.c_str(), body, status, allowCache, options);
+}
+
+bool ILogicEnvironment::OpenUrl(const std::string& url) {
+  return platform::process::OpenUrl(url);
 }
 
 }  // namespace VL3D::Game

@@ -24,6 +24,12 @@ class ILogicEnvironment {
   // A blocking GET whose body is kept byte for byte (the client is on its
   // way out when it is used). By default the engine's HTTP client.
   virtual HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status);
+  // Posts the window command message to the main window: 1 minimise,
+  // 2 maximise, 3 restore.
+  virtual void PostWindowCommand(int32_t command) {}
+  // Opens a web page with the desktop's handler (http and https only). By
+  // default the platform's URL opener.
+  virtual bool OpenUrl(const std::string& url);
   // The program folder as a real directory path.
   virtual std::string RootFolder() const = 0;
 
