@@ -384,3 +384,46 @@ TEST_F(CommonMethodsTest, EnablingSetsTheVisualStateAndAlphaFollowsWhenSteady) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace VL3D;
+using namespace VL3D::UI;
+using orv_test::CommonMethodsTest;
+
+TEST_F(CommonMethodsTest, StylesCopyLooksFromTheStyleRegistryAndTextNotifies) {
+  auto* style = new CVLWnd(&manager.UiHost());
+  style->SetName("GreenStyle");
+  style->SetStyle(true);
+  style->SetBG(kStateHover, "Data\\style.png", Rect{0, 0, 4, 4}, kModeStretch, kAlignLeft, kAlignTop,
+               0xFF00FF00u);
+  style->SetFont(kStatePressed, "Serif", 20, false, 700, 0xFF0000FFu, false);
+  manager.StyleFrame()->AddChild(style);
+  CVLWnd* button = MakeWindow("Btn");
+  // With every texture failing to load a copied layer would go at once;
+  // without a drawing side the copies wait for the first draw.
+  CVLWnd* failing = MakeWindow("Failing");
+  Run("Failing:SetStyle('GreenStyle')");
+  ASSERT_NE(failing->Look(kStateHover), nullptr);
+  EXPECT_EQ(failing->Look(kStateHover)->background, nullptr);
+  manager.UiHost().SetResources(nullptr);
+
+  Run("Btn:SetStyle('NoSuchStyle')\nBtn:SetStyle(Btn)");
+  EXPECT_EQ(button->Look(kStateHover), nullptr);
+  Run("Btn:SetStyle('GreenStyle')");
+  ASSERT_NE(button->Look(kStateHover), nullptr);
+  ASSERT_NE(button->Look(kStateHover)->background, nullptr);
+  EXPECT_EQ(button->Look(kStateHover)->background->color, 0xFF00FF00u);
+  EXPECT_EQ(Eval("Btn:GetFont('pressed').face, Btn:GetFont('pressed').bold"), "Serif,true");
+
+  Run("Btn:SetBG('hover', nil)\nBtn:SetBGStyle('hover', 'GreenStyle')\nBtn:SetFontStyle('normal', "
+      "'GreenStyle')");
+  ASSERT_NE(button->Look(kStateHover)->background, nullptr);
+  EXPECT_EQ(button->Look(kStateHover)->background->mode, kModeStretch);
+
+  Run("Changes = {}\nBtn:SetEventHandler('onchange', function(n) Changes[#Changes + 1] = n end)\n"
+      "Btn:SetText('\\196\\227\\186\\195 ok')");
+  EXPECT_EQ(Eval("Btn:GetText(), #Changes, Changes[1]"), "\xC4\xE3\xBA\xC3 ok,1,5");
+}
+
+}  // namespace
