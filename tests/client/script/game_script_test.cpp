@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,6 +325,17 @@ TEST_F(GameScript, WindowAndPageRequestsGoToTheEnvironment) {
   EXPECT_EQ(env.opened[0], "https://example.test/a b");
   EXPECT_EQ(env.opened[1], "http://127.0.0.1:8080/help");
   EXPECT_EQ(env.opened[2].size(), 512u);
+}
+
+TEST_F(GameScript, ValidateLoginOkLoadsTheMainUiOnceWhateverTheAppTable) {
+  ASSERT_EQ(Run(R"(
+    local trap = setmetatable({3, -1, "x", 0, 5.5}, {__index = function() error("trap") end})
+    RV_ValidateLoginOK(trap)
+    RV_ValidateLoginOK()
+  )"),
+            "");
+  EXPECT_TRUE(logic->MainUILoaded());
+  EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "plugin:Content\\vluisys\\main\\rv_main"), 1);
 }
 
 // The default opener refuses everything but web pages: these URLs reach
