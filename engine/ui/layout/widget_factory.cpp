@@ -7,6 +7,7 @@
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_host.h"
 #include "engine/ui/layout/word_tables.h"
+#include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/widgets/simple/button.h"
 #include "engine/ui/widgets/simple/progress_bar.h"
@@ -14,6 +15,9 @@
 #include "engine/ui/window/window.h"
 
 namespace VL3D::UI {
+
+// rich_view_reader.cpp
+bool ReadRichViewAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 namespace {
 
 template <typename Window>
@@ -33,6 +37,7 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"boolbox", Create<CVLBoolBox>, ReadBoolBoxAttribute, false},
     {"slider", Create<CVLSlider>, ReadSliderAttribute, false},
     {"placeholder", Create<CVLPlaceHolder>, nullptr, false},
+    {"richview", Create<CVLRichView>, ReadRichViewAttribute, false},
     {"progressbar", Create<CVLProgressBar>, ReadProgressBarAttribute, false},
 };
 

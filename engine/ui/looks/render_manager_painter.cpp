@@ -28,4 +28,8 @@ HRESULT RenderManagerPainter::DrawTextShadowed(CVLSpriteFont* font, const char16
   return manager_.DrawTextShadowed(font, text, count, rect, format, textColor, dx, dy, shadowColor);
 }
 
+void RenderManagerPainter::FillRect(const platform::gfx::Rect& rect, Color color) {
+  manager_.FillRect(color, rect);
+}
+
 }  // namespace VL3D::UI

@@ -31,6 +31,9 @@ class IUiPainter {
   virtual HRESULT DrawTextShadowed(CVLSpriteFont* font, const char16_t* text, int32_t count,
                                    const platform::gfx::Rect& rect, uint32_t format, Color textColor,
                                    int32_t dx, int32_t dy, Color shadowColor) = 0;
+  // A solid rectangle (selections, carets, link backgrounds); painters that
+  // cannot fill draw nothing.
+  virtual void FillRect(const platform::gfx::Rect& rect, Color color) {}
 };
 
 class RenderManagerPainter final : public IUiPainter {
@@ -46,6 +49,7 @@ class RenderManagerPainter final : public IUiPainter {
   HRESULT DrawTextShadowed(CVLSpriteFont* font, const char16_t* text, int32_t count,
                            const platform::gfx::Rect& rect, uint32_t format, Color textColor, int32_t dx,
                            int32_t dy, Color shadowColor) override;
+  void FillRect(const platform::gfx::Rect& rect, Color color) override;
 
  private:
   CVLRenderManager& manager_;

@@ -8,6 +8,7 @@
 #include "engine/script/host/layout_host.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_loader.h"
+#include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/widgets/simple/progress_bar.h"
 #include "engine/ui/widgets/simple/slider.h"
@@ -116,6 +117,20 @@ TEST_F(LayoutFiles, ALayoutBuildsItsTreeWithOffsetsSizesAndRelativePlacement) {
   // The white space and the GBK bytes of the text survive.
   EXPECT_EQ(main->Text().Length(), 6);
   EXPECT_EQ(manager.GetControlByGlobalName("Ghost"), nullptr);
+}
+
+TEST_F(LayoutFiles, RichViewElementsReadTheirOwnAttributes) {
+  ASSERT_TRUE(LoadXml(
+      "<vlui><frames><frame name='Box'><children>"
+      "<richview name='Chat' autoheight='true' autominheight='30' scrollbarstyle='Bar' readonly='false'>"
+      "<size x='100' y='20'/></richview></children></frame></frames></vlui>"));
+  auto* view = dynamic_cast<CVLRichView*>(manager.GetControlByGlobalName("Chat"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ClassTag(), kTagRichView);
+  EXPECT_TRUE(view->AutoHeight());
+  EXPECT_EQ(view->MinHeight(), 30);
+  EXPECT_STREQ(view->ScrollBarStyle(), "Bar");
+  EXPECT_FALSE(view->ReadOnly());
 }
 
 TEST_F(LayoutFiles, ImagesAfterFramesAreNotDefined) {

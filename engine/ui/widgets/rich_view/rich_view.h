@@ -1,0 +1,147 @@
+// CVLRichView: rich text laid out into rows at the view's width, drawn with
+// each run's font and colours, scrolled by a pixel offset (the wheel,
+// SetCurPage and Scroll), grown to its content with automatic height, and
+// followed by the mouse over its links. A click on a link goes to the link
+// handler (the plug-in manager's link dispatcher in the program).
+//
+// Every parse first leaves the hovered link, so no element of the old
+// document is touched after it is freed and the cursor saved on entering is
+// given back.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/ui/rich/rich_document.h"
+#include "engine/ui/widgets/rich_view/rich_view_resources.h"
+#include "engine/ui/window/window.h"
+
+namespace VL3D::UI {
+
+// Where link clicks go: link (href, or cmd for a command link), extra (the
+// params of a command link, or null), the link's group flag and the mouse.
+class IRichLinkHandler {
+ public:
+  virtual ~IRichLinkHandler() = default;
+  virtual void OnRichLink(CVLWnd& view, const char* link, const char* extra, bool isCommand, int32_t group,
+                          int32_t x, int32_t y) = 0;
+};
+
+class CVLRichView : public CVLWnd {
+ public:
+  static constexpr int32_t kDefaultLineSpacing = 5;
+  static constexpr int32_t kDefaultMinHeight = 5;
+  static constexpr int32_t kHandCursor = 1;
+  // Pixels one wheel notch scrolls.
+  static constexpr int32_t kWheelStep = 20;
+
+  explicit CVLRichView(CVLUiHost* host = CVLUiHost::Default());
+  ~CVLRichView() override;
+
+  // ---- text ----
+  HRESULT SetTextW(const char16_t* text, bool notify) override;
+  HRESULT SetTextA(const char* text, bool notify) override;
+  // Appends markup and parses the whole text again; the height follows the
+  // content without the minimum, and the view shows the end.
+  HRESULT AddText(const char16_t* text);
+
+  // ---- settings ----
+  int32_t InnerMargin() const { return innerMargin_; }
+  void SetInnerMargin(int32_t pixels);
+  int32_t LineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(int32_t pixels);
+  bool AutoHeight() const { return autoHeight_; }
+  void SetAutoHeight(bool on) { autoHeight_ = on; }
+  int32_t MinHeight() const { return minHeight_; }
+  void SetMinHeight(int32_t pixels) { minHeight_ = pixels; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool on) { readOnly_ = on; }
+  const char* ScrollBarStyle() const { return scrollBarStyle_; }
+  void SetScrollBarStyle(const char* name);
+  void SetLinkHandler(IRichLinkHandler* handler) { linkHandler_ = handler; }
+  // Fonts and textures come from here instead of the UI's resources (tests).
+  void SetRichResources(IRichResources* resources) { richResources_ = resources; }
+
+  // ---- state ----
+  const RichDocument& Document() const { return document_; }
+  int32_t ContentHeight() const { return contentHeight_; }
+  // Pixels the rows can move up: content height - visible height, at least 0.
+  int32_t ScrollRange() const;
+  int32_t ScrollPosition() const { return scrollPosition_; }
+  int32_t HoveredLink() const { return hoveredLink_; }
+  bool ContentChanged() const { return contentChanged_; }
+  // The width rows are laid out at and the height they are shown in.
+  int32_t AvailableWidth() const;
+  int32_t VisibleHeight() const;
+
+  // ---- scrolling ----
+  void SetCurPage(int32_t position);
+  void Scroll(int32_t step);
+
+  // Lays out again when the content changed (an image's size arrived); keeps
+  // the end in view when it was near the end.
+  void UpdateContentLayout();
+
+  // ---- window slots ----
+  void UpdateLayout() override;
+  void PrepareResources(IUiResources* resources) override;
+  void CopyStyle(const CVLWnd* source) override;
+  void Draw(IUiPainter& painter, float dt) override;
+  HRESULT OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnMouseLeave(uint32_t flags) override;
+  HRESULT OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t delta) override;
+  HRESULT OnScroll(int32_t position) override;
+
+  // A piece as placed on screen.
+  struct PlacedPiece {
+    int32_t paragraph;
+    const RichPiece* piece;
+    Rect rect;        // the element's box standing on the row's bottom line
+    int32_t clipTop;  // the rows' area, for cutting images
+    int32_t clipBottom;
+  };
+  // Walks the visible pieces from the first visible row; stops when visit
+  // returns false.
+  void ForEachPlacedPiece(const std::function<bool(const PlacedPiece&)>& visit) const;
+  // The link under the point, or -1.
+  int32_t LinkAt(int32_t x, int32_t y) const;
+
+ private:
+  IRichResources& ParseResources();
+  // Leaves the hovered link, then parses the whole window text.
+  void Parse();
+  // Rows at the available width, the scroll range and the first visible row.
+  void Layout();
+  void ApplyScroll(int32_t position);
+  // The automatic height: content + margins, with or without the minimum.
+  void FitHeight(bool withMinimum);
+  void SetHoveredLink(int32_t link);
+  void PaintLinkColors(int32_t link, bool hot);
+  void DrawPiece(IUiPainter& painter, float dt, const PlacedPiece& placed, float alpha);
+  Rect ClientArea() const;
+  RichStyle BaseStyle() const;
+
+  RichDocument document_;
+  CVLRichViewResources uiResources_;
+  IRichResources* richResources_ = nullptr;
+  IRichLinkHandler* linkHandler_ = nullptr;
+  int32_t innerMargin_ = 0;
+  int32_t lineSpacing_ = kDefaultLineSpacing;
+  bool autoHeight_ = false;
+  int32_t minHeight_ = kDefaultMinHeight;
+  bool readOnly_ = true;
+  char scrollBarStyle_[kNameSize] = {};
+  int32_t contentHeight_ = 0;
+  int32_t scrollPosition_ = 0;
+  // The first visible row and the pixels of it hidden above the top.
+  int32_t firstParagraph_ = 0, firstRow_ = 0, firstHidden_ = 0;
+  int32_t hoveredLink_ = -1;
+  int32_t savedCursor_ = 0;
+  bool pressedInside_ = false;
+  bool contentChanged_ = false;
+  int32_t laidOutWidth_ = -1;
+};
+
+}  // namespace VL3D::UI
