@@ -5,6 +5,7 @@
 #include "engine/script/host/plugin_manager.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "platform/window/win_messages.h"
 
 #include <cstring>
@@ -220,9 +221,9 @@ void CVLPluginManager::ForwardToRootFrame(const platform::ThreadMessage& message
 }
 
 void CVLPluginManager::ApplyScrollRequest() {
-  // The pending control (set by the scroll bar) moves to NextScrollPosition of
-  // its position, step, direction and item count; when that gives a new
-  // position the control stores it and gets OnScroll. The request is cleared.
+  // The scroll bar whose held arrow came due in the last draw steps once,
+  // when it still lives; the request is cleared either way.
+  UI::RunScrollBarRepeat(uiHost_);
 }
 
 void CVLPluginManager::RunRichViewLayouts() {

@@ -2,12 +2,14 @@
 
 #include <strings.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_host.h"
 #include "engine/ui/layout/word_tables.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/widgets/simple/button.h"
 #include "engine/ui/widgets/simple/progress_bar.h"
@@ -27,6 +29,7 @@ CVLWnd* Create(CVLUiHost* host) {
 
 bool ReadBoolBoxAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 bool ReadSliderAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
+bool ReadScrollBarAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 bool ReadProgressBarAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 
 // Rows are added here as the widget classes arrive ("button", "slider",
@@ -36,6 +39,7 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"button", Create<CVLButton>, nullptr, false},
     {"boolbox", Create<CVLBoolBox>, ReadBoolBoxAttribute, false},
     {"slider", Create<CVLSlider>, ReadSliderAttribute, false},
+    {"scrollbar", Create<CVLScrollBar>, ReadScrollBarAttribute, false},
     {"placeholder", Create<CVLPlaceHolder>, nullptr, false},
     {"richview", Create<CVLRichView>, ReadRichViewAttribute, false},
     {"progressbar", Create<CVLProgressBar>, ReadProgressBarAttribute, false},
@@ -65,6 +69,10 @@ bool ReadBoolBoxAttribute(CVLWnd& window, const char* name, const char* value, I
   return true;
 }
 
+int32_t Magnitude(int32_t value) {
+  return value == INT32_MIN ? INT32_MAX : (value < 0 ? -value : value);
+}
+
 // "pos", "min" and "max" are stored as given, in any order.
 bool ReadRangeAttribute(ValueRange& range, const char* name, const char* value) {
   if (Is(name, "pos")) {
@@ -85,6 +93,19 @@ bool ReadSliderAttribute(CVLWnd& window, const char* name, const char* value, IL
   if (ReadRangeAttribute(slider->MutableRange(), name, value)) return true;
   if (!Is(name, "orientation")) return false;
   slider->SetOrientation(Is(value, "vertical") ? 1 : 0);
+  return true;
+}
+
+bool ReadScrollBarAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost&) {
+  auto* bar = dynamic_cast<CVLScrollBar*>(&window);
+  if (bar == nullptr) return false;
+  if (Is(name, "cboffset")) {
+    bar->Model().SetStep(Magnitude(ParseLayoutInt(value)));
+  } else if (Is(name, "buttoncentersize")) {
+    bar->SetCentreSize(Magnitude(ParseLayoutInt(value)));
+  } else {
+    return false;
+  }
   return true;
 }
 

@@ -44,20 +44,24 @@ class IWindowOwner {
   virtual CVLWnd* FindStyleWindow(const char* name) { return nullptr; }
 };
 
+// A window as it was when taken; IsLive() tells whether it still is.
+struct WindowRef {
+  CVLWnd* window = nullptr;
+  uint32_t generation = 0;
+};
+
 // The mouse state the root frames share; the frames read it, the owner sets
 // the capture window.
+
 struct UiSharedState {
   CVLWnd* captureWindow = nullptr;  // gets the mouse before the root's children
   bool captureActive = false;       // the left button went down on it
   bool cursorOverCapture = false;
   bool mouseOverUi = false;  // the 3D scene leaves the mouse alone while set
   int32_t cursorId = 0;      // written by OnMouseMove
-};
-
-// A window as it was when taken; IsLive() tells whether it still is.
-struct WindowRef {
-  CVLWnd* window = nullptr;
-  uint32_t generation = 0;
+  // The scroll bar whose held arrow is due to repeat at the next script
+  // step; checked against the registry before use.
+  WindowRef repeatingScrollBar;
 };
 
 class CVLUiHost {

@@ -9,6 +9,7 @@
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_loader.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/widgets/simple/progress_bar.h"
 #include "engine/ui/widgets/simple/slider.h"
@@ -404,4 +405,15 @@ TEST_F(LayoutFiles, WidgetElementsMakeTheirClassesAndReadTheirOwnAttributes) {
   EXPECT_EQ((std::vector<int32_t>{bar->Range().minimum, bar->Range().maximum, bar->Range().position}),
             (std::vector<int32_t>{5, 1, -3}));
   EXPECT_TRUE(bar->DrawWholeForeground());
+}
+
+TEST_F(LayoutFiles, ScrollBarElementsStoreTheirStepAndCentreAsMagnitudes) {
+  ASSERT_TRUE(
+      LoadXml("<VLUI><frames><frame name='F' closed='false'><children>\n"
+              " <scrollbar name='Bar' cboffset='-3' buttoncentersize='-2147483648'/>\n"
+              "</children></frame></frames></VLUI>"));
+  auto* bar = dynamic_cast<CVLScrollBar*>(manager.GetControlByGlobalName("Bar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Model().Step(), 3);
+  EXPECT_EQ(bar->CentreSize(), INT32_MAX);
 }
