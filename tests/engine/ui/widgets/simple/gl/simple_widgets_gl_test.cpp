@@ -1,0 +1,177 @@
+// A check box, a progress bar and a slider drawn through the render manager
+// on the OpenGL device and read back, written to a PNG to look at.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "engine/gfx/render_manager.h"
+#include "engine/ui/frame/frame.h"
+#include "engine/ui/looks/state_look.h"
+#include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/looks/ui_resources.h"
+#include "engine/ui/widgets/simple/bool_box.h"
+#include "engine/ui/widgets/simple/progress_bar.h"
+#include "engine/ui/widgets/simple/slider.h"
+#include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/png_file.h"
+
+using namespace VL3D;
+using namespace VL3D::UI;
+namespace gfx = platform::gfx;
+
+namespace {
+
+constexpr uint32_t kWidth = 240;
+constexpr uint32_t kHeight = 140;
+
+// A device texture drawn by our own code, held by layers.
+class DeviceTexture final : public IUiTexture, public ISpriteTexture {
+ public:
+  DeviceTexture(gfx::ITexture* texture, uint32_t w, uint32_t h) : texture_(texture), w_(w), h_(h) {}
+  void Release() override { delete this; }
+  bool MakeReady() override { return true; }
+  uint32_t ImageWidth() const override { return w_; }
+  uint32_t ImageHeight() const override { return h_; }
+  bool SurfaceSize(uint32_t& w, uint32_t& h) override {
+    w = w_;
+    h = h_;
+    return true;
+  }
+  ISpriteTexture* Sprite() override { return this; }
+  gfx::ITexture* SpriteTextureAt(float) override { return texture_; }
+
+ private:
+  gfx::ITexture* texture_;
+  uint32_t w_, h_;
+};
+
+class Pictures final : public IUiResources {
+ public:
+  explicit Pictures(CVLRenderManager& manager) : manager_(manager) {}
+  IUiTexture* LoadTexture(const char* path, bool) override {
+    auto it = textures.find(path);
+    if (it == textures.end()) return nullptr;
+    uint32_t w = 0, h = 0;
+    gfx::SurfaceDesc desc;
+    it->second->GetLevelDesc(0, desc);
+    w = desc.width;
+    h = desc.height;
+    return new DeviceTexture(it->second.get(), w, h);
+  }
+  CVLSpriteFont* GetFont(const char* face, int32_t height, uint32_t weight, uint32_t italic) override {
+    return manager_.GetSpriteFont(face, height, weight, italic);
+  }
+  std::map<std::string, std::unique_ptr<gfx::ITexture>> textures;
+
+ private:
+  CVLRenderManager& manager_;
+};
+
+class SimpleWidgetsGlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    gfx::PrepareWindowAttributes();
+    window_ = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    graphic_.SetDriverFactory([] { return std::make_unique<gfx::GlDriver>(); });
+    graphic_.SetDeviceWindow(window_);
+    graphic_.SetWindowSize(Size{kWidth, kHeight});
+    ASSERT_EQ(graphic_.CreateDevice(), S_OK);
+    ASSERT_EQ(manager_->CreateSprite(), S_OK);
+  }
+  void TearDown() override {
+    pictures_.reset();
+    manager_.reset();
+    graphic_.Release();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  template <class F>
+  void MakePicture(const char* name, uint32_t w, uint32_t h, F pixel) {
+    std::unique_ptr<gfx::ITexture> texture;
+    ASSERT_EQ(graphic_.Device()->CreateTexture(w, h, 1, 0, gfx::kFormatA8R8G8B8, gfx::kPoolManaged, texture),
+              S_OK);
+    gfx::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        gfx::Color value = pixel(x, y);
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &value, 4);
+      }
+    }
+    texture->UnlockRect(0);
+    pictures_->textures[name] = std::move(texture);
+  }
+  static gfx::Color Pixel(const gfx::Image& image, uint32_t x, uint32_t y) {
+    return image.At(x, y) | 0xFF000000u;
+  }
+
+  SDL_Window* window_ = nullptr;
+  CVLGraphic graphic_;
+  std::unique_ptr<CVLRenderManager> manager_ = std::make_unique<CVLRenderManager>(graphic_);
+  std::unique_ptr<Pictures> pictures_ = std::make_unique<Pictures>(*manager_);
+};
+
+TEST_F(SimpleWidgetsGlTest, CheckedBoxHalfFilledBarAndSliderKnob) {
+  MakePicture("ui\\box.png", 16, 16, [](uint32_t x, uint32_t y) -> gfx::Color {
+    return x < 2 || x >= 14 || y < 2 || y >= 14 ? 0xFF202020 : 0xFFF0F0F0;
+  });
+  MakePicture("ui\\mark.png", 16, 16, [](uint32_t x, uint32_t y) -> gfx::Color {
+    return x >= 5 && x < 11 && y >= 5 && y < 11 ? 0xFF20A040 : 0x00000000;
+  });
+  MakePicture("ui\\track.png", 16, 16, [](uint32_t, uint32_t) -> gfx::Color { return 0xFF606060; });
+  MakePicture("ui\\fill.png", 16, 16, [](uint32_t, uint32_t) -> gfx::Color { return 0xFFD08020; });
+  MakePicture("ui\\knob.png", 10, 20, [](uint32_t, uint32_t) -> gfx::Color { return 0xFF3070D0; });
+  CVLUiHost host;
+  host.SetResources(pictures_.get());
+  CVLFrame root(&host);
+  root.SetSize(kWidth, kHeight, false, false);
+  root.SetClosed(false);
+  const auto place = [&](CVLWnd* w, int32_t x, int32_t y, int32_t width, int32_t height) {
+    root.AddChild(w);
+    w->SetPosition(x, y, false, false);
+    w->SetSize(width, height, false, false);
+  };
+  auto* box = new CVLBoolBox(&host);
+  place(box, 20, 10, 32, 32);
+  box->SetBG(kStateNormal, "ui\\box.png", {0, 0, 16, 16}, kModeStretch, 0, 0, 0xFFFFFFFF);
+  box->SetFG(kStateNormal, "ui\\mark.png", {0, 0, 16, 16}, kModeStretch, 0, 0, 0xFFFFFFFF);
+  box->SetCheck(true, false);
+  auto* bar = new CVLProgressBar(&host);
+  place(bar, 20, 60, 200, 20);
+  bar->SetBG(kStateNormal, "ui\\track.png", {0, 0, 16, 16}, kModeStretch, 0, 0, 0xFFFFFFFF);
+  bar->SetFG(kStateNormal, "ui\\fill.png", {0, 0, 16, 16}, kModeStretch, 0, 0, 0xFFFFFFFF);
+  bar->SetPos(50);
+  auto* slider = new CVLSlider(&host);
+  place(slider, 20, 100, 200, 20);
+  slider->SetBG(kStateNormal, "ui\\track.png", {0, 0, 16, 16}, kModeStretch, 0, 0, 0xFFFFFFFF);
+  slider->SetFG(kStateNormal, "ui\\knob.png", {0, 0, 10, 20}, kModeNotSet, kAlignLeft, kAlignTop, 0xFFFFFFFF);
+  slider->SetPos(75);
+  root.PrepareResources(pictures_.get());
+  root.UpdateLayout();
+
+  ASSERT_EQ(graphic_.Device()->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF303030, 1.0f, 0),
+            S_OK);
+  ASSERT_EQ(graphic_.Device()->BeginScene(), S_OK);
+  ASSERT_EQ(manager_->BeginSprites(), S_OK);
+  RenderManagerPainter painter(*manager_);
+  root.Draw(painter, 0.016f);
+  manager_->EndSprites();
+  graphic_.Device()->EndScene();
+  gfx::Image image;
+  ASSERT_EQ(graphic_.Device()->ReadBackBuffer(image), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, ORV_BINARY_DIR "/ui_simple_widgets.png"), S_OK);
+
+  EXPECT_EQ(Pixel(image, 36, 26), 0xFF20A040u);    // the mark over the box
+  EXPECT_EQ(Pixel(image, 24, 14), 0xFFF0F0F0u);    // the box around it
+  EXPECT_EQ(Pixel(image, 60, 70), 0xFFD08020u);    // the filled half
+  EXPECT_EQ(Pixel(image, 180, 70), 0xFF606060u);   // the empty half
+  EXPECT_EQ(Pixel(image, 170, 110), 0xFF3070D0u);  // the knob at 75 (165..175)
+  EXPECT_EQ(Pixel(image, 100, 110), 0xFF606060u);  // the track
+}
+
+}  // namespace
