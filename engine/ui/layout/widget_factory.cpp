@@ -14,6 +14,7 @@
 #include "engine/ui/widgets/simple/button.h"
 #include "engine/ui/widgets/simple/progress_bar.h"
 #include "engine/ui/widgets/simple/slider.h"
+#include "engine/ui/widgets/text_area/text_area.h"
 #include "engine/ui/window/window.h"
 
 namespace VL3D::UI {
@@ -42,6 +43,7 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"scrollbar", Create<CVLScrollBar>, ReadScrollBarAttribute, false},
     {"placeholder", Create<CVLPlaceHolder>, nullptr, false},
     {"richview", Create<CVLRichView>, ReadRichViewAttribute, false},
+    {"textarea", Create<CVLTextArea>, nullptr, false},
     {"progressbar", Create<CVLProgressBar>, ReadProgressBarAttribute, false},
 };
 

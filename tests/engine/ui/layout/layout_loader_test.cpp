@@ -124,7 +124,7 @@ TEST_F(LayoutFiles, RichViewElementsReadTheirOwnAttributes) {
   ASSERT_TRUE(LoadXml(
       "<vlui><frames><frame name='Box'><children>"
       "<richview name='Chat' autoheight='true' autominheight='30' scrollbarstyle='Bar' readonly='false'>"
-      "<size x='100' y='20'/></richview></children></frame></frames></vlui>"));
+      "<size x='100' y='20'/></richview><textarea name='Compose'/></children></frame></frames></vlui>"));
   auto* view = dynamic_cast<CVLRichView*>(manager.GetControlByGlobalName("Chat"));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->ClassTag(), kTagRichView);
@@ -132,6 +132,9 @@ TEST_F(LayoutFiles, RichViewElementsReadTheirOwnAttributes) {
   EXPECT_EQ(view->MinHeight(), 30);
   EXPECT_STREQ(view->ScrollBarStyle(), "Bar");
   EXPECT_FALSE(view->ReadOnly());
+  CVLWnd* area = manager.GetControlByGlobalName("Compose");
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->ClassTag(), kTagTextArea);
 }
 
 TEST_F(LayoutFiles, ImagesAfterFramesAreNotDefined) {

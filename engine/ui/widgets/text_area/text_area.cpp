@@ -1,0 +1,174 @@
+#include "engine/ui/widgets/text_area/text_area.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/gfx/sprite_font.h"
+#include "engine/ui/looks/state_look.h"
+#include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/window/class_tags.h"
+
+namespace VL3D::UI {
+
+namespace {
+
+// What the base window answers to input it does not take.
+constexpr HRESULT kRefused = E_ABORT;
+constexpr uint32_t kKeyEnd = 0x23, kKeyHome = 0x24, kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27,
+                   kKeyDown = 0x28, kKeyDelete = 0x2E;
+constexpr uint32_t kFlagShift = 0x4, kFlagControl = 0x8;
+constexpr char16_t kCtrlA = 1, kCtrlC = 3, kCtrlV = 0x16, kCtrlX = 0x18, kBackspace = 8, kReturn = 13;
+
+}  // namespace
+
+CVLTextArea::CVLTextArea(CVLUiHost* host) : CVLWnd(host), model_(Text()) {
+  SetClassTag(kTagTextArea);
+  SetTakesKeyboard(true);
+}
+
+HRESULT CVLTextArea::SetTextW(const char16_t* text, bool notify) {
+  const HRESULT hr = CVLWnd::SetTextW(text, notify);
+  model_.Rebuild();
+  return hr;
+}
+
+HRESULT CVLTextArea::SetTextA(const char* text, bool notify) {
+  const HRESULT hr = CVLWnd::SetTextA(text, notify);
+  model_.Rebuild();
+  return hr;
+}
+
+int32_t CVLTextArea::RowHeight() const {
+  return std::max(1, rowHeight_);
+}
+
+int32_t CVLTextArea::VisibleHeight() const {
+  return std::max(0, InnerRect().bottom - InnerRect().top);
+}
+
+void CVLTextArea::UpdateLayout() {
+  CVLWnd::UpdateLayout();
+  model_.SetWidth(std::max(0, InnerRect().right - InnerRect().left - 2 * TextMarginX()));
+}
+
+void CVLTextArea::PrepareResources(IUiResources* resources) {
+  CVLWnd::PrepareResources(resources);
+  const CVLFontDesc* font = ChosenFont();
+  model_.SetFont(font != nullptr ? font->font : nullptr);
+  if (font != nullptr) rowHeight_ = std::max(1, font->size);
+  model_.Rebuild();
+}
+
+void CVLTextArea::Changed() {
+  model_.KeepCaretInView(VisibleHeight(), RowHeight());
+  OnChange(Text().Length());
+}
+
+HRESULT CVLTextArea::OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) {
+  if (!AcceptsInput()) return kRefused;
+  const bool shift = (flags & kFlagShift) != 0;
+  switch (key) {
+    case kKeyLeft:
+      model_.MoveLeft(shift);
+      break;
+    case kKeyRight:
+      model_.MoveRight(shift);
+      break;
+    case kKeyUp:
+      model_.MoveUp(shift);
+      break;
+    case kKeyDown:
+      model_.MoveDown(shift);
+      break;
+    case kKeyHome:
+      model_.MoveHome(shift);
+      break;
+    case kKeyEnd:
+      model_.MoveEnd(shift);
+      break;
+    case kKeyDelete:
+      if (readOnly_) break;
+      if (!model_.DeleteSelection()) model_.Delete();
+      Changed();
+      break;
+    default:
+      return CVLWnd::OnKeyDown(flags, key, word);
+  }
+  model_.KeepCaretInView(VisibleHeight(), RowHeight());
+  return S_OK;
+}
+
+HRESULT CVLTextArea::OnChar(uint32_t flags, char16_t unit, uint32_t word) {
+  if (!AcceptsInput()) return kRefused;
+  switch (unit) {
+    case kCtrlA:
+      model_.SelectAll();
+      return S_OK;
+    case kCtrlC:
+      if (clipboard_ != nullptr && model_.HasSelection()) clipboard_->Put(model_.SelectedText());
+      return S_OK;
+    case kCtrlX:
+      if (clipboard_ == nullptr || !model_.HasSelection()) return S_OK;
+      clipboard_->Put(model_.SelectedText());
+      if (!readOnly_ && model_.DeleteSelection()) Changed();
+      return S_OK;
+    case kCtrlV: {
+      std::u16string pasted;
+      if (readOnly_ || clipboard_ == nullptr || !clipboard_->Take(pasted)) return S_OK;
+      if (Succeeded(model_.Insert(pasted))) Changed();
+      return S_OK;
+    }
+    case kBackspace:
+      if (readOnly_) return S_OK;
+      if (!model_.DeleteSelection()) model_.Backspace();
+      Changed();
+      return S_OK;
+    default:
+      break;
+  }
+  if (readOnly_) return S_OK;
+  if (unit == kReturn) unit = u'\n';
+  if (unit < 0x20 && unit != u'\n' && unit != u'\t') return CVLWnd::OnChar(flags, unit, word);
+  if (Succeeded(model_.Insert(std::u16string_view(&unit, 1)))) Changed();
+  return S_OK;
+}
+
+HRESULT CVLTextArea::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
+  if (!AcceptsInput()) return kRefused;
+  const Rect& inner = InnerRect();
+  const int32_t row = model_.FirstVisibleRow() + (y - inner.top + model_.HiddenPixels()) / RowHeight();
+  model_.MoveToPoint(std::max(0, row), x - inner.left - TextMarginX(), (flags & kFlagShift) != 0);
+  return CVLWnd::OnLButtonDown(flags, x, y);
+}
+
+void CVLTextArea::Draw(IUiPainter& painter, float dt) {
+  CVLWnd::Draw(painter, dt);
+  if (!IsVisible() || EffectiveAlpha() <= kAlphaEpsilon) return;
+  const Rect& inner = InnerRect();
+  const int32_t left = inner.left + TextMarginX();
+  const auto rowTop = [&](int32_t absoluteRow) {
+    return inner.top + (absoluteRow - model_.FirstVisibleRow()) * RowHeight() - model_.HiddenPixels();
+  };
+  // The selection: one band per row it touches.
+  if (model_.HasSelection()) {
+    TextAreaPos from = model_.SelectionStart(), to = model_.SelectionEnd();
+    if (model_.IndexOf(to) < model_.IndexOf(from)) std::swap(from, to);
+    for (int32_t row = model_.AbsoluteRow(from); row <= model_.AbsoluteRow(to); ++row) {
+      const int32_t top = rowTop(row);
+      if (top + RowHeight() <= inner.top || top >= inner.bottom) continue;
+      const int32_t x0 = row == model_.AbsoluteRow(from) ? model_.XOf(from) : 0;
+      const int32_t x1 = row == model_.AbsoluteRow(to) ? model_.XOf(to) : model_.Width();
+      if (x1 > x0) painter.FillRect({left + x0, top, left + x1, top + RowHeight()}, kSelectionColor);
+    }
+  }
+  if (IsFocus() && !readOnly_) {
+    const TextAreaPos& caret = model_.Caret();
+    const int32_t top = rowTop(model_.AbsoluteRow(caret));
+    const int32_t x = left + model_.XOf(caret);
+    if (top >= inner.top && top + RowHeight() <= inner.bottom) {
+      painter.FillRect({x, top, x + kCaretWidth, top + RowHeight()}, 0xFF000000u);
+    }
+  }
+}
+
+}  // namespace VL3D::UI

@@ -1,0 +1,50 @@
+// CVLTextArea: multi-line editing over the text area core. Keys move the
+// caret and edit, a click places the caret (Shift extends the selection),
+// Ctrl+A/C/X/V select all and go through the clipboard, and a read-only area
+// still moves, selects and copies. Setting the text, notified or not,
+// rebuilds the lines so they never describe an older text.
+#pragma once
+#include <cstdint>
+
+#include "engine/ui/widgets/text_area/text_area_model.h"
+#include "engine/ui/widgets/text_box/text_box_model.h"
+#include "engine/ui/window/window.h"
+
+namespace VL3D::UI {
+
+class CVLTextArea : public CVLWnd {
+ public:
+  static constexpr int32_t kCaretWidth = 1;
+  static constexpr uint32_t kSelectionColor = 0x803399FFu;
+
+  explicit CVLTextArea(CVLUiHost* host = CVLUiHost::Default());
+
+  HRESULT SetTextW(const char16_t* text, bool notify) override;
+  HRESULT SetTextA(const char* text, bool notify) override;
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool on) { readOnly_ = on; }
+  void SetClipboard(ITextClipboard* clipboard) { clipboard_ = clipboard; }
+  // The height of one row; at least 1.
+  int32_t RowHeight() const;
+  void SetRowHeight(int32_t pixels) { rowHeight_ = pixels; }
+  CVLTextAreaModel& Model() { return model_; }
+
+  void UpdateLayout() override;
+  // Measures with the look's font from now on.
+  void PrepareResources(IUiResources* resources) override;
+  void Draw(IUiPainter& painter, float dt) override;
+  HRESULT OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) override;
+  HRESULT OnChar(uint32_t flags, char16_t unit, uint32_t word) override;
+  HRESULT OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
+
+ private:
+  void Changed();
+  int32_t VisibleHeight() const;
+
+  CVLTextAreaModel model_;
+  ITextClipboard* clipboard_ = nullptr;
+  bool readOnly_ = false;
+  int32_t rowHeight_ = 16;
+};
+
+}  // namespace VL3D::UI

@@ -1,0 +1,147 @@
+// The text area widget: keys, clipboard and read-only editing, a silent
+// SetText that must not leave the old lines behind, and the selection and
+// caret it draws. Characters are 6 pixels wide, rows 16 high.
+#include "engine/ui/widgets/text_area/text_area.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/gfx/measuring_font.h"
+#include "tests/engine/ui/window/ui_fixtures.h"
+#include "tests/support/fixed_width_shaper.h"
+
+using namespace VL3D::UI;
+using namespace VL3D::UI::testing;
+
+namespace {
+
+class SixPixelFont final : public VL3D::CVLMeasuringFont {
+ public:
+  SixPixelFont() { AddRef(); }
+  platform::text::ITextShaper* Shaper() override { return &shaper_; }
+
+ private:
+  orv::test::FixedWidthShaper shaper_{6};
+};
+
+class MemoryClipboard final : public ITextClipboard {
+ public:
+  bool Put(std::u16string_view text) override {
+    held = text;
+    return true;
+  }
+  bool Take(std::u16string& text) override {
+    text = held;
+    return !held.empty();
+  }
+  std::u16string held;
+};
+
+class FillPainter final : public IUiPainter {
+ public:
+  void DrawImage(IUiTexture&, float, const Rect&, int32_t, int32_t, Color) override {}
+  void DrawImageStretched(IUiTexture&, float, const Rect&, const Rect&, Color) override {}
+  HRESULT DrawTextOutlined(VL3D::CVLSpriteFont*, const char16_t*, int32_t, const Rect&, uint32_t, Color,
+                           Color, int32_t) override {
+    return S_OK;
+  }
+  HRESULT DrawTextShadowed(VL3D::CVLSpriteFont*, const char16_t*, int32_t, const Rect&, uint32_t, Color,
+                           int32_t, int32_t, Color) override {
+    return S_OK;
+  }
+  void FillRect(const Rect& rect, Color) override { fills.push_back(RectText(rect)); }
+  std::vector<std::string> fills;
+};
+
+constexpr uint32_t kShift = 0x4;
+
+class TextAreaTest : public UiTest {
+ public:
+  TextAreaTest() {
+    area = new CVLTextArea(&host);
+    Place(area, "area", nullptr, {0, 0, 60, 48});  // 10 characters a row, 3 rows
+    area->UpdateLayout();
+    area->Model().SetFont(&font);
+    area->SetClipboard(&clipboard);
+    area->SetTextW(u"", false);
+  }
+  ~TextAreaTest() override { host.Destroy(area); }
+
+  void Type(std::u16string_view units) {
+    for (char16_t unit : units) area->OnChar(0, unit, 0);
+  }
+  std::u16string Text() const { return std::u16string(area->Text().View()); }
+
+  SixPixelFont font;
+  MemoryClipboard clipboard;
+  CVLTextArea* area = nullptr;
+};
+
+TEST_F(TextAreaTest, KeysEditAcrossLines) {
+  Type(u"ab\rcd");
+  EXPECT_EQ(Text(), u"ab\ncd");
+  EXPECT_EQ(area->Model().Lines().size(), 2u);
+  area->OnKeyDown(0, 0x26, 0);  // up: the end of "ab"
+  Type(u"\b");
+  EXPECT_EQ(Text(), u"a\ncd");
+  area->OnKeyDown(0, 0x2E, 0);  // delete joins the lines
+  EXPECT_EQ(Text(), u"acd");
+  area->OnKeyDown(0, 0x23, 0);
+  area->OnKeyDown(0, 0x2E, 0);  // delete at the end deletes nothing
+  EXPECT_EQ(Text(), u"acd");
+  area->OnKeyDown(kShift, 0x24, 0);  // shift+home selects the row
+  Type(u"z");
+  EXPECT_EQ(Text(), u"z");
+}
+
+TEST_F(TextAreaTest, SilentSetTextRebuildsTheLines) {
+  Type(u"first line\rsecond");
+  owner.events.clear();
+  area->SetTextW(u"x", false);
+  EXPECT_TRUE(owner.Only("onchange").empty());
+  ASSERT_EQ(area->Model().Lines().size(), 1u);
+  EXPECT_EQ(area->Model().CaretIndex(), 1);
+  Type(u"y");
+  EXPECT_EQ(Text(), u"xy");
+}
+
+TEST_F(TextAreaTest, ClipboardAndReadOnly) {
+  Type(u"hello");
+  area->OnChar(0, 1, 0);     // ctrl+a
+  area->OnChar(0, 0x18, 0);  // ctrl+x
+  EXPECT_EQ(clipboard.held, u"hello");
+  EXPECT_EQ(Text(), u"");
+  area->OnChar(0, 0x16, 0);
+  area->OnChar(0, 0x16, 0);
+  EXPECT_EQ(Text(), u"hellohello");
+
+  area->SetReadOnly(true);
+  clipboard.held = u"zz";
+  Type(u"q\b");
+  area->OnChar(0, 0x16, 0);
+  area->OnKeyDown(0, 0x2E, 0);
+  area->OnChar(0, 0x18, 0);
+  EXPECT_EQ(Text(), u"hellohello");
+  area->OnChar(0, 1, 0);
+  area->OnChar(0, 3, 0);  // copying still works
+  EXPECT_EQ(clipboard.held, u"hellohello");
+}
+
+TEST_F(TextAreaTest, DrawsTheSelectionPerRowAndTheCaret) {
+  Type(u"abcdefghijklmno");  // rows "abcdefghij" and "klmno"
+  FillPainter caretOnly;
+  area->Draw(caretOnly, 0.0f);
+  ASSERT_EQ(caretOnly.fills.size(), 1u);
+  EXPECT_EQ(caretOnly.fills[0], "(30,16,31,32)");
+
+  area->OnLButtonDown(0, 12, 4);        // before "c"
+  area->OnLButtonDown(kShift, 18, 20);  // after "n"
+  FillPainter painter;
+  area->Draw(painter, 0.0f);
+  ASSERT_EQ(painter.fills.size(), 3u);
+  EXPECT_EQ(painter.fills[0], "(12,0,60,16)");
+  EXPECT_EQ(painter.fills[1], "(0,16,18,32)");
+}
+
+}  // namespace
