@@ -1,16 +1,15 @@
 // Image files on the OpenGL device: a PNG with alpha and a DXT5 file, made
 // into textures from memory and drawn, come back from the back buffer as the
 // decoded pixels say.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/gfx/dxt_decode.h"
-#include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
 #include "platform/image/dds_reader.h"
 #include "platform/image/texture_from_memory.h"
 #include "tests/platform/image/image_files.h"
+#include "tests/support/gl_window.h"
 
 namespace gfx = platform::gfx;
 namespace image = platform::image;
@@ -20,35 +19,17 @@ namespace {
 class GlImageTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("images", 0, 0, 64, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    gfx::PresentParameters p;
-    p.backBufferWidth = 64;
-    p.backBufferHeight = 32;
-    ASSERT_EQ(driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
+    ASSERT_TRUE(gl_.Open("images", 64, 32));
+    device_ = gl_.device();
   }
-  void TearDown() override {
-    device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
+  void TearDown() override { gl_.Close(); }
 
   void Draw(gfx::ITexture* texture, float left, float top, float width, float height) {
-    const float l = left - 0.5f, t = top - 0.5f, r = l + width, b = t + height;
-    const gfx::TransformedVertex quad[4] = {{l, t, 0, 1, 0xFFFFFFFFu, 0, 0},
-                                            {r, t, 0, 1, 0xFFFFFFFFu, 1, 0},
-                                            {l, b, 0, 1, 0xFFFFFFFFu, 0, 1},
-                                            {r, b, 0, 1, 0xFFFFFFFFu, 1, 1}};
-    ASSERT_EQ(device_->SetTexture(0, texture), S_OK);
-    ASSERT_EQ(device_->SetFVF(gfx::kFvfTransformedTextured), S_OK);
-    ASSERT_EQ(device_->DrawPrimitiveUP(gfx::kPrimitiveTriangleStrip, 2, quad, sizeof quad[0]), S_OK);
+    orv::test::DrawTexturedQuad(device_, texture, left, top, width, height);
   }
 
-  SDL_Window* window_ = nullptr;
-  gfx::GlDriver driver_;
-  std::unique_ptr<gfx::IDevice> device_;
+  orv::test::GlWindow gl_;
+  gfx::IDevice* device_ = nullptr;
 };
 
 TEST_F(GlImageTest, PngAndDxtFilesDrawAsDecoded) {

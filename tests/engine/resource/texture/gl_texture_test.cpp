@@ -1,15 +1,14 @@
 // Text and animated textures on the OpenGL device: drawn and read back from
 // the back buffer, the text keeps its two colours over a transparent ground
 // and the animation shows the frame of the time asked for.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
 #include "tests/engine/resource/texture/texture_fixture.h"
+#include "tests/support/gl_window.h"
 
 namespace VL3D {
 namespace {
@@ -23,22 +22,14 @@ constexpr gfx::Color kGround = 0xFF206040u;
 class GlTextures : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("textures", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    gfx::PresentParameters p;
-    p.backBufferWidth = kWidth;
-    p.backBufferHeight = kHeight;
-    ASSERT_EQ(driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
-    environment_.device = device_.get();
+    ASSERT_TRUE(gl_.Open("textures", kWidth, kHeight));
+    device_ = gl_.device();
+    environment_.device = device_;
     manager_.SetTextureFactory([this](int32_t mips) { return CVLTexture::Create(&environment_, mips); });
   }
   void TearDown() override {
     manager_.Shutdown();
-    device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    gl_.Close();
   }
 
   CVLTexture* Load(const std::string& path) {
@@ -47,19 +38,11 @@ class GlTextures : public ::testing::Test {
     return static_cast<CVLTexture*>(texture);
   }
   void Draw(gfx::ITexture* texture, float left, float top, float width, float height) {
-    const float l = left - 0.5f, t = top - 0.5f, r = l + width, b = t + height;
-    const gfx::TransformedVertex quad[4] = {{l, t, 0, 1, 0xFFFFFFFFu, 0, 0},
-                                            {r, t, 0, 1, 0xFFFFFFFFu, 1, 0},
-                                            {l, b, 0, 1, 0xFFFFFFFFu, 0, 1},
-                                            {r, b, 0, 1, 0xFFFFFFFFu, 1, 1}};
-    ASSERT_EQ(device_->SetTexture(0, texture), S_OK);
-    ASSERT_EQ(device_->SetFVF(gfx::kFvfTransformedTextured), S_OK);
-    ASSERT_EQ(device_->DrawPrimitiveUP(gfx::kPrimitiveTriangleStrip, 2, quad, sizeof quad[0]), S_OK);
+    orv::test::DrawTexturedQuad(device_, texture, left, top, width, height);
   }
 
-  SDL_Window* window_ = nullptr;
-  gfx::GlDriver driver_;
-  std::unique_ptr<gfx::IDevice> device_;
+  orv::test::GlWindow gl_;
+  gfx::IDevice* device_ = nullptr;
   testing::RecordingEnvironment environment_;
   testing::FakeHost host_;
   CVLResManager manager_{&host_};
