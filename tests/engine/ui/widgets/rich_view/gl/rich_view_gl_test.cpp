@@ -1,0 +1,184 @@
+// A rich view drawn through the render manager on the OpenGL device and read
+// back: plain text, a hovered link on its hot background and an image,
+// written to a PNG to look at.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "engine/gfx/render_manager.h"
+#include "engine/ui/frame/frame.h"
+#include "engine/ui/looks/state_look.h"
+#include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/looks/ui_resources.h"
+#include "engine/ui/widgets/rich_view/rich_view.h"
+#include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/png_file.h"
+
+using namespace VL3D;
+using namespace VL3D::UI;
+namespace gfx = platform::gfx;
+
+namespace {
+
+constexpr uint32_t kWidth = 240;
+constexpr uint32_t kHeight = 140;
+
+// A device texture drawn by our own code, held by layers.
+class DeviceTexture final : public IUiTexture, public ISpriteTexture {
+ public:
+  DeviceTexture(gfx::ITexture* texture, uint32_t w, uint32_t h) : texture_(texture), w_(w), h_(h) {}
+  void Release() override { delete this; }
+  bool MakeReady() override { return true; }
+  uint32_t ImageWidth() const override { return w_; }
+  uint32_t ImageHeight() const override { return h_; }
+  bool SurfaceSize(uint32_t& w, uint32_t& h) override {
+    w = w_;
+    h = h_;
+    return true;
+  }
+  ISpriteTexture* Sprite() override { return this; }
+  gfx::ITexture* SpriteTextureAt(float) override { return texture_; }
+
+ private:
+  gfx::ITexture* texture_;
+  uint32_t w_, h_;
+};
+
+class Pictures final : public IUiResources {
+ public:
+  explicit Pictures(CVLRenderManager& manager) : manager_(manager) {}
+  IUiTexture* LoadTexture(const char* path, bool) override {
+    auto it = textures.find(path);
+    if (it == textures.end()) return nullptr;
+    uint32_t w = 0, h = 0;
+    gfx::SurfaceDesc desc;
+    it->second->GetLevelDesc(0, desc);
+    w = desc.width;
+    h = desc.height;
+    return new DeviceTexture(it->second.get(), w, h);
+  }
+  CVLSpriteFont* GetFont(const char* face, int32_t height, uint32_t weight, uint32_t italic) override {
+    return manager_.GetSpriteFont(face, height, weight, italic);
+  }
+  std::map<std::string, std::unique_ptr<gfx::ITexture>> textures;
+
+ private:
+  CVLRenderManager& manager_;
+};
+
+class RichViewGlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    gfx::PrepareWindowAttributes();
+    window_ = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    graphic_.SetDriverFactory([] { return std::make_unique<gfx::GlDriver>(); });
+    graphic_.SetDeviceWindow(window_);
+    graphic_.SetWindowSize(Size{kWidth, kHeight});
+    ASSERT_EQ(graphic_.CreateDevice(), S_OK);
+    ASSERT_EQ(manager_->CreateSprite(), S_OK);
+  }
+  void TearDown() override {
+    pictures_.reset();
+    manager_.reset();
+    graphic_.Release();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  // A white panel and a red and green checker picture.
+  void MakePictures() {
+    MakePicture("ui\\panel.png", 4, 4, [](uint32_t, uint32_t) -> gfx::Color { return 0xFFFFFFFF; });
+    MakePicture("ui\\pic.png", 8, 8, [](uint32_t x, uint32_t y) -> gfx::Color {
+      return ((x / 4) + (y / 4)) % 2 ? 0xFF20C020 : 0xFFD02020;
+    });
+  }
+  template <class F>
+  void MakePicture(const char* name, uint32_t w, uint32_t h, F pixel) {
+    std::unique_ptr<gfx::ITexture> texture;
+    ASSERT_EQ(graphic_.Device()->CreateTexture(w, h, 1, 0, gfx::kFormatA8R8G8B8, gfx::kPoolManaged, texture),
+              S_OK);
+    gfx::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        gfx::Color value = pixel(x, y);
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &value, 4);
+      }
+    }
+    texture->UnlockRect(0);
+    pictures_->textures[name] = std::move(texture);
+  }
+  static gfx::Color Pixel(const gfx::Image& image, uint32_t x, uint32_t y) {
+    return image.At(x, y) | 0xFF000000u;
+  }
+
+  SDL_Window* window_ = nullptr;
+  CVLGraphic graphic_;
+  std::unique_ptr<CVLRenderManager> manager_ = std::make_unique<CVLRenderManager>(graphic_);
+  std::unique_ptr<Pictures> pictures_ = std::make_unique<Pictures>(*manager_);
+};
+
+TEST_F(RichViewGlTest, TextHoveredLinkAndImage) {
+  MakePictures();
+  CVLUiHost host;
+  host.SetResources(pictures_.get());
+  CVLFrame root(&host);
+  root.SetSize(kWidth, kHeight, false, false);
+  root.SetClosed(false);
+
+  auto* view = new CVLRichView(&host);
+  root.AddChild(view);
+  view->SetPosition(20, 10, false, false);
+  view->SetSize(200, 120, false, false);
+  view->SetBG(kStateNormal, "ui\\panel.png", {0, 0, 4, 4}, kModeStretch, 0, 0, 0xFFFFFFFF);
+  view->SetFont(kStateNormal, "DejaVu Sans", 14, false, 400, 0xFF202020, false);
+  root.PrepareResources(pictures_.get());
+  root.UpdateLayout();
+  view->SetTextW(
+      u"Hello <a href=x hotbgcolor=#ffe060 hotcolor=#0000c0>link</a> and "
+      u"<img src='ui\\pic.png' width=32 height=32><br>second paragraph",
+      false);
+  // Hover the link: "Hello " is about 45 pixels wide at 14 pixels.
+  int32_t linkX = -1;
+  for (int32_t x = 22; x < 200 && linkX < 0; ++x) {
+    if (view->LinkAt(x, 10 + 30) >= 0) linkX = x;
+  }
+  ASSERT_GT(linkX, 0);
+  view->OnMouseMove(0, linkX + 2, 40);
+  ASSERT_EQ(view->HoveredLink(), 0);
+
+  ASSERT_EQ(graphic_.Device()->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF303030, 1.0f, 0),
+            S_OK);
+  ASSERT_EQ(graphic_.Device()->BeginScene(), S_OK);
+  ASSERT_EQ(manager_->BeginSprites(), S_OK);
+  RenderManagerPainter painter(*manager_);
+  root.Draw(painter, 0.016f);
+  manager_->EndSprites();
+  graphic_.Device()->EndScene();
+  gfx::Image image;
+  ASSERT_EQ(graphic_.Device()->ReadBackBuffer(image), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, ORV_BINARY_DIR "/ui_rich_view.png"), S_OK);
+
+  EXPECT_EQ(Pixel(image, 10, 10), 0xFF303030u);    // outside
+  EXPECT_EQ(Pixel(image, 210, 120), 0xFFFFFFFFu);  // the panel
+  int yellow = 0, red = 0, green = 0, dark = 0;
+  for (uint32_t y = 10; y < 130; ++y) {
+    for (uint32_t x = 20; x < 220; ++x) {
+      const gfx::Color c = Pixel(image, x, y);
+      yellow += c == 0xFFFFE060u;
+      red += c == 0xFFD02020u;
+      green += c == 0xFF20C020u;
+      dark += c == 0xFF202020u;
+    }
+  }
+  EXPECT_GT(yellow, 50);  // the hot background
+  EXPECT_GT(red, 100);    // both halves of the picture
+  EXPECT_GT(green, 100);
+  EXPECT_GT(dark, 20);  // the plain text
+}
+
+}  // namespace
