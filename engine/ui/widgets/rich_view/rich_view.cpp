@@ -334,11 +334,8 @@ void CVLRichView::SetHoveredLink(int32_t link) {
 
 HRESULT CVLRichView::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   CVLUiHost::DispatchScope scope(Host());
-  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
   if (AcceptsInput()) SetHoveredLink(LinkAt(x, y));
-  const HRESULT hr = CVLWnd::OnMouseMove(flags, x, y);
-  (void)self;
-  return hr;
+  return CVLWnd::OnMouseMove(flags, x, y);
 }
 
 HRESULT CVLRichView::OnMouseLeave(uint32_t flags) {
