@@ -19,8 +19,10 @@ class GlWindow {
   GlWindow& operator=(const GlWindow&) = delete;
   ~GlWindow() { Close(); }
 
-  // Opens a borderless window whose back buffer is width x height pixels.
-  ::testing::AssertionResult Open(const char* title, uint32_t width, uint32_t height) {
+  // Opens a borderless window whose back buffer is width x height pixels,
+  // with a depth buffer unless asked without.
+  ::testing::AssertionResult Open(const char* title, uint32_t width, uint32_t height,
+                                  bool depthBuffer = true) {
     namespace gfx = platform::gfx;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return ::testing::AssertionFailure() << SDL_GetError();
     videoStarted_ = true;
@@ -31,6 +33,7 @@ class GlWindow {
     gfx::PresentParameters p;
     p.backBufferWidth = width;
     p.backBufferHeight = height;
+    p.enableAutoDepthStencil = depthBuffer;
     if (driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_) != S_OK) {
       return ::testing::AssertionFailure() << "no OpenGL device";
     }

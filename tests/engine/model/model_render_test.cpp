@@ -2,7 +2,6 @@
 // buffers and presets: once in its rest pose and once at a frame of its walk,
 // with bone matrices from its tracks. Both images are written next to the
 // build (model-rest.png, model-walk.png) to be looked at.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,10 +15,10 @@
 #include "engine/model/track_interpolation.h"
 #include "engine/resource/resource_key.h"
 #include "platform/gfx/fixed_function.h"
-#include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/stage_states.h"
 #include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/gl_window.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_writer.h"
 
@@ -81,22 +80,14 @@ std::vector<Matrix> BoneMatrices(const CVLQmxModel& model, const Sequence* seque
 class ModelRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("model", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    gfx::PresentParameters p;
-    p.backBufferWidth = kWidth;
-    p.backBufferHeight = kHeight;
-    ASSERT_EQ(driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
-    manager_.SetModelFactory([this] { return new CVLQmxModel([this] { return device_.get(); }); });
+    ASSERT_TRUE(gl_.Open("model", kWidth, kHeight));
+    device_ = gl_.device();
+    manager_.SetModelFactory([this] { return new CVLQmxModel([this] { return device_; }); });
   }
   void TearDown() override {
     ReleaseSharedQuadBuffers();
     if (model_) model_->Release();
-    device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    gl_.Close();
   }
 
   void LoadAvatar() {
@@ -141,9 +132,8 @@ class ModelRenderTest : public ::testing::Test {
     return image;
   }
 
-  SDL_Window* window_ = nullptr;
-  gfx::GlDriver driver_;
-  std::unique_ptr<gfx::IDevice> device_;
+  orv::test::GlWindow gl_;
+  gfx::IDevice* device_ = nullptr;
   VL3D::testing::FakeHost host_;
   CVLResManager manager_{&host_};
   CVLQmxModel* model_ = nullptr;

@@ -3,7 +3,6 @@
 // by its palette matrix, and the flat-colour pick pass. The frames are
 // written next to the build (model-layers.png, model-pick.png), with the
 // demo avatar walking (model-instance-avatar.png).
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,10 +14,10 @@
 #include "engine/model/render_presets.h"
 #include "engine/resource/resource_key.h"
 #include "platform/gfx/fixed_function.h"
-#include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/gl_window.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_parts.h"
 #include "tools/model-builder/model_writer.h"
@@ -73,17 +72,11 @@ gfx::Matrix ToDevice(const Matrix& m) {
 class ModelGlRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("model", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    gfx::PresentParameters p;
-    p.backBufferWidth = p.backBufferHeight = kSize;
-    p.enableAutoDepthStencil = true;
-    ASSERT_EQ(driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
-    manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_.get(); }); });
+    ASSERT_TRUE(gl_.Open("model", kSize, kSize));
+    device_ = gl_.device();
+    manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_; }); });
     manager_.SetTextureFactory(
-        [this](int32_t) { return new model_test::ColorTexture([this] { return device_.get(); }); });
+        [this](int32_t) { return new model_test::ColorTexture([this] { return device_; }); });
     Qmx::ModelData data;
     std::string error;
     ASSERT_TRUE(ModelBuilder::ParseDescription(kProbe, data, error)) << error;
@@ -100,9 +93,7 @@ class ModelGlRenderTest : public ::testing::Test {
   void TearDown() override {
     model_.reset();
     Qmx::ReleaseSharedQuadBuffers();
-    device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    gl_.Close();
   }
 
   // One frame: the background, then draw; the back buffer, also as a PNG.
@@ -122,9 +113,8 @@ class ModelGlRenderTest : public ::testing::Test {
     return image;
   }
 
-  SDL_Window* window_ = nullptr;
-  gfx::GlDriver driver_;
-  std::unique_ptr<gfx::IDevice> device_;
+  orv::test::GlWindow gl_;
+  gfx::IDevice* device_ = nullptr;
   VL3D::testing::FakeHost host_;
   CVLResManager manager_{&host_};
   std::unique_ptr<CVLModel> model_;
