@@ -1,7 +1,6 @@
 // The demo avatar rendered on the OpenGL device into a control's offscreen
 // surface through its own view, then drawn as the control's image on the
 // back buffer (written as offscreen-avatar.png next to the build).
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,11 +12,11 @@
 #include "engine/resource/resource_key.h"
 #include "engine/ui/offscreen/offscreen_target.h"
 #include "platform/gfx/fixed_function.h"
-#include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/gl_window.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_writer.h"
 
@@ -39,24 +38,14 @@ gfx::Matrix ToDevice(const Matrix& m) {
 }
 
 TEST(OffscreenAvatar, IsRenderedIntoTheSurfaceAndShownAsAnImage) {
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  gfx::PrepareWindowAttributes();
-  SDL_Window* window =
-      SDL_CreateWindow("offscreen", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  gfx::GlDriver driver;
-  std::unique_ptr<gfx::IDevice> device;
-  gfx::PresentParameters p;
-  p.backBufferWidth = kWidth;
-  p.backBufferHeight = kHeight;
-  p.enableAutoDepthStencil = false;  // the surface brings its own depth
-  ASSERT_EQ(driver.CreateDevice(window, gfx::kCreateSoftwareVertexProcessing, p, device), S_OK);
+  orv::test::GlWindow gl;
+  ASSERT_TRUE(gl.Open("offscreen", kWidth, kHeight, false));  // the surface brings its own depth
+  gfx::IDevice* device = gl.device();
   {
     VL3D::testing::FakeHost host;
     CVLResManager manager{&host};
-    manager.SetModelFactory([&] { return new Qmx::CVLQmxModel([&] { return device.get(); }); });
-    manager.SetTextureFactory(
-        [&](int32_t) { return new model_test::ColorTexture([&] { return device.get(); }); });
+    manager.SetModelFactory([&] { return new Qmx::CVLQmxModel([&] { return device; }); });
+    manager.SetTextureFactory([&](int32_t) { return new model_test::ColorTexture([&] { return device; }); });
     std::ifstream in(std::string(ORV_SOURCE_DIR) + "/content/models/avatar.txt");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Qmx::ModelData data;
@@ -126,9 +115,7 @@ TEST(OffscreenAvatar, IsRenderedIntoTheSurfaceAndShownAsAnImage) {
     surface.Release();
   }
   Qmx::ReleaseSharedQuadBuffers();
-  device.reset();
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  gl.Close();
 }
 
 }  // namespace
