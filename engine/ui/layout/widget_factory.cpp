@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_host.h"
@@ -15,7 +16,9 @@
 #include "engine/ui/widgets/simple/progress_bar.h"
 #include "engine/ui/widgets/simple/slider.h"
 #include "engine/ui/widgets/text_area/text_area.h"
+#include "engine/ui/widgets/text_box/text_box.h"
 #include "engine/ui/window/window.h"
+#include "platform/text/codepage.h"
 
 namespace VL3D::UI {
 
@@ -32,6 +35,7 @@ bool ReadBoolBoxAttribute(CVLWnd& window, const char* name, const char* value, I
 bool ReadSliderAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 bool ReadScrollBarAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 bool ReadProgressBarAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
+bool ReadTextBoxAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 
 // Rows are added here as the widget classes arrive ("button", "slider",
 // "textbox", ...), each with its reader of the class's own attributes.
@@ -44,6 +48,7 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"placeholder", Create<CVLPlaceHolder>, nullptr, false},
     {"richview", Create<CVLRichView>, ReadRichViewAttribute, false},
     {"textarea", Create<CVLTextArea>, nullptr, false},
+    {"textbox", Create<CVLTextBox>, ReadTextBoxAttribute, false},
     {"progressbar", Create<CVLProgressBar>, ReadProgressBarAttribute, false},
 };
 
@@ -65,6 +70,21 @@ bool ReadBoolBoxAttribute(CVLWnd& window, const char* name, const char* value, I
     box->SetGroup(ParseLayoutInt(value));
   } else if (Is(name, "autocheck")) {
     box->SetAutoCheck(IsTrueWord(value));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The password character is the first unit of the text (none when empty).
+bool ReadTextBoxAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost&) {
+  auto* box = dynamic_cast<CVLTextBox*>(&window);
+  if (box == nullptr) return false;
+  if (Is(name, "readonly")) {
+    box->SetReadOnly(IsTrueWord(value));
+  } else if (Is(name, "passwordchar")) {
+    const std::u16string units = platform::text::GbkToUtf16(value);
+    box->SetPasswordChar(units.empty() ? 0 : units[0]);
   } else {
     return false;
   }

@@ -44,6 +44,10 @@ void CVLTextBoxModel::SetPasswordChar(char16_t unit) {
   UpdateCaretX();
 }
 
+int32_t CVLTextBoxModel::VisibleX(int32_t index) {
+  return std::clamp(XOf(index) - XOf(firstVisible_), 0, width_);
+}
+
 int32_t CVLTextBoxModel::XOf(int32_t index) {
   if (index <= 0 || Length() == 0) return 0;
   if (index >= Length()) return display_.CPtoX(Length() - 1, true);

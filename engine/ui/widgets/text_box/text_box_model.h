@@ -68,6 +68,10 @@ class CVLTextBoxModel {
   void OnMouseDrag(int32_t x);
   void OnLostFocus() { Collapse(caret_); }
   void ResetBlink() { blink_ = 0; }
+  // Adds the frame time; back to 0 once past a second.
+  void AdvanceBlink(float dt) { blink_ = blink_ + dt > 1.0f ? 0.0f : blink_ + dt; }
+  // x of index from the first visible character, held within the width.
+  int32_t VisibleX(int32_t index);
 
   const CVLTextBuffer& Text() const { return text_; }
   const CVLTextBuffer& Display() const { return display_; }

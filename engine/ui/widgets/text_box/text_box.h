@@ -1,0 +1,50 @@
+// CVLTextBox: the single-line edit field over the text box core. Typed
+// characters, keys and the mouse go to the core; every user edit fires
+// OnChange(0). Input handlers run inside a dispatch scope and stop touching
+// the box once an event handler has destroyed it.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "engine/ui/widgets/text_box/text_box_model.h"
+#include "engine/ui/window/window.h"
+
+namespace VL3D::UI {
+
+class CVLTextBox : public CVLWnd {
+ public:
+  static constexpr int32_t kCaretWidth = 2;
+  static constexpr uint32_t kSelectionColor = 0x803399FFu;
+
+  explicit CVLTextBox(CVLUiHost* host = CVLUiHost::Default());
+
+  HRESULT SetTextW(const char16_t* text, bool notify) override;
+  HRESULT SetTextA(const char* text, bool notify) override;
+  void PrepareResources(IUiResources* resources) override;
+  // Only from another text box: read-only and the password character, then
+  // the base look.
+  void CopyStyle(const CVLWnd* source) override;
+  void UpdateLayout() override;
+  void Draw(IUiPainter& painter, float dt) override;
+  HRESULT OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnChar(uint32_t flags, char16_t unit, uint32_t word) override;
+  HRESULT OnKeyUp(uint32_t flags, uint32_t key, uint32_t word) override;
+  HRESULT OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) override;
+  HRESULT OnFocus(uint32_t word) override;
+  HRESULT OnLostFocus(uint32_t word) override;
+
+  bool ReadOnly() const { return model_.ReadOnly(); }
+  void SetReadOnly(bool on) { model_.SetReadOnly(on); }
+  char16_t PasswordChar() const { return model_.PasswordChar(); }
+  void SetPasswordChar(char16_t unit) { model_.SetPasswordChar(unit); }
+  void SetClipboard(ITextClipboard* clipboard) { model_.SetClipboard(clipboard); }
+  CVLTextBoxModel& Model() { return model_; }
+
+ private:
+  int32_t TextLeft() const { return InnerRect().left + TextMarginX(); }
+
+  CVLTextBoxModel model_;
+};
+
+}  // namespace VL3D::UI
