@@ -15,58 +15,14 @@
 #include "engine/ui/looks/ui_resources.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
+#include "tests/engine/ui/gl_ui_fixture.h"
 
 using namespace VL3D;
 using namespace VL3D::UI;
 namespace gfx = platform::gfx;
+using namespace ui_gl_test;
 
 namespace {
-
-constexpr uint32_t kWidth = 240;
-constexpr uint32_t kHeight = 140;
-
-// A device texture drawn by our own code, held by layers.
-class DeviceTexture final : public IUiTexture, public ISpriteTexture {
- public:
-  DeviceTexture(gfx::ITexture* texture, uint32_t w, uint32_t h) : texture_(texture), w_(w), h_(h) {}
-  void Release() override { delete this; }
-  bool MakeReady() override { return true; }
-  uint32_t ImageWidth() const override { return w_; }
-  uint32_t ImageHeight() const override { return h_; }
-  bool SurfaceSize(uint32_t& w, uint32_t& h) override {
-    w = w_;
-    h = h_;
-    return true;
-  }
-  ISpriteTexture* Sprite() override { return this; }
-  gfx::ITexture* SpriteTextureAt(float) override { return texture_; }
-
- private:
-  gfx::ITexture* texture_;
-  uint32_t w_, h_;
-};
-
-class Pictures final : public IUiResources {
- public:
-  explicit Pictures(CVLRenderManager& manager) : manager_(manager) {}
-  IUiTexture* LoadTexture(const char* path, bool) override {
-    auto it = textures.find(path);
-    if (it == textures.end()) return nullptr;
-    uint32_t w = 0, h = 0;
-    gfx::SurfaceDesc desc;
-    it->second->GetLevelDesc(0, desc);
-    w = desc.width;
-    h = desc.height;
-    return new DeviceTexture(it->second.get(), w, h);
-  }
-  CVLSpriteFont* GetFont(const char* face, int32_t height, uint32_t weight, uint32_t italic) override {
-    return manager_.GetSpriteFont(face, height, weight, italic);
-  }
-  std::map<std::string, std::unique_ptr<gfx::ITexture>> textures;
-
- private:
-  CVLRenderManager& manager_;
-};
 
 // A window that shows its text.
 class Label final : public CVLWnd {
@@ -75,26 +31,8 @@ class Label final : public CVLWnd {
   void DrawText(IUiPainter& painter, float) override { DrawWindowText(painter); }
 };
 
-class FrameGlTest : public testing::Test {
+class FrameGlTest : public UiGlTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    graphic_.SetDriverFactory([] { return std::make_unique<gfx::GlDriver>(); });
-    graphic_.SetDeviceWindow(window_);
-    graphic_.SetWindowSize(Size{kWidth, kHeight});
-    ASSERT_EQ(graphic_.CreateDevice(), S_OK);
-    ASSERT_EQ(manager_->CreateSprite(), S_OK);
-  }
-  void TearDown() override {
-    pictures_.reset();
-    manager_.reset();
-    graphic_.Release();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
   // A 24 x 24 panel picture: a 6-pixel gold border with dark corners around
   // a blue middle, so stretched edges and unscaled corners show.
   void MakePanel() {
@@ -109,30 +47,6 @@ class FrameGlTest : public testing::Test {
       return dx * dx + dy * dy < 56 ? 0xFF30D060 : 0x00000000;
     });
   }
-  template <class F>
-  void MakePicture(const char* name, uint32_t w, uint32_t h, F pixel) {
-    std::unique_ptr<gfx::ITexture> texture;
-    ASSERT_EQ(graphic_.Device()->CreateTexture(w, h, 1, 0, gfx::kFormatA8R8G8B8, gfx::kPoolManaged, texture),
-              S_OK);
-    gfx::LockedRect locked;
-    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
-    for (uint32_t y = 0; y < h; ++y) {
-      for (uint32_t x = 0; x < w; ++x) {
-        gfx::Color value = pixel(x, y);
-        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &value, 4);
-      }
-    }
-    texture->UnlockRect(0);
-    pictures_->textures[name] = std::move(texture);
-  }
-  static gfx::Color Pixel(const gfx::Image& image, uint32_t x, uint32_t y) {
-    return image.At(x, y) | 0xFF000000u;
-  }
-
-  SDL_Window* window_ = nullptr;
-  CVLGraphic graphic_;
-  std::unique_ptr<CVLRenderManager> manager_ = std::make_unique<CVLRenderManager>(graphic_);
-  std::unique_ptr<Pictures> pictures_ = std::make_unique<Pictures>(*manager_);
 };
 
 TEST_F(FrameGlTest, NinePartPanelImageLayerAndOutlinedText) {
