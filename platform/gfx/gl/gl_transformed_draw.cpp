@@ -1,5 +1,7 @@
 #include "platform/gfx/gl/gl_transformed_draw.h"
 
+#include "platform/gfx/gl/gl_program.h"
+
 #include <cstddef>
 
 namespace platform::gfx {
@@ -34,19 +36,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source) {
-  GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 }  // namespace
 
 GlTransformedDraw::~GlTransformedDraw() {
@@ -56,19 +45,8 @@ GlTransformedDraw::~GlTransformedDraw() {
 }
 
 HRESULT GlTransformedDraw::Build() {
-  GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (vertex && fragment) {
-    program_ = glCreateProgram();
-    glAttachShader(program_, vertex);
-    glAttachShader(program_, fragment);
-    glLinkProgram(program_);
-  }
-  if (vertex) glDeleteShader(vertex);
-  if (fragment) glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  if (program_) glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
+  program_ = LinkProgram(kVertexShader, kFragmentShader);
+  if (!program_) {
     failed_ = true;
     return E_FAIL;
   }
