@@ -97,10 +97,4 @@ const luaL_Reg kCommonControlMethods[] = {
     {nullptr, nullptr},
 };
 
-const luaL_Reg* ControlClassMethods(uint32_t tag) {
-  // Each class's table is returned here for its tag once it exists.
-  (void)tag;
-  return nullptr;
-}
-
 }  // namespace VL3D
