@@ -12,19 +12,19 @@ namespace VL3D {
 const ControlClassTable kControlClassTables[] = {
     // {UI::kTagFrame, kFrameMethods},
 
-    // {UI::kTagBoolBox, kBoolBoxMethods},
+    {UI::kTagBoolBox, kBoolBoxMethods},
 
     // {UI::kTagDropDownList, kDropDownListMethods},
 
-    // {UI::kTagSlider, kSliderMethods},
+    {UI::kTagSlider, kSliderMethods},
 
     // {UI::kTagTextBox, kTextBoxMethods},
 
     // {UI::kTagListBox, kListBoxMethods},
 
-    // {UI::kTagScrollBar, kScrollBarMethods},
+    {UI::kTagScrollBar, kScrollBarMethods},
 
-    // {UI::kTagProgressBar, kProgressBarMethods},
+    {UI::kTagProgressBar, kProgressBarMethods},
 
     // {UI::kTagTextArea, kTextAreaMethods},
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/frame/frame.h"
+#include "engine/ui/layout/widget_factory.h"
 #include "engine/ui/looks/ui_resources.h"
 #include "engine/ui/window/class_tags.h"
 #include "engine/ui/window/window.h"
@@ -44,6 +45,18 @@ class CommonMethodsTest : public ScriptHostTest {
     auto* window = tag == VL3D::UI::kTagFrame ? new VL3D::UI::CVLFrame(&manager.UiHost())
                                               : new VL3D::UI::CVLWnd(&manager.UiHost());
     window->SetClassTag(tag);
+    window->SetName(name);
+    (parent != nullptr ? parent : manager.RootFrame())->AddChild(window);
+    manager.PushControlObject(window);
+    return window;
+  }
+
+  // A real window of the class the layout type name makes (null when the
+  // factory has no such class), a visible child of parent, published.
+  VL3D::UI::CVLWnd* MakeWidget(const char* name, const char* typeName, VL3D::UI::CVLFrame* parent = nullptr) {
+    const VL3D::UI::WidgetClass* kind = VL3D::UI::FindWidgetClass(typeName);
+    if (kind == nullptr) return nullptr;
+    VL3D::UI::CVLWnd* window = kind->create(&manager.UiHost());
     window->SetName(name);
     (parent != nullptr ? parent : manager.RootFrame())->AddChild(window);
     manager.PushControlObject(window);
