@@ -40,6 +40,19 @@ ITexture* ReadyDeviceTexture(CVLResourceBase* texture) {
   return sprite != nullptr ? sprite->SpriteTextureAt(0.0f) : nullptr;
 }
 
+HRESULT BeginEffectDraw(IDevice& device, CVLResourceBase* texture, const EffectBlend& blend,
+                        IVertexBuffer** vertices) {
+  const Qmx::QuadBuffers buffers = Qmx::SharedQuadBuffers(device);
+  if (buffers.vertices == nullptr) return E_HANDLE;
+  ITexture* deviceTexture = ReadyDeviceTexture(texture);
+  if (deviceTexture == nullptr) return E_HANDLE;
+  HRESULT hr = device.SetTexture(0, deviceTexture);
+  if (Succeeded(hr)) hr = ApplyEffectBlend(device, blend);
+  if (Succeeded(hr)) hr = Qmx::BindSkinnedQuadBuffers(device);
+  if (Succeeded(hr)) *vertices = buffers.vertices;
+  return hr;
+}
+
 namespace {
 
 void WriteVertex(uint8_t* out, const QuadVertex& v) {

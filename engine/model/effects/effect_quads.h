@@ -59,6 +59,33 @@ HRESULT ApplyEffectBlend(platform::gfx::IDevice& device, const EffectBlend& blen
 // spot; null when it is not a texture, not loaded or cannot be made.
 platform::gfx::ITexture* ReadyDeviceTexture(CVLResourceBase* texture);
 
+// The one texture reference an effect holds: released when replaced or when
+// the holder goes.
+class HeldTexture {
+ public:
+  HeldTexture() = default;
+  ~HeldTexture() { Reset(nullptr); }
+  HeldTexture(const HeldTexture&) = delete;
+  HeldTexture& operator=(const HeldTexture&) = delete;
+
+  // Takes over the caller's reference.
+  void Reset(CVLResourceBase* texture) {
+    if (texture_ != nullptr) texture_->Release();
+    texture_ = texture;
+  }
+  CVLResourceBase* Get() const { return texture_; }
+
+ private:
+  CVLResourceBase* texture_ = nullptr;
+};
+
+// Binds what every effect draw starts with: the shared quad buffers, the
+// effect's texture on stage 0 and its blending. E_HANDLE without the shared
+// buffers or a ready texture; on success *vertices is the shared vertex
+// buffer.
+HRESULT BeginEffectDraw(platform::gfx::IDevice& device, CVLResourceBase* texture, const EffectBlend& blend,
+                        platform::gfx::IVertexBuffer** vertices);
+
 // Copies count (at most 100) quads into the shared quad vertex buffer,
 // locked with discard, and draws them as one indexed triangle list of
 // 4 count vertices and 2 count triangles. The shared quad buffers must be

@@ -21,12 +21,11 @@ constexpr uint32_t kDueLimit = 0x7FFFFFFF;
 
 CVLParticleController::~CVLParticleController() {
   FreeParticles();
-  SetTexture(nullptr);
 }
 
 int32_t CVLParticleController::Release() {
   FreeParticles();
-  SetTexture(nullptr);
+  texture_.Reset(nullptr);
   return CVLBaseObject::Release();
 }
 
@@ -39,8 +38,7 @@ void CVLParticleController::FreeParticles() {
 }
 
 void CVLParticleController::SetTexture(CVLResourceBase* texture) {
-  if (texture_ != nullptr) texture_->Release();
-  texture_ = texture;
+  texture_.Reset(texture);
 }
 
 HRESULT CVLParticleController::Init(Qmx::CVLQmxModel* model, const Qmx::ParticleEmitter* emitter) {
@@ -214,15 +212,10 @@ EffectBlend CVLParticleController::Blend() const {
 
 HRESULT CVLParticleController::Render(platform::gfx::IDevice& device) {
   if (LiveCount() == 0) return S_OK;
-  const Qmx::QuadBuffers buffers = Qmx::SharedQuadBuffers(device);
-  if (buffers.vertices == nullptr) return E_HANDLE;
-  platform::gfx::ITexture* texture = ReadyDeviceTexture(texture_);
-  if (texture == nullptr) return E_HANDLE;
-  HRESULT hr = device.SetTexture(0, texture);
-  if (Succeeded(hr)) hr = ApplyEffectBlend(device, Blend());
-  if (Succeeded(hr)) hr = Qmx::BindSkinnedQuadBuffers(device);
-  if (Succeeded(hr) && headOn_) hr = RenderQuads(device, *buffers.vertices, false);
-  if (Succeeded(hr) && tailOn_) hr = RenderQuads(device, *buffers.vertices, true);
+  platform::gfx::IVertexBuffer* vertices = nullptr;
+  HRESULT hr = BeginEffectDraw(device, texture_.Get(), Blend(), &vertices);
+  if (Succeeded(hr) && headOn_) hr = RenderQuads(device, *vertices, false);
+  if (Succeeded(hr) && tailOn_) hr = RenderQuads(device, *vertices, true);
   return hr;
 }
 

@@ -86,7 +86,7 @@ class CVLParticleController : public CVLBaseObject {
 
   Qmx::CVLQmxModel* model_ = nullptr;
   const Qmx::ParticleEmitter* emitter_ = nullptr;
-  CVLResourceBase* texture_ = nullptr;
+  Effects::HeldTexture texture_;
   Random15 ownRandom_;
   Random15* random_ = nullptr;
   uint32_t filterMode_ = 0;

@@ -13,12 +13,11 @@ using namespace Effects;
 
 CVLRibbonController::~CVLRibbonController() {
   FreeSegments();
-  SetTexture(nullptr);
 }
 
 int32_t CVLRibbonController::Release() {
   FreeSegments();
-  SetTexture(nullptr);
+  texture_.Reset(nullptr);
   return CVLBaseObject::Release();
 }
 
@@ -31,8 +30,7 @@ void CVLRibbonController::FreeSegments() {
 }
 
 void CVLRibbonController::SetTexture(CVLResourceBase* texture) {
-  if (texture_ != nullptr) texture_->Release();
-  texture_ = texture;
+  texture_.Reset(texture);
 }
 
 HRESULT CVLRibbonController::Init(Qmx::CVLQmxModel* model, const Qmx::RibbonEmitter* emitter) {
@@ -227,18 +225,13 @@ Effects::EffectBlend CVLRibbonController::Blend() const {
 
 HRESULT CVLRibbonController::Render(platform::gfx::IDevice& device) {
   if (LiveCount() == 0) return S_OK;
-  const Qmx::QuadBuffers buffers = Qmx::SharedQuadBuffers(device);
-  if (buffers.vertices == nullptr) return E_HANDLE;
-  platform::gfx::ITexture* texture = ReadyDeviceTexture(texture_);
-  if (texture == nullptr) return E_HANDLE;
-  HRESULT hr = device.SetTexture(0, texture);
-  if (Succeeded(hr)) hr = ApplyEffectBlend(device, Blend());
+  platform::gfx::IVertexBuffer* vertices = nullptr;
+  HRESULT hr = BeginEffectDraw(device, texture_.Get(), Blend(), &vertices);
   // The vertices are in world space, each on world matrix 0.
-  if (Succeeded(hr)) hr = Qmx::BindSkinnedQuadBuffers(device);
   if (Succeeded(hr)) hr = device.SetTransform(platform::gfx::kTsWorld, platform::gfx::Matrix::Identity());
   for (int32_t i = first_; Succeeded(hr) && i <= last_; i += int32_t(Qmx::kQuadCount)) {
     const uint32_t count = std::min<uint32_t>(Qmx::kQuadCount, uint32_t(last_ - i + 1));
-    hr = DrawQuadBatch(device, *buffers.vertices, &quads_[size_t(i)], count);
+    hr = DrawQuadBatch(device, *vertices, &quads_[size_t(i)], count);
   }
   return hr;
 }

@@ -70,7 +70,7 @@ class CVLRibbonController : public CVLBaseObject {
 
   Qmx::CVLQmxModel* model_ = nullptr;
   const Qmx::RibbonEmitter* emitter_ = nullptr;
-  CVLResourceBase* texture_ = nullptr;
+  Effects::HeldTexture texture_;
   uint32_t filterMode_ = 0;
   uint32_t shadingFlags_ = 0;
   float heightAbove_ = 0.0f;
