@@ -17,6 +17,7 @@
 #include "platform/gfx/fixed_function.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/stage_states.h"
+#include "tests/engine/model/described_model.h"
 #include "tests/engine/resource/resource_fakes.h"
 #include "tests/support/gl_window.h"
 #include "tools/model-builder/description.h"
@@ -91,13 +92,8 @@ class ModelRenderTest : public ::testing::Test {
   }
 
   void LoadAvatar() {
-    std::ifstream in(std::string(ORV_SOURCE_DIR) + "/content/models/avatar.txt");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ModelData described;
-    std::string error;
-    ASSERT_TRUE(ModelBuilder::ParseDescription(text, described, error)) << error;
-    const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(described);
-    host_.files["Models\\avatar.mdx"] = std::string(bytes.begin(), bytes.end());
+    ASSERT_TRUE(model_test::StoreDescribedModel(host_.files, "Models\\avatar.mdx",
+                                                model_test::DemoAvatarDescription()));
     CVLResourceBase* resource = nullptr;
     ASSERT_EQ(
         manager_.LoadModel(&resource, ResourceKey("Models\\avatar.mdx").c_str(), "Models\\avatar.mdx", false),

@@ -12,6 +12,7 @@
 
 #include "engine/gfx/graphic.h"
 #include "engine/gfx/render_manager.h"
+#include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/looks/ui_resources.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
@@ -103,6 +104,22 @@ class UiGlTest : public testing::Test {
     }
     texture->UnlockRect(0);
     pictures_->textures[name] = std::move(texture);
+  }
+  // Clears to dark grey, draws the window tree through the render manager and
+  // reads the back buffer, kept as the named PNG in the build folder.
+  template <class Window>
+  void DrawAndReadBack(Window& root, const char* png, gfx::Image& image) {
+    ASSERT_EQ(
+        graphic_.Device()->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF303030, 1.0f, 0),
+        S_OK);
+    ASSERT_EQ(graphic_.Device()->BeginScene(), S_OK);
+    ASSERT_EQ(manager_->BeginSprites(), S_OK);
+    RenderManagerPainter painter(*manager_);
+    root.Draw(painter, 0.016f);
+    manager_->EndSprites();
+    graphic_.Device()->EndScene();
+    ASSERT_EQ(graphic_.Device()->ReadBackBuffer(image), S_OK);
+    ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + png), S_OK);
   }
   static gfx::Color Pixel(const gfx::Image& image, uint32_t x, uint32_t y) {
     return image.At(x, y) | 0xFF000000u;

@@ -15,6 +15,7 @@
 #include "engine/resource/resource_key.h"
 #include "platform/gfx/fixed_function.h"
 #include "platform/gfx/png_file.h"
+#include "tests/engine/model/described_model.h"
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
 #include "tests/support/gl_window.h"
@@ -199,13 +200,8 @@ TEST_F(ModelGlRenderTest, ThePickPassIsOneFlatColour) {
 }  // namespace
 
 TEST_F(ModelGlRenderTest, TheDemoAvatarWalksAsAnInstance) {
-  std::ifstream in(std::string(ORV_SOURCE_DIR) + "/content/models/avatar.txt");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  Qmx::ModelData data;
-  std::string error;
-  ASSERT_TRUE(ModelBuilder::ParseDescription(text, data, error)) << error;
-  const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(data);
-  host_.files["Models\\avatar.mdx"] = std::string(bytes.begin(), bytes.end());
+  ASSERT_TRUE(model_test::StoreDescribedModel(host_.files, "Models\\avatar.mdx",
+                                              model_test::DemoAvatarDescription()));
   CVLResourceBase* resource = nullptr;
   manager_.LoadModel(&resource, ResourceKey("Models\\avatar.mdx").c_str(), "Models\\avatar.mdx", false);
   CVLModel avatar;

@@ -14,6 +14,7 @@
 #include "platform/gfx/fixed_function.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
+#include "tests/engine/model/described_model.h"
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
 #include "tests/support/gl_window.h"
@@ -46,13 +47,8 @@ TEST(OffscreenAvatar, IsRenderedIntoTheSurfaceAndShownAsAnImage) {
     CVLResManager manager{&host};
     manager.SetModelFactory([&] { return new Qmx::CVLQmxModel([&] { return device; }); });
     manager.SetTextureFactory([&](int32_t) { return new model_test::ColorTexture([&] { return device; }); });
-    std::ifstream in(std::string(ORV_SOURCE_DIR) + "/content/models/avatar.txt");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Qmx::ModelData data;
-    std::string error;
-    ASSERT_TRUE(ModelBuilder::ParseDescription(text, data, error)) << error;
-    const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(data);
-    host.files["Models\\avatar.mdx"] = std::string(bytes.begin(), bytes.end());
+    ASSERT_TRUE(model_test::StoreDescribedModel(host.files, "Models\\avatar.mdx",
+                                                model_test::DemoAvatarDescription()));
     CVLResourceBase* resource = nullptr;
     manager.LoadModel(&resource, ResourceKey("Models\\avatar.mdx").c_str(), "Models\\avatar.mdx", false);
     CVLModel avatar;

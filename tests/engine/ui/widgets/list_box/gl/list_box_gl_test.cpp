@@ -62,17 +62,8 @@ TEST_F(ListBoxGlTest, PanelSelectedBandAndItemTexts) {
   root.UpdateLayout();
   list->SetSelectionItem(1);
 
-  ASSERT_EQ(graphic_.Device()->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF303030, 1.0f, 0),
-            S_OK);
-  ASSERT_EQ(graphic_.Device()->BeginScene(), S_OK);
-  ASSERT_EQ(manager_->BeginSprites(), S_OK);
-  RenderManagerPainter painter(*manager_);
-  root.Draw(painter, 0.016f);
-  manager_->EndSprites();
-  graphic_.Device()->EndScene();
   gfx::Image image;
-  ASSERT_EQ(graphic_.Device()->ReadBackBuffer(image), S_OK);
-  ASSERT_EQ(gfx::WritePngFile(image, ORV_BINARY_DIR "/ui_list_box.png"), S_OK);
+  ASSERT_NO_FATAL_FAILURE(DrawAndReadBack(root, "ui_list_box.png", image));
 
   EXPECT_EQ(Pixel(image, 10, 10), 0xFF303030u);   // outside
   EXPECT_EQ(Pixel(image, 21, 60), 0xFF808890u);   // the border

@@ -68,17 +68,8 @@ TEST_F(SimpleWidgetsGlTest, CheckedBoxHalfFilledBarAndSliderKnob) {
   root.PrepareResources(pictures_.get());
   root.UpdateLayout();
 
-  ASSERT_EQ(graphic_.Device()->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF303030, 1.0f, 0),
-            S_OK);
-  ASSERT_EQ(graphic_.Device()->BeginScene(), S_OK);
-  ASSERT_EQ(manager_->BeginSprites(), S_OK);
-  RenderManagerPainter painter(*manager_);
-  root.Draw(painter, 0.016f);
-  manager_->EndSprites();
-  graphic_.Device()->EndScene();
   gfx::Image image;
-  ASSERT_EQ(graphic_.Device()->ReadBackBuffer(image), S_OK);
-  ASSERT_EQ(gfx::WritePngFile(image, ORV_BINARY_DIR "/ui_simple_widgets.png"), S_OK);
+  ASSERT_NO_FATAL_FAILURE(DrawAndReadBack(root, "ui_simple_widgets.png", image));
 
   EXPECT_EQ(Pixel(image, 36, 26), 0xFF20A040u);    // the mark over the box
   EXPECT_EQ(Pixel(image, 24, 14), 0xFFF0F0F0u);    // the box around it
