@@ -34,6 +34,16 @@ void ClientEnvironment::LoadPlugin(const char* enginePath) {
   game_.PluginManager().LoadPlugin(enginePath);
 }
 
+void ClientEnvironment::SetLogicInput(bool on) {
+  InputReceiver* logic = &game_.GameLogic();
+  if (on) {
+    game_.Input().InputAddKeyReceiver(logic);
+    game_.Input().InputAddMouseReceiver(logic);
+  } else {
+    game_.Input().InputRemoveMouseReceiver(logic);
+  }
+}
+
 void ClientEnvironment::SetStartUpdaterAtExit() {
   game_.SetStartUpdaterFlag();
 }

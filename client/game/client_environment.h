@@ -30,6 +30,9 @@ class ClientEnvironment : public ILogicEnvironment {
   void SetMainWindowSize(int width, int height, int minWidth, int minHeight) override;
   // The usable size of the main window's display (the base's guess without a window).
   void ScreenSize(int& width, int& height) const override;
+  // On: the logic object takes keys and the mouse; off: it gives up the
+  // mouse (keys keep reaching it).
+  void SetLogicInput(bool on) override;
 
  private:
   CRVGame& game_;

@@ -160,6 +160,19 @@ void CRVLogic::OnConnectError() {
   events_.RaiseEvent("OnConnectError");
 }
 
+void CRVLogic::OnKeyboardEvent(const KeyStates& keys, uint32_t keyCode, bool pressed, uint32_t timeStamp,
+                               uint32_t sequence) {
+  if (connectionState_ == kIdle) return;
+  if (home_) home_->OnKeyboard(keyCode, pressed);
+  if (sceneInput_) sceneInput_->OnKeyboardEvent(keys, keyCode, pressed, timeStamp, sequence);
+}
+
+void CRVLogic::OnMouseEvent(const ButtonStates& buttons, MouseEventKind kind, int32_t data, int32_t x,
+                            int32_t y, uint32_t timeStamp, uint32_t sequence) {
+  if (connectionState_ == kIdle) return;
+  if (sceneInput_) sceneInput_->OnMouseEvent(buttons, kind, data, x, y, timeStamp, sequence);
+}
+
 void CRVLogic::OnDisconnect() {
   connectionState_ = kIdle;
   if (login_.LoginState() == CRVLoginController::kLoggedIn && !userCacheFolder_.empty()) {

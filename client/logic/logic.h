@@ -15,6 +15,7 @@
 #include "client/logic/ping_schedule.h"
 #include "client/login/login_controller.h"
 #include "client/login/login_host.h"
+#include "engine/input/input_receiver.h"
 #include "engine/net/socket_client.h"
 #include "engine/object/game_logic.h"
 #include "platform/clock/clock.h"
@@ -27,7 +28,7 @@ namespace VL3D::Game {
 
 class CRVHSController;
 
-class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
+class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, public InputReceiver {
  public:
   static constexpr size_t kMaxServerHost = 31;
   static constexpr uint32_t kIdle = 0;
@@ -74,6 +75,16 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
   void OnDisconnect() override;
   void OnConnected() override;
   void OnConnectError() override;
+
+  // InputReceiver: while a connection exists (or is being made), keys go to
+  // the home controller first and then to the scene's receiver; mouse events
+  // to the scene's receiver.
+  void OnKeyboardEvent(const KeyStates& keys, uint32_t keyCode, bool pressed, uint32_t timeStamp,
+                       uint32_t sequence) override;
+  void OnMouseEvent(const ButtonStates& buttons, MouseEventKind kind, int32_t data, int32_t x, int32_t y,
+                    uint32_t timeStamp, uint32_t sequence) override;
+  // The scene's input (camera, picking); null for none.
+  void SetSceneInput(InputReceiver* scene) { sceneInput_ = scene; }
 
   // ILoginHost (IControllerHost).
   HRESULT Send(const void* packet, uint32_t length) override;
@@ -142,6 +153,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost {
   CRVLoginController login_;
   CRVIMController im_;
   CRVHSController* home_ = nullptr;
+  InputReceiver* sceneInput_ = nullptr;
   PacketRouter router_;
   uint32_t connectionState_ = kIdle;
   bool inputOn_ = true;

@@ -242,6 +242,43 @@ TEST(LogicHome, AttachedHomeControllerIsStartedRoutedAndReset) {
       << "the home is left when the connection ends";
 }
 
+// Keys go to the home controller, then the scene; nothing while idle.
+TEST(LogicHome, KeysReachTheHomeControllerAndTheSceneWhileConnected) {
+  struct SceneInput : VL3D::InputReceiver {
+    std::vector<std::string> got;
+    void OnKeyboardEvent(const VL3D::KeyStates&, uint32_t key, bool pressed, uint32_t, uint32_t) override {
+      got.push_back("key " + std::to_string(key) + (pressed ? " down" : " up"));
+    }
+    void OnMouseEvent(const VL3D::ButtonStates&, VL3D::MouseEventKind kind, int32_t data, int32_t, int32_t,
+                      uint32_t, uint32_t) override {
+      got.push_back("mouse " + std::to_string(kind) + " " + std::to_string(data));
+    }
+  };
+  Local l;
+  orv_test::RecordingScene scene;
+  VL3D::Game::CRVHSController home(scene, l.clock);
+  SceneInput sceneInput;
+  l.logic.AttachHomeController(home);
+  l.logic.SetSceneInput(&sceneInput);
+  l.logic.Start();
+  const auto enter = orv_test::EnterHome(7, {{5, false}});
+  l.logic.OnReceive(enter.data(), static_cast<uint16_t>(enter.size()));
+  ASSERT_NE(home.LocalAvatar(), nullptr);
+  scene.log.clear();
+
+  l.logic.OnKeyboardEvent({}, 17, true, 0, 0);
+  l.logic.OnMouseEvent({}, VL3D::kMouseWheel, 120, 0, 0, 0, 0);
+  EXPECT_TRUE(scene.log.empty()) << "no connection: the keys are not the home's";
+  EXPECT_TRUE(sceneInput.got.empty());
+
+  l.logic.OnConnected();
+  l.logic.OnKeyboardEvent({}, 17, true, 0, 0);
+  l.logic.OnKeyboardEvent({}, 17, false, 0, 0);
+  l.logic.OnMouseEvent({}, VL3D::kMouseWheel, 120, 0, 0, 0, 0);
+  EXPECT_EQ(scene.log, (orv_test::Log{"local.RunForward", "scene.AlignCamera", "local.StopMoving"}));
+  EXPECT_EQ(sceneInput.got, (std::vector<std::string>{"key 17 down", "key 17 up", "mouse 2 120"}));
+}
+
 TEST(LogicCache, UserFolderIsMadeBelowAnExistingCacheFolderOfAnyCase) {
   orv::test::TempFolder folder;
   std::filesystem::create_directories(folder / "cache");
