@@ -19,4 +19,9 @@ std::string ResourceKey(std::string_view path) {
   return MakeResourceKey(path, key) ? std::string(key) : std::string();
 }
 
+bool IsTexturePathUsedAsGiven(std::string_view path) {
+  return path.starts_with("http://") || (path.size() >= 2 && path[1] == ':') || path.starts_with("wr|") ||
+         path.starts_with("vr|");
+}
+
 }  // namespace VL3D

@@ -17,4 +17,9 @@ bool MakeResourceKey(std::string_view path, char* key);
 // The key of path; empty on failure.
 std::string ResourceKey(std::string_view path);
 
+// Texture paths that never get the program folder in front: downloads
+// ("http://"), drive paths ("C:..."), browser pages ("wr|") and the game's
+// user data ("vr|").
+bool IsTexturePathUsedAsGiven(std::string_view path);
+
 }  // namespace VL3D

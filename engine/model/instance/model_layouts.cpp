@@ -13,11 +13,6 @@ namespace VL3D {
 
 namespace {
 
-bool KeptUnchanged(const char* path) {
-  return std::strncmp(path, "http://", 7) == 0 || path[1] == ':' || std::strncmp(path, "wr|", 3) == 0 ||
-         std::strncmp(path, "vr|", 3) == 0;
-}
-
 void ReleaseRecord(LayoutRecord* record) {
   if (record->texture != nullptr) record->texture->Release();
   if (record->secondTexture != nullptr) record->secondTexture->Release();
@@ -29,7 +24,7 @@ void ReleaseRecord(LayoutRecord* record) {
 std::string ResolveResourcePath(CVLResManager* manager, const char* path, int32_t prefix) {
   if (path == nullptr || std::strlen(path) < 2) return {};
   std::string resolved = path;
-  if (!KeptUnchanged(path) && prefix && manager != nullptr && manager->Host() != nullptr)
+  if (!IsTexturePathUsedAsGiven(path) && prefix && manager != nullptr && manager->Host() != nullptr)
     resolved = manager->Host()->ProgramFolder() + resolved;
   if (resolved.size() >= kResourceNameSize) resolved.resize(kResourceNameSize - 1);
   return resolved;

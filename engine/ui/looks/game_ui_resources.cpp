@@ -40,7 +40,8 @@ class ResourceTexture final : public IUiTexture {
 
 IUiTexture* GameUiResources::LoadTexture(const char* path, bool fromProgramFolder) {
   if (path == nullptr || path[0] == '\0') return nullptr;
-  std::string full = fromProgramFolder ? programFolder_ + path : std::string(path);
+  std::string full =
+      fromProgramFolder && !IsTexturePathUsedAsGiven(path) ? programFolder_ + path : std::string(path);
   CVLResourceBase* resource = nullptr;
   resources_.LoadTexture(&resource, ResourceKey(full).c_str(), full.c_str(), async_);
   auto* texture = dynamic_cast<CVLTexture*>(resource);

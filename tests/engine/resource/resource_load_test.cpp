@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/file/mounted_packages.h"
@@ -48,6 +49,22 @@ TEST(ResourceLoad, OnlyLongEnoughNamesThatBeginWithTheHttpPrefixAreDownloaded) {
     EXPECT_EQ(host.reads[0], std::string(c.download ? "http " : "file ") + c.name);
   }
   EXPECT_FALSE(IsDownloadName(nullptr));
+}
+
+TEST(ResourceLoad, DownloadsDrivePathsPagesAndUserDataNeverGetTheProgramFolder) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://a.b/c.png", true},
+      {"C:\\pictures\\a.png", true},
+      {"wr|http://a.b/", true},
+      {"vr|album 3", true},
+      {"Content\\ui\\a.tga", false},
+      {"HTTP://a.b/c.png", false},
+      {"https://a.b/c.png", false},
+      {"wr", false},
+      {"x", false},
+      {"", false},
+  };
+  for (const auto& [path, asGiven] : cases) EXPECT_EQ(IsTexturePathUsedAsGiven(path), asGiven) << path;
 }
 
 TEST(ResourceLoad, AFileReadSetsTheFolderAndADownloadLeavesIt) {
