@@ -1,5 +1,6 @@
 #include "engine/gfx/render_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -98,6 +99,7 @@ bool CVLRenderManager::FontKey(const char* face, int32_t height, uint32_t weight
 
 CVLSpriteFont* CVLRenderManager::GetSpriteFont(const char* face, int32_t height, uint32_t weight,
                                                uint32_t italic) {
+  height = std::clamp(height, -kMaxFontHeight, kMaxFontHeight);
   std::string key;
   if (!FontKey(face, height, weight, italic, key)) return nullptr;
   auto it = fonts_.find(key);

@@ -28,6 +28,10 @@ class CVLRenderManager : public CVLBaseObject {
   // references to textures.
   static constexpr uint32_t kBatchFlags = 0x111;
   static constexpr size_t kFontKeySize = 64;
+  // Font heights from scripts, layouts and markup are held to +-this: UI
+  // text never needs more, and every new font rasterises its preloaded
+  // glyphs at its height (at 2,048 pixels that alone is hundreds of MB).
+  static constexpr int32_t kMaxFontHeight = 256;
 
   explicit CVLRenderManager(CVLGraphic& graphic);
   // Frees the map. Fonts still referenced are not released: they stay with
@@ -40,8 +44,9 @@ class CVLRenderManager : public CVLBaseObject {
   void ReleaseSprite();
   platform::gfx::Sprite* Sprite() const { return sprite_.get(); }
 
-  // The shared font for the parameters (italic counts as 0 or 1), its count
-  // raised; null when the key does not fit or the font cannot be made.
+  // The shared font for the parameters (italic counts as 0 or 1, the height
+  // is held to +-kMaxFontHeight), its count raised; null when the key does
+  // not fit or the font cannot be made.
   CVLSpriteFont* GetSpriteFont(const char* face, int32_t height, uint32_t weight = 400, uint32_t italic = 0);
   // Takes the font's entry out of the map and deletes the font.
   void RemoveSpriteFont(CVLSpriteFont* font);

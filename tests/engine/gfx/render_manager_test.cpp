@@ -65,6 +65,27 @@ class RenderManagerTest : public testing::Test {
 
 }  // namespace
 
+TEST_F(RenderManagerTest, HugeFontHeightsAreHeldToTheLargestUiFont) {
+  constexpr int32_t kMax = CVLRenderManager::kMaxFontHeight;
+  CVLSpriteFont* largest = manager.GetSpriteFont("\xcb\xce\xcc\xe5", kMax);
+  ASSERT_NE(largest, nullptr);
+  // Sizes beyond the largest, up to the 32-bit extremes, share its font.
+  for (int32_t height : {kMax + 1, 2048, 100000, INT32_MAX}) {
+    EXPECT_EQ(manager.GetSpriteFont("\xcb\xce\xcc\xe5", height), largest) << height;
+  }
+  EXPECT_EQ(largest->Height(), kMax);
+  EXPECT_EQ(largest->Key(), "\xcb\xce\xcc\xe5_" + std::to_string(kMax) + "_400_0");
+  EXPECT_LE(largest->ActualHeight(), kMax + kMax / 4);
+  CVLSpriteFont* negative = manager.GetSpriteFont("\xcb\xce\xcc\xe5", INT32_MIN);
+  ASSERT_NE(negative, nullptr);
+  EXPECT_EQ(negative->Height(), -kMax);
+  EXPECT_EQ(manager.FontCount(), 2u);
+  // Each release finds the entry under the held height.
+  for (int i = 0; i < 5; ++i) largest->Release();
+  negative->Release();
+  EXPECT_EQ(manager.FontCount(), 0u);
+}
+
 TEST_F(RenderManagerTest, FontsAreSharedByKeyAndGoAtTheirLastRelease) {
   CVLSpriteFont* a = manager.GetSpriteFont("\xcb\xce\xcc\xe5", 12);  // "宋体" in GBK, weight 400
   ASSERT_NE(a, nullptr);
