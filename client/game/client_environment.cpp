@@ -4,9 +4,18 @@
 #include "client/script/game_script_interface.h"
 #include "engine/file/mounted_packages.h"
 #include "engine/http/http_client.h"
+#include "engine/script/host/plugin.h"
 #include "platform/fs/path_resolver.h"
 
 namespace VL3D::Game {
+namespace {
+
+// The component configuration and the component being loaded, kept in the
+// UI state's registry between the times scripts see them as globals.
+constexpr char kUserAppConfigName[] = "P8YhRvs49h31q6an79kg3ce7y73jkul4h63";
+constexpr char kLoadingAppName[] = "Y3UkQw6xh3o6d9465m0n28jsyw2u9dcz883";
+
+}  // namespace
 
 void ClientEnvironment::ShowMessage(const char* text, const char* caption) {
   game_.ShowMessage(text, caption);
@@ -42,6 +51,38 @@ void ClientEnvironment::SetLogicInput(bool on) {
   } else {
     game_.Input().InputRemoveMouseReceiver(logic);
   }
+}
+
+void ClientEnvironment::RunPostLoginStep() {
+  CVLPluginManager& manager = game_.PluginManager();
+  manager.MoveGlobalToRegistry(kUserAppConfigName);
+  manager.ResetUI();
+}
+
+bool ClientEnvironment::LoadComponentPlugin(uint32_t componentId) {
+  CVLPluginManager& manager = game_.PluginManager();
+  lua_State* L = manager.ScriptState();
+  if (L == nullptr) return false;
+  lua_getfield(L, LUA_REGISTRYINDEX, kLoadingAppName);
+  lua_setglobal(L, kLoadingAppName);
+  const std::string path = "com\\" + std::to_string(componentId);
+  const HRESULT loaded = manager.LoadPackagePlugin(path.c_str(), static_cast<int32_t>(componentId));
+  manager.MoveGlobalToRegistry(kLoadingAppName);
+  return loaded == S_OK;
+}
+
+bool ClientEnvironment::ComponentPluginState(uint32_t componentId, std::string& word) {
+  CVLPluginManager& manager = game_.PluginManager();
+  const int32_t id = static_cast<int32_t>(componentId);
+  if (manager.FindLoadedPlugin(id) != nullptr) {
+    word = "loaded";
+    return true;
+  }
+  // Read afresh each time: an update may have replaced the package.
+  const std::string path = "com\\" + std::to_string(componentId);
+  if (manager.ProbePackagePlugin(path.c_str(), id) == nullptr) return false;
+  word = "installed";
+  return true;
 }
 
 void ClientEnvironment::SetStartUpdaterAtExit() {

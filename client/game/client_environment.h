@@ -19,6 +19,14 @@ class ClientEnvironment : public ILogicEnvironment {
   void RegisterGameScriptInterface() override;
   void LoadSavedTables(const std::string& engineFolder) override;
   void LoadPlugin(const char* enginePath) override;
+  // The login table goes to the registry and the login UI is destroyed.
+  void RunPostLoginStep() override;
+  // Loads the package plug-in "com\<id>" with the component-loading table
+  // as a global while it loads.
+  bool LoadComponentPlugin(uint32_t componentId) override;
+  // "loaded" when the plug-in runs, "installed" when its package has a
+  // valid manifest.
+  bool ComponentPluginState(uint32_t componentId, std::string& word) override;
   void SetStartUpdaterAtExit() override;
   HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status) override;
   // The program folder as a real path with a trailing '/' (the game object's

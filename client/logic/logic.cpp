@@ -270,6 +270,19 @@ HRESULT CRVLogic::LoadComponent(int32_t componentId) {
   return S_OK;
 }
 
+std::string CRVLogic::ComponentStateText(int32_t componentId) {
+  constexpr size_t kMaxStateText = 63;
+  if (componentId < 1) return "error";
+  const uint32_t id = static_cast<uint32_t>(componentId);
+  // A busy component's package is being replaced: looking into it would
+  // open the file the job is about to swap.
+  if (ComponentBusy(id)) return "updating";
+  std::string word;
+  if (!environment_.ComponentPluginState(id, word)) return "not_install";
+  if (word.size() > kMaxStateText) word.resize(kMaxStateText);
+  return word;
+}
+
 void CRVLogic::RequestComponentDownload(uint32_t componentId) {
   // A job that was not posted never ends, so its id would stay busy for good.
   if (ComponentBusy(componentId) || !environment_.RequestComponentDownload(componentId)) return;

@@ -122,6 +122,11 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   // Called by the game when a component's download or update has ended.
   void ComponentDone(uint32_t componentId);
   bool ComponentBusy(uint32_t componentId) const;
+  // The component's state word for scripts: "error" for an id below 1,
+  // "not_install" when there is no plug-in "com\<id>", "updating" while a
+  // job holds it (its package is not opened then), else the plug-in's word
+  // ("loaded", "installed"), at most 63 characters.
+  std::string ComponentStateText(int32_t componentId);
 
   int NetworkDelay() const { return ping_.LastDelay(); }
   const std::string& UserCacheFolder() const { return userCacheFolder_; }

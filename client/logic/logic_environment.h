@@ -55,6 +55,9 @@ class ILogicEnvironment {
   // Components (the plug-in manager and the game object).
   virtual bool PluginManagerBusy() const { return false; }
   virtual bool LoadComponentPlugin(uint32_t componentId) { return false; }
+  // The state word of the component plug-in "com\<id>" as the plug-in
+  // manager sees it now; false when it knows no such plug-in.
+  virtual bool ComponentPluginState(uint32_t componentId, std::string& word) { return false; }
   // False when the job was not posted (its thread has shut down).
   virtual bool RequestComponentDownload(uint32_t componentId) { return false; }
   virtual bool RequestComponentUpdate(uint32_t componentId) { return false; }

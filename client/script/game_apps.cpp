@@ -65,9 +65,13 @@ int GameIsAppLoaded(lua_State* L) {
   return ReturnBoolean(L, manager != nullptr && manager->FindLoadedPlugin(*id) != nullptr);
 }
 
-int GameCheckLocalAppState(lua_State*) {
-  // The state words come with the component check of the logic object.
-  return 0;
+int GameCheckLocalAppState(lua_State* L) {
+  ScriptArgs args(L);
+  auto id = args.Int(1);
+  CRVLogic* logic = LogicOfState(L);
+  if (!id || logic == nullptr) return 0;
+  lua_pushstring(L, logic->ComponentStateText(*id).c_str());
+  return 1;
 }
 
 int GameLoadLocalApp(lua_State* L) {

@@ -128,7 +128,7 @@ int GameRV_ValidateLogin(lua_State* L) {
   std::snprintf(userId, sizeof userId, "%u", logic->CurrentUserId());
   HTTP::HttpFormPartsAddField(request->formParts, "u", userId);
   HTTP::HttpFormPartsAddField(request->formParts, "k", logic->LoginController().Credential().c_str());
-  manager->StartHttpRequest(L, std::move(request), 1, 2);
+  manager->StartHttpRequest(L, std::move(request), 1, 2, true);
   return 0;
 }
 

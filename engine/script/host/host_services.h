@@ -22,6 +22,9 @@ class IScriptRequestServices {
   // Queues a record on the script HTTP workers (threads 9 and 10); true when
   // posted, after which a worker owns it until its state is 2 or 3.
   virtual bool QueueHttp(HTTP::HttpRequest& request) { return HTTP::HttpRequestQueue(request, 0) == 1; }
+  // The same on the client's own HTTP workers (threads 7 and 8): the web
+  // login check runs there, whatever the scripts keep busy.
+  virtual bool QueueClientHttp(HTTP::HttpRequest& request) { return HTTP::HttpRequestQueue(request, 1) == 1; }
   // Posts a job list to the image worker; true when posted.
   virtual bool PostImageJobs(ImageJobList& list) { return false; }
   // Asks the main window for a file dialog (WMU_OPEN_FILE, WMU_OPEN_FILES or

@@ -157,9 +157,10 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   // Asynchronous requests of scripts. The Start operations take the callback
   // and its parameter from slots of L (the calling script's stack), store the
   // entry {f, p} under a new id and hand the work over; false when nothing was
-  // queued (no callback will run).
+  // queued (no callback will run). onClientWorkers: the record goes to the
+  // client's own HTTP workers instead of the scripts'.
   bool StartHttpRequest(lua_State* L, std::unique_ptr<HTTP::HttpRequest> request, int callbackIndex,
-                        int paramIndex);
+                        int paramIndex, bool onClientWorkers = false);
   bool StartImageJob(lua_State* L, std::unique_ptr<ImageJobList> list, int callbackIndex, int paramIndex);
   size_t PendingHttpCount() const { return pendingHttp_.size(); }
   size_t PendingImageCount() const { return pendingImages_.size(); }

@@ -129,13 +129,14 @@ void PushImageResults(lua_State* L, const ImageJobList& list) {
 }  // namespace
 
 bool CVLPluginManager::StartHttpRequest(lua_State* L, std::unique_ptr<HTTP::HttpRequest> request,
-                                        int callbackIndex, int paramIndex) {
+                                        int callbackIndex, int paramIndex, bool onClientWorkers) {
   if (request == nullptr || request->url.empty()) return false;
   uint32_t id = NextRequestId(httpCounter_);
   request->requestId = id;
   if (!StoreCallbackEntry(L, ScriptRegistry::kHttpCallbacks, id, callbackIndex, paramIndex)) return false;
   pendingHttp_.push_back(std::move(request));
-  if (!services_->QueueHttp(*pendingHttp_.back())) {
+  HTTP::HttpRequest& queued = *pendingHttp_.back();
+  if (!(onClientWorkers ? services_->QueueClientHttp(queued) : services_->QueueHttp(queued))) {
     pendingHttp_.pop_back();
     RemoveCallbackEntry(L, ScriptRegistry::kHttpCallbacks, id);
     return false;

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,13 @@ class Environment : public orv_test::RecordingEnvironment {
     return true;
   }
   void PostWindowCommand(int32_t command) override { windowCommands.push_back(command); }
+  bool ComponentPluginState(uint32_t id, std::string& word) override {
+    auto found = componentWords.find(id);
+    if (found == componentWords.end()) return false;
+    word = found->second;
+    return true;
+  }
+  std::map<uint32_t, std::string> componentWords;
 };
 
 class GameScript : public ::testing::Test {
@@ -336,6 +344,33 @@ TEST_F(GameScript, ValidateLoginOkLoadsTheMainUiOnceWhateverTheAppTable) {
             "");
   EXPECT_TRUE(logic->MainUILoaded());
   EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "plugin:Content\\vluisys\\main\\rv_main"), 1);
+}
+
+TEST_F(GameScript, SetServerInfoKeepsABoundedServerAndStartsConnecting) {
+  ASSERT_EQ(Run(R"(SetServerInfo("only a host"); SetServerInfo(5100, "h"))"), "");
+  EXPECT_EQ(logic->ConnectionState(), CRVLogic::kIdle);
+  // The host is cut to 31 characters and the port kept to 16 bits; the
+  // connection is then under way (nothing listens there).
+  ASSERT_EQ(Run(R"(SetServerInfo("127.0.0.1" .. string.rep("x", 40), 65536 + 5100))"), "");
+  EXPECT_EQ(logic->ServerHost(), "127.0.0.1" + std::string(22, 'x'));
+  EXPECT_EQ(logic->ServerPort(), 5100);
+  EXPECT_EQ(logic->ConnectionState(), CRVLogic::kConnecting);
+}
+
+TEST_F(GameScript, ComponentStateWords) {
+  env.componentWords[7] = "installed";
+  env.componentWords[8] = std::string(80, 'w');
+  env.componentWords[9] = "installed";
+  logic->RequestComponentUpdate(9);
+  ASSERT_EQ(Run(R"(
+    local words = {}
+    for _, id in ipairs({-1, 0, 3, 7, 8, 9}) do words[#words + 1] = CheckLocalAppState(id) end
+    joined = table.concat(words, " ")
+    none = select("#", CheckLocalAppState("seven"))
+  )"),
+            "");
+  EXPECT_EQ(Global("joined"), "error error not_install installed " + std::string(63, 'w') + " updating");
+  EXPECT_EQ(Global("none"), "0");
 }
 
 // The default opener refuses everything but web pages: these URLs reach
