@@ -265,6 +265,9 @@ void CVLLayoutLoader::ReadWidget(CVLWnd* window, const TiXmlElement* element, CV
       ReadChildren(window->AsFrame(), e);
     }
   }
+  if (widget->finishElement != nullptr && host_.UiHost()->IsLive(ref)) {
+    widget->finishElement(*window, element, styleMode_);
+  }
 }
 
 void CVLLayoutLoader::ReadChildren(CVLFrame* frame, const TiXmlElement* children) {

@@ -9,6 +9,8 @@
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_host.h"
 #include "engine/ui/layout/word_tables.h"
+#include "engine/ui/widgets/drop_down/drop_down.h"
+#include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/widgets/simple/bool_box.h"
@@ -24,6 +26,11 @@ namespace VL3D::UI {
 
 // rich_view_reader.cpp
 bool ReadRichViewAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
+// list_readers.cpp
+bool ReadListBoxAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
+bool ReadDropDownAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
+void FinishListBox(CVLWnd& window, const TiXmlElement* element, bool styleMode);
+void FinishDropDown(CVLWnd& window, const TiXmlElement* element, bool styleMode);
 namespace {
 
 template <typename Window>
@@ -50,6 +57,8 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"textarea", Create<CVLTextArea>, nullptr, false},
     {"textbox", Create<CVLTextBox>, ReadTextBoxAttribute, false},
     {"progressbar", Create<CVLProgressBar>, ReadProgressBarAttribute, false},
+    {"listbox", Create<CVLListBox>, ReadListBoxAttribute, false, FinishListBox},
+    {"dropdownlist", Create<CVLDropDownList>, ReadDropDownAttribute, false, FinishDropDown},
 };
 
 float ParseFloat(const char* text) {

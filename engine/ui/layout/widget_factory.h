@@ -9,16 +9,25 @@ namespace VL3D::UI {
 class CVLUiHost;
 class CVLWnd;
 class ILayoutHost;
+}  // namespace VL3D::UI
+
+class TiXmlElement;
+
+namespace VL3D::UI {
 
 // Applies one attribute of the class (after the common attributes refused
 // it); false when the class has no such attribute.
 using AttributeReader = bool (*)(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
+// Runs once the element's attributes and common child elements are read:
+// the class's own child elements ("items") and what it takes from the rest.
+using ElementFinisher = void (*)(CVLWnd& window, const TiXmlElement* element, bool styleMode);
 
 struct WidgetClass {
   const char* element;  // compared ignoring case
   CVLWnd* (*create)(CVLUiHost* host);
   AttributeReader readAttribute;  // null: the common attributes only
   bool frameLike;                 // frame reader: "children", "parent" at the top level
+  ElementFinisher finishElement = nullptr;
 };
 
 // The class of an element name, or null.

@@ -1,6 +1,7 @@
 #include "engine/ui/widgets/list_box/list_box.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/state_look.h"
@@ -51,6 +52,10 @@ void CVLListBox::Clear() {
 void CVLListBox::SetSelectionItem(int32_t index) {
   CVLUiHost::DispatchScope scope(Host());
   if (const auto fired = items_.SetSelectionItem(index)) OnSelChange(*fired);
+}
+
+void CVLListBox::SetScrollBarStyle(const char* name) {
+  std::snprintf(scrollBarStyle_, sizeof scrollBarStyle_, "%s", name != nullptr ? name : "");
 }
 
 void CVLListBox::SetItemHeight(int32_t height) {

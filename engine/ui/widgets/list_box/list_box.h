@@ -50,6 +50,9 @@ class CVLListBox : public CVLWnd {
   void SetSelectedColor(uint32_t color) { selectedColor_ = color; }
   bool SelectedMargin() const { return selectedMargin_; }
   void SetSelectedMargin(bool on) { selectedMargin_ = on; }
+  const char* ScrollBarStyle() const { return scrollBarStyle_; }
+  // At most 63 characters; an empty name means no scroll bar.
+  void SetScrollBarStyle(const char* name);
   CVLWnd* Owner() const { return owner_; }
   void SetOwner(CVLWnd* owner) { owner_ = owner; }
   int32_t FirstVisible() const { return items_.Rows().firstVisible; }
@@ -76,6 +79,7 @@ class CVLListBox : public CVLWnd {
   bool selectedMargin_ = false;
   bool autoSelection_ = false;
   CVLWnd* owner_ = nullptr;
+  char scrollBarStyle_[kNameSize] = {};
 };
 
 }  // namespace VL3D::UI

@@ -35,7 +35,17 @@ class LiveCheck {
 CVLTextBox::CVLTextBox(CVLUiHost* host) : CVLWnd(host), model_(Text()) {
   SetClassTag(kTagTextBox);
   SetTakesKeyboard(true);
-  model_.SetChangeListener([this] { OnChange(0); });
+  model_.SetChangeListener([this] { OnEdited(); });
+}
+
+void CVLTextBox::OnEdited() {
+  LiveCheck live(*this);
+  OnChange(0);
+  if (!live.Alive() || owner_ == nullptr) return;
+  if (Host() != nullptr && !Host()->IsLive(owner_)) return;
+  // The owner's own text, not its SetTextW: that would set this box again.
+  owner_->CVLWnd::SetTextW(Text().Text(), false);
+  owner_->OnChange(0);
 }
 
 HRESULT CVLTextBox::SetTextW(const char16_t* text, bool notify) {
@@ -141,7 +151,7 @@ void CVLTextBox::Draw(IUiPainter& painter, float dt) {
     const int32_t x0 = std::min(otherX, model_.CaretX()), x1 = std::max(otherX, model_.CaretX());
     if (x1 > x0) painter.FillRect({left + x0, inner.top, left + x1, inner.bottom}, kSelectionColor);
   }
-  const bool focused = IsFocus();
+  const bool focused = owner_ != nullptr ? caretShown_ : IsFocus();
   if (!focused || model_.ReadOnly()) return;
   model_.AdvanceBlink(dt);
   if (model_.Blink() <= kBlinkShown) {

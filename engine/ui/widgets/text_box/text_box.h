@@ -41,10 +41,21 @@ class CVLTextBox : public CVLWnd {
   void SetClipboard(ITextClipboard* clipboard) { model_.SetClipboard(clipboard); }
   CVLTextBoxModel& Model() { return model_; }
 
+  // The window that holds the box (a drop-down list): after every user edit
+  // its window text becomes the box's and it hears OnChange(0). The box is
+  // then not a child of any frame and shows its caret when the owner says.
+  CVLWnd* Owner() const { return owner_; }
+  void SetOwner(CVLWnd* owner) { owner_ = owner; }
+  void SetCaretShown(bool shown) { caretShown_ = shown; }
+
  private:
   int32_t TextLeft() const { return InnerRect().left + TextMarginX(); }
 
+  void OnEdited();
+
   CVLTextBoxModel model_;
+  CVLWnd* owner_ = nullptr;
+  bool caretShown_ = false;
 };
 
 }  // namespace VL3D::UI

@@ -8,11 +8,14 @@
 #include "engine/script/host/layout_host.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_loader.h"
+#include "engine/ui/widgets/drop_down/drop_down.h"
+#include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/widgets/simple/progress_bar.h"
 #include "engine/ui/widgets/simple/slider.h"
+#include "engine/ui/widgets/text_box/text_box.h"
 #include "engine/ui/window/class_tags.h"
 #include "engine/ui/window/window.h"
 #include "tests/engine/script/host/host_fixture.h"
@@ -419,4 +422,40 @@ TEST_F(LayoutFiles, ScrollBarElementsStoreTheirStepAndCentreAsMagnitudes) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->Model().Step(), 3);
   EXPECT_EQ(bar->CentreSize(), INT32_MAX);
+}
+
+TEST_F(LayoutFiles, ListsReadTheirItemsAndTheDropDownHangsItsListOnItsFrame) {
+  files["pkg\\style.xml"] =
+      "<vluistyle><listbox name='Pop' itemheight='20' autoselection='true'/></vluistyle>";
+  ASSERT_TRUE(LoadLayoutFile(*host, "pkg\\style.xml"));
+  ASSERT_TRUE(
+      LoadXml("<VLUI><frames><frame name='F' closed='false'><size width='300' height='300'/><children>\n"
+              " <listbox name='L' itemheight='30' selectedmargin='true' scrollbarstyle='Bar'>"
+              "<selectedfont color='ff0000' alpha='0.5'/>"
+              "<items><item data='4'>one</item><ITEM>two</ITEM><other>no</other></items></listbox>\n"
+              " <dropdownlist name='D' listboxstyle='Pop' listboxheight='60' readonly='false'>"
+              "<size width='100' height='20'/><text>choose</text>"
+              "<items><item data='9'>red</item></items></dropdownlist>\n"
+              "</children></frame></frames></VLUI>"));
+  auto* list = dynamic_cast<CVLListBox*>(manager.GetControlByGlobalName("L"));
+  auto* drop = dynamic_cast<CVLDropDownList*>(manager.GetControlByGlobalName("D"));
+  ASSERT_TRUE(list != nullptr && drop != nullptr);
+  EXPECT_EQ(list->ItemCount(), 2);
+  EXPECT_EQ(list->GetItemData(0), 4u);
+  EXPECT_EQ(list->GetItemText(1)->View(), u"two");
+  EXPECT_EQ((std::vector<int32_t>{list->ItemHeight(), list->SelectedMargin(), list->AutoSelection()}),
+            (std::vector<int32_t>{30, 1, 0}));
+  EXPECT_EQ(list->SelectedColor(), 0x7FFF0000u);
+  EXPECT_STREQ(list->ScrollBarStyle(), "Bar");
+  EXPECT_FALSE(drop->ReadOnly());
+  EXPECT_EQ(drop->ReserveText().View(), u"choose");
+
+  drop->PrepareResources(manager.UiResources());
+  ASSERT_NE(drop->List(), nullptr);
+  EXPECT_EQ(drop->List()->Parent(), manager.GetControlByGlobalName("F"));
+  EXPECT_EQ(drop->List()->ItemCount(), 1);
+  EXPECT_EQ(drop->List()->ItemHeight(), 20);
+  EXPECT_TRUE(drop->List()->AutoSelection());
+  EXPECT_EQ(drop->List()->Height(), 60);
+  EXPECT_EQ(drop->TextBox()->Text().View(), u"choose");
 }
