@@ -17,6 +17,8 @@
 #   tools/run.sh ARGS...         ARGS go to the client
 #   tools/run.sh --help          prints this and starts nothing
 # The stand-ins log every connection, login and request to build/run-logs/.
+# They know the demo's two users, "demo" (password "secret") and "guest"
+# (password "secret2"), who are friends of each other.
 set -euo pipefail
 case "${1:-}" in
   -h | --help)
@@ -31,6 +33,11 @@ program="$build/program"
 server_files="$build/server"
 logs="$build/run-logs"
 update_demo="${ORV_UPDATE_DEMO:-0}"
+
+# NAME:PASSWORD:ID of the users both stand-ins know.
+demo_users=(demo:secret:1001 guest:secret2:1002)
+user_args=()
+for user in "${demo_users[@]}"; do user_args+=(--user "$user"); done
 
 pids=()
 stop_standins() {
@@ -147,9 +154,10 @@ run_updater_then_client() {
 build_all
 if [ "$update_demo" = 1 ]; then prepare_update_demo; fi
 start_standin community 'community server on 127.0.0.1:' \
-  "$build/tools/community-server/orvine-community-server" --port 0
+  "$build/tools/community-server/orvine-community-server" --port 0 "${user_args[@]}"
 community_port="$standin_port"
-start_standin static 'listening on 127.0.0.1:' "$build/tools/standin/orv-standin" --root "$server_files" --port 0
+start_standin static 'listening on 127.0.0.1:' "$build/tools/standin/orv-standin" --root "$server_files" --port 0 \
+  "${user_args[@]}"
 web_port="$standin_port"
 echo "run: community server on 127.0.0.1:$community_port, static content on 127.0.0.1:$web_port (logs in $logs)"
 write_deploy_ini "$community_port" "$web_port"

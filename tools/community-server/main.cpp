@@ -1,7 +1,10 @@
 // orvine-community-server: the stand-in community server on 127.0.0.1.
 //   orvine-community-server [--port N] [--version FIRST,SECOND] [--user NAME:PASSWORD:ID]...
-// Without --user it knows "demo" with password "demo" (user id 1001). Logged-in
-// users get instant messages and homes as well (every user owns a plain room).
+//                           [--friends ID:ID]...
+// Without --user it knows the demo's two users, "demo" with password "secret"
+// (user id 1001) and "guest" with password "secret2" (1002). Without
+// --friends every two of its users are friends. Logged-in users get instant
+// messages and homes as well (every user owns a plain room).
 // Each connection and each login is logged on the output, so a user can
 // follow the client talking to it.
 #include <cerrno>
@@ -20,9 +23,11 @@ namespace {
 
 const char kUsage[] =
     "usage: orvine-community-server [--port N] [--version A,B] [--user NAME:PASSWORD:ID]...\n"
+    "                               [--friends ID:ID]...\n"
     "  --port N       the port on 127.0.0.1 (default 5100; 0 takes a free one)\n"
     "  --version A,B  the version pair sent to clients (default 1.0,1.0)\n"
-    "  --user ...     a user who may log in; without any, demo:demo:1001\n";
+    "  --user ...     a user who may log in; without any, demo:secret:1001 and guest:secret2:1002\n"
+    "  --friends A:B  users A and B (ids) are friends; without any, all users are\n";
 
 bool ParseUser(const std::string& text, community_server::User& user) {
   size_t first = text.find(':');
@@ -32,6 +37,21 @@ bool ParseUser(const std::string& text, community_server::User& user) {
   user.password = text.substr(first + 1, second - first - 1);
   user.userId = static_cast<uint32_t>(std::strtoul(text.c_str() + second + 1, nullptr, 10));
   return !user.name.empty() && user.userId != 0;
+}
+
+// Two non-zero user ids separated by a colon.
+bool ParseFriends(const std::string& text, uint32_t& first, uint32_t& second) {
+  char* end = nullptr;
+  first = static_cast<uint32_t>(std::strtoul(text.c_str(), &end, 10));
+  if (end == text.c_str() || *end != ':') return false;
+  const char* rest = end + 1;
+  second = static_cast<uint32_t>(std::strtoul(rest, &end, 10));
+  return end != rest && *end == '\0' && first != 0 && second != 0 && first != second;
+}
+
+void MakeFriends(community_server::ImConfig& im, uint32_t first, uint32_t second) {
+  im.friends[first].insert(second);
+  im.friends[second].insert(first);
 }
 
 // Digits only, at most 65535.
@@ -70,6 +90,7 @@ const char* LoginOutcome(uint32_t code) {
 
 int main(int argc, char** argv) {
   community_server::LoginConfig config;
+  community_server::ImConfig im;
   unsigned long port = 5100;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -91,12 +112,27 @@ int main(int argc, char** argv) {
         return 2;
       }
       config.users.push_back(user);
+    } else if (arg == "--friends" && hasValue) {
+      uint32_t first = 0, second = 0;
+      if (!ParseFriends(argv[++i], first, second)) {
+        std::fprintf(stderr, "bad --friends (expected ID:ID of two users): %s\n", argv[i]);
+        return 2;
+      }
+      MakeFriends(im, first, second);
     } else {
       std::fputs(kUsage, stderr);
       return 2;
     }
   }
-  if (config.users.empty()) config.users.push_back({"demo", "demo", 1001});
+  if (config.users.empty()) config.users = {{"demo", "secret", 1001}, {"guest", "secret2", 1002}};
+  if (im.friends.empty()) {
+    for (size_t a = 0; a < config.users.size(); ++a) {
+      for (size_t b = a + 1; b < config.users.size(); ++b) {
+        if (config.users[a].userId != config.users[b].userId)
+          MakeFriends(im, config.users[a].userId, config.users[b].userId);
+      }
+    }
+  }
   config.onLogin = [](const community_server::Session& session, const std::string& name, uint32_t code) {
     Log("connection %u: login of '%s' %s\n", session.Id(), name.c_str(), LoginOutcome(code));
   };
@@ -113,7 +149,7 @@ int main(int argc, char** argv) {
   server.OnAccept([](community_server::Session& session) { Log("connection %u opened\n", session.Id()); });
   server.OnClose([](community_server::Session& session) { Log("connection %u closed\n", session.Id()); });
   community_server::InstallLoginService(server, config);
-  community_server::InstallImService(server);
+  community_server::InstallImService(server, im);
   community_server::InstallHomeService(server);
   errno = 0;
   if (!server.Start(static_cast<uint16_t>(port))) {

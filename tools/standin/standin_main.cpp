@@ -1,9 +1,11 @@
 // orv-standin: the stand-in static-content and web server on 127.0.0.1.
 //
-//   orv-standin --root DIR [--port N] [--login-answer TEXT] [--respond PATH=WORD]...
+//   orv-standin --root DIR [--port N] [--login-answer TEXT] [--user NAME:PASSWORD:ID]...
+//               [--respond PATH=WORD]...
 //
 // Serves DIR under /rvmain/ and answers POST /passport/clientlogin.php with
-// TEXT (default "{result=0}"). --respond replaces the answer for PATH with
+// TEXT (default "{result=0}"); given users, only a form with one's id and the
+// MD5 text of its password gets TEXT, any other "{result=1}". --respond replaces the answer for PATH with
 // one of: a status (404, 503, ...), empty, slow, gzip, gzip-name, deflate,
 // deflate-raw, redirect:LOCATION. Prints "listening on 127.0.0.1:PORT", then
 // one line per request ("GET /rvmain/config.vlp?v=1 200"), and runs until
@@ -20,7 +22,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: orv-standin --root DIR [--port N] [--login-answer TEXT] [--respond PATH=WORD]...\n"
+    "usage: orv-standin --root DIR [--port N] [--login-answer TEXT] [--user NAME:PASSWORD:ID]...\n"
+    "                   [--respond PATH=WORD]...\n"
     "  WORD: a status such as 404 or 503, empty, slow, gzip, gzip-name, deflate, deflate-raw,\n"
     "        redirect:LOCATION\n";
 
@@ -71,6 +74,13 @@ int main(int argc, char** argv) {
       }
     } else if (flag == "--login-answer") {
       options.loginAnswer = value;
+    } else if (flag == "--user") {
+      standin::WebUser user;
+      if (!standin::ParseWebUser(value, user)) {
+        std::fprintf(stderr, "orv-standin: bad --user '%s': expected NAME:PASSWORD:ID\n", value.c_str());
+        return 2;
+      }
+      options.webUsers.push_back(std::move(user));
     } else if (flag == "--respond") {
       const size_t equals = value.find('=');
       if (equals == std::string::npos) return Usage();

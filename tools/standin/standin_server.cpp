@@ -291,7 +291,9 @@ bool Server::ReadRequest(int fd, RecordedRequest& request) {
 Server::Answer Server::DefaultAnswer(const RecordedRequest& request) {
   if (request.method == "POST" && request.path == kLoginPath) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return Answer{200, {{"Content-Type", "text/plain"}}, options_.loginAnswer, 0, 1};
+    const bool accepted = options_.webUsers.empty() || WebLoginAccepted(request.body, options_.webUsers);
+    return Answer{
+        200, {{"Content-Type", "text/plain"}}, accepted ? options_.loginAnswer : kWebLoginRefused, 0, 1};
   }
   const std::string_view prefix = kStaticPrefix;
   if (request.method == "GET" && !options_.root.empty() &&

@@ -4,7 +4,9 @@
 // What it answers:
 //   GET  /rvmain/<path>[?query]     the file <root>/<path> (query ignored; no
 //                                   ".." escapes); 404 when missing
-//   POST /passport/clientlogin.php  200 with the login answer text
+//   POST /passport/clientlogin.php  200 with the login answer text; when it
+//                                   knows users, the refusal for a form that
+//                                   names none of them with its credential
 //   anything else                   404
 // A test may replace the answer for any path (query ignored) with a canned
 // response: another status, an empty body, a redirect, a gzip or deflate
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "tools/standin/http_wire.h"
+#include "tools/standin/web_login.h"
 
 namespace standin {
 
@@ -79,7 +82,10 @@ struct RecordedRequest {
 struct ServerOptions {
   std::string root;   // the folder served under /rvmain/; empty serves none
   uint16_t port = 0;  // 0 takes a free port
-  std::string loginAnswer = "{result=0}";
+  std::string loginAnswer = kWebLoginAccepted;
+  // Empty: every login check gets loginAnswer. Otherwise only a form with a
+  // user's id and credential does, and the others get kWebLoginRefused.
+  std::vector<WebUser> webUsers;
   // Told of every request before it is answered (on the connection's
   // thread), with the status it gets; a request that cannot be read comes
   // with an empty method.

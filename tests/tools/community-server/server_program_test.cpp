@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +165,50 @@ TEST(CommunityServerProgram, LogsEachConnectionAndLogin) {
   EXPECT_EQ(server.NextLine(), "connection 1: login of 'demo' refused: wrong password");
   close(s);
   EXPECT_EQ(server.NextLine(), "connection 1 closed");
+}
+
+// The demo's two users log in without any --user, each with its own password.
+TEST(CommunityServerProgram, KnowsTheDemoUsersByDefaultAndRefusesBadFriends) {
+  ServerProgram server;
+  const uint16_t port = PortOf(server.FirstLine());
+  ASSERT_NE(port, 0);
+  struct Case {
+    const char* name;
+    const char* password;
+    const char* outcome;
+  };
+  const Case cases[] = {{"demo", "secret", "accepted"},
+                        {"guest", "secret2", "accepted"},
+                        {"guest", "secret", "refused: wrong password"},
+                        {"demo2", "secret", "refused: no such user"}};
+  uint32_t connection = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(server.NextLine(), "connection " + std::to_string(++connection) + " opened");
+    uint8_t auth[28] = {};
+    ASSERT_EQ(recv(s, auth, sizeof auth, MSG_WAITALL), static_cast<ssize_t>(sizeof auth));
+    const std::string credential = community_server::Md5Text(c.password, std::strlen(c.password));
+    const std::string hashed = credential + std::string(reinterpret_cast<const char*>(auth + 8), 4);
+    community_server::Bytes login = community_server::MakePacket(88, 40);
+    community_server::PutText(login, 8, 40, c.name);
+    community_server::PutText(login, 48, 32, community_server::Md5Text(hashed.data(), hashed.size()));
+    ASSERT_EQ(send(s, login.data(), login.size(), MSG_NOSIGNAL), static_cast<ssize_t>(login.size()));
+    EXPECT_EQ(server.NextLine(),
+              "connection " + std::to_string(connection) + ": login of '" + c.name + "' " + c.outcome);
+    close(s);
+    EXPECT_EQ(server.NextLine(), "connection " + std::to_string(connection) + " closed");
+  }
+  for (const char* friends : {"1001", "1001:", "1001:1001", "0:5", "a:b", "1:2x"}) {
+    ServerProgram bad({"--port", "0", "--friends", friends});
+    EXPECT_EQ(bad.NextErrorLine(), std::string("bad --friends (expected ID:ID of two users): ") + friends);
+    EXPECT_EQ(WEXITSTATUS(bad.WaitForEnd()), 2);
+  }
 }
 
 }  // namespace
