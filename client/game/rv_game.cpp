@@ -67,6 +67,7 @@ CRVGame::CRVGame(platform::Clock& clock)
   HTTP::HttpSetUserAgent(HTTP::kClientUserAgent);
   SetPhysicsEnabled(true);
   logic_.AttachHomeController(home_);
+  logic_.AttachHomeEditor(&homeEditor_);
   homeScene_.SetCamera(&scene_.Camera());
   if (auto* local = dynamic_cast<CRVHomeAvatar*>(home_.LocalAvatar()))
     local->Player().SetDispatcher(&movementDispatcher_);

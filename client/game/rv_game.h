@@ -35,6 +35,7 @@
 #include "client/scene/home_scene_adapter.h"
 #include "client/scene/player_dispatcher.h"
 #include "client/scene/rv_scene.h"
+#include "client/scene/scene_edit_service.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/game_audio.h"
 #include "engine/frame/base_game.h"
@@ -211,6 +212,8 @@ class CRVGame : public CVLBaseGame {
   CRVPlayerGISDispather movementDispatcher_{&home_};
   CRVHSController home_{homeScene_};
   CRVLogic logic_;
+  // The scripts' decorating operations on the scene.
+  CRVHomeEditor homeEditor_{scene_, bridge_, home_, [this] { return logic_.CurrentUserId(); }};
   ComponentService components_;
 
   std::atomic<bool> startUpdater_{false};

@@ -27,6 +27,7 @@ class IScriptEvents;
 namespace VL3D::Game {
 
 class CRVHSController;
+class IHomeEditor;
 
 class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, public InputReceiver {
  public:
@@ -61,6 +62,10 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   // attached it is started after the IM controller, receives the home
   // message range and is reset with the others. Call before Start.
   void AttachHomeController(CRVHSController& home);
+  // The scene's decorating operations for the game script interface; may
+  // stay null (the scripts' rows then answer as with no scene).
+  void AttachHomeEditor(IHomeEditor* editor) { editor_ = editor; }
+  IHomeEditor* HomeEditor() const { return editor_; }
 
   // CVLGameLogic.
   void Start() override;
@@ -159,6 +164,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   CRVIMController im_;
   CRVHSController* home_ = nullptr;
   InputReceiver* sceneInput_ = nullptr;
+  IHomeEditor* editor_ = nullptr;
   PacketRouter router_;
   uint32_t connectionState_ = kIdle;
   bool inputOn_ = true;

@@ -125,13 +125,16 @@ void CRVHomeSceneAdapter::AlignCameraWithAvatar() {
 }
 
 void CRVHomeSceneAdapter::ComputeStartPoint(Float3& position, Float3& facing) {
-  position = {0.0f, kHomePieceHeight, 0.0f};
-  facing = {0.0f, 0.0f, 1.0f};
-  for (const auto& object : scene_.HomeObjects()) {
-    if (object->Property() != "portal") continue;
-    position = ToFloat3(object->Position());
-    return;
-  }
+  Vector3 point{0.0f, kHomePieceHeight, 0.0f}, toward{0.0f, 0.0f, 1.0f};
+  scene_.StartPoint(point, toward);
+  position = ToFloat3(point);
+  facing = ToFloat3(toward);
+}
+
+void CRVHomeSceneAdapter::LeaveEditMode() {
+  if (!scene_.EditMode()) return;
+  scene_.KeepEdits();
+  scene_.SwitchEditMode(false);
 }
 
 bool CRVHomeSceneAdapter::ExplainString(const std::string& text, std::string& explained) {

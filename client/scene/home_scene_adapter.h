@@ -82,11 +82,14 @@ class CRVHomeSceneAdapter : public IHomeScene {
   void AlignCameraWithAvatar() override;
   // The camera that follows the avatar; null leaves the camera alone.
   void SetCamera(CVLCamera* camera) { camera_ = camera; }
-  // The home's portal when it has one, else the home's middle, facing +z.
+  // The home's teleporter, facing the home's middle, when it has one; else
+  // the home's middle, facing +z.
   void ComputeStartPoint(Float3& position, Float3& facing) override;
   float GameClock() const override { return clock_ ? clock_() : 0.0f; }
-  void SetEditMode(bool on) override { scene_.SetEditMode(on); }
-  void LeaveEditMode() override { scene_.SetEditMode(false); }
+  // Leaving this way drops the edit.
+  void SetEditMode(bool on) override { scene_.SwitchEditMode(on); }
+  // Leaving with the edit kept: the home is made of the edited pieces.
+  void LeaveEditMode() override;
   bool ExplainString(const std::string& text, std::string& explained) override;
 
  private:

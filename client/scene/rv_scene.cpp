@@ -33,6 +33,7 @@ CRVSceneManager::CRVSceneManager(CRVScriptBridge& bridge, CRVSceneScript& script
 
 CRVSceneManager::~CRVSceneManager() {
   RemoveAllAvatars();
+  DestroyEditObjects();
   ClearHomeObjects();
   RemoveAllObjects();
   for (PtrArray& list : drawLists_) PtrArrayFree(list);
@@ -150,8 +151,10 @@ void CRVSceneManager::UpdateLoading() {
   });
   if (!editMode_) {
     for (const auto& object : homeObjects_) {
-      // Bodies sit where the bones are: the pose of this frame first.
+      // Bodies sit where the bones are: the pose of this frame first. A
+      // piece kept from an edit may have its bodies already.
       object->Update(0.0f, Camera().View(), 1, 0);
+      Physics().RemoveModelBodies(&object->Physics());
       Physics().AddModelCollision(object->Physics(), *object, kHomeObjectFilter);
     }
     sceneReady_ = 1;
@@ -243,7 +246,7 @@ void CRVSceneManager::Step(float dt) {
   for (auto& [id, avatar] : avatars_) avatar->SyncFromPhysics(dt);
   const Matrix& view = Camera().View();
   for (auto& [id, avatar] : avatars_) avatar->Update(dt, view, 1, 1);
-  for (const auto& object : homeObjects_) object->Update(dt, view, 1, 1);
+  for (const auto& object : editMode_ ? editObjects_ : homeObjects_) object->Update(dt, view, 1, 1);
   ForEachObject([dt, &view](const char*, CVLModel& object) { object.Update(dt, view, 1, 1); });
   Camera().Update(dt);
   UpdateLoading();

@@ -18,6 +18,7 @@
 #include "client/home/home_decoration.h"
 #include "client/scene/player.h"
 #include "engine/gfx/graphic.h"
+#include "engine/input/input_receiver.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/gfx/device.h"
 
@@ -105,7 +106,7 @@ class CRVSceneManager : public CVLSceneManager {
   };
   void SetPick(const Pick& pick) { pick_ = pick; }
   const Pick& CurrentPick() const { return pick_; }
-  std::vector<CVLModel*>& EditObjects() { return editObjects_; }
+  const std::vector<std::unique_ptr<CRVHomeObject>>& EditObjects() const { return editObjects_; }
   std::vector<CVLModel*>& ClickEffects() { return clickEffects_; }
   // Pick candidates waiting for the pick buffer pass, and the pass itself
   // (left to picking; called last when candidates wait).
@@ -129,7 +130,51 @@ class CRVSceneManager : public CVLSceneManager {
   const PtrArray& VisibleAvatars() const { return drawLists_[3]; }
   const PtrArray& VisibleNamedObjects() const { return lists_[0]; }
 
+  // ---- Edit mode (scene_edit.cpp) ----
+  // Switching to the mode the scene is in does nothing (0). Entering copies
+  // every home object into the edit list; leaving drops the edit list and
+  // reloads the scene environment when editing changed it.
+  int32_t SwitchEditMode(bool on);
+  // Keeps an edit: the home objects are made anew from the edit objects, with
+  // their collision. Call in edit mode, before leaving it.
+  void KeepEdits();
+  CRVHomeObject* InsertEditObject(uint32_t goodsId, uint32_t value, const Vector3& position,
+                                  const Orientation& orientation, bool select);
+  int32_t DeleteEditObject(uint32_t value, uint32_t goodsId, uint32_t index);
+  // Every edit object with the three values becomes the pick; with move the
+  // cursor goes to it and a move drag starts.
+  int32_t SelectEditObject(uint32_t value, uint32_t goodsId, uint32_t index, bool move);
+  uint32_t CountEditObjects(uint32_t value, uint32_t goodsId) const;
+  CRVHomeObject* EditTeleporter() const;
+  // The decoration list of the edit for the home server; empty when the edit
+  // cannot be saved.
+  std::vector<uint8_t> BuildDecorationList() const;
+  // The point where avatars are placed: the teleporter's position, facing
+  // the home's middle. False (outputs kept) without a teleporter.
+  bool StartPoint(Vector3& position, Vector3& facing) const;
+  int32_t SetAlbumPhoto(const char* texturePath, int32_t layoutId, int32_t prefix);
+  uint32_t EditValue() const { return editValue_; }
+  uint32_t EditGoodsId() const { return editGoodsId_; }
+  // Mouse events while editing; true when the event was taken (a drag
+  // started, moved, turned or ended); false leaves it to picking.
+  bool EditMouse(const ButtonStates& buttons, int32_t kind, int32_t value, int32_t x, int32_t y);
+  bool Dragging() const { return dragActive_ != 0; }
+  bool RotateDragging() const { return rotateDrag_ != 0; }
+  Vector3 DragOffset() const { return dragOffset_; }
+  void ClearDrag() { EndDrag(); }
+  // Moves the mouse cursor to a point of the main window's client area.
+  std::function<void(int32_t x, int32_t y)> setCursor;
+  // Gives the mouse to the camera (true) or takes it away while an object is
+  // dragged; the camera's drag state is cleared either way.
+  std::function<void(bool)> cameraMouse;
+
  private:
+  void StartDrag(bool rotate);
+  void EndDrag();
+  std::unique_ptr<CRVHomeObject> MakeEditObject(uint32_t goodsId, uint32_t value, uint32_t index,
+                                                const Vector3& position, const Orientation& orientation);
+  void DestroyEditObjects();
+
   void Raise(const char* name, int32_t value);
   void BeginLoad();
   void DropPick(const CVLModel* model);
@@ -150,7 +195,7 @@ class CRVSceneManager : public CVLSceneManager {
   IScriptEvents* events_;
   std::map<uint32_t, CRVPlayer*> avatars_;
   std::vector<std::unique_ptr<CRVHomeObject>> homeObjects_;
-  std::vector<CVLModel*> editObjects_;
+  std::vector<std::unique_ptr<CRVHomeObject>> editObjects_;
   std::vector<CVLModel*> clickEffects_;
   // Visible objects, object particles, object ribbons, visible avatars,
   // avatar particles, avatar ribbons.
@@ -165,6 +210,9 @@ class CRVSceneManager : public CVLSceneManager {
   uint32_t sceneValue_ = 0, sceneGoodsId_ = 0;
   uint32_t editValue_ = 0, editGoodsId_ = 0;
   uint32_t editMode_ = 0;
+  uint32_t dragActive_ = 0;
+  uint32_t rotateDrag_ = 0;
+  Vector3 dragOffset_;
   uint32_t sceneReady_ = 0;
   uint32_t renderHome_ = 0;
   uint32_t lighting_ = 0;

@@ -149,8 +149,9 @@ void CRVSceneManager::CollectDrawLists(int32_t& drawPicked) {
     drawPicked = 1;
   } else {
     drawPicked = 0;
-    for (CVLModel* object : editObjects_) {
-      if (object == nullptr || !object->EnsureReady()) continue;
+    for (const auto& owned : editObjects_) {
+      CRVHomeObject* object = owned.get();
+      if (!object->EnsureReady()) continue;
       if (Visible(camera, *object)) {
         if (pick_.kind == 3 && pick_.object == object) {
           drawPicked = 1;

@@ -152,8 +152,11 @@ TEST_F(SceneDrawTest, PickedAvatarIsDrawnTwiceAndEditModeDrawsOnlyEditObjects) {
   const std::vector<std::string> calls = Draw();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Render me 0"), 2);
 
-  scene_->SetEditMode(true);
-  scene_->EditObjects() = {piece};
+  scene_->SwitchEditMode(true);
+  ASSERT_EQ(scene_->EditObjects().size(), 1u);
+  piece = scene_->EditObjects()[0].get();  // the home's piece as edited
+  names_[piece] = "piece";
+  Ready();
   scene_->SetPick({3, piece, 0});
   const std::vector<std::string> edit = Draw();
   EXPECT_EQ(std::count(edit.begin(), edit.end(), "Render me 0"), 0);

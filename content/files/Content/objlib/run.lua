@@ -4,6 +4,7 @@
 -- "data2" its name (or, for a scene, the script that builds the scene).
 
 local BED = "\180\178" -- the bed's name, GBK
+local TELEPORTER = "\180\171\203\205\198\247" -- the teleporter's name, GBK: where visitors appear
 
 g_goods = {
   [160000] = {data1 = "garden", data2 = "Content\\objlib\\scene\\garden.lua"},
@@ -12,7 +13,7 @@ g_goods = {
   [180002] = {data1 = "Content\\models\\sofa.mdx", data2 = "sofa"},
   [180003] = {data1 = "Content\\models\\bed.mdx", data2 = BED},
   [180004] = {data1 = "Content\\models\\wall.mdx", data2 = "wall"},
-  [180005] = {data1 = "Content\\models\\portal.mdx", data2 = "portal"},
+  [180005] = {data1 = "Content\\models\\portal.mdx", data2 = TELEPORTER},
   -- Avatar decorations: textures on the body's layouts. Every avatar wears
   -- the body; the shirt is worn over it.
   [190000] = {data1 = "deco", data2 = "body", layouts = {0}, texture = "Content\\models\\Textures\\avatar.dds"},

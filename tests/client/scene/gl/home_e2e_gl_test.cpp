@@ -222,7 +222,7 @@ TEST_F(HomeEndToEnd, DemoUserEntersTheirHomeAndStandsOnItsFloor) {
   // The floor and the five pieces of the demo decoration, each with its body.
   const auto& pieces = scene_->HomeObjects();
   ASSERT_EQ(pieces.size(), 6u);
-  const char* names[] = {"home", "wall", "chair", "sofa", "\xb4\xb2", "portal"};
+  const char* names[] = {"home", "wall", "chair", "sofa", "\xb4\xb2", "\xb4\xab\xcb\xcd\xc6\xf7"};
   for (size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i]->Property(), names[i]);
     EXPECT_EQ(pieces[i]->Physics().kind, kModelPhysicsFixed) << names[i];

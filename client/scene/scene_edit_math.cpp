@@ -1,0 +1,61 @@
+#include "client/scene/scene_edit_math.h"
+
+#include <cmath>
+
+#include "engine/math/matrix.h"
+
+namespace VL3D::Game {
+
+Quaternion FrameQuaternion(const CVLModel& model) {
+  // The frame's rows as UpdateTransform lays them out; the quaternion of
+  // that matrix (the rows taken as a pure rotation).
+  const Vector3 rows[3] = {Vec3Normalize(model.Right() * -1.0f), Vec3Normalize(model.Up()),
+                           Vec3Normalize(model.Facing())};
+  float r[3][3];
+  for (int i = 0; i < 3; ++i) r[i][0] = rows[i].x, r[i][1] = rows[i].y, r[i][2] = rows[i].z;
+  Quaternion q;
+  const float trace = r[0][0] + r[1][1] + r[2][2];
+  if (trace > 0.0f) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q = {(r[1][2] - r[2][1]) / s, (r[2][0] - r[0][2]) / s, (r[0][1] - r[1][0]) / s, 0.25f * s};
+  } else if (r[0][0] > r[1][1] && r[0][0] > r[2][2]) {
+    const float s = std::sqrt(1.0f + r[0][0] - r[1][1] - r[2][2]) * 2.0f;
+    q = {0.25f * s, (r[0][1] + r[1][0]) / s, (r[2][0] + r[0][2]) / s, (r[1][2] - r[2][1]) / s};
+  } else if (r[1][1] > r[2][2]) {
+    const float s = std::sqrt(1.0f + r[1][1] - r[0][0] - r[2][2]) * 2.0f;
+    q = {(r[0][1] + r[1][0]) / s, 0.25f * s, (r[1][2] + r[2][1]) / s, (r[2][0] - r[0][2]) / s};
+  } else {
+    const float s = std::sqrt(1.0f + r[2][2] - r[0][0] - r[1][1]) * 2.0f;
+    q = {(r[2][0] + r[0][2]) / s, (r[1][2] + r[2][1]) / s, 0.25f * s, (r[0][1] - r[1][0]) / s};
+  }
+  const float length = std::sqrt(QuaternionDot(q, q));
+  if (!std::isfinite(length) || length < 1e-6f) return {};
+  q = QuaternionNormalize(q);
+  // No negative zeros: the same turn always gives the same bytes.
+  return {q.x + 0.0f, q.y + 0.0f, q.z + 0.0f, q.w + 0.0f};
+}
+
+std::optional<Vector3> PlanePoint(const Vector3& origin, const Vector3& direction, float height) {
+  if (std::fabs(direction.y) < 1e-6f) return std::nullopt;
+  const float t = (height - origin.y) / direction.y;
+  if (!std::isfinite(t) || t < 0.0f) return std::nullopt;
+  const Vector3 point = origin + direction * t;
+  if (!std::isfinite(point.x) || !std::isfinite(point.z)) return std::nullopt;
+  return Vector3{point.x, height, point.z};
+}
+
+Vector3 WithinEditRadius(const Vector3& point) {
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return {};
+  const double distance = std::hypot(double{point.x}, double{point.z});
+  if (distance <= kEditRadius) return point;
+  const double scale = kEditRadius / distance;
+  return {static_cast<float>(point.x * scale), point.y, static_cast<float>(point.z * scale)};
+}
+
+void TurnAboutVertical(CVLModel& model, float radians) {
+  const Matrix turn = MatrixRotationQuaternion(QuaternionRotationAxis({0.0f, 1.0f, 0.0f}, radians));
+  model.SetUp(Vec3Normalize(Vec3TransformNormal(model.Up(), turn)));
+  model.SetDirection(Vec3TransformNormal(model.Facing(), turn));
+}
+
+}  // namespace VL3D::Game
