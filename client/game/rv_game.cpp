@@ -261,6 +261,7 @@ void CRVGame::Update(float frameTime) {
 void CRVGame::Render(float frameTime) {
   if (Subsystems().device == nullptr || graphic_.Device() == nullptr) {
     CVLBaseGame::Render(frameTime);  // headless: nothing to draw
+    if (frameHook_) frameHook_(nullptr);
     return;
   }
   graphic_.HandleDeviceLoss();
@@ -284,6 +285,7 @@ void CRVGame::DrawFrame(platform::gfx::IDevice& device, float frameTime) {
   pluginManager_.RenderOffscreenControls();
   renderManager_.EndSprites();
   device.EndScene();
+  if (frameHook_) frameHook_(&device);
   if (device.Present() == platform::gfx::kDeviceLost) graphic_.OnLostDevice();
 }
 

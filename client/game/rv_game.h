@@ -116,6 +116,10 @@ class CRVGame : public CVLBaseGame {
   uint64_t FramesRun() const { return framesRun_.load(std::memory_order_acquire); }
   // Called once, on the game thread, after the first frame; set before StartThreads.
   void SetFirstFrameCallback(std::function<void()> callback) { onFirstFrame_ = std::move(callback); }
+  // Called on the game thread at the end of every frame's drawing, before the
+  // frame is shown (with a null device when headless): screenshots and
+  // tests that look into the running game. Set before StartThreads.
+  void SetFrameHook(std::function<void(platform::gfx::IDevice*)> hook) { frameHook_ = std::move(hook); }
 
   // The main UI's window after login (game thread): the smallest size first,
   // so the window already knows it when the new size reaches it.
@@ -224,6 +228,7 @@ class CRVGame : public CVLBaseGame {
   std::atomic<int32_t> crashUserId_{0};
   std::atomic<uint64_t> framesRun_{0};
   std::function<void()> onFirstFrame_;
+  std::function<void(platform::gfx::IDevice*)> frameHook_;
 };
 
 }  // namespace VL3D::Game

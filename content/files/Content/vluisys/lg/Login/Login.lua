@@ -101,7 +101,8 @@ AddEventHandler("OnLoginOK", "Login", function()
 end)
 
 AddEventHandler("OnAllUILoaded", "Login", function()
-  LoginFrame:SetVisible(false)
+  -- After login the login UI is gone with its globals.
+  if LoginFrame then LoginFrame:SetVisible(false) end
 end)
 
 LoginWelcome:SetText(T.welcome)

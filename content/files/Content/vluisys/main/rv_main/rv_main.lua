@@ -1,0 +1,226 @@
+-- The demo's main UI: the friends list with presence, whispers in both
+-- directions, the balance and the way into the user's own home. The
+-- controls are the globals that rv_main.xml names; the events come from
+-- the client's instant-message and home services.
+RVMain = RVMain or {}
+local M = RVMain
+
+M.friends = {}        -- user id -> presence state
+M.order = {}          -- user ids in list order
+M.lines = {}          -- whisper lines (markup) shown in the view
+M.maxLines = 100
+M.status = ""
+
+local TEXT = {
+  online = "在线",
+  offline = "离线",
+  friendCount = "在线 %d / %d",
+  balance = "余额: %d",
+  me = "我",
+  to = " → ",
+  user = "用户 %d",
+  welcome = "欢迎, %s! 选一位好友说句悄悄话, 或者回家看看。",
+  noTarget = "先选一位好友。",
+  noText = "写点什么再发送。",
+  sent = "已发送给 %d。",
+  entering = "正在进入家园...",
+  inHome = "已进入家园 %d。",
+  homeFailed = "进不了家园: %s",
+  disconnected = "与服务器的连接已断开。",
+  invite = "%d 想加你为好友: %s",
+  imFailed = "即时消息登录失败。",
+}
+
+-- Presence states 1 to 4 are online (the friend list counts them so).
+local function IsOnline(state)
+  return type(state) == "number" and state >= 1 and state <= 4
+end
+
+-- Text from other users goes into markup escaped, so it can neither open
+-- tags nor make links. GBK trail bytes never fall on these characters.
+local ESCAPES = { ["&"] = "&amp;", ["<"] = "&lt;", [">"] = "&gt;", ['"'] = "&quot;" }
+function M.Escape(text)
+  return (string.gsub(tostring(text or ""), "[&<>\"]", ESCAPES))
+end
+
+local function SetStatus(text)
+  M.status = text
+  if RVMain_Status then RVMain_Status:SetText(text) end
+end
+
+-- Friends ---------------------------------------------------------------
+
+function M.FriendItemText(uid, state)
+  return string.format("%d  [%s]", uid, IsOnline(state) and TEXT.online or TEXT.offline)
+end
+
+function M.ReadFriendList()
+  local list = GetFriendList()
+  M.friends = {}
+  if type(list) ~= "table" then return end
+  for _, entry in ipairs(list) do
+    if type(entry) == "table" and type(entry.uid) == "number" then
+      M.friends[entry.uid] = entry.state
+    end
+  end
+end
+
+-- Online friends first, each group by user id.
+function M.SortedFriends()
+  local ids = {}
+  for uid in pairs(M.friends) do ids[#ids + 1] = uid end
+  table.sort(ids, function(a, b)
+    local oa, ob = IsOnline(M.friends[a]), IsOnline(M.friends[b])
+    if oa ~= ob then return oa end
+    return a < b
+  end)
+  return ids
+end
+
+function M.ShowFriends()
+  local selected = M.SelectedFriend()
+  M.order = M.SortedFriends()
+  local online = 0
+  local list = RVMain_Friends
+  if list and list.Clear then list:Clear() end
+  for _, uid in ipairs(M.order) do
+    local state = M.friends[uid]
+    if IsOnline(state) then online = online + 1 end
+    if list and list.AddItem then list:AddItem(M.FriendItemText(uid, state), uid) end
+  end
+  if list and list.FindItem and selected then
+    local index = list:FindItem(selected)
+    if index and index >= 0 then list:SetSelectionItem(index) end
+  end
+  if RVMain_FriendCount then
+    RVMain_FriendCount:SetText(string.format(TEXT.friendCount, online, #M.order))
+  end
+end
+
+function M.SelectedFriend()
+  local list = RVMain_Friends
+  if not (list and list.GetSelectionItem) then return nil end
+  local index = list:GetSelectionItem()
+  if not index or index < 0 then return nil end
+  local uid = list:GetItemData(index)
+  if uid and uid > 0 then return uid end
+  return nil
+end
+
+function M.OnFriendSelected()
+  local uid = M.SelectedFriend()
+  if uid and RVMain_WhisperTo then RVMain_WhisperTo:SetText(tostring(uid)) end
+end
+
+-- Whispers --------------------------------------------------------------
+
+function M.AddLine(markup)
+  M.lines[#M.lines + 1] = markup
+  local view = RVMain_Whispers
+  if #M.lines > M.maxLines then
+    table.remove(M.lines, 1)
+    if view then view:SetText(table.concat(M.lines)) end
+  elseif view and view.AddText then
+    view:AddText(markup)
+  elseif view then
+    view:SetText(table.concat(M.lines))
+  end
+end
+
+function M.ShowWhisper(fromName, toName, text, color)
+  M.AddLine(string.format('<p><font color="%s"><b>%s</b></font>%s%s<br/>%s</p>', color,
+    M.Escape(fromName), toName and TEXT.to or "", toName and M.Escape(toName) or "", M.Escape(text)))
+end
+
+-- Sends the composed text to the user id in the "to" box.
+function M.SendClicked()
+  local target = tonumber(RVMain_WhisperTo and RVMain_WhisperTo:GetText() or "")
+  local text = RVMain_WhisperText and RVMain_WhisperText:GetText() or ""
+  if not target or target <= 0 then
+    SetStatus(TEXT.noTarget)
+    return false
+  end
+  if text == "" then
+    SetStatus(TEXT.noText)
+    return false
+  end
+  SendWhisper(target, 0, text)
+  M.ShowWhisper(TEXT.me, tostring(target), text, "#8FD4FF")
+  RVMain_WhisperText:SetText("")
+  SetStatus(string.format(TEXT.sent, target))
+  return true
+end
+
+-- What a user does by hand: picks the friend, writes, presses "send".
+function M.Whisper(uid, text)
+  if RVMain_WhisperTo then RVMain_WhisperTo:SetText(tostring(uid)) end
+  if RVMain_WhisperText then RVMain_WhisperText:SetText(text) end
+  return M.SendClicked()
+end
+
+-- Home ------------------------------------------------------------------
+
+function M.VisitHome()
+  local me = GetUserID()
+  if me and me > 0 then
+    SetStatus(TEXT.entering)
+    EnterHome(me)
+  end
+end
+
+-- Start and events ------------------------------------------------------
+
+function M.ShowUser()
+  local me = GetUserID() or 0
+  if RVMain_User then RVMain_User:SetText(string.format(TEXT.user, me)) end
+  if RVMain_Welcome then RVMain_Welcome:SetText(string.format(TEXT.welcome, tostring(me))) end
+end
+
+function M.Refresh()
+  M.ShowUser()
+  M.ReadFriendList()
+  M.ShowFriends()
+  QueryBalance()
+end
+
+function M.OnLoad()
+  M.Refresh()
+end
+
+local handlers = {
+  OnAllUILoaded = function() M.Refresh() end,
+  OnIMLoginOK = function() M.Refresh() end,
+  OnIMLoginFailed = function() SetStatus(TEXT.imFailed) end,
+  OnUserStateChanged = function(uid, state)
+    if M.friends[uid] ~= nil then
+      M.friends[uid] = state
+      M.ShowFriends()
+    end
+  end,
+  OnWhisperArrive = function(sender, _, text)
+    M.ShowWhisper(tostring(sender), nil, text, "#FFD27A")
+    if RVMain_WhisperTo and RVMain_WhisperTo:GetText() == "" then
+      RVMain_WhisperTo:SetText(tostring(sender))
+    end
+  end,
+  OnQueryBalanceReturn = function(balance)
+    M.balance = balance
+    if RVMain_Balance then RVMain_Balance:SetText(string.format(TEXT.balance, balance or 0)) end
+  end,
+  OnBuyObjectReturn = function() QueryBalance() end,
+  OnEnterHomeOK = function(homeId)
+    if RVMain_Welcome then RVMain_Welcome:SetVisible(false) end
+    if RVMain_Logo then RVMain_Logo:SetVisible(false) end
+    SetStatus(string.format(TEXT.inHome, homeId or 0))
+  end,
+  OnEnterHomeFailed = function(_, word) SetStatus(string.format(TEXT.homeFailed, tostring(word))) end,
+  OnInviteArrive = function(uid, text) SetStatus(string.format(TEXT.invite, uid or 0, M.Escape(text))) end,
+  OnValidInviteReturn = function() M.Refresh() end,
+  OnDelFriendReturn = function() M.Refresh() end,
+  OnFriendDelSelf = function() M.Refresh() end,
+  OnAddToBlackListReturn = function() M.Refresh() end,
+  OnDisconnect = function() SetStatus(TEXT.disconnected) end,
+}
+for name, handler in pairs(handlers) do
+  AddEventHandler(name, "RVMain", handler)
+end

@@ -1,0 +1,287 @@
+// Two whole clients against the stand-in community server and the static
+// stand-in, in a program folder made from the demo content the build packed:
+// "demo" in a window on SDL's offscreen driver, "guest" headless. Each is
+// started with "acc <name> <credential>", logs in by itself, passes the web
+// login check, loads the main UI, logs in to the instant-message service and
+// lists the other as an online friend; then each whispers to the other
+// through the main UI's own functions and sees the other's whisper in its
+// view. The demo client's main UI is read back from the device and written
+// next to the build as main-ui-screenshot.png.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/game/rv_game.h"
+#include "client/im/im_controller.h"
+#include "engine/script/host/plugin.h"
+#include "engine/ui/widgets/list_box/list_box.h"
+#include "engine/ui/window/class_tags.h"
+#include "engine/window/main_window.h"
+#include "platform/fs/path_resolver.h"
+#include "platform/gfx/png_file.h"
+#include "tests/support/temp_folder.h"
+#include "tools/community-server/home_service.h"
+#include "tools/community-server/im_service.h"
+#include "tools/community-server/login_service.h"
+#include "tools/standin/standin_server.h"
+
+namespace cs = community_server;
+namespace gfx = platform::gfx;
+using VL3D::Game::CRVGame;
+
+namespace {
+
+constexpr uint32_t kDemo = 1001, kGuest = 1002;
+constexpr auto kPatience = std::chrono::seconds(30);
+
+std::string Credential(const std::string& password) {
+  return cs::Md5Text(password.data(), password.size());
+}
+
+// One client: the game object (with its window when it has one) and a queue
+// of work the test hands to its game thread, run at the end of a frame.
+class Client {
+ public:
+  Client(const std::string& root, const std::string& name, const std::string& password, bool windowed) {
+    args_ = {"Orvine", "acc", name, Credential(password)};
+    if (windowed) {
+      window_ = std::make_unique<VL3D::Game::CVLMainWindow>(&game_.InputFeed());
+      game_.UseMainWindow(window_.get());
+    }
+    game_.SetFrameHook([this](gfx::IDevice* device) { RunTasks(device); });
+    std::vector<const char*> argv;
+    for (const std::string& arg : args_) argv.push_back(arg.c_str());
+    started_ = game_.Startup(u"RVClient", u"Orvine", static_cast<int>(argv.size()), argv.data(),
+                             root.c_str()) == S_OK &&
+               game_.StartThreads() == S_OK;
+  }
+  ~Client() {
+    if (window_) {
+      window_->Post(VL3D::Game::WMU_STOP, 0, 0);
+      window_->RunMessageLoop();
+      game_.UseMainWindow(nullptr);
+    } else {
+      game_.StopGameThread();
+    }
+  }
+
+  bool Started() const { return started_; }
+  CRVGame& Game() { return game_; }
+
+  // Runs work on the game thread at the end of a frame and waits for it.
+  void OnGameThread(const std::function<void(gfx::IDevice*)>& work) {
+    std::atomic<bool> done{false};
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back([&](gfx::IDevice* device) {
+        work(device);
+        done = true;
+      });
+    }
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!done && std::chrono::steady_clock::now() < until) Pump();
+    ASSERT_TRUE(done) << "the game thread ran no frame";
+  }
+
+  // Runs Lua in the UI's script state; the first result as text, or the error.
+  std::string Lua(const std::string& chunk) {
+    std::string out;
+    OnGameThread([&](gfx::IDevice*) {
+      lua_State* L = game_.PluginManager().ScriptState();
+      const int top = lua_gettop(L);
+      if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        out = std::string("error: ") + lua_tostring(L, -1);
+      } else {
+        out = lua_isnil(L, -1)       ? "nil"
+              : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                                     : (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
+      }
+      lua_settop(L, top);
+    });
+    return out;
+  }
+
+  // Asks the Lua question every frame until it answers `want`.
+  bool LuaUntil(const std::string& chunk, const std::string& want, std::string* last = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    std::string answer;
+    while (std::chrono::steady_clock::now() < until) {
+      answer = Lua(chunk);
+      if (answer == want) return true;
+      for (int i = 0; i < 5; ++i) Pump();
+    }
+    if (last) *last = answer;
+    return false;
+  }
+
+  // The friends list box of the main UI (game thread only).
+  VL3D::UI::CVLListBox* FriendsList() {
+    lua_State* L = game_.PluginManager().ScriptState();
+    lua_getglobal(L, "RVMain_Friends");
+    void* window = nullptr;
+    if (lua_istable(L, -1)) {
+      lua_rawgeti(L, -1, 0);
+      window = lua_touserdata(L, -1);
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    auto* wnd = static_cast<VL3D::UI::CVLWnd*>(window);
+    if (wnd == nullptr || !game_.PluginManager().UiHost().IsLive(wnd) ||
+        wnd->ClassTag() != VL3D::UI::kTagListBox) {
+      return nullptr;
+    }
+    return static_cast<VL3D::UI::CVLListBox*>(wnd);
+  }
+
+ private:
+  void Pump() {
+    if (window_) {
+      window_->PumpMessages(5);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  void RunTasks(gfx::IDevice* device) {
+    std::vector<std::function<void(gfx::IDevice*)>> tasks;
+    {
+      std::lock_guard lock(mutex_);
+      tasks.swap(tasks_);
+    }
+    for (auto& task : tasks) task(device);
+  }
+
+  std::vector<std::string> args_;
+  CRVGame game_;
+  std::unique_ptr<VL3D::Game::CVLMainWindow> window_;
+  bool started_ = false;
+  std::mutex mutex_;
+  std::vector<std::function<void(gfx::IDevice*)>> tasks_;
+};
+
+class MainUiEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The program folder: the packed demo content and a deploy.ini that
+    // names the stand-ins of this test.
+    const std::filesystem::path program = std::filesystem::path(ORV_BINARY_DIR) / "program";
+    root_ = folder_ / "program";
+    std::filesystem::create_directories(root_);
+    for (const char* file : {"Content.vlp", "config.vlp"}) {
+      std::filesystem::copy_file(program / file, std::filesystem::path(root_) / file);
+    }
+
+    cs::LoginConfig login;
+    login.users = {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}};
+    cs::InstallLoginService(server_, login);
+    cs::ImConfig im;
+    im.friends[kDemo] = {kGuest};
+    im.friends[kGuest] = {kDemo};
+    cs::InstallImService(server_, im);
+    cs::InstallHomeService(server_);
+    ASSERT_TRUE(server_.Start());
+
+    standin::ServerOptions web;
+    web.root = (std::filesystem::path(ORV_BINARY_DIR) / "server").string();
+    web.webUsers = {{kDemo, Credential("secret")}, {kGuest, Credential("secret2")}};
+    web.onAnswer = [this](const standin::RecordedRequest& request, int status) {
+      if (request.path != "/passport/clientlogin.php") return;
+      std::lock_guard lock(checksMutex_);
+      checks_.push_back(request.body + " -> " + std::to_string(status));
+    };
+    web_ = std::make_unique<standin::Server>(web);
+    ASSERT_TRUE(web_->Start());
+
+    folder_.Write("program/deploy.ini",
+                  "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(server_.Port()) +
+                      "\nweb_host = " + web_->HostPort() + "\nstatic_host = " + web_->HostPort() + "\n");
+    platform::fs::SetProgramFolder(root_);
+  }
+
+  std::vector<std::string> Checks() {
+    std::lock_guard lock(checksMutex_);
+    return checks_;
+  }
+
+  orv::test::TempFolder folder_;
+  std::string root_;
+  cs::CommunityServer server_;
+  std::unique_ptr<standin::Server> web_;
+  std::mutex checksMutex_;
+  std::vector<std::string> checks_;
+};
+
+TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  std::string last;
+  // Logged in by the command line, checked by the web server, main UI up,
+  // the instant-message login done and the friend list read.
+  ASSERT_TRUE(demo.LuaUntil("return RVMain and RVMain.friends[1002] ~= nil", "true", &last)) << last;
+  Client guest(root_, "guest", "secret2", false);
+  ASSERT_TRUE(guest.Started());
+  ASSERT_TRUE(guest.LuaUntil("return RVMain and RVMain.friends[1001] == 1", "true", &last)) << last;
+  // The guest came online after demo: the presence reached demo's list.
+  ASSERT_TRUE(demo.LuaUntil("return RVMain.friends[1002]", "1", &last)) << last;
+
+  demo.OnGameThread([&](gfx::IDevice*) {
+    CRVGame& game = demo.Game();
+    EXPECT_TRUE(game.GameLogic().MainUILoaded());
+    EXPECT_EQ(game.GameLogic().CurrentUserId(), kDemo);
+    EXPECT_EQ(game.GameLogic().IMController().ImState(), VL3D::Game::CRVIMController::kLoggedIn);
+    // The login UI made way for the main UI: the main UI is the one plug-in.
+    const VL3D::PtrArray& plugins = game.PluginManager().Plugins();
+    ASSERT_EQ(plugins.count, 1);
+    EXPECT_STREQ(plugins.At<VL3D::CVLPlugin>(0)->folderName, "rv_main");
+  });
+  const std::vector<std::string> checks = Checks();
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_EQ(checks[0], "u=1001&k=" + Credential("secret") + " -> 200");
+  EXPECT_EQ(checks[1], "u=1002&k=" + Credential("secret2") + " -> 200");
+
+  // The friends list shows the other user, online ("在线 1 / 1").
+  EXPECT_EQ(demo.Lua("return RVMain_FriendCount:GetText()"), "\xd4\xda\xcf\xdf 1 / 1");
+  EXPECT_EQ(demo.Lua("return table.concat(RVMain.order, ',')"), "1002");
+  EXPECT_EQ(demo.Lua("return RVMain.FriendItemText(1002, RVMain.friends[1002])"), "1002  [\xd4\xda\xcf\xdf]");
+  demo.OnGameThread([&](gfx::IDevice*) { EXPECT_NE(demo.FriendsList(), nullptr); });
+
+  // Whispers both ways through the main UI: a hostile text arrives as text.
+  ASSERT_EQ(demo.Lua(R"(return RVMain.Whisper(1002, "hi <b>guest</b> & <a href='x'>y</a>"))"), "true");
+  ASSERT_TRUE(guest.LuaUntil("return #RVMain.lines", "1", &last)) << last;
+  const std::string seen = guest.Lua("return RVMain_Whispers:GetText()");
+  EXPECT_NE(seen.find("<b>1001</b>"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("hi &lt;b&gt;guest&lt;/b&gt; &amp; &lt;a href='x'&gt;y&lt;/a&gt;"), std::string::npos)
+      << seen;
+  EXPECT_EQ(guest.Lua("return RVMain_WhisperTo:GetText()"), "1001");
+
+  ASSERT_EQ(guest.Lua(R"(return RVMain.Whisper(1001, "hello demo"))"), "true");
+  ASSERT_TRUE(demo.LuaUntil("return #RVMain.lines", "2", &last)) << last;
+  const std::string demoView = demo.Lua("return RVMain_Whispers:GetText()");
+  EXPECT_NE(demoView.find("hello demo"), std::string::npos) << demoView;
+  // The composing area is emptied by a send.
+  EXPECT_EQ(demo.Lua("return RVMain_WhisperText:GetText()"), "");
+
+  // The balance came from the home service.
+  ASSERT_TRUE(demo.LuaUntil("return RVMain.balance ~= nil", "true", &last)) << last;
+
+  // Let the looks' textures arrive, then read the frame back.
+  for (int i = 0; i < 30; ++i) demo.OnGameThread([](gfx::IDevice*) {});
+  gfx::Image image;
+  demo.OnGameThread([&](gfx::IDevice* device) {
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
+  });
+  ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/main-ui-screenshot.png"), S_OK);
+  EXPECT_EQ(image.width, 1018u);
+  EXPECT_EQ(image.height, 720u);
+}
+
+}  // namespace
