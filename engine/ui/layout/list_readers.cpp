@@ -1,5 +1,5 @@
-// The list box's and drop-down list's own layout attributes and their
-// "items" element.
+// The list box's, drop-down list's and scroll frame's own layout attributes
+// and the lists' "items" element.
 #include <strings.h>
 #include <tinyxml.h>
 
@@ -7,9 +7,11 @@
 
 #include "engine/camera/color.h"
 #include "engine/ui/layout/layout_host.h"
+#include "engine/ui/layout/widget_factory.h"
 #include "engine/ui/layout/word_tables.h"
 #include "engine/ui/widgets/drop_down/drop_down.h"
 #include "engine/ui/widgets/list_box/list_box.h"
+#include "engine/ui/widgets/scroll_frame/scroll_frame.h"
 #include "platform/text/codepage.h"
 
 namespace VL3D::UI {
@@ -72,6 +74,18 @@ bool ReadDropDownAttribute(CVLWnd& window, const char* name, const char* value, 
     return false;
   }
   return true;
+}
+
+// The frame's attributes, with the bar's style in place of the three sizes.
+bool ReadScrollFrameAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host) {
+  auto* frame = dynamic_cast<CVLScrollFrame*>(&window);
+  if (frame == nullptr) return false;
+  if (Is(name, "scrollbarstyle")) {
+    frame->SetScrollBarStyle(value);
+    return true;
+  }
+  if (Is(name, "minwidth") || Is(name, "minheight") || Is(name, "minborder")) return false;
+  return ReadFrameAttribute(window, name, value, host);
 }
 
 void FinishListBox(CVLWnd& window, const TiXmlElement* element, bool styleMode) {

@@ -13,6 +13,7 @@
 #include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
+#include "engine/ui/widgets/scroll_frame/scroll_frame.h"
 #include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/widgets/simple/button.h"
 #include "engine/ui/widgets/simple/progress_bar.h"
@@ -31,6 +32,7 @@ bool ReadListBoxAttribute(CVLWnd& window, const char* name, const char* value, I
 bool ReadDropDownAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 void FinishListBox(CVLWnd& window, const TiXmlElement* element, bool styleMode);
 void FinishDropDown(CVLWnd& window, const TiXmlElement* element, bool styleMode);
+bool ReadScrollFrameAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 namespace {
 
 template <typename Window>
@@ -59,6 +61,7 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"progressbar", Create<CVLProgressBar>, ReadProgressBarAttribute, false},
     {"listbox", Create<CVLListBox>, ReadListBoxAttribute, false, FinishListBox},
     {"dropdownlist", Create<CVLDropDownList>, ReadDropDownAttribute, false, FinishDropDown},
+    {"scrollframe", Create<CVLScrollFrame>, ReadScrollFrameAttribute, true},
 };
 
 float ParseFloat(const char* text) {

@@ -32,4 +32,12 @@ void RenderManagerPainter::FillRect(const platform::gfx::Rect& rect, Color color
   manager_.FillRect(color, rect);
 }
 
+bool RenderManagerPainter::GetClip(platform::gfx::Rect& rect) {
+  return manager_.GetScissor(rect);
+}
+
+void RenderManagerPainter::SetClip(const platform::gfx::Rect* rect) {
+  manager_.SetScissor(rect);
+}
+
 }  // namespace VL3D::UI

@@ -34,6 +34,14 @@ class IUiPainter {
   // A solid rectangle (selections, carets, link backgrounds); painters that
   // cannot fill draw nothing.
   virtual void FillRect(const platform::gfx::Rect& rect, Color color) {}
+  // Clipping of what is drawn next: whether it is on and its rectangle, and
+  // setting it (null switches it off). Earlier draws are finished first.
+  // Painters that cannot clip report it off and ignore the setting.
+  virtual bool GetClip(platform::gfx::Rect& rect) {
+    rect = {};
+    return false;
+  }
+  virtual void SetClip(const platform::gfx::Rect* rect) {}
 };
 
 class RenderManagerPainter final : public IUiPainter {
@@ -50,6 +58,8 @@ class RenderManagerPainter final : public IUiPainter {
                            const platform::gfx::Rect& rect, uint32_t format, Color textColor, int32_t dx,
                            int32_t dy, Color shadowColor) override;
   void FillRect(const platform::gfx::Rect& rect, Color color) override;
+  bool GetClip(platform::gfx::Rect& rect) override;
+  void SetClip(const platform::gfx::Rect* rect) override;
 
  private:
   CVLRenderManager& manager_;

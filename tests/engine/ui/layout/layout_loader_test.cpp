@@ -12,6 +12,7 @@
 #include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
+#include "engine/ui/widgets/scroll_frame/scroll_frame.h"
 #include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/widgets/simple/progress_bar.h"
 #include "engine/ui/widgets/simple/slider.h"
@@ -458,4 +459,17 @@ TEST_F(LayoutFiles, ListsReadTheirItemsAndTheDropDownHangsItsListOnItsFrame) {
   EXPECT_TRUE(drop->List()->AutoSelection());
   EXPECT_EQ(drop->List()->Height(), 60);
   EXPECT_EQ(drop->TextBox()->Text().View(), u"choose");
+}
+
+TEST_F(LayoutFiles, AScrollFrameIsAFrameWithItsBarStyleInPlaceOfTheSizes) {
+  ASSERT_TRUE(
+      LoadXml("<VLUI><frames><scrollframe name='S' closed='false' movable='true' scrollbarstyle='Bar'"
+              " minwidth='300'><children><button name='In'/></children></scrollframe></frames></VLUI>"));
+  auto* frame = dynamic_cast<CVLScrollFrame*>(manager.GetControlByGlobalName("S"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_STREQ(frame->ScrollBarStyle(), "Bar");
+  EXPECT_TRUE(frame->IsMovable());
+  EXPECT_FALSE(frame->IsClosed());
+  EXPECT_EQ(frame->MinWidth(), 2);
+  EXPECT_EQ(manager.GetControlByGlobalName("In")->Parent(), frame);
 }
