@@ -66,10 +66,14 @@ bool DescribeVertexFormat(uint32_t fvf, VertexLayout& layout) {
     layout.diffuse = static_cast<int32_t>(at);
     at += 4;
   }
-  if (fvf & kFvfSpecular) at += 4;
+  if (fvf & kFvfSpecular) {
+    layout.specular = static_cast<int32_t>(at);
+    at += 4;
+  }
   const uint32_t sets = (fvf >> 8) & 0xF;
   if (sets > 8) return false;
   if (sets > 0) layout.uv = static_cast<int32_t>(at);
+  layout.uvSets = sets;
   at += 8 * sets;  // two floats per set
   layout.stride = at;
   return true;

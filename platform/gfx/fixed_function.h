@@ -51,7 +51,9 @@ struct VertexLayout {
   int32_t indices = -1;  // four byte-sized blend indices (the last beta)
   int32_t normal = -1;
   int32_t diffuse = -1;
-  int32_t uv = -1;  // the first texture-coordinate pair
+  int32_t specular = -1;
+  int32_t uv = -1;      // the first texture-coordinate pair
+  uint32_t uvSets = 0;  // pairs stored, each 8 bytes after the first
 };
 
 // The layout of an FVF with an untransformed position (XYZ or XYZB1..5);

@@ -28,6 +28,10 @@ enum TextureOp : uint32_t {
   kTopModulate = 4,
 };
 
+// Texture transform flags: the count of components in the low byte, and
+// the division by the last one.
+inline constexpr uint32_t kTransformProjected = 0x100;
+
 enum TextureArg : uint32_t {
   kTaDiffuse = 0,
   kTaCurrent = 1,

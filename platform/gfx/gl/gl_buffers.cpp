@@ -68,6 +68,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVerte
   const auto* vertices = static_cast<GlBuffer<IVertexBuffer>*>(buffers_->stream);
   const auto* indices = static_cast<GlBuffer<IIndexBuffer>*>(buffers_->indices);
   const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
+  const auto* second = static_cast<GlTexture*>(bindings_->stages[1]);
   GlFixedFunctionDraw::Input input{&layout,
                                    vertices->Name(),
                                    buffers_->streamOffset,
@@ -77,8 +78,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVerte
                                    baseVertexIndex,
                                    startIndex,
                                    primitiveCount * 3,
-                                   texture ? texture->Name() : 0};
-  const HRESULT drawn = fixedFunctionDraw_->Draw(input, transforms_, states_, stageStates_);
+                                   {texture ? texture->Name() : 0, second ? second->Name() : 0}};
+  const HRESULT drawn = fixedFunctionDraw_->Draw(input, transforms_, states_, stageStates_, lights_);
   glDisable(GL_CULL_FACE);
   return drawn;
 }

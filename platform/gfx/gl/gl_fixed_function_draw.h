@@ -1,13 +1,16 @@
 // The fixed-function path of the OpenGL device for indexed draws from
-// buffers: one program that blends each position through up to four world
-// matrices (from a uniform block of 256), applies the view and the
-// projection and stage 0's two-component texture transform, and combines stage 0's texture, the diffuse
-// colour, the texture factor and the stage constant by the stage's colour and alpha operations, with the
-// alpha test. Made on first use on the device's context.
+// buffers: one program (gl_fixed_function_shader) that blends each position
+// and normal through up to four world matrices (from a uniform block of
+// 256), lights the vertex when lighting is on, applies the view and the
+// projection, generates and transforms the texture coordinates of stages 0
+// and 1, and combines their textures, the diffuse and specular colours, the
+// texture factor and the stage constants by the stages' operations, with
+// the alpha test. Made on first use on the device's context.
 #pragma once
 #include <epoxy/gl.h>
 
 #include "platform/gfx/fixed_function.h"
+#include "platform/gfx/lighting.h"
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
 
@@ -27,11 +30,11 @@ class GlFixedFunctionDraw {
     int32_t baseVertex;
     uint32_t startIndex;
     uint32_t indexCount;
-    GLuint texture;  // 0: none bound
+    GLuint textures[2];  // stages 0 and 1; 0: none bound
   };
 
   HRESULT Draw(const Input& input, const TransformTable& transforms, const RenderStateTable& states,
-               const StageStateTable& stages);
+               const StageStateTable& stages, const LightTable& lights);
 
  private:
   HRESULT Build();
