@@ -17,8 +17,8 @@ bool Finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// A point of a built model in world space: the pivot of the point's node
-// through that node's bone matrix.
+}  // namespace
+
 bool AttachPointWorld(const CVLModel& model, int32_t index, Vector3& point, Vector3* forward) {
   if (!model.IsReady() || model.Resource() == nullptr) return false;
   const auto& attachments = model.Resource()->Records().attachments;
@@ -32,8 +32,6 @@ bool AttachPointWorld(const CVLModel& model, int32_t index, Vector3& point, Vect
   if (forward != nullptr) *forward = Vec3TransformNormal({0.0f, 0.0f, 1.0f}, *bone);
   return true;
 }
-
-}  // namespace
 
 std::string SeatPointName(uint32_t seatWord) {
   const uint32_t number = seatWord >> 16;
@@ -265,7 +263,7 @@ void CRVPlayer::ShowLabel(const std::string& text, float seconds) {
 
 void CRVPlayer::PlaceOnSeat() {
   if (!Seated() || seatObject_ == 0 || seatWord_ == 0 || !seatLookup_ || OwnSeatIndex() < 0) return;
-  CVLModel* seat = seatLookup_(seatObject_);
+  CVLModel* seat = seatLookup_(seatObject_, seatWord_);
   if (seat == nullptr || !seat->IsReady() || seat->Resource() == nullptr) return;
   const int32_t seatIndex = seat->Resource()->FindAttachmentIndex(SeatPointName(seatWord_).c_str());
   Vector3 seatPoint, seatForward;

@@ -56,8 +56,9 @@ struct PlayerEntry {
 
 class CRVPlayer : public CVLUnit {
  public:
-  // The scene piece an avatar sits on, by the piece's value; null when none.
-  using SeatLookup = std::function<CVLModel*(uint32_t objectValue)>;
+  // The scene piece an avatar sits on, by the piece's value and the seat's
+  // attachment word; null when none.
+  using SeatLookup = std::function<CVLModel*(uint32_t objectValue, uint32_t seatWord)>;
 
   CRVPlayer(CRVScriptBridge& bridge, CVLResManager* manager) : bridge_(bridge), manager_(manager) {}
 
@@ -148,6 +149,9 @@ class CRVPlayer : public CVLUnit {
   Random15* random_ = nullptr;
 };
 
+// A point of a built model in world space: the pivot of the point's node
+// through that node's bone matrix; forward (may be null) its turned z axis.
+bool AttachPointWorld(const CVLModel& model, int32_t index, Vector3& point, Vector3* forward);
 // The seat point's name for an attachment word: "attach_haunch" when its
 // upper 16 bits are 0, else "attach_haunch_%u" with them.
 std::string SeatPointName(uint32_t seatWord);

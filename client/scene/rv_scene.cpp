@@ -195,8 +195,21 @@ CRVHomeObject* CRVSceneManager::FindHomeObjectByValue(uint32_t value) const {
   return nullptr;
 }
 
+// The seat word's low 16 bits are the piece's index in the home (the
+// furniture click sends them so), which tells apart pieces of one value.
+CRVHomeObject* CRVSceneManager::FindSeat(uint32_t value, uint32_t seatWord) const {
+  const uint32_t index = seatWord & 0xFFFFu;
+  for (const auto& object : homeObjects_)
+    if (object->Value() == value && object->Index() == index && object->IsReady()) return object.get();
+  return nullptr;
+}
+
+// An object leaving the scene takes its pick, its hit records and the
+// camera's hold on it along, so the next draw meets none of them.
 void CRVSceneManager::DropPick(const CVLModel* model) {
+  hits_.Forget(model);
   if (pick_.object == model) pick_ = {};
+  if (Camera().followed == model) Camera().followed = nullptr;
 }
 
 // ---- Avatars ----
@@ -204,7 +217,8 @@ void CRVSceneManager::DropPick(const CVLModel* model) {
 int32_t CRVSceneManager::AddAvatar(CRVPlayer& avatar) {
   if (avatars_.count(avatar.UserId()) != 0) return 0;
   avatars_[avatar.UserId()] = &avatar;
-  avatar.SetSeatLookup([this](uint32_t value) -> CVLModel* { return FindHomeObjectByValue(value); });
+  avatar.SetSeatLookup(
+      [this](uint32_t value, uint32_t seatWord) -> CVLModel* { return FindSeat(value, seatWord); });
   avatar.SetLabelView(&Camera(), viewport_);
   avatar.UpdateTransform();
   Physics().CreateCharacter(avatar.Physics(), avatar.Position(), avatar.Up(), AvatarCharacterSettings());
@@ -226,7 +240,10 @@ void CRVSceneManager::RemoveAvatar(uint32_t userId) {
 }
 
 void CRVSceneManager::RemoveAllAvatars() {
-  for (auto& [id, avatar] : avatars_) ReleaseAvatarPhysics(*avatar);
+  for (auto& [id, avatar] : avatars_) {
+    DropPick(avatar);
+    ReleaseAvatarPhysics(*avatar);
+  }
   avatars_.clear();
   pick_ = {};
 }
@@ -236,20 +253,6 @@ void CRVSceneManager::FollowAvatar(uint32_t userId) {
   if (found == avatars_.end()) return;
   Camera().followed = found->second;
   Camera().SnapToTarget();
-}
-
-// ---- Per frame ----
-
-void CRVSceneManager::Step(float dt) {
-  for (auto& [id, avatar] : avatars_) avatar->UpdateMovement(dt);
-  Physics().Step(dt);
-  for (auto& [id, avatar] : avatars_) avatar->SyncFromPhysics(dt);
-  const Matrix& view = Camera().View();
-  for (auto& [id, avatar] : avatars_) avatar->Update(dt, view, 1, 1);
-  for (const auto& object : editMode_ ? editObjects_ : homeObjects_) object->Update(dt, view, 1, 1);
-  ForEachObject([dt, &view](const char*, CVLModel& object) { object.Update(dt, view, 1, 1); });
-  Camera().Update(dt);
-  UpdateLoading();
 }
 
 }  // namespace VL3D::Game

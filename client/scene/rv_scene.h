@@ -17,6 +17,8 @@
 #include "client/bridge/script_bridge.h"
 #include "client/home/home_decoration.h"
 #include "client/scene/player.h"
+#include "client/scene/scene_clicks.h"
+#include "client/scene/scene_hit_records.h"
 #include "engine/gfx/graphic.h"
 #include "engine/input/input_receiver.h"
 #include "engine/scene/scene_manager.h"
@@ -66,6 +68,9 @@ class CRVSceneManager : public CVLSceneManager {
   void ClearHomeObjects();
   const std::vector<std::unique_ptr<CRVHomeObject>>& HomeObjects() const { return homeObjects_; }
   CRVHomeObject* FindHomeObjectByValue(uint32_t value) const;
+  // The built piece an avatar sits on: that value and the index in the
+  // seat word's low 16 bits.
+  CRVHomeObject* FindSeat(uint32_t value, uint32_t seatWord) const;
 
   // ---- Avatars (not owned) ----
   int32_t AddAvatar(CRVPlayer& avatar);
@@ -75,10 +80,25 @@ class CRVSceneManager : public CVLSceneManager {
   bool ContainsAvatar(uint32_t userId) const { return avatars_.count(userId) != 0; }
   const std::map<uint32_t, CRVPlayer*>& Avatars() const { return avatars_; }
 
-  // ---- Per frame ----
-  // The units' movement, the physics step, the units' syncs, the model
-  // updates, the camera and the loading progress.
+  // ---- Per frame (scene_update.cpp) ----
+  // Once the scene is ready the units' movement, the physics step and the
+  // units' syncs and updates; then the pieces, the named objects and the
+  // sky box, the click effects, the camera, the loading progress and the
+  // attachment point under the mouse.
   void Step(float dt);
+  enum class FrameStage {
+    kUnitMovement,
+    kPhysics,
+    kUnitSync,
+    kUnitUpdate,
+    kModels,
+    kEffects,
+    kCamera,
+    kLoading,
+    kHover
+  };
+  // Sees each stage of Step begin (tests follow the order through it).
+  std::function<void(FrameStage)> onFrameStage;
   // The home's drawing pass (after the camera's view and projection are set).
   int32_t DrawScene(platform::gfx::IDevice& device, float dt);
 
@@ -99,18 +119,35 @@ class CRVSceneManager : public CVLSceneManager {
   void EnableSpecular(bool on) { specular_ = on ? 1 : 0; }
 
   // Drawing state, also set by picking and edit mode.
-  struct Pick {
-    uint32_t kind = 0;
-    CVLModel* object = nullptr;
-    uint32_t part = 0;
-  };
+  using Pick = HitRecord;
   void SetPick(const Pick& pick) { pick_ = pick; }
   const Pick& CurrentPick() const { return pick_; }
   const std::vector<std::unique_ptr<CRVHomeObject>>& EditObjects() const { return editObjects_; }
-  std::vector<CVLModel*>& ClickEffects() { return clickEffects_; }
-  // Pick candidates waiting for the pick buffer pass, and the pass itself
-  // (left to picking; called last when candidates wait).
-  uint32_t pickCandidates = 0;
+  const std::vector<std::unique_ptr<CVLModel>>& ClickEffects() const { return clickEffects_; }
+
+  // ---- Picking and the mouse (scene_pick.cpp, scene_mouse.cpp) ----
+  // Collects the avatars and pieces (edit objects in edit mode) whose box
+  // the ray under (x, y) meets; the pick buffer chooses among them at the
+  // next draw. A point left of or above the view clears the pick.
+  void PickAt(float x, float y);
+  // The scene's share of the mouse: kinds of MouseEventKind, x and y in
+  // back-buffer pixels.
+  void UpdateMouse(const ButtonStates& buttons, int32_t kind, int32_t value, int32_t x, int32_t y);
+  // Where clicks go (the home controller); null drops them.
+  void SetClickTarget(ISceneClicks* target) { clicks_ = target; }
+  HitRecordArray& HitRecords() { return hits_; }
+  // The pick buffer's surfaces, made for the device's back buffer and let go
+  // before the device resets.
+  void ResetPickSurfaces(platform::gfx::IDevice& device);
+  void ReleasePickSurfaces() { pickTarget_.reset(); }
+  bool HasPickSurfaces() const { return pickTarget_ != nullptr; }
+  // The colour under the mouse in the pick buffer; 0 without surfaces.
+  uint32_t ReadPickBuffer(platform::gfx::IDevice& device);
+  // The click effect at a floor point (it goes when its action ends).
+  void ShowClickEffect(const Vector3& point);
+  const Vector3& LastRayOrigin() const { return rayOrigin_; }
+  const Vector3& LastRayDirection() const { return rayDirection_; }
+  // How the pick buffer pass runs (by default PickBufferPass); tests watch it.
   std::function<void(platform::gfx::IDevice&)> pickPass;
 
   // Sampler filters of the pass: objects take the second preset's
@@ -178,6 +215,14 @@ class CRVSceneManager : public CVLSceneManager {
   void Raise(const char* name, int32_t value);
   void BeginLoad();
   void DropPick(const CVLModel* model);
+  // Picking steps (scene_pick.cpp, scene_mouse.cpp).
+  void PickBufferPass(platform::gfx::IDevice& device);
+  void SetCurrentPick(const Pick& pick);
+  void ClearPickPart();
+  void NotifyPickChange(const Pick& previous);
+  void ClickAt(int32_t x, int32_t y);
+  void UpdateAttachmentHover();
+  void UpdateEffects(float dt);
   void ReleaseAvatarPhysics(CRVPlayer& avatar);
   // Drawing steps (scene_draw.cpp).
   void SetLights(platform::gfx::IDevice& device, int32_t& lightingOn);
@@ -196,7 +241,7 @@ class CRVSceneManager : public CVLSceneManager {
   std::map<uint32_t, CRVPlayer*> avatars_;
   std::vector<std::unique_ptr<CRVHomeObject>> homeObjects_;
   std::vector<std::unique_ptr<CRVHomeObject>> editObjects_;
-  std::vector<CVLModel*> clickEffects_;
+  std::vector<std::unique_ptr<CVLModel>> clickEffects_;
   // Visible objects, object particles, object ribbons, visible avatars,
   // avatar particles, avatar ribbons.
   PtrArray drawLists_[6];
@@ -219,6 +264,15 @@ class CRVSceneManager : public CVLSceneManager {
   uint32_t specular_ = 0;
   Pick pick_;
   platform::gfx::Viewport viewport_{};
+  // Picking: the candidates of the last pick, the ray it cast, the mouse
+  // as a fraction of the view, the pick buffer and where clicks go.
+  HitRecordArray hits_;
+  Vector3 rayOrigin_;
+  Vector3 rayDirection_{0.0f, 0.0f, 1.0f};
+  float mouseU_ = 0.0f, mouseV_ = 0.0f;
+  int32_t mouseX_ = 0, mouseY_ = 0;
+  std::unique_ptr<platform::gfx::IRenderTarget> pickTarget_;
+  ISceneClicks* clicks_ = nullptr;
 };
 
 }  // namespace VL3D::Game

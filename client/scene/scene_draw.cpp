@@ -166,8 +166,7 @@ void CRVSceneManager::CollectDrawLists(int32_t& drawPicked) {
   SortByKey(drawLists_[kVisibleObjects]);
 
   ForEachObject([&](const char*, CVLModel& object) { joinEffects(object, lists_[1], lists_[2]); });
-  for (CVLModel* effect : clickEffects_)
-    if (effect != nullptr) joinEffects(*effect, lists_[1], lists_[2]);
+  for (const auto& effect : clickEffects_) joinEffects(*effect, lists_[1], lists_[2]);
 
   if (camera.ViewChanged() == 1 || redraw_) {
     redraw_ = 0;
@@ -196,8 +195,7 @@ void CRVSceneManager::DrawGeometry(gfx::IDevice& device, float dt, int32_t light
   DrawForward(device, drawLists_[kVisibleObjects], dt, 0);
   environmentFilters();
   DrawForward(device, lists_[0], dt, 0);
-  for (CVLModel* effect : clickEffects_)
-    if (effect != nullptr) Draw(device, *effect, dt, 0);
+  for (const auto& effect : clickEffects_) Draw(device, *effect, dt, 0);
 
   ApplyBlendStates(device);
   device.SetRenderState(gfx::kRsLighting, 0);
@@ -207,8 +205,7 @@ void CRVSceneManager::DrawGeometry(gfx::IDevice& device, float dt, int32_t light
   if (picked) Draw(device, *pick_.object, dt, 1);
   DrawBackward(device, drawLists_[kVisibleObjects], dt, 1);
   DrawForward(device, drawLists_[kVisibleAvatars], dt, 1);
-  for (CVLModel* effect : clickEffects_)
-    if (effect != nullptr) Draw(device, *effect, dt, 1);
+  for (const auto& effect : clickEffects_) Draw(device, *effect, dt, 1);
 }
 
 void CRVSceneManager::DrawEffects(gfx::IDevice& device, float dt) {
@@ -238,7 +235,12 @@ int32_t CRVSceneManager::DrawScene(gfx::IDevice& device, float dt) {
   CollectDrawLists(drawPicked);
   DrawGeometry(device, dt, lightingOn, drawPicked);
   DrawEffects(device, dt);
-  if (pickCandidates > 0 && pickPass) pickPass(device);
+  if (hits_.Count() > 0) {
+    if (pickPass)
+      pickPass(device);
+    else
+      PickBufferPass(device);
+  }
   return 0;
 }
 

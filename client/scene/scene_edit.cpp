@@ -108,10 +108,8 @@ CRVHomeObject* CRVSceneManager::InsertEditObject(uint32_t goodsId, uint32_t valu
     std::unique_ptr<CRVHomeObject> object =
         MakeEditObject(goodsId, value, 0, old->Position(), ToOrientation(FrameQuaternion(*old)));
     if (!object) return nullptr;
-    if (pick_.object == old) {
-      pick_ = {};
-      EndDrag();
-    }
+    if (pick_.object == old) EndDrag();
+    DropPick(old);
     for (auto& slot : editObjects_)
       if (slot.get() == old) slot = std::move(object), made = slot.get();
   } else {
@@ -126,7 +124,7 @@ CRVHomeObject* CRVSceneManager::InsertEditObject(uint32_t goodsId, uint32_t valu
     made = editObjects_.back().get();
   }
   if (select) {
-    pick_ = {3, made, 0};
+    pick_ = {kPickHomeObject, made, kNoPart};
     StartDrag(false);
     // Keeps the new object at its height under the mouse.
     dragOffset_ = {0.0f, kDragPlaneHeight - made->Position().y, 0.0f};
@@ -152,11 +150,13 @@ int32_t CRVSceneManager::DeleteEditObject(uint32_t value, uint32_t goodsId, uint
             ? nullptr
             : MakeEditObject(portal, 0, 0, (*found)->Position(), ToOrientation(FrameQuaternion(**found)));
     if (!replacement) return 0;
-    if (pick_.object == found->get()) pick_ = {}, EndDrag();
+    if (pick_.object == found->get()) EndDrag();
+    DropPick(found->get());
     *found = std::move(replacement);
     return 1;
   }
-  if (pick_.object == found->get()) pick_ = {}, EndDrag();
+  if (pick_.object == found->get()) EndDrag();
+  DropPick(found->get());
   editObjects_.erase(found);
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "tools/model-builder/description.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -398,6 +399,24 @@ class Parser {
   std::string error_;
 };
 
+// The model's box (what picking tests rays against) spans every vertex of
+// its geosets, in engine axes.
+void SetModelBox(ModelData& model) {
+  bool any = false;
+  Vector3 lo, hi;
+  for (const Geoset& g : model.geosets) {
+    for (const Vector3& file : g.positions) {
+      const Vector3 p = TurnPoint(file);
+      lo = any ? Vector3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)} : p;
+      hi = any ? Vector3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)} : p;
+      any = true;
+    }
+  }
+  if (!any) return;
+  model.info.minimum = lo;
+  model.info.maximum = hi;
+}
+
 }  // namespace
 
 bool ParseDescription(std::string_view text, ModelData& model, std::string& error,
@@ -420,6 +439,7 @@ bool ParseDescription(std::string_view text, ModelData& model, std::string& erro
   for (Geoset& g : model.geosets) {
     if (g.matrixGroupSizes.empty()) SetMatrixGroups(g, {{0}});
   }
+  SetModelBox(model);
   return true;
 }
 

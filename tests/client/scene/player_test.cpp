@@ -185,7 +185,7 @@ TEST_F(PlayerTest, SeatedAvatarHangsItsOwnSeatPointOnTheSeatsPoint) {
   ASSERT_EQ(chair.SetUp(bridge_, &manager_, 180001, record, &at), 1);
   RunLoads();
   chair.Update(0.0f, Matrix{}, 1, 0);
-  player->SetSeatLookup([&chair](uint32_t value) { return value == 4 ? &chair : nullptr; });
+  player->SetSeatLookup([&chair](uint32_t value, uint32_t) { return value == 4 ? &chair : nullptr; });
   player->Sit(4, 1);
   player->Update(0.0f, Matrix{}, 1, 0);
   // The chair's seat point is 45 above its origin; the avatar's is 90 above

@@ -170,10 +170,10 @@ TEST_F(SceneDrawTest, PickedAvatarIsDrawnTwiceAndEditModeDrawsOnlyEditObjects) {
 }
 
 TEST_F(SceneDrawTest, NothingIsDrawnWithoutTheHomeRenderingFlag) {
-  Piece("piece", 180001, {0, 4, 100});
+  CVLModel* piece = Piece("piece", 180001, {0, 4, 100});
   Ready();
   bool picked = false;
-  scene_->pickCandidates = 2;
+  scene_->HitRecords().Append(kPickHomeObject, piece, kNoPart);
   scene_->pickPass = [&picked](platform::gfx::IDevice&) { picked = true; };
   scene_->SetRenderHome(false);
   log_.calls.clear();

@@ -1,0 +1,162 @@
+// The scene's share of the mouse: moves pick, a left click walks the local
+// avatar to the floor point (also through the teleporter) or clicks the
+// furniture under the mouse; the pick's attachment point under the mouse
+// carries the click marker; clicks on the floor leave a short effect.
+#include "client/scene/scene_mouse.h"
+
+#include <cmath>
+#include <limits>
+
+#include "client/scene/rv_scene.h"
+#include "engine/core/gbk_case.h"
+#include "engine/core/texts.h"
+#include "engine/script/host/script_events.h"
+
+namespace VL3D::Game {
+namespace {
+
+constexpr char kClickEffectPath[] = "Content\\model\\effect\\effect_mouseUp.MDX";
+constexpr char kClickMarkerPath[] = "Content\\model\\effect\\effect_arrow.MDX";
+// A ray closer to level than this never reaches the plane within a home.
+constexpr float kLevelEpsilon = 1e-6f;
+
+const CRVHomeObject* AsHomeObject(const CVLModel* model) {
+  return dynamic_cast<const CRVHomeObject*>(model);
+}
+
+bool IsTeleporter(const CVLModel* model) {
+  const CRVHomeObject* object = AsHomeObject(model);
+  return object != nullptr && GbkEqualsIgnoringCase(object->Property(), Texts::kTeleporter);
+}
+
+// The name of a built model's attachment point; empty when there is none.
+std::string PartName(const CVLModel& model, uint32_t part) {
+  if (part == kNoPart || !model.IsReady() || model.Resource() == nullptr) return {};
+  const auto& attachments = model.Resource()->Records().attachments;
+  return part < attachments.size() ? attachments[part].node.name : std::string();
+}
+
+}  // namespace
+
+bool RayMeetsLevel(const Vector3& origin, const Vector3& direction, float height, Vector3& point) {
+  if (!(std::fabs(direction.y) > kLevelEpsilon)) return false;
+  const float t = (height - origin.y) / direction.y;
+  if (!(t > 0.0f) || !std::isfinite(t)) return false;
+  point = origin + direction * t;
+  point.y = height;
+  return std::isfinite(point.x) && std::isfinite(point.z);
+}
+
+void CRVSceneManager::UpdateMouse(const ButtonStates& buttons, int32_t kind, int32_t value, int32_t x,
+                                  int32_t y) {
+  if (EditMouse(buttons, kind, value, x, y)) return;  // a drag took it
+  switch (kind) {
+    case kMouseMoveX:
+    case kMouseMoveY:
+      PickAt(static_cast<float>(x), static_cast<float>(y));
+      break;
+    case kMouseButtonLeft:
+      if (!editMode_ && buttons.left) ClickAt(x, y);
+      break;
+    default:
+      break;
+  }
+}
+
+void CRVSceneManager::ClickAt(int32_t x, int32_t y) {
+  if (clicks_ == nullptr) return;
+  const bool walk = pick_.kind == kPickNone || (pick_.kind == kPickHomeObject && IsTeleporter(pick_.object));
+  if (!walk) {
+    FurnitureInfo info;
+    if (const CRVHomeObject* object = AsHomeObject(pick_.object))
+      info = {object->Value(), object->Index(), object->GoodsId(), object->Property()};
+    const std::string part = pick_.object ? PartName(*pick_.object, pick_.part) : std::string();
+    clicks_->ClickFurniture(
+        {pick_.kind, pick_.object ? &info : nullptr, part.empty() ? nullptr : part.c_str()});
+    return;
+  }
+  if (x < 0 || y < 0) return;
+  Camera().GetPickRay(x, y, viewport_.width, viewport_.height, &rayOrigin_, &rayDirection_);
+  // The floor the followed avatar stands on, else the usual click plane.
+  const float height = Camera().followed ? Camera().followed->Position().y : kClickPlaneHeight;
+  Vector3 point;
+  if (!RayMeetsLevel(rayOrigin_, rayDirection_, height, point)) return;
+  if (Vec3Length(point) > kFloorRadius) return;  // off the home: nothing
+  point.y += kClickLift;
+  clicks_->MoveToPoint(point);
+}
+
+void CRVSceneManager::ClearPickPart() {
+  if (pick_.kind == kPickHomeObject && pick_.object != nullptr) {
+    const std::string name = PartName(*pick_.object, pick_.part);
+    if (!name.empty()) pick_.object->DetachModel(name.c_str());
+  }
+  pick_.part = kNoPart;
+}
+
+void CRVSceneManager::NotifyPickChange(const Pick& previous) {
+  if (events_ == nullptr) return;
+  const CRVHomeObject* object = pick_.kind == kPickHomeObject ? AsHomeObject(pick_.object) : nullptr;
+  const CRVPlayer* avatar =
+      pick_.kind == kPickAvatar ? dynamic_cast<const CRVPlayer*>(pick_.object) : nullptr;
+  const uint32_t id = object ? object->Value() : avatar ? avatar->UserId() : 0;
+  events_->RaiseEvent("OnPickChange", "%u%u%u", pick_.kind, id, previous.kind);
+  if (object != nullptr) {
+    events_->RaiseEvent("OnMouseOverFur", "%u%u%u%s%u%u%d%d", object->Value(), object->GoodsId(),
+                        object->Index(), object->Property().c_str(), pick_.kind, previous.kind, mouseX_,
+                        mouseY_);
+  } else {
+    events_->RaiseEvent("OnMouseOverFur");
+  }
+}
+
+void CRVSceneManager::UpdateAttachmentHover() {
+  if (pick_.kind != kPickHomeObject || pick_.object == nullptr || !pick_.object->IsReady() ||
+      pick_.object->Resource() == nullptr) {
+    ClearPickPart();
+    return;
+  }
+  CVLModel& model = *pick_.object;
+  const size_t count = model.Resource()->Records().attachments.size();
+  uint32_t chosen = kNoPart;
+  float nearest = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < count; ++i) {
+    Vector3 point;
+    if (!AttachPointWorld(model, static_cast<int32_t>(i), point, nullptr)) continue;
+    if (!RayHitsSphere(rayOrigin_, rayDirection_, point, kPartRadius)) continue;
+    const float distance = Vec3Length(point - rayOrigin_);
+    if (distance < nearest) nearest = distance, chosen = static_cast<uint32_t>(i);
+  }
+  if (chosen == pick_.part) return;
+  ClearPickPart();
+  pick_.part = chosen;
+  if (chosen != kNoPart) model.AttachModel(PartName(model, chosen).c_str(), nullptr, kClickMarkerPath, 1);
+}
+
+void CRVSceneManager::ShowClickEffect(const Vector3& point) {
+  auto effect = std::make_unique<CVLModel>();
+  effect->AddRef();  // counted once, so it animates
+  effect->BindResource(LoadModelByPath(manager_, kClickEffectPath, true));
+  effect->SetPosition(point);
+  effect->UpdateTransform();
+  effect->PlayActionByIndex(0, 0, 0);
+  clickEffects_.push_back(std::move(effect));
+}
+
+// An effect goes when its action has ended, and also when its model could
+// not be loaded: it would never end and the list would only grow.
+void CRVSceneManager::UpdateEffects(float dt) {
+  const Matrix& view = Camera().View();
+  for (auto it = clickEffects_.begin(); it != clickEffects_.end();) {
+    CVLModel& effect = **it;
+    effect.Update(dt, view, 1, 1);
+    const bool failed = !effect.IsReady() && effect.IsLoadFinished();
+    if (effect.ActionEnded() || failed)
+      it = clickEffects_.erase(it);
+    else
+      ++it;
+  }
+  if (clickEffects_.size() < clickEffects_.capacity() / 4) clickEffects_.shrink_to_fit();
+}
+
+}  // namespace VL3D::Game
