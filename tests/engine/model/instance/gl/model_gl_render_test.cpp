@@ -5,6 +5,7 @@
 // demo avatar walking (model-instance-avatar.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -235,4 +236,66 @@ TEST_F(ModelGlRenderTest, TheDemoAvatarWalksAsAnInstance) {
     rowsWithTwoLegs += runs >= 2;
   }
   EXPECT_GT(rowsWithTwoLegs, 3);
+}
+
+// The demo avatar lit as the home scene lights its models: one directional
+// light of the scene's kind (white diffuse, specular and ambient), the scene
+// material taken for ambient and diffuse. No part of it goes black: the
+// side turned away keeps the ambient share, the side facing the light is
+// brighter (model-instance-avatar-lit.png).
+TEST_F(ModelGlRenderTest, TheDemoAvatarLitByASceneLightIsShadedNotBlack) {
+  ASSERT_TRUE(model_test::StoreDescribedModel(host_.files, "Models\\avatar.mdx",
+                                              model_test::DemoAvatarDescription()));
+  CVLResourceBase* resource = nullptr;
+  manager_.LoadModel(&resource, ResourceKey("Models\\avatar.mdx").c_str(), "Models\\avatar.mdx", false);
+  CVLModel avatar;
+  avatar.AddRef();
+  avatar.BindResource(static_cast<Qmx::CVLQmxModel*>(resource));
+  ASSERT_EQ(avatar.EnsureReady(), 1);
+  avatar.LoadAllLayouts();
+  avatar.ChangeLayout("ffe0a040.dds", 0, 0);
+  avatar.SetDirection({-1, 0, -1});  // three-quarters towards the viewer
+  avatar.SetScale({0.07f, 0.07f, 0.07f});
+  avatar.SetPosition({0, -7, 0});
+  avatar.UpdateTransform();
+  avatar.PlayActionByName("stand", 1, 0);
+  avatar.Update(0.05f, Matrix{}, 1, 0);
+  gfx::Light light;
+  light.type = gfx::kLightDirectional;
+  light.diffuse = light.specular = light.ambient = {1, 1, 1, 1};
+  light.direction = {1, -0.5f, 1};
+  const gfx::Material scene{{0.7f, 0.7f, 0.7f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.7f, 0.7f, 0.7f, 1}, {}, 30};
+  const gfx::Image image = Frame("model-instance-avatar-lit.png", [&](gfx::IDevice& d) {
+    d.SetLight(0, light);
+    d.LightEnable(0, true);
+    d.SetMaterial(scene);
+    d.SetRenderState(gfx::kRsLighting, 1);
+    d.SetRenderState(147, 0);  // ambient from the material
+    d.SetRenderState(gfx::kRsDiffuseMaterialSource, 0);
+    // The avatar is shrunk to fit this view; its normals shrink with it
+    // unless they are normalised (the home draws at scale 1).
+    d.SetRenderState(143, 1);
+    ASSERT_EQ(avatar.Render(d, 0.016f, 0), S_OK);
+    ASSERT_EQ(avatar.Render(d, 0.016f, 1), S_OK);
+    d.SetRenderState(gfx::kRsLighting, 0);
+    d.SetRenderState(143, 0);
+  });
+  int covered = 0;
+  int darkest = 255;
+  int brightest = 0;
+  for (uint32_t y = 0; y < kSize; ++y) {
+    for (uint32_t x = 0; x < kSize; ++x) {
+      const gfx::Color pixel = image.At(x, y);
+      if (pixel == kBackground) continue;
+      ++covered;
+      const int red = int(pixel >> 16 & 0xFF);
+      darkest = std::min(darkest, red);
+      brightest = std::max(brightest, red);
+    }
+  }
+  EXPECT_GT(covered, 100);
+  // Ambient alone gives 0.2 of the texel's red (0xE0); full light 0.9.
+  EXPECT_GE(darkest, int(0.2 * 0xE0) - 3);
+  EXPECT_LE(brightest, int(0.9 * 0xE0) + 3);
+  EXPECT_GT(brightest - darkest, 40) << "no shading";
 }
