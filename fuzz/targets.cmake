@@ -27,3 +27,4 @@ orv_fuzz(fuzz_home_decoration SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/home_decoratio
 orv_fuzz(fuzz_model_instance SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/model_instance_fuzz.cpp DEPS orv_engine_model_instance)
 orv_fuzz(fuzz_layout SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/layout_fuzz.cpp DEPS orv_script_host orv_ui_layout)
 orv_fuzz(fuzz_layout_attributes SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/layout_attribute_fuzz.cpp DEPS orv_ui_layout)
+orv_fuzz(fuzz_decoration_save SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/decoration_save_fuzz.cpp DEPS orv_client_home)

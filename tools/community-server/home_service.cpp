@@ -6,6 +6,7 @@
 #include "client/home/home_decoration.h"
 #include "client/home/home_messages.h"
 #include "client/im/im_messages.h"
+#include "tools/community-server/decoration_store.h"
 
 namespace community_server {
 
@@ -268,18 +269,25 @@ void HomeService::OnHomeDecoration(Session& session, const uint8_t* packet, uint
   auto it = visitors_.find(&session);
   if (length < 12 || it == visitors_.end()) return;
   uint32_t size = GetU32(packet + 8);
-  bool accepted =
-      it->second.homeId == session.userId && size >= Home::kMinDecorationSize && size <= length - 12u;
+  // Only the owner, in the home, with a list that names what the home and
+  // the bag hold.
+  std::optional<Bytes> decoration;
+  if (it->second.homeId == session.userId && size <= length - 12u) {
+    HomeSpec& home = config_.homes[session.userId];
+    const Bytes current = home.decoration.empty() ? MakeDemoDecoration() : home.decoration;
+    decoration = DecorationFromSave(current, packet + 12, size, bags_[session.userId]);
+  }
   Bytes answer = MakePacket(8, Home::kHomeDecoration);
-  PutU32(answer, 4, accepted ? 0 : 1);
+  PutU32(answer, 4, decoration ? 0 : 1);
   session.Send(answer);
-  if (!accepted) return;
-  // Only the owner, in the home: the others see it change around them.
-  config_.homes[session.userId].decoration.assign(packet + 12, packet + 12 + size);
-  Bytes changed = MakePacket(static_cast<uint16_t>(12 + size), Home::kThisHomeDecoChanged);
+  if (!decoration) return;
+  config_.homes[session.userId].decoration = *decoration;
+  // The others see it change around them.
+  const uint32_t stored = static_cast<uint32_t>(decoration->size());
+  Bytes changed = MakePacket(static_cast<uint16_t>(12 + stored), Home::kThisHomeDecoChanged);
   PutU32(changed, 4, session.userId);
-  PutU32(changed, 8, size);
-  std::memcpy(changed.data() + 12, packet + 12, size);
+  PutU32(changed, 8, stored);
+  std::memcpy(changed.data() + 12, decoration->data(), stored);
   for (Session* other : Others(session.userId, &session)) other->Send(changed);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "client/home/home_decoration.h"
 #include "client/im/im_controller.h"
 #include "client/login/login_packet.h"
 #include "engine/net/socket_client.h"
@@ -204,7 +205,11 @@ TEST_F(HomeLoopback, DecorationsChangeForTheOthersInTheHome) {
   }));
   EXPECT_EQ(bob->Last("OnHomeDecoChangeReturn"), "OnHomeDecoChangeReturn u:1");
   EXPECT_EQ(alice->Last("OnHomeDecoChangeReturn"), "OnHomeDecoChangeReturn u:0");
-  EXPECT_EQ(bob->scene.built.back(), redecorated);
+  // The server keeps the list as the home's decoration: the teleporter's
+  // place is where visitors appear.
+  const auto& built = bob->scene.built.back();
+  EXPECT_EQ(VL3D::Game::ReadHomeDecoration(built.data(), built.size()).homePosition,
+            (VL3D::Game::Float3{0.05f, 0, 7}));
   auto* aliceAtBob = static_cast<RecordingAvatar*>(bob->home.FindAvatar(kAlice));
   ASSERT_NE(aliceAtBob, nullptr);
   EXPECT_EQ(aliceAtBob->decoration, (std::vector<uint32_t>{7, 8, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
