@@ -188,6 +188,7 @@ void CRVGame::LoadDeployment() {
   for (const std::string& problem : problems) std::fprintf(stderr, "deploy.ini: %s\n", problem.c_str());
   logic_.SetServer(deploy.communityHost.c_str(), deploy.communityPort);
   logic_.SetStaticServerHost(deploy.staticHost);
+  logic_.SetWebServerHost(deploy.webHost);
   components_.Configure(folder, deploy.staticHost);
 }
 

@@ -54,6 +54,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   void SetStaticServerHost(std::string host) { staticHost_ = std::move(host); }
   const std::string& StaticServerHost() const { return staticHost_; }
   // The main web server ("web_host" of deploy.ini).
+  void SetWebServerHost(std::string host) { webHost_ = std::move(host); }
   const std::string& WebServerHost() const { return webHost_; }
   // SetServerInfo: stores the community server (host cut to 31 characters).
   // Until a script calls it, the server is the one "deploy.ini" names.

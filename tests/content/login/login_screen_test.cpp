@@ -1,0 +1,352 @@
+// The demo's login screen as a user meets it: the client of the program
+// folder's content on SDL's offscreen driver, against the stand-in community
+// server and web server. The test types into the boxes and clicks through
+// SDL's event queue, and reads the screen back from the device.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/game/rv_game.h"
+#include "engine/window/main_window.h"
+#include "platform/gfx/png_file.h"
+#include "tests/client/game/program_folder.h"
+#include "tools/community-server/im_service.h"
+#include "tools/community-server/login_service.h"
+#include "tools/standin/standin_server.h"
+
+using VL3D::Game::CRVGame;
+using VL3D::Game::CVLMainWindow;
+namespace cs = community_server;
+
+namespace {
+
+constexpr uint32_t kDemo = 1001, kGuest = 1002;
+constexpr auto kPatience = std::chrono::seconds(30);
+
+// Where the login screen's parts are (window pixels, from the layout).
+struct Box {
+  int32_t left, top, right, bottom;
+  int32_t CentreX() const { return (left + right) / 2; }
+  int32_t CentreY() const { return (top + bottom) / 2; }
+};
+constexpr Box kUserBox{48, 180, 272, 210};
+constexpr Box kPasswordBox{48, 242, 272, 272};
+constexpr Box kButton{48, 296, 272, 334};
+constexpr Box kStatusLine{24, 384, 296, 406};
+constexpr Box kLogo{32, 26, 288, 106};
+
+// The game with a read-back of the frame it has just drawn, taken on the
+// game thread when the test asks for it.
+class ScreenGame : public CRVGame {
+ public:
+  void AskForPicture() { wanted_.store(true, std::memory_order_release); }
+  bool TakePicture(platform::gfx::Image& image) {
+    std::lock_guard lock(mutex_);
+    if (!ready_) return false;
+    image = std::move(picture_);
+    ready_ = false;
+    return true;
+  }
+
+ protected:
+  void Render(float frameTime) override {
+    CRVGame::Render(frameTime);
+    if (!wanted_.exchange(false, std::memory_order_acq_rel)) return;
+    platform::gfx::Image image;
+    if (Graphic().Device() == nullptr || Failed(Graphic().Device()->ReadBackBuffer(image))) return;
+    std::lock_guard lock(mutex_);
+    picture_ = std::move(image);
+    ready_ = true;
+  }
+
+ private:
+  std::atomic<bool> wanted_{false};
+  std::mutex mutex_;
+  platform::gfx::Image picture_;
+  bool ready_ = false;
+};
+
+// Counts of what the stand-ins saw, written on their threads.
+struct ServerLog {
+  std::mutex mutex;
+  std::vector<std::string> logins;  // "name:code"
+  std::vector<std::string> webChecks;
+  void AddLogin(const std::string& name, uint32_t code) {
+    std::lock_guard lock(mutex);
+    logins.push_back(name + ":" + std::to_string(code));
+  }
+  void AddWebCheck(const std::string& body) {
+    std::lock_guard lock(mutex);
+    webChecks.push_back(body);
+  }
+  std::vector<std::string> Logins() {
+    std::lock_guard lock(mutex);
+    return logins;
+  }
+  size_t WebChecks() { return WebCheckBodies().size(); }
+  std::vector<std::string> WebCheckBodies() {
+    std::lock_guard lock(mutex);
+    return webChecks;
+  }
+};
+
+int32_t CountPixels(const platform::gfx::Image& image, const Box& box,
+                    const std::function<bool(uint32_t)>& test) {
+  int32_t count = 0;
+  for (int32_t y = box.top; y < box.bottom && y < static_cast<int32_t>(image.height); ++y) {
+    for (int32_t x = box.left; x < box.right && x < static_cast<int32_t>(image.width); ++x) {
+      if (test(image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))) ++count;
+    }
+  }
+  return count;
+}
+
+uint32_t R(uint32_t p) {
+  return (p >> 16) & 0xFF;
+}
+uint32_t G(uint32_t p) {
+  return (p >> 8) & 0xFF;
+}
+uint32_t B(uint32_t p) {
+  return p & 0xFF;
+}
+// The status line's error colour and the boxes' white text.
+bool Reddish(uint32_t p) {
+  return R(p) > 150 && R(p) > G(p) + 70 && R(p) > B(p) + 70;
+}
+bool White(uint32_t p) {
+  return R(p) > 200 && G(p) > 200 && B(p) > 200;
+}
+bool Blue(uint32_t p) {
+  return B(p) > 150 && B(p) > R(p) + 60;
+}
+
+class LoginScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cs::LoginConfig login;
+    login.users = {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}};
+    login.onLogin = [this](const cs::Session&, const std::string& name, uint32_t code) {
+      log.AddLogin(name, code);
+    };
+    cs::InstallLoginService(community, login);
+    cs::ImConfig im;
+    im.friends[kDemo] = {kGuest};
+    im.friends[kGuest] = {kDemo};
+    cs::InstallImService(community, im);
+    ASSERT_TRUE(community.Start());
+    // The web server knows only demo: guest's login fails its check.
+    standin::ServerOptions options;
+    options.webUsers.resize(1);
+    ASSERT_TRUE(standin::ParseWebUser("demo:secret:1001", options.webUsers[0]));
+    options.onAnswer = [this](const standin::RecordedRequest& request, int) {
+      if (request.method == "POST") log.AddWebCheck(request.body);
+    };
+    web = std::make_unique<standin::Server>(options);
+    ASSERT_TRUE(web->Start());
+
+    const std::string program = std::string(ORV_BINARY_DIR) + "/program/";
+    for (const char* file : {"Content.vlp", "config.vlp"}) {
+      std::filesystem::copy_file(program + file, folder.root + "/" + file);
+    }
+    folder.Write("deploy.ini",
+                 "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(community.Port()) +
+                     "\nweb_host = " + web->HostPort() + "\nstatic_host = " + web->HostPort() + "\n");
+  }
+
+  // The client with the command line's arguments after the program name.
+  void Start(std::vector<const char*> arguments = {}) {
+    arguments.insert(arguments.begin(), "Orvine");
+    window = std::make_unique<CVLMainWindow>(&game.InputFeed());
+    game.UseMainWindow(window.get());
+    ASSERT_EQ(game.Startup(u"RVClient", u"Orvine", static_cast<int>(arguments.size()), arguments.data(),
+                           folder.root.c_str()),
+              S_OK);
+    ASSERT_EQ(game.StartThreads(), S_OK);
+    windowId = SDL_GetWindowID(window->Handle());
+    // SDL's offscreen driver has no keyboard of its own and leaves text input
+    // off; a desktop session starts it with the video.
+    SDL_StartTextInput();
+  }
+
+  void TearDown() override {
+    if (window == nullptr) return;
+    if (game.IsRunning()) {
+      window->Post(VL3D::Game::WMU_STOP, 0, 0);
+      window->RunMessageLoop();
+    }
+    game.UseMainWindow(nullptr);
+  }
+
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      window->PumpMessages(5);
+    }
+    return true;
+  }
+
+  // Lets the game run a few frames: the UI takes keys only once a frame
+  // has seen the box that the click focused, as with a person typing.
+  void Frames(uint64_t count) {
+    const uint64_t until = game.FramesRun() + count;
+    PumpUntil([&] { return game.FramesRun() >= until; });
+  }
+  // The next frame drawn after the call.
+  platform::gfx::Image Picture() {
+    platform::gfx::Image image;
+    game.AskForPicture();
+    PumpUntil([&] { return game.TakePicture(image); });
+    return image;
+  }
+  // Frames until `accept` holds for the picture (textures load on worker
+  // threads, answers come over the network).
+  platform::gfx::Image PictureWhen(const std::function<bool(const platform::gfx::Image&)>& accept) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    platform::gfx::Image image = Picture();
+    while (!accept(image) && std::chrono::steady_clock::now() < until) image = Picture();
+    return image;
+  }
+  void Save(const platform::gfx::Image& image, const char* name) {
+    const std::string shots = std::string(ORV_BINARY_DIR) + "/test-shots";
+    std::filesystem::create_directories(shots);
+    EXPECT_EQ(platform::gfx::WritePngFile(image, shots + "/" + name), S_OK);
+  }
+
+  void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  void Click(int32_t x, int32_t y) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = windowId;
+    move.motion.x = x;
+    move.motion.y = y;
+    Push(move);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event button{};
+      button.type = type;
+      button.button.windowID = windowId;
+      button.button.button = SDL_BUTTON_LEFT;
+      button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      button.button.clicks = 1;
+      button.button.x = x;
+      button.button.y = y;
+      Push(button);
+    }
+  }
+  void Type(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = windowId;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    Push(event);
+  }
+  void PressReturn() {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event key{};
+      key.type = type;
+      key.key.windowID = windowId;
+      key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+      key.key.keysym.sym = SDLK_RETURN;
+      Push(key);
+    }
+  }
+  bool LoggedInAs(const std::string& outcome) {
+    for (const std::string& login : log.Logins()) {
+      if (login == outcome) return true;
+    }
+    return false;
+  }
+  bool MainUiSized() { return game.Graphic().BackBufferSize().width != CRVGame::kLoginWindowWidth; }
+
+  ServerLog log;
+  cs::CommunityServer community;
+  std::unique_ptr<standin::Server> web;
+  orv::test::ProgramFolder folder;
+  ScreenGame game;
+  std::unique_ptr<CVLMainWindow> window;
+  Uint32 windowId = 0;
+};
+
+TEST_F(LoginScreen, TheDemoUserTypesNameAndPasswordAndReachesTheMainUi) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // The screen: logo, boxes and a blue button, drawn once the pictures loaded.
+  platform::gfx::Image screen = PictureWhen([](const platform::gfx::Image& image) {
+    return CountPixels(image, kButton, Blue) > 1000 && CountPixels(image, kLogo, White) > 200;
+  });
+  Save(screen, "login_screen.png");
+  ASSERT_EQ(screen.width, static_cast<uint32_t>(CRVGame::kLoginWindowWidth));
+  EXPECT_GT(CountPixels(screen, kButton, Blue), 1000);
+  EXPECT_GT(CountPixels(screen, kLogo, White), 200) << "the logo's name";
+  EXPECT_EQ(CountPixels(screen, kStatusLine, Reddish), 0);
+
+  // Nothing typed: the status line asks for the name, nobody is asked.
+  Click(kButton.CentreX(), kButton.CentreY());
+  screen = PictureWhen(
+      [](const platform::gfx::Image& image) { return CountPixels(image, kStatusLine, Reddish) > 20; });
+  EXPECT_GT(CountPixels(screen, kStatusLine, Reddish), 20);
+  EXPECT_TRUE(log.Logins().empty());
+
+  // A wrong password, sent with Return from the password box: the server
+  // refuses, the box is emptied.
+  Click(kUserBox.CentreX(), kUserBox.CentreY());
+  Frames(3);
+  Type("demo");
+  Click(kPasswordBox.CentreX(), kPasswordBox.CentreY());
+  Frames(3);
+  Type("wrong");
+  screen = PictureWhen(
+      [](const platform::gfx::Image& image) { return CountPixels(image, kPasswordBox, White) > 20; });
+  Save(screen, "login_screen_filled.png");
+  EXPECT_GT(CountPixels(screen, kUserBox, White), 20) << "the name shows";
+  EXPECT_GT(CountPixels(screen, kPasswordBox, White), 20) << "the mask shows";
+  PressReturn();
+  ASSERT_TRUE(PumpUntil([&] { return LoggedInAs("demo:" + std::to_string(cs::kLoginWrongPassword)); }));
+  screen = PictureWhen(
+      [](const platform::gfx::Image& image) { return CountPixels(image, kPasswordBox, White) < 5; });
+  EXPECT_LT(CountPixels(screen, kPasswordBox, White), 5) << "the password box is emptied";
+  EXPECT_GT(CountPixels(screen, kStatusLine, Reddish), 20);
+  EXPECT_EQ(log.WebChecks(), 0u);
+
+  // The right one (the box kept the focus), with the button: the server
+  // accepts, the web check confirms, the main UI takes over the window.
+  Type("secret");
+  screen = PictureWhen(
+      [](const platform::gfx::Image& image) { return CountPixels(image, kPasswordBox, White) > 20; });
+  Save(screen, "login_screen_retry.png");
+  Click(kButton.CentreX(), kButton.CentreY());
+  ASSERT_TRUE(PumpUntil([&] { return LoggedInAs("demo:0"); }));
+  ASSERT_TRUE(PumpUntil([&] { return MainUiSized(); }));
+  Save(Picture(), "after_login.png");
+  // The check named the logged-in user with the MD5 text of "secret".
+  EXPECT_EQ(log.WebCheckBodies(), std::vector<std::string>{"u=1001&k=5ebe2294ecd0e0f08eab7690d2a6ee69"});
+  window->Post(VL3D::Game::WMU_STOP, 0, 0);
+  EXPECT_EQ(window->RunMessageLoop(), 0);
+}
+
+// The command line's login starts by itself; the web server does not know
+// guest, so the check refuses and the screen stays, connection dropped.
+TEST_F(LoginScreen, AnAutomaticLoginThatTheWebCheckRefusesStaysOnTheLoginScreen) {
+  const std::string credential = cs::Md5Text("secret2", 7);
+  ASSERT_NO_FATAL_FAILURE(Start({"acc", "guest", credential.c_str()}));
+  ASSERT_TRUE(PumpUntil([&] { return LoggedInAs("guest:0"); }));
+  ASSERT_TRUE(PumpUntil([&] { return log.WebChecks() == 1; }));
+  platform::gfx::Image screen = PictureWhen(
+      [](const platform::gfx::Image& image) { return CountPixels(image, kStatusLine, Reddish) > 20; });
+  Save(screen, "login_screen_refused.png");
+  EXPECT_GT(CountPixels(screen, kStatusLine, Reddish), 20);
+  EXPECT_GT(CountPixels(screen, kButton, Blue), 1000) << "the button is enabled again";
+  EXPECT_EQ(game.Graphic().BackBufferSize().width, CRVGame::kLoginWindowWidth);
+  EXPECT_EQ(log.WebCheckBodies(), std::vector<std::string>{"u=1002&k=" + credential});
+}
+
+}  // namespace
