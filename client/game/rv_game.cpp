@@ -69,6 +69,8 @@ CRVGame::CRVGame(platform::Clock& clock)
   logic_.AttachHomeController(home_);
   logic_.AttachHomeEditor(&homeEditor_);
   homeScene_.SetCamera(&scene_.Camera());
+  scene_.SetClickTarget(&homeClicks_);
+  logic_.SetSceneInput(&sceneInput_);
   if (auto* local = dynamic_cast<CRVHomeAvatar*>(home_.LocalAvatar()))
     local->Player().SetDispatcher(&movementDispatcher_);
   Subsystems().packages = &packages_;
@@ -303,6 +305,7 @@ void CRVGame::FitSceneView() {
   if (device != nullptr) {
     const platform::gfx::PresentParameters& p = device->GetPresentParameters();
     scene_.InitView(static_cast<int32_t>(p.backBufferWidth), static_cast<int32_t>(p.backBufferHeight));
+    scene_.ResetPickSurfaces(*device);
     scene_.Camera().zFar = kCameraFarDistance;
   }
   scene_.filtersA = graphic_.FilterPresetA();
@@ -323,7 +326,7 @@ void CRVGame::SetRenderStates() {
 
 void CRVGame::OnLostDevice() {
   CVLBaseGame::OnLostDevice();
-  // Place: the scene manager's device-lost operation.
+  scene_.ReleasePickSurfaces();
 }
 
 void CRVGame::OnResetDevice() {
@@ -347,6 +350,7 @@ void CRVGame::HandleThreadMessage(const platform::ThreadMessage& message) {
 }
 
 void CRVGame::OnExit() {
+  scene_.ReleasePickSurfaces();  // on the game thread, while the device lives
   sceneScript_.Close();
   if (defaultFont_ != nullptr) defaultFont_->Release();
   defaultFont_ = nullptr;

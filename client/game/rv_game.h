@@ -35,7 +35,9 @@
 #include "client/scene/home_scene_adapter.h"
 #include "client/scene/player_dispatcher.h"
 #include "client/scene/rv_scene.h"
+#include "client/scene/scene_clicks.h"
 #include "client/scene/scene_edit_service.h"
+#include "client/scene/scene_input.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/game_audio.h"
 #include "engine/frame/base_game.h"
@@ -216,6 +218,10 @@ class CRVGame : public CVLBaseGame {
   CRVPlayerGISDispather movementDispatcher_{&home_};
   CRVHSController home_{homeScene_};
   CRVLogic logic_;
+  // The scene's clicks go to the home controller; its mouse and keys come
+  // through the logic object.
+  CRVHomeClicks homeClicks_{home_};
+  CRVSceneInput sceneInput_{scene_};
   // The scripts' decorating operations on the scene.
   CRVHomeEditor homeEditor_{scene_, bridge_, home_, [this] { return logic_.CurrentUserId(); }};
   ComponentService components_;

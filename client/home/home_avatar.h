@@ -36,6 +36,8 @@ class IHomeAvatar {
 
   virtual AvatarMotion Motion() const = 0;
   virtual void SetPositionAndFacing(const Float3& position, const Float3& facing) = 0;
+  // Runs to a point of the floor and stops there.
+  virtual void RunTo(const Float3& point) = 0;
   virtual void WalkForward() = 0;
   virtual void RunForward() = 0;
   virtual void WalkBackward() = 0;

@@ -79,6 +79,9 @@ class CRVHSController : public CRVControllerBase {
   // A start (or stop) of the local avatar's movement, turn or jump for the
   // home server: code 10 walk, 11 run, 12 backward, 13 and 14 turns, 15 jump.
   bool SendMovement(uint32_t code, bool start, const Float3& position, const Float3& facing);
+  // A click on the floor: the click effect there, the local avatar runs to
+  // it (its dispatcher reports the run), the camera stops turning with it.
+  void MoveToPoint(const Float3& point);
   // The keyboard steers the local avatar (DirectInput key codes).
   void OnKeyboard(uint32_t keyCode, bool pressed);
 

@@ -157,6 +157,13 @@ void CRVHSController::OnKeyboard(uint32_t keyCode, bool pressed) {
   if (pressed) scene_.AlignCameraWithAvatar();
 }
 
+void CRVHSController::MoveToPoint(const Float3& point) {
+  if (!localAvatar_ || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
+  scene_.ShowClickEffect(point);
+  localAvatar_->RunTo(point);
+  scene_.StopCameraFollowFacing();
+}
+
 void CRVHSController::SendFullStateTo(uint32_t newcomerId) {
   if (!InHome() || !localAvatar_) return;
   AvatarMotion motion = localAvatar_->Motion();

@@ -34,6 +34,11 @@ class IHomeScene {
   // The camera turns to face the way the followed avatar faces and keeps
   // doing so (the user steers with the keyboard).
   virtual void AlignCameraWithAvatar() = 0;
+  // A clicked floor point: the scene shows its click effect there.
+  virtual void ShowClickEffect(const Float3& point) = 0;
+  // The camera stops turning with the followed avatar (it walks to a
+  // clicked point, not where the user steers).
+  virtual void StopCameraFollowFacing() = 0;
   // The home's start point and facing for avatars.
   virtual void ComputeStartPoint(Float3& position, Float3& facing) = 0;
   // Seconds since the frame loop started.

@@ -33,6 +33,7 @@ class CRVHomeAvatar : public IHomeAvatar {
   void ResetToPoint(const Float3& position, const Float3& facing) override;
   AvatarMotion Motion() const override;
   void SetPositionAndFacing(const Float3& position, const Float3& facing) override;
+  void RunTo(const Float3& point) override { player_->RunTo({point.x, point.y, point.z}); }
   void WalkForward() override { player_->WalkForward(); }
   void RunForward() override { player_->RunForward(); }
   void WalkBackward() override { player_->WalkBackward(); }
@@ -80,6 +81,10 @@ class CRVHomeSceneAdapter : public IHomeScene {
   bool ContainsAvatar(const IHomeAvatar& avatar) const override;
   void FollowWithCamera(IHomeAvatar& avatar) override;
   void AlignCameraWithAvatar() override;
+  void ShowClickEffect(const Float3& point) override { scene_.ShowClickEffect({point.x, point.y, point.z}); }
+  void StopCameraFollowFacing() override {
+    if (camera_) camera_->followFacing = 0;
+  }
   // The camera that follows the avatar; null leaves the camera alone.
   void SetCamera(CVLCamera* camera) { camera_ = camera; }
   // The home's teleporter, facing the home's middle, when it has one; else

@@ -2,6 +2,7 @@
 // sends the local avatar there, a click on anything else is a click on
 // furniture. The home controller takes both; tests record them.
 #pragma once
+#include "client/home/home_controller.h"
 #include "client/home/home_types.h"
 #include "engine/math/vector.h"
 
@@ -12,6 +13,17 @@ class ISceneClicks {
   virtual ~ISceneClicks() = default;
   virtual void MoveToPoint(const Vector3& point) = 0;
   virtual void ClickFurniture(const FurnitureClick& click) = 0;
+};
+
+// The clicks handed to the home controller.
+class CRVHomeClicks : public ISceneClicks {
+ public:
+  explicit CRVHomeClicks(CRVHSController& home) : home_(home) {}
+  void MoveToPoint(const Vector3& point) override { home_.MoveToPoint({point.x, point.y, point.z}); }
+  void ClickFurniture(const FurnitureClick& click) override { home_.OnClickFurniture(&click); }
+
+ private:
+  CRVHSController& home_;
 };
 
 }  // namespace VL3D::Game

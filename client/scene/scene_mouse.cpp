@@ -24,9 +24,13 @@ const CRVHomeObject* AsHomeObject(const CVLModel* model) {
   return dynamic_cast<const CRVHomeObject*>(model);
 }
 
-bool IsTeleporter(const CVLModel* model) {
+// The teleporter, and whatever piece holds the home's first place (where a
+// saved home keeps its teleporter; a home built without one has its floor
+// there): clicking it walks.
+bool IsWalkable(const CVLModel* model) {
   const CRVHomeObject* object = AsHomeObject(model);
-  return object != nullptr && GbkEqualsIgnoringCase(object->Property(), Texts::kTeleporter);
+  return object != nullptr &&
+         (object->Index() == 0 || GbkEqualsIgnoringCase(object->Property(), Texts::kTeleporter));
 }
 
 // The name of a built model's attachment point; empty when there is none.
@@ -65,7 +69,7 @@ void CRVSceneManager::UpdateMouse(const ButtonStates& buttons, int32_t kind, int
 
 void CRVSceneManager::ClickAt(int32_t x, int32_t y) {
   if (clicks_ == nullptr) return;
-  const bool walk = pick_.kind == kPickNone || (pick_.kind == kPickHomeObject && IsTeleporter(pick_.object));
+  const bool walk = pick_.kind == kPickNone || (pick_.kind == kPickHomeObject && IsWalkable(pick_.object));
   if (!walk) {
     FurnitureInfo info;
     if (const CRVHomeObject* object = AsHomeObject(pick_.object))

@@ -64,6 +64,18 @@ TEST(HomeMovement, KeyboardSteersTheLocalAvatar) {
   }
 }
 
+TEST(HomeMovement, AClickedPointShowsTheEffectAndTheLocalAvatarRunsThere) {
+  HomeFixture f;
+  f.EnterWithUsers();
+  f.scene.log.clear();
+  f.home.MoveToPoint({10, 8, -20});
+  EXPECT_EQ(f.scene.log, (Log{"scene.ShowClickEffect (10,8,-20)", "local.RunTo (10,8,-20)",
+                              "scene.StopCameraFollowFacing"}));
+  f.scene.log.clear();
+  f.home.MoveToPoint({std::nanf(""), 8, 0});
+  EXPECT_TRUE(f.scene.log.empty());
+}
+
 TEST(HomeMovement, ImplausibleRelayedPlacementsAreIgnored) {
   HomeFixture f;
   f.EnterWithUsers();

@@ -59,6 +59,7 @@ class RecordingAvatar : public VL3D::Game::IHomeAvatar {
   void SetPositionAndFacing(const VL3D::Game::Float3& p, const VL3D::Game::Float3& f) override {
     Note("SetPositionAndFacing " + Vec(p) + " " + Vec(f));
   }
+  void RunTo(const VL3D::Game::Float3& p) override { Note("RunTo " + Vec(p)); }
   void WalkForward() override { Note("WalkForward"); }
   void RunForward() override { Note("RunForward"); }
   void WalkBackward() override { Note("WalkBackward"); }
@@ -123,6 +124,10 @@ class RecordingScene : public VL3D::Game::IHomeScene {
     log.push_back("scene.FollowWithCamera " + NameOf(avatar));
   }
   void AlignCameraWithAvatar() override { log.push_back("scene.AlignCamera"); }
+  void ShowClickEffect(const VL3D::Game::Float3& p) override {
+    log.push_back("scene.ShowClickEffect " + Vec(p));
+  }
+  void StopCameraFollowFacing() override { log.push_back("scene.StopCameraFollowFacing"); }
   void ComputeStartPoint(VL3D::Game::Float3& position, VL3D::Game::Float3& facing) override {
     position = startPoint;
     facing = startFacing;

@@ -17,7 +17,7 @@ namespace scene_test {
 namespace {
 
 using model_test::ExpectNear;
-constexpr uint32_t kChairGoods = 180001, kPortalGoods = 180005;
+constexpr uint32_t kFloorGoods = 170058, kChairGoods = 180001, kPortalGoods = 180005;
 constexpr int32_t kWidth = 640, kHeight = 480;
 
 TEST(HitRecordArrayTest, GrowsByDoublingUpTo65535AndResetsToItsInitialCapacity) {
@@ -269,11 +269,16 @@ TEST_F(ScenePickTest, ALeftClickOnTheFloorWalksThereUnlessItIsOffTheHome) {
 }
 
 TEST_F(ScenePickTest, TheTeleporterWalksFurnitureIsClickedWithItsSeatUnderTheMouse) {
-  CRVHomeObject* portal = Piece(kPortalGoods, 5, 0, {0, 4, 400});
+  // The teleporter, and the piece in the home's first place (here the
+  // floor), walk like the bare floor.
+  CRVHomeObject* floor = Piece(kFloorGoods, 0, 0, {0, 4, 0});
+  CRVHomeObject* portal = Piece(kPortalGoods, 5, 6, {0, 4, 400});
   CRVHomeObject* chair = Piece(kChairGoods, 9, 4, {150, 4, 200});
   scene_->SetPick({kPickHomeObject, portal, kNoPart});
   Click(Screen({0, 100, 380}));
-  ASSERT_EQ(clicks_.moves.size(), 1u);
+  scene_->SetPick({kPickHomeObject, floor, kNoPart});
+  Click(Screen({-50, 100, 100}));
+  ASSERT_EQ(clicks_.moves.size(), 2u);
   EXPECT_TRUE(clicks_.kinds.empty());
 
   // The chair: the ray through its seat point picks the point up at the
@@ -290,7 +295,7 @@ TEST_F(ScenePickTest, TheTeleporterWalksFurnitureIsClickedWithItsSeatUnderTheMou
   EXPECT_EQ(clicks_.objects[0].indexInHome, 4u);
   EXPECT_EQ(clicks_.objects[0].goodsId, kChairGoods);
   EXPECT_EQ(clicks_.objects[0].goodsName, "chair");
-  EXPECT_EQ(clicks_.moves.size(), 1u);
+  EXPECT_EQ(clicks_.moves.size(), 2u);
 
   // Away from the seat the part goes again.
   MoveMouse(Screen({150, 100, 225}));

@@ -1,0 +1,25 @@
+#include "client/scene/scene_input.h"
+
+namespace VL3D::Game {
+
+CRVSceneInput::CRVSceneInput(CRVSceneManager& scene) : scene_(scene) {
+  scene_.cameraMouse = [this](bool on) {
+    cameraMouse_ = on;
+    // Whatever the camera was dragging ends with the hand-over.
+    ButtonStates released;
+    scene_.Camera().OnMouseEvent(released, kMouseButtonRight, 0, 0, 0, 0, 0);
+  };
+}
+
+void CRVSceneInput::OnKeyboardEvent(const KeyStates& keys, uint32_t keyCode, bool pressed, uint32_t timeStamp,
+                                    uint32_t sequence) {
+  scene_.Camera().OnKeyboardEvent(keys, keyCode, pressed, timeStamp, sequence);
+}
+
+void CRVSceneInput::OnMouseEvent(const ButtonStates& buttons, MouseEventKind kind, int32_t data, int32_t x,
+                                 int32_t y, uint32_t timeStamp, uint32_t sequence) {
+  scene_.UpdateMouse(buttons, kind, data, x, y);
+  if (cameraMouse_) scene_.Camera().OnMouseEvent(buttons, kind, data, x, y, timeStamp, sequence);
+}
+
+}  // namespace VL3D::Game
