@@ -38,7 +38,9 @@ struct Box {
   int32_t CentreY() const { return (top + bottom) / 2; }
 };
 constexpr Box kUserBox{48, 180, 272, 210};
-constexpr Box kPasswordBox{48, 242, 272, 272};
+// The boxes without their first columns, where an empty box's caret blinks.
+constexpr Box kUserText{64, 186, 266, 204};
+constexpr Box kPasswordText{64, 248, 266, 266};
 constexpr Box kButton{48, 296, 272, 334};
 constexpr Box kStatusLine{24, 384, 296, 406};
 constexpr Box kLogo{32, 26, 288, 106};
@@ -249,14 +251,14 @@ class LoginScreen : public ::testing::Test {
     std::strncpy(event.text.text, text, sizeof event.text.text - 1);
     Push(event);
   }
-  void PressReturn() {
+  void Press(SDL_Scancode scancode) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
       SDL_Event key{};
       key.type = type;
       key.key.windowID = windowId;
       key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      key.key.keysym.scancode = SDL_SCANCODE_RETURN;
-      key.key.keysym.sym = SDLK_RETURN;
+      key.key.keysym.scancode = scancode;
+      key.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
       Push(key);
     }
   }
@@ -296,24 +298,24 @@ TEST_F(LoginScreen, TheDemoUserTypesNameAndPasswordAndReachesTheMainUi) {
   EXPECT_GT(CountPixels(screen, kStatusLine, Reddish), 20);
   EXPECT_TRUE(log.Logins().empty());
 
-  // A wrong password, sent with Return from the password box: the server
-  // refuses, the box is emptied.
+  // A wrong password, Tab from the name to the password box and Return there:
+  // the server refuses, the box is emptied.
   Click(kUserBox.CentreX(), kUserBox.CentreY());
   Frames(3);
   Type("demo");
-  Click(kPasswordBox.CentreX(), kPasswordBox.CentreY());
+  Press(SDL_SCANCODE_TAB);
   Frames(3);
   Type("wrong");
   screen = PictureWhen(
-      [](const platform::gfx::Image& image) { return CountPixels(image, kPasswordBox, White) > 20; });
+      [](const platform::gfx::Image& image) { return CountPixels(image, kPasswordText, White) > 30; });
   Save(screen, "login_screen_filled.png");
-  EXPECT_GT(CountPixels(screen, kUserBox, White), 20) << "the name shows";
-  EXPECT_GT(CountPixels(screen, kPasswordBox, White), 20) << "the mask shows";
-  PressReturn();
+  EXPECT_GT(CountPixels(screen, kUserText, White), 30) << "the name shows";
+  EXPECT_GT(CountPixels(screen, kPasswordText, White), 30) << "the mask shows";
+  Press(SDL_SCANCODE_RETURN);
   ASSERT_TRUE(PumpUntil([&] { return LoggedInAs("demo:" + std::to_string(cs::kLoginWrongPassword)); }));
   screen = PictureWhen(
-      [](const platform::gfx::Image& image) { return CountPixels(image, kPasswordBox, White) < 5; });
-  EXPECT_LT(CountPixels(screen, kPasswordBox, White), 5) << "the password box is emptied";
+      [](const platform::gfx::Image& image) { return CountPixels(image, kPasswordText, White) == 0; });
+  EXPECT_EQ(CountPixels(screen, kPasswordText, White), 0) << "the password box is emptied";
   EXPECT_GT(CountPixels(screen, kStatusLine, Reddish), 20);
   EXPECT_EQ(log.WebChecks(), 0u);
 
@@ -321,8 +323,7 @@ TEST_F(LoginScreen, TheDemoUserTypesNameAndPasswordAndReachesTheMainUi) {
   // accepts, the web check confirms, the main UI takes over the window.
   Type("secret");
   screen = PictureWhen(
-      [](const platform::gfx::Image& image) { return CountPixels(image, kPasswordBox, White) > 20; });
-  Save(screen, "login_screen_retry.png");
+      [](const platform::gfx::Image& image) { return CountPixels(image, kPasswordText, White) > 30; });
   Click(kButton.CentreX(), kButton.CentreY());
   ASSERT_TRUE(PumpUntil([&] { return LoggedInAs("demo:0"); }));
   ASSERT_TRUE(PumpUntil([&] { return MainUiSized(); }));

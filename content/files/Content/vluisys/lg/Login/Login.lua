@@ -53,12 +53,12 @@ function Login_Submit()
   local name, password = LoginUser:GetText(), LoginPassword:GetText()
   if name == nil or name == "" then
     ShowStatus(T.askName, true)
-    LoginUser:SetFocus()
+    LoginUser:SetFocus(true)
     return
   end
   if password == nil or password == "" then
     ShowStatus(T.askPassword, true)
-    LoginPassword:SetFocus()
+    LoginPassword:SetFocus(true)
     return
   end
   SetBusy(true)
@@ -91,7 +91,7 @@ AddEventHandler("OnLoginFailed", "Login", function(code)
   if state ~= "busy" then return end
   Fail(kFailureTexts[code] or string.format(T.loginFailed, tonumber(code) or 0))
   LoginPassword:SetText("")
-  LoginPassword:SetFocus()
+  LoginPassword:SetFocus(true)
 end)
 
 AddEventHandler("OnLoginOK", "Login", function()
@@ -115,5 +115,5 @@ if RV_IsAutoLogin() then
   ShowStatus(T.autoLogin)
   RV_StartAutoLogin()
 else
-  LoginUser:SetFocus()
+  LoginUser:SetFocus(true)
 end
