@@ -24,6 +24,7 @@
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
+#include "tests/client/scene/gl/home_gl_client.h"
 #include "tests/engine/resource/resource_fakes.h"
 #include "tests/support/pump_frames.h"
 #include "tests/support/recording_events.h"
@@ -31,90 +32,13 @@
 #include "tools/community-server/im_service.h"
 #include "tools/community-server/login_service.h"
 
-namespace cs = community_server;
-namespace gfx = platform::gfx;
-using namespace VL3D;
-using namespace VL3D::Game;
+using namespace home_gl_test;
 
 namespace {
 
 constexpr uint32_t kUserId = 1001;
-constexpr uint16_t kAuthInfoId = 1, kLoginResultId = 40;
 constexpr int kWidth = 480, kHeight = 360;
 constexpr gfx::Color kSky = 0xFF8090B0;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class DeviceEnvironment : public ITextureEnvironment {
- public:
-  gfx::IDevice* Device() override { return device; }
-  gfx::IDevice* device = nullptr;
-};
-
-// The client's side: the socket, the login packet, the instant-message
-// controller (it asks to enter a home) and the home controller over the scene.
-class Client : public SocketReceiver, public IControllerHost {
- public:
-  Client(IHomeScene& scene, uint16_t port) : home(scene) {
-    im.Start(*this);
-    home.Start(*this);
-    socket.Connect("127.0.0.1", port, this);
-  }
-  ~Client() override { socket.Close(); }
-
-  void OnReceive(const uint8_t* packet, uint16_t length) override {
-    const uint16_t id = static_cast<uint16_t>(packet[2] | packet[3] << 8);
-    if (id == kAuthInfoId && length >= 12) {
-      authReceived_ = true;
-      LoginPacketFields fields;
-      fields.userName = "demo";
-      std::string credential = cs::Md5Text("demo", 4);
-      fields.credential = credential;
-      std::copy(packet + 8, packet + 12, fields.challenge.begin());
-      auto login = BuildLoginPacket(fields);
-      Send(login.data(), static_cast<uint32_t>(login.size()));
-    } else if (id == kLoginResultId && length >= 12 && cs::GetU32(packet + 4) == 0) {
-      userId_ = cs::GetU32(packet + 8);
-      im.Login(0);
-    } else if (id >= 0x100 && id <= 0x400) {
-      im.Dispatch(packet, length);
-    } else if (id >= 0x1200 && id <= 0x12FF) {
-      home.Dispatch(packet, length);
-    }
-  }
-  void OnDisconnect() override { home.Reset(); }
-  void OnConnected() override {}
-  void OnConnectError() override {}
-
-  HRESULT Send(const void* packet, uint32_t length) override {
-    if (!socket.Connected() || !authReceived_) return E_UNEXPECTED;
-    return socket.Send(packet, length);
-  }
-  IScriptEvents& Events() override { return events; }
-  uint32_t ConnectionState() const override { return socket.Connected() ? 2 : 0; }
-  uint32_t LoginState() const override { return userId_ ? 2 : 0; }
-  uint32_t CurrentUserId() const override { return userId_; }
-
-  orv_test::RecordingEvents events;
-  SocketClient socket;
-  CRVIMController im;
-  CRVHSController home;
-
- private:
-  bool authReceived_ = false;
-  uint32_t userId_ = 0;
-};
-
-gfx::Matrix ToDevice(const Matrix& m) {
-  gfx::Matrix out;
-  std::memcpy(out.m, m.m, sizeof out.m);
-  return out;
-}
 
 class HomeEndToEnd : public ::testing::Test {
  protected:

@@ -1,0 +1,255 @@
+// Two users in one home, each a client of its own over the real scene and
+// the demo content on the OpenGL device (SDL's offscreen driver), against
+// the stand-in community server: the owner walks by clicking the floor and
+// the visitor sees the avatar arrive; the visitor clicks a chair's seat and
+// sits, and the owner sees it. Each client's frame is written next to the
+// build as home-two-*.png.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "client/scene/home_scene_adapter.h"
+#include "client/scene/player_dispatcher.h"
+#include "client/scene/rv_scene.h"
+#include "client/scene/scene_clicks.h"
+#include "engine/model/render_presets.h"
+#include "platform/gfx/fixed_function.h"
+#include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/png_file.h"
+#include "platform/gfx/render_states.h"
+#include "tests/client/scene/gl/home_gl_client.h"
+#include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/pump_frames.h"
+#include "tools/community-server/home_service.h"
+#include "tools/community-server/im_service.h"
+
+using namespace home_gl_test;
+
+namespace {
+
+constexpr uint32_t kOwner = 1001, kVisitor = 1002;
+constexpr int kWidth = 480, kHeight = 360;
+constexpr gfx::Color kSky = 0xFF8090B0;
+constexpr float kFrame = 1.0f / 60.0f;
+
+float LevelDistance(const Vector3& a, const Vector3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// One user's client: its scene state, scene, home controller and the
+// dispatcher that reports its avatar's movement.
+struct Side {
+  Side(CVLResManager& manager, const std::map<std::string, std::string>& scripts, uint16_t port,
+       const char* user, const char* password) {
+    script.Open([&scripts](const char* path, std::string& bytes) {
+      const auto found = scripts.find(path);
+      if (found == scripts.end()) return E_FAIL;
+      bytes = found->second;
+      return S_OK;
+    });
+    scene = std::make_unique<CRVSceneManager>(bridge, script, &manager, &events);
+    scene->InitView(kWidth, kHeight);
+    adapter = std::make_unique<CRVHomeSceneAdapter>(*scene, bridge, &manager, [] { return 0.0f; });
+    adapter->SetCamera(&scene->Camera());
+    client = std::make_unique<Client>(*adapter, port, user, password);
+    dispatcher.SetController(&client->home);
+    static_cast<CRVHomeAvatar*>(client->home.LocalAvatar())->Player().SetDispatcher(&dispatcher);
+    clicks = std::make_unique<CRVHomeClicks>(client->home);
+    scene->SetClickTarget(clicks.get());
+  }
+  ~Side() {
+    client.reset();
+    adapter.reset();
+    scene.reset();
+  }
+  CRVPlayer* Avatar(uint32_t userId) const {
+    const auto found = scene->Avatars().find(userId);
+    return found == scene->Avatars().end() ? nullptr : found->second;
+  }
+  Vector3 Screen(Vector3 world) const {
+    scene->Camera().WorldToScreen(&world, {0, 0, kWidth, kHeight, 0.0f, 1.0f});
+    return world;
+  }
+  void MouseTo(const Vector3& screen) {
+    scene->UpdateMouse({}, kMouseMoveX, 1, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y));
+  }
+  void ClickAt(const Vector3& screen) {
+    ButtonStates down;
+    down.left = 1;
+    scene->UpdateMouse(down, kMouseButtonLeft, 0, static_cast<int32_t>(screen.x),
+                       static_cast<int32_t>(screen.y));
+  }
+
+  CRVSceneScript script;
+  CRVScriptBridge bridge{script};
+  orv_test::RecordingEvents events;
+  std::unique_ptr<CRVSceneManager> scene;
+  std::unique_ptr<CRVHomeSceneAdapter> adapter;
+  std::unique_ptr<Client> client;
+  CRVPlayerGISDispather dispatcher;
+  std::unique_ptr<CRVHomeClicks> clicks;
+};
+
+class HomeTwoClients : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    gfx::PrepareWindowAttributes();
+    window_ = SDL_CreateWindow("home", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    gfx::PresentParameters p;
+    p.backBufferWidth = kWidth;
+    p.backBufferHeight = kHeight;
+    p.enableAutoDepthStencil = true;
+    ASSERT_EQ(driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
+    environment_.device = device_.get();
+    manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_.get(); }); });
+    manager_.SetTextureFactory([this](int32_t mips) { return CVLTexture::Create(&environment_, mips); });
+
+    const std::filesystem::path content = std::filesystem::path(ORV_BINARY_DIR) / "content/files/Content";
+    host_.programFolder = "P\\";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
+      if (!entry.is_regular_file()) continue;
+      std::string name = "Content\\" + std::filesystem::relative(entry.path(), content).string();
+      for (char& c : name)
+        if (c == '/') c = '\\';
+      host_.files["P\\" + name] = scripts_[name] = ReadFile(entry.path());
+    }
+
+    cs::LoginConfig login;
+    login.users = {{"demo", "demo", kOwner}, {"guest", "guest", kVisitor}};
+    cs::InstallLoginService(server_, login);
+    cs::InstallImService(server_);
+    cs::InstallHomeService(server_);
+    ASSERT_TRUE(server_.Start());
+    owner_ = std::make_unique<Side>(manager_, scripts_, server_.Port(), "demo", "demo");
+    visitor_ = std::make_unique<Side>(manager_, scripts_, server_.Port(), "guest", "guest");
+    for (Side* side : {owner_.get(), visitor_.get()}) side->scene->ResetPickSurfaces(*device_);
+  }
+
+  void TearDown() override {
+    owner_.reset();
+    visitor_.reset();
+    Qmx::ReleaseSharedQuadBuffers();
+    device_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  // One frame of both clients: sockets, loaders, scenes.
+  void Frame() {
+    for (Side* side : {owner_.get(), visitor_.get()}) side->client->socket.Poll();
+    while (!host_.jobs.empty()) host_.RunNextJob();
+    for (Side* side : {owner_.get(), visitor_.get()}) side->scene->Step(kFrame);
+  }
+  bool Until(const std::function<bool()>& done) {
+    return orv_test::PumpUntil(done, [this] { Frame(); });
+  }
+
+  // Draws one client's frame (with its pick pass) and reads it back.
+  gfx::Image Draw(Side& side) {
+    gfx::IDevice& d = *device_;
+    d.Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, kSky, 1.0f, 0);
+    d.BeginScene();
+    d.SetRenderState(gfx::kRsCullMode, 3);
+    d.SetTransform(gfx::kTsProjection, ToDevice(side.scene->Camera().Projection()));
+    d.SetTransform(gfx::kTsView, ToDevice(side.scene->Camera().View()));
+    side.scene->DrawScene(d, kFrame);
+    d.EndScene();
+    gfx::Image image;
+    EXPECT_EQ(d.ReadBackBuffer(image), S_OK);
+    return image;
+  }
+  void Screenshot(Side& side, const char* name) {
+    ASSERT_EQ(gfx::WritePngFile(Draw(side), std::string(ORV_BINARY_DIR) + "/" + name), S_OK);
+  }
+
+  SDL_Window* window_ = nullptr;
+  gfx::GlDriver driver_;
+  std::unique_ptr<gfx::IDevice> device_;
+  DeviceEnvironment environment_;
+  VL3D::testing::FakeHost host_;
+  CVLResManager manager_{&host_};
+  std::map<std::string, std::string> scripts_;
+  cs::CommunityServer server_;
+  std::unique_ptr<Side> owner_, visitor_;
+};
+
+TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
+  Side& owner = *owner_;
+  Side& visitor = *visitor_;
+  ASSERT_TRUE(Until([&] {
+    return owner.client->im.ImState() == CRVIMController::kLoggedIn &&
+           visitor.client->im.ImState() == CRVIMController::kLoggedIn;
+  }));
+  ASSERT_TRUE(owner.client->im.EnterHome(kOwner, ""));
+  ASSERT_TRUE(Until([&] { return owner.Avatar(kOwner) != nullptr && owner.scene->SceneReady(); }));
+  ASSERT_TRUE(visitor.client->im.EnterHome(kOwner, ""));
+  ASSERT_TRUE(Until([&] {
+    return visitor.scene->SceneReady() && visitor.Avatar(kOwner) && visitor.Avatar(kVisitor) &&
+           owner.Avatar(kVisitor);
+  }));
+  for (int frame = 0; frame < 90; ++frame) Frame();  // both land on the floor
+  CRVPlayer* walker = owner.Avatar(kOwner);
+  CRVPlayer* walkerSeen = visitor.Avatar(kOwner);
+  EXPECT_LT(LevelDistance(walker->Position(), walkerSeen->Position()), 1.0f);
+
+  // The owner points at the floor and clicks: the pick pass finds no piece
+  // there (or the floor, which walks), and the avatar runs to the point.
+  const Vector3 start = walker->Position();
+  const Vector3 target = start + Vector3{60.0f, 0.0f, -80.0f};  // clear floor
+  const Vector3 screen = owner.Screen(target);
+  ASSERT_TRUE(screen.x >= 0 && screen.x < kWidth && screen.y >= 0 && screen.y < kHeight);
+  owner.MouseTo(screen);
+  Draw(owner);
+  const auto pick = owner.scene->CurrentPick();
+  EXPECT_TRUE(pick.kind == kPickNone ||
+              (pick.kind == kPickHomeObject && static_cast<CRVHomeObject*>(pick.object)->Index() == 0));
+  owner.ClickAt(screen);
+  EXPECT_EQ(owner.scene->ClickEffects().size(), 1u);
+  ASSERT_TRUE(
+      Until([&] { return walker->Movement() == 0 && LevelDistance(walker->Position(), start) > 50; }));
+  EXPECT_LT(LevelDistance(walker->Position(), target), 25.0f);
+  // The visitor sees the run and its stop where the owner's avatar stopped.
+  ASSERT_TRUE(Until([&] { return LevelDistance(walkerSeen->Position(), walker->Position()) < 2.0f; }));
+  for (int frame = 0; frame < 30; ++frame) Frame();
+  EXPECT_LT(LevelDistance(walkerSeen->Position(), walker->Position()), 2.0f);
+  EXPECT_NEAR(walkerSeen->Position().y, walker->Position().y, 5.0f);
+  Screenshot(owner, "home-two-owner-walked.png");
+  Screenshot(visitor, "home-two-visitor-walked.png");
+
+  // The visitor looks at the chair, points at its seat and clicks.
+  CRVHomeObject* chair = nullptr;
+  for (const auto& piece : visitor.scene->HomeObjects())
+    if (piece->Property() == "chair") chair = piece.get();
+  ASSERT_NE(chair, nullptr);
+  Vector3 seat;
+  ASSERT_TRUE(
+      AttachPointWorld(*chair, chair->Resource()->FindAttachmentIndex("attach_haunch"), seat, nullptr));
+  CVLCamera& camera = visitor.scene->Camera();
+  camera.followed = nullptr;
+  camera.focus = chair->Position();
+  Frame();
+  const Vector3 seatOnScreen = visitor.Screen(seat);
+  visitor.MouseTo(seatOnScreen);
+  Draw(visitor);
+  ASSERT_EQ(visitor.scene->CurrentPick().object, chair);
+  Frame();  // the seat point under the mouse becomes the pick's part
+  ASSERT_NE(visitor.scene->CurrentPick().part, kNoPart);
+  EXPECT_EQ(visitor.events.Count("OnMouseOverFur"), 1);
+  visitor.ClickAt(seatOnScreen);
+  CRVPlayer* sitter = visitor.Avatar(kVisitor);
+  CRVPlayer* sitterSeen = owner.Avatar(kVisitor);
+  ASSERT_TRUE(Until([&] { return sitter->Seated() && sitterSeen->Seated(); }));
+  for (int frame = 0; frame < 30; ++frame) Frame();
+  EXPECT_EQ(sitterSeen->SeatObject(), chair->Value());
+  EXPECT_LT(LevelDistance(sitterSeen->Position(), chair->Position()), 30.0f);
+  EXPECT_LT(LevelDistance(sitterSeen->Position(), sitter->Position()), 2.0f);
+  Screenshot(owner, "home-two-owner-sat.png");
+  Screenshot(visitor, "home-two-visitor-sat.png");
+}
+
+}  // namespace
