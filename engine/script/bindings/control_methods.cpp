@@ -10,31 +10,31 @@ namespace VL3D {
 // A class switches its row on (removes the comment marks) when its table
 // is defined.
 const ControlClassTable kControlClassTables[] = {
-    // {UI::kTagFrame, kFrameMethods},
+    {UI::kTagFrame, kFrameMethods},
 
     {UI::kTagBoolBox, kBoolBoxMethods},
 
-    // {UI::kTagDropDownList, kDropDownListMethods},
+    {UI::kTagDropDownList, kDropDownListMethods},
 
     {UI::kTagSlider, kSliderMethods},
 
-    // {UI::kTagTextBox, kTextBoxMethods},
+    {UI::kTagTextBox, kTextBoxMethods},
 
-    // {UI::kTagListBox, kListBoxMethods},
+    {UI::kTagListBox, kListBoxMethods},
 
     {UI::kTagScrollBar, kScrollBarMethods},
 
     {UI::kTagProgressBar, kProgressBarMethods},
 
-    // {UI::kTagTextArea, kTextAreaMethods},
+    {UI::kTagTextArea, kTextAreaMethods},
 
-    // {UI::kTagRichView, kRichViewMethods},
+    {UI::kTagRichView, kRichViewMethods},
 
     // {UI::kTagRenderToTexture, kRenderToTextureMethods},
 
     // {UI::kTagRenderToScene, kRenderToSceneMethods},
 
-    // {UI::kTagScrollFrame, kScrollFrameMethods},
+    {UI::kTagScrollFrame, kScrollFrameMethods},
 
     // The row every table ends with; classes go above it.
     {0, nullptr},

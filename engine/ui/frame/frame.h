@@ -82,6 +82,7 @@ class CVLFrame : public CVLWnd {
   int32_t MinWidth() const { return minWidth_; }
   int32_t MinHeight() const { return minHeight_; }
   void SetSizeMargin(int32_t margin) { sizeMargin_ = margin; }
+  int32_t SizeMargin() const { return sizeMargin_; }
   void AutoAdjustSize(bool byWidth, bool byHeight);
 
   // ---- overrides ----

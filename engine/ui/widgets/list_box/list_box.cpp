@@ -58,6 +58,11 @@ void CVLListBox::SetScrollBarStyle(const char* name) {
   std::snprintf(scrollBarStyle_, sizeof scrollBarStyle_, "%s", name != nullptr ? name : "");
 }
 
+void CVLListBox::ScrollPage(int32_t page) {
+  if (page < 0 || page >= PageCount()) return;
+  OnScroll(page);
+}
+
 void CVLListBox::SetItemHeight(int32_t height) {
   items_.SetItemHeight(height);
   UpdateLayout();

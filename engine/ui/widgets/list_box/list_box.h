@@ -56,6 +56,11 @@ class CVLListBox : public CVLWnd {
   CVLWnd* Owner() const { return owner_; }
   void SetOwner(CVLWnd* owner) { owner_ = owner; }
   int32_t FirstVisible() const { return items_.Rows().firstVisible; }
+  int32_t PageCount() const { return items_.Rows().pageCount; }
+  // A page in 0 .. page count - 1 becomes the first visible item (through
+  // OnScroll, as the bar reports it); any other page, negative ones too, is
+  // ignored.
+  void ScrollPage(int32_t page);
 
   void UpdateLayout() override;
   void CopyStyle(const CVLWnd* source) override;

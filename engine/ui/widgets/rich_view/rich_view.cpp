@@ -234,6 +234,37 @@ void CVLRichView::Scroll(int32_t step) {
   ApplyScroll(ClampToInt(int64_t{scrollPosition_} + step));
 }
 
+void CVLRichView::Scroll(bool whole, bool down) {
+  if (whole) {
+    ApplyScroll(down ? ScrollRange() : 0);
+  } else {
+    Scroll(down ? kWheelStep : -kWheelStep);
+  }
+}
+
+int32_t CVLRichView::LineCount() const {
+  int64_t count = 0;
+  for (const RichParagraph& paragraph : document_.paragraphs)
+    count += static_cast<int64_t>(paragraph.rows.size());
+  return ClampToInt(count);
+}
+
+void CVLRichView::ScrollToLine(int32_t line) {
+  if (line < 0) return;
+  int64_t top = 0;
+  int32_t index = 0;
+  for (const RichParagraph& paragraph : document_.paragraphs) {
+    for (const RichRow& row : paragraph.rows) {
+      if (index++ == line) {
+        ApplyScroll(ClampToInt(top));
+        return;
+      }
+      top += row.height;
+    }
+  }
+  ApplyScroll(ScrollRange());
+}
+
 // ---- placement and hit testing ----
 
 void CVLRichView::ForEachPlacedPiece(const std::function<bool(const PlacedPiece&)>& visit) const {

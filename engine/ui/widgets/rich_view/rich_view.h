@@ -77,6 +77,13 @@ class CVLRichView : public CVLWnd {
   // ---- scrolling ----
   void SetCurPage(int32_t position);
   void Scroll(int32_t step);
+  // whole: to the top or the end; otherwise one wheel step up or down.
+  void Scroll(bool whole, bool down);
+  // Rows laid out over all paragraphs.
+  int32_t LineCount() const;
+  // Scrolls so the row's top is the view's top (as far as the range allows);
+  // rows past the last go to the end.
+  void ScrollToLine(int32_t line);
 
   // Lays out again when the content changed (an image's size arrived); keeps
   // the end in view when it was near the end.

@@ -64,6 +64,54 @@ void CVLTextArea::Changed() {
   OnChange(Text().Length());
 }
 
+void CVLTextArea::Copy() {
+  if (clipboard_ != nullptr && model_.HasSelection()) clipboard_->Put(model_.SelectedText());
+}
+
+void CVLTextArea::Cut() {
+  if (clipboard_ == nullptr || !model_.HasSelection()) return;
+  clipboard_->Put(model_.SelectedText());
+  if (!readOnly_ && model_.DeleteSelection()) Changed();
+}
+
+void CVLTextArea::Paste() {
+  std::u16string pasted;
+  if (readOnly_ || clipboard_ == nullptr || !clipboard_->Take(pasted)) return;
+  if (Succeeded(model_.Insert(pasted))) Changed();
+}
+
+void CVLTextArea::DelSelect() {
+  if (!readOnly_ && model_.DeleteSelection()) Changed();
+}
+
+void CVLTextArea::InsertTextToCursor(std::u16string_view units) {
+  if (!readOnly_ && Succeeded(model_.Insert(units))) Changed();
+}
+
+int32_t CVLTextArea::PageCount() const {
+  return model_.PageCount(VisibleHeight(), RowHeight());
+}
+
+void CVLTextArea::SetCurPage(int32_t page) {
+  const int32_t before = model_.FirstVisibleRow();
+  const int32_t last = std::max(0, PageCount() - 1);
+  model_.ScrollTo(std::clamp(page, 0, last), VisibleHeight(), RowHeight());
+  if (model_.FirstVisibleRow() != before) OnScroll(model_.FirstVisibleRow());
+}
+
+void CVLTextArea::ScrollLines(int32_t lines) {
+  SetCurPage(static_cast<int32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(model_.FirstVisibleRow()) + lines, INT32_MIN, INT32_MAX)));
+}
+
+void CVLTextArea::Scroll(bool whole, bool down) {
+  if (whole) {
+    SetCurPage(down ? PageCount() - 1 : 0);
+  } else {
+    ScrollLines(down ? 1 : -1);
+  }
+}
+
 HRESULT CVLTextArea::OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) {
   if (!AcceptsInput()) return kRefused;
   const bool shift = (flags & kFlagShift) != 0;
@@ -105,19 +153,14 @@ HRESULT CVLTextArea::OnChar(uint32_t flags, char16_t unit, uint32_t word) {
       model_.SelectAll();
       return S_OK;
     case kCtrlC:
-      if (clipboard_ != nullptr && model_.HasSelection()) clipboard_->Put(model_.SelectedText());
+      Copy();
       return S_OK;
     case kCtrlX:
-      if (clipboard_ == nullptr || !model_.HasSelection()) return S_OK;
-      clipboard_->Put(model_.SelectedText());
-      if (!readOnly_ && model_.DeleteSelection()) Changed();
+      Cut();
       return S_OK;
-    case kCtrlV: {
-      std::u16string pasted;
-      if (readOnly_ || clipboard_ == nullptr || !clipboard_->Take(pasted)) return S_OK;
-      if (Succeeded(model_.Insert(pasted))) Changed();
+    case kCtrlV:
+      Paste();
       return S_OK;
-    }
     case kBackspace:
       if (readOnly_) return S_OK;
       if (!model_.DeleteSelection()) model_.Backspace();

@@ -5,6 +5,7 @@
 // rebuilds the lines so they never describe an older text.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "engine/ui/widgets/text_area/text_area_model.h"
 #include "engine/ui/widgets/text_box/text_box_model.h"
@@ -28,6 +29,23 @@ class CVLTextArea : public CVLWnd {
   int32_t RowHeight() const;
   void SetRowHeight(int32_t pixels) { rowHeight_ = pixels; }
   CVLTextAreaModel& Model() { return model_; }
+
+  // Script operations. The clipboard ones act as Ctrl+C, Ctrl+X and Ctrl+V;
+  // edits are refused while read-only and fire OnChange.
+  void Copy();
+  void Cut();
+  void Paste();
+  void SelectAll() { model_.SelectAll(); }
+  void DelSelect();
+  void InsertTextToCursor(std::u16string_view units);
+  // Scrolling by rows: pages are the first visible rows possible.
+  int32_t PageCount() const;
+  int32_t CurPage() const { return model_.FirstVisibleRow(); }
+  // Clamped to the pages; "onscroll" when the first row changed.
+  void SetCurPage(int32_t page);
+  void ScrollLines(int32_t lines);
+  // whole: to the first or last page; otherwise one row up or down.
+  void Scroll(bool whole, bool down);
 
   void UpdateLayout() override;
   // Measures with the look's font from now on.

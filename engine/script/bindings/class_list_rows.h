@@ -1,0 +1,46 @@
+// What the list box's and the drop-down list's methods share: texts between
+// scripts and items, the selected colour's channels, and the item methods
+// over a list box (the drop-down hands its own list box, or none).
+//
+// Texts are converted whole, by their script length, into strings of the
+// converted size: no fixed-size buffer stands between a script and a list.
+#pragma once
+#include <lua.hpp>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/script/bindings/args.h"
+#include "engine/ui/widgets/list_box/list_box.h"
+
+namespace VL3D::ListMethods {
+
+// The string in slot i as UTF-16, or false when it is no string.
+bool ReadText(const ScriptArgs& args, int i, std::u16string& text);
+// Pushes the item's text as ANSI ("" for a bad index or no list).
+void PushItemText(lua_State* L, const UI::CVLListBox* list, int32_t index);
+// A data word from a number: truncated, kept to 32 bits as the item stores it.
+uint32_t DataWord(int32_t value);
+
+// Pushes a, r, g, b of the colour, each byte / 255; returns 4.
+int PushColor(lua_State* L, uint32_t color);
+// The colour from channels a, r, g, b in slots 2..5, each 0..1 (nil is 1),
+// read with the script library's optional-number check: a channel of another
+// kind raises a script error.
+uint32_t ReadColorChannels(lua_State* L);
+
+// The item methods on a list box; null lists do nothing and answer nothing.
+int InsertItem(lua_State* L, UI::CVLListBox* list);
+int AddItem(lua_State* L, UI::CVLListBox* list);
+int SetItem(lua_State* L, UI::CVLListBox* list);
+int ExChangeItem(lua_State* L, UI::CVLListBox* list);
+int DeleteItem(lua_State* L, UI::CVLListBox* list);
+// -1 without a match (or an empty text); a number searches the data words.
+int FindItem(lua_State* L, const UI::CVLListBox* list);
+int SetAutoSelection(lua_State* L, UI::CVLListBox* list);
+// Heights below 6 are ignored.
+int SetItemHeight(lua_State* L, UI::CVLListBox* list);
+
+inline constexpr int32_t kMinItemHeight = 6;
+
+}  // namespace VL3D::ListMethods
