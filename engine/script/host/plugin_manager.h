@@ -25,6 +25,7 @@
 #include "engine/script/host/message_notifier.h"
 #include "engine/script/host/script_events.h"
 #include "engine/script/host/script_file_reader.h"
+#include "engine/ui/widgets/rich_view/rich_link_handler.h"
 #include "engine/ui/window/window_host.h"
 #include "platform/core/result.h"
 #include "platform/thread/message_queue.h"
@@ -46,7 +47,10 @@ struct ImageJobList;
 struct ManifestLine;
 enum class ManifestLineKind;
 
-class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::IWindowOwner {
+class CVLPluginManager : public CVLBaseObject,
+                         public IScriptEvents,
+                         public UI::IWindowOwner,
+                         public UI::IRichLinkHandler {
  public:
   CVLPluginManager();
   ~CVLPluginManager() override;
@@ -186,6 +190,11 @@ class CVLPluginManager : public CVLBaseObject, public IScriptEvents, public UI::
   // plain link opens (http and https only) and which command a command link runs.
   void HandleLinkClick(const char* link, const char* extra, bool isCommand, int32_t group, int32_t x,
                        int32_t y);
+  // Rich views hand their link clicks here, and their late layouts to the
+  // queue the tick runs.
+  void OnRichLink(UI::CVLWnd& view, const char* link, const char* extra, bool isCommand, int32_t group,
+                  int32_t x, int32_t y) override;
+  void QueueRichLayout(UI::CVLWnd& view) override;
 
   // Registers {name, function} pairs, up to the first null name or function,
   // as globals of the UI state.

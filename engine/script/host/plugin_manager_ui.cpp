@@ -5,10 +5,13 @@
 #include "engine/script/host/plugin_manager.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
+#include "engine/ui/window/class_tags.h"
 #include "platform/window/win_messages.h"
 
 #include <cstring>
+#include <vector>
 
 namespace VL3D {
 
@@ -227,8 +230,25 @@ void CVLPluginManager::ApplyScrollRequest() {
 }
 
 void CVLPluginManager::RunRichViewLayouts() {
-  // Each queued view's UpdateContentLayout runs here, then the queue is
-  // emptied with its storage back to the initial capacity.
+  if (richViewQueue_.count == 0) return;
+  // The queue is taken first: a layout's handlers may queue or free views.
+  std::vector<UI::WindowRef> queued;
+  for (void* entry : richViewQueue_) queued.push_back(uiHost_.Ref(static_cast<CVLWnd*>(entry)));
+  PtrArrayClear(richViewQueue_);
+  UI::CVLUiHost::DispatchScope scope(&uiHost_);
+  for (const UI::WindowRef& ref : queued) {
+    if (!uiHost_.IsLive(ref) || ref.window->ClassTag() != UI::kTagRichView) continue;
+    static_cast<UI::CVLRichView*>(ref.window)->UpdateContentLayout();
+  }
+}
+
+void CVLPluginManager::OnRichLink(CVLWnd&, const char* link, const char* extra, bool isCommand, int32_t group,
+                                  int32_t x, int32_t y) {
+  HandleLinkClick(link, extra, isCommand, group, x, y);
+}
+
+void CVLPluginManager::QueueRichLayout(CVLWnd& view) {
+  if (view.ClassTag() == UI::kTagRichView) QueueRichViewLayout(static_cast<UI::CVLRichView*>(&view));
 }
 
 CVLWnd* CVLPluginManager::FindControlByName(const char* name) const {

@@ -242,6 +242,11 @@ void CVLRichView::Scroll(bool whole, bool down) {
   }
 }
 
+IRichLinkHandler* CVLRichView::LinkHandler() const {
+  if (linkHandler_ != nullptr || Host() == nullptr) return linkHandler_;
+  return dynamic_cast<IRichLinkHandler*>(Host()->Owner());
+}
+
 int32_t CVLRichView::LineCount() const {
   int64_t count = 0;
   for (const RichParagraph& paragraph : document_.paragraphs)
@@ -385,19 +390,19 @@ HRESULT CVLRichView::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
   const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
   const bool pressed = pressedInside_;
   pressedInside_ = false;
-  if (pressed && AcceptsInput() && linkHandler_ != nullptr && hoveredLink_ >= 0 &&
+  IRichLinkHandler* handler = LinkHandler();
+  if (pressed && AcceptsInput() && handler != nullptr && hoveredLink_ >= 0 &&
       static_cast<size_t>(hoveredLink_) < document_.links.size()) {
     const RichLink& link = document_.links[static_cast<size_t>(hoveredLink_)];
     // The handler may run script that replaces the text: take copies first.
     const int32_t group = link.flag;
     if (!link.href.empty()) {
       const std::string href = platform::text::Utf16ToGbk(link.href);
-      linkHandler_->OnRichLink(*this, href.c_str(), nullptr, false, group, x, y);
+      handler->OnRichLink(*this, href.c_str(), nullptr, false, group, x, y);
     } else if (!link.cmd.empty()) {
       const std::string cmd = platform::text::Utf16ToGbk(link.cmd);
       const std::string params = platform::text::Utf16ToGbk(link.params);
-      linkHandler_->OnRichLink(*this, cmd.c_str(), params.empty() ? nullptr : params.c_str(), true, group, x,
-                               y);
+      handler->OnRichLink(*this, cmd.c_str(), params.empty() ? nullptr : params.c_str(), true, group, x, y);
     }
     if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
   }

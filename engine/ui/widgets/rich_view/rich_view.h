@@ -13,19 +13,11 @@
 #include <string>
 
 #include "engine/ui/rich/rich_document.h"
+#include "engine/ui/widgets/rich_view/rich_link_handler.h"
 #include "engine/ui/widgets/rich_view/rich_view_resources.h"
 #include "engine/ui/window/window.h"
 
 namespace VL3D::UI {
-
-// Where link clicks go: link (href, or cmd for a command link), extra (the
-// params of a command link, or null), the link's group flag and the mouse.
-class IRichLinkHandler {
- public:
-  virtual ~IRichLinkHandler() = default;
-  virtual void OnRichLink(CVLWnd& view, const char* link, const char* extra, bool isCommand, int32_t group,
-                          int32_t x, int32_t y) = 0;
-};
 
 class CVLRichView : public CVLWnd {
  public:
@@ -58,7 +50,10 @@ class CVLRichView : public CVLWnd {
   void SetReadOnly(bool on) { readOnly_ = on; }
   const char* ScrollBarStyle() const { return scrollBarStyle_; }
   void SetScrollBarStyle(const char* name);
+  // Without one set, the UI's owner when it is a link handler (the plug-in
+  // manager in the program).
   void SetLinkHandler(IRichLinkHandler* handler) { linkHandler_ = handler; }
+  IRichLinkHandler* LinkHandler() const;
   // Fonts and textures come from here instead of the UI's resources (tests).
   void SetRichResources(IRichResources* resources) { richResources_ = resources; }
 

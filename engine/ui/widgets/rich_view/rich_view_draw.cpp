@@ -54,7 +54,10 @@ void CVLRichView::DrawPiece(IUiPainter& painter, float dt, const PlacedPiece& pl
       image->width = std::min(width, kRichMaxImageSide);
       image->height = std::min(height, kRichMaxImageSide);
       image->sizePending = false;
-      contentChanged_ = true;
+      if (!contentChanged_) {
+        contentChanged_ = true;
+        if (IRichLinkHandler* handler = LinkHandler()) handler->QueueRichLayout(*this);
+      }
     }
     return;
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/frame/thread_messages.h"
+#include "engine/ui/widgets/rich_view/rich_view.h"
 #include "tests/engine/script/host/request_fixture.h"
 
 namespace {
@@ -113,6 +114,29 @@ TEST_F(DialogTest, LinksPassTheFirewall) {
   Run("Tags = table.concat(Errors, ',')");
   EXPECT_EQ(GlobalString("Tags"), "Link_FireWall");
   EXPECT_TRUE(services.links.size() == 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, RichViewsHandTheirLinksAndLateLayoutsToTheManager) {
+  auto* view = new VL3D::UI::CVLRichView(&manager.UiHost());
+  auto* doomed = new VL3D::UI::CVLRichView(&manager.UiHost());
+  // Views of the manager's UI find it as their link handler.
+  ASSERT_EQ(view->LinkHandler(), static_cast<VL3D::UI::IRichLinkHandler*>(&manager));
+  Run("RegisterLinkFirewall(function(isCommand, link) return true, link end)");
+  view->LinkHandler()->OnRichLink(*view, "http://a.example/x", nullptr, false, 0, 1, 2);
+  EXPECT_EQ(services.links, (std::vector<std::string>{"http://a.example/x"}));
+
+  // Queued once each, laid out at the tick, a freed view skipped.
+  for (auto* v : {view, doomed, view}) manager.QueueRichLayout(*v);
+  EXPECT_EQ(manager.QueuedRichViews().count, 2);
+  manager.UiHost().Destroy(doomed);
+  manager.QueueRichLayout(*view);
+  manager.Tick(0.2f);
+  EXPECT_EQ(manager.QueuedRichViews().count, 0);
+  manager.UiHost().Destroy(view);
 }
 
 }  // namespace
