@@ -3,7 +3,11 @@
 // server and web server. The test types into the boxes and clicks through
 // SDL's event queue, and reads the screen back from the device.
 #include <SDL.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -159,8 +163,12 @@ class LoginScreen : public ::testing::Test {
     for (const char* file : {"Content.vlp", "config.vlp"}) {
       std::filesystem::copy_file(program + file, folder.root + "/" + file);
     }
+    WriteDeployment(community.Port());
+  }
+
+  void WriteDeployment(uint16_t communityPort) {
     folder.Write("deploy.ini",
-                 "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(community.Port()) +
+                 "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(communityPort) +
                      "\nweb_host = " + web->HostPort() + "\nstatic_host = " + web->HostPort() + "\n");
   }
 
@@ -327,6 +335,7 @@ TEST_F(LoginScreen, TheDemoUserTypesNameAndPasswordAndReachesTheMainUi) {
   Click(kButton.CentreX(), kButton.CentreY());
   ASSERT_TRUE(PumpUntil([&] { return LoggedInAs("demo:0"); }));
   ASSERT_TRUE(PumpUntil([&] { return MainUiSized(); }));
+  Frames(30);
   Save(Picture(), "after_login.png");
   // The check named the logged-in user with the MD5 text of "secret".
   EXPECT_EQ(log.WebCheckBodies(), std::vector<std::string>{"u=1001&k=5ebe2294ecd0e0f08eab7690d2a6ee69"});
@@ -348,6 +357,36 @@ TEST_F(LoginScreen, AnAutomaticLoginThatTheWebCheckRefusesStaysOnTheLoginScreen)
   EXPECT_GT(CountPixels(screen, kButton, Blue), 1000) << "the button is enabled again";
   EXPECT_EQ(game.Graphic().BackBufferSize().width, CRVGame::kLoginWindowWidth);
   EXPECT_EQ(log.WebCheckBodies(), std::vector<std::string>{"u=1002&k=" + credential});
+}
+
+// No community server where deploy.ini points: the status line says so and
+// the button is enabled for another try.
+TEST_F(LoginScreen, ALoginWithoutAServerSaysItCannotConnect) {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  close(s);  // nobody listens on the port now
+  WriteDeployment(ntohs(address.sin_port));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  PictureWhen([](const platform::gfx::Image& image) { return CountPixels(image, kButton, Blue) > 1000; });
+  Click(kUserBox.CentreX(), kUserBox.CentreY());
+  Frames(3);
+  Type("demo");
+  Press(SDL_SCANCODE_TAB);
+  Frames(3);
+  Type("secret");
+  Press(SDL_SCANCODE_RETURN);
+  platform::gfx::Image screen = PictureWhen([](const platform::gfx::Image& image) {
+    return CountPixels(image, kStatusLine, Reddish) > 20 && CountPixels(image, kButton, Blue) > 1000;
+  });
+  Save(screen, "login_screen_no_server.png");
+  EXPECT_GT(CountPixels(screen, kStatusLine, Reddish), 20);
+  EXPECT_GT(CountPixels(screen, kButton, Blue), 1000) << "the button is enabled again";
+  EXPECT_TRUE(log.Logins().empty());
 }
 
 }  // namespace
