@@ -285,7 +285,7 @@ void CRVGame::DrawFrame(platform::gfx::IDevice& device, float frameTime) {
   pluginManager_.RenderUI(frameTime);
   renderManager_.FlushSprites();
   // Place: the scene's overlay objects are drawn here.
-  pluginManager_.RenderOffscreenControls();
+  pluginManager_.RenderOffscreenControls(frameTime);
   renderManager_.EndSprites();
   device.EndScene();
   if (frameHook_) frameHook_(&device);

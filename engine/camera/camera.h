@@ -99,6 +99,7 @@ class CVLCamera : public InputReceiver {
   Vector3 eyeVelocity;
 
   void SetOrbitOffsetTarget(const Vector3& target) { orbitOffsetTarget_ = target; }
+  void SetOrbitOffset(const Vector3& offset) { orbitOffset_ = offset; }
   void SetYaw(float yaw) { yaw_ = yaw; }
   void SetPitch(float pitch) { pitch_ = pitch; }
   void SetEye(const Vector3& eye) { eye_ = eye; }

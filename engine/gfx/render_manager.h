@@ -91,9 +91,10 @@ class CVLRenderManager : public CVLBaseObject {
   // The device's states were set anew: the batch transform is set again
   // before the next draw.
   void ForgetTransform() { identityTransform_ = 0; }
+  // The graphic's device; null while it has none.
+  platform::gfx::IDevice* Device() const { return graphic_.Device(); }
 
  private:
-  platform::gfx::IDevice* Device() const { return graphic_.Device(); }
   void UseIdentityTransform();
   void DrawFontText(CVLSpriteFont* font, const char16_t* text, int32_t count, platform::gfx::Rect rect,
                     uint32_t format, platform::gfx::Color color);

@@ -150,17 +150,6 @@ void CVLPluginManager::Shutdown() {
   ResetUI();
 }
 
-HRESULT CVLPluginManager::OnLostDevice() {
-  // Releases the render targets of the render-to-texture and render-to-scene
-  // controls once those exist.
-  return S_OK;
-}
-
-HRESULT CVLPluginManager::OnResetDevice() {
-  // Re-creates those render targets at each control's size.
-  return S_OK;
-}
-
 void CVLPluginManager::RegisterFunctionTable(const luaL_Reg* functions) {
   if (state_ == nullptr || functions == nullptr) return;
   auto body = [functions](lua_State* L) {

@@ -241,7 +241,10 @@ class CVLPluginManager : public CVLBaseObject,
   // controls. RenderUI draws with the painter and prepares with the
   // resources set here (nothing is drawn without a painter).
   void RenderUI(float dt);
-  void RenderOffscreenControls();
+  // dt: the frame time the 3D controls animate by. Needs the device of the
+  // UI resources; handlers run inside (a render-to-scene's notices) may stop
+  // or free any control.
+  void RenderOffscreenControls(float dt);
   void SetUiDrawing(UI::IUiPainter* painter, UI::IUiResources* resources);
   UI::IUiResources* UiResources() const { return uiResources_; }
 
@@ -298,6 +301,7 @@ class CVLPluginManager : public CVLBaseObject,
   void OnWindowEvent(UI::CVLWnd& window, int32_t event, const UI::WindowEventArgs& args) override;
   void OnWindowDying(UI::CVLWnd& window) override;
   UI::CVLWnd* FindStyleWindow(const char* name) override { return FindControlByName(name); }
+  void OnOffscreenRendering(UI::CVLWnd& window, bool on) override;
 
  private:
   bool SetUpScriptState();

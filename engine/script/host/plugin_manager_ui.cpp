@@ -93,13 +93,6 @@ void CVLPluginManager::RenderUI(float dt) {
   }
 }
 
-void CVLPluginManager::RenderOffscreenControls() {
-  if (renderToTextures_.count == 0 && renderToScenes_.count == 0) return;
-  // Keeps the device's render target 0 and depth surface, renders every
-  // render-to-texture control, then updates and renders every render-to-scene
-  // control, and puts the kept surfaces back.
-}
-
 void CVLPluginManager::ResizeRoot(int32_t width, int32_t height) {
   rootWidth_ = width;
   rootHeight_ = height;

@@ -11,6 +11,7 @@
 #include "engine/ui/layout/word_tables.h"
 #include "engine/ui/widgets/drop_down/drop_down.h"
 #include "engine/ui/widgets/list_box/list_box.h"
+#include "engine/ui/widgets/render_to_texture/render_to_texture.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/widgets/scroll_frame/scroll_frame.h"
@@ -62,6 +63,7 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"listbox", Create<CVLListBox>, ReadListBoxAttribute, false, FinishListBox},
     {"dropdownlist", Create<CVLDropDownList>, ReadDropDownAttribute, false, FinishDropDown},
     {"scrollframe", Create<CVLScrollFrame>, ReadScrollFrameAttribute, true},
+    {"rendertotexture", Create<CVLRenderToTexture>, nullptr, false},
 };
 
 float ParseFloat(const char* text) {

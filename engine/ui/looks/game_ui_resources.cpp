@@ -56,4 +56,8 @@ CVLSpriteFont* GameUiResources::GetFont(const char* face, int32_t height, uint32
   return render_ != nullptr ? render_->GetSpriteFont(face, height, weight, italic) : nullptr;
 }
 
+platform::gfx::IDevice* GameUiResources::Device() {
+  return render_ != nullptr ? render_->Device() : nullptr;
+}
+
 }  // namespace VL3D::UI

@@ -26,6 +26,9 @@ class GameUiResources final : public IUiResources {
 
   IUiTexture* LoadTexture(const char* path, bool fromProgramFolder) override;
   CVLSpriteFont* GetFont(const char* face, int32_t height, uint32_t weight, uint32_t italic) override;
+  // The render manager's device (none without one) and the resource manager.
+  platform::gfx::IDevice* Device() override;
+  CVLResManager* ModelManager() override { return &resources_; }
 
  private:
   CVLResManager& resources_;

@@ -7,7 +7,12 @@
 #include "engine/gfx/sprite_texture.h"
 
 namespace VL3D {
+class CVLResManager;
 class CVLSpriteFont;
+}  // namespace VL3D
+
+namespace platform::gfx {
+class IDevice;
 }
 
 namespace VL3D::UI {
@@ -41,6 +46,10 @@ class IUiResources {
   virtual IUiTexture* LoadTexture(const char* path, bool fromProgramFolder) = 0;
   // A reference to the shared font; null when it cannot be made.
   virtual CVLSpriteFont* GetFont(const char* face, int32_t height, uint32_t weight, uint32_t italic) = 0;
+  // What the 3D controls render with: the device their targets belong to
+  // and the manager their models load through; none by default.
+  virtual platform::gfx::IDevice* Device() { return nullptr; }
+  virtual CVLResManager* ModelManager() { return nullptr; }
 };
 
 }  // namespace VL3D::UI

@@ -1,6 +1,6 @@
 // The 38 window events: their numbers index a window's handler flags and the
 // name table that scripts and layout files use. A raised event carries up to
-// four arguments, each an integer or a text.
+// five arguments, each an integer, a number or a text.
 #pragma once
 #include <cstdint>
 
@@ -72,7 +72,8 @@ struct WindowEventArg {
 };
 
 struct WindowEventArgs {
-  static constexpr int kMaxCount = 4;
+  // "oncustom" carries the most: three texts, an integer and a number.
+  static constexpr int kMaxCount = 5;
   WindowEventArg values[kMaxCount];
   int count = 0;
 

@@ -44,6 +44,10 @@ CVLWnd* CVLUiHost::FindStyleWindow(const char* name) const {
   return owner_ != nullptr && name != nullptr ? owner_->FindStyleWindow(name) : nullptr;
 }
 
+void CVLUiHost::SetOffscreenRendering(CVLWnd& window, bool on) {
+  if (owner_ != nullptr) owner_->OnOffscreenRendering(window, on);
+}
+
 void CVLUiHost::Register(CVLWnd* window) {
   registry_[window] = Entry{nextGeneration_++, State::kLive};
 }

@@ -42,6 +42,9 @@ class IWindowOwner {
   virtual void OnWindowDying(CVLWnd& window) {}
   // The style window of that name, for the style operations; none by default.
   virtual CVLWnd* FindStyleWindow(const char* name) { return nullptr; }
+  // A 3D control starts (on) or stops rendering offscreen; while on, the
+  // owner's render loop renders it every frame.
+  virtual void OnOffscreenRendering(CVLWnd& window, bool on) {}
 };
 
 // A window as it was when taken; IsLive() tells whether it still is.
@@ -86,6 +89,8 @@ class CVLUiHost {
   // Hands the event to the owner (nothing without one).
   void Raise(CVLWnd& window, int32_t event, const WindowEventArgs& args);
   CVLWnd* FindStyleWindow(const char* name) const;
+  // Tells the owner a 3D control starts or stops rendering offscreen.
+  void SetOffscreenRendering(CVLWnd& window, bool on);
 
   // Registry. Windows register themselves in their constructor and leave in
   // their destructor.

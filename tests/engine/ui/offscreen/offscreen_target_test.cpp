@@ -70,9 +70,6 @@ TEST(OffscreenTarget, RenderingKeepsTheDevicesTargetAndViewport) {
   ASSERT_EQ(device.Clear(0, nullptr, kClearTarget, 0xFF0000FFu, 1.0f, 0), S_OK);
   ASSERT_EQ(inner.Begin(device), S_OK);
   ASSERT_EQ(device.Clear(0, nullptr, kClearTarget, 0xFF00FF00u, 1.0f, 0), S_OK);
-  // Releasing while drawn into keeps the target until End.
-  inner.Release();
-  EXPECT_TRUE(inner.HasTarget());
   inner.End(device);
   IRenderTarget* current = nullptr;
   device.GetRenderTarget(current);
@@ -92,6 +89,44 @@ TEST(OffscreenTarget, RenderingKeepsTheDevicesTargetAndViewport) {
   EXPECT_EQ(image.At(3, 1), 0xFF00FF00u);
   ASSERT_EQ(device.ReadBackBuffer(image), S_OK);
   EXPECT_EQ(image.At(10, 10), 0xFF000000u);
+}
+
+// A surface let go of while drawn into, or while a pass that keeps it as
+// the device's target runs, stays alive until that use ends.
+TEST(OffscreenTarget, LetGoWhileInUseItIsFreedWhenTheUseEnds) {
+  RecordingLog log;
+  RecordingDevice device(log, Parameters());
+  UI::CVLOffscreenTarget surface;
+  ASSERT_EQ(surface.Prepare(device, 8, 8), S_OK);
+  ASSERT_EQ(surface.Begin(device), S_OK);
+  surface.Release();
+  EXPECT_FALSE(surface.HasTarget());
+  EXPECT_EQ(device.LiveRenderTargets(), 1u);
+  surface.End(device);
+  EXPECT_EQ(device.LiveRenderTargets(), 0u);
+
+  UI::CVLOffscreenTarget kept;
+  ASSERT_EQ(kept.Prepare(device, 4, 4), S_OK);
+  ASSERT_EQ(device.SetRenderTarget(kept.Target()), S_OK);
+  {
+    UI::CVLOffscreenPass outer(device);
+    {
+      UI::CVLOffscreenPass inner(device);
+      kept.Release();
+      EXPECT_EQ(inner.DeferredCount(), 1u);
+    }
+    EXPECT_EQ(outer.DeferredCount(), 1u);
+    EXPECT_EQ(device.LiveRenderTargets(), 1u);
+    // Made again during the pass: a new target, the old one still waiting.
+    ASSERT_EQ(kept.Prepare(device, 4, 4), S_OK);
+    EXPECT_EQ(device.LiveRenderTargets(), 2u);
+  }
+  EXPECT_EQ(device.LiveRenderTargets(), 1u);
+  IRenderTarget* current = nullptr;
+  device.GetRenderTarget(current);
+  EXPECT_EQ(current, nullptr);  // the kept target went back, then went
+  kept.Release();
+  EXPECT_EQ(device.LiveRenderTargets(), 0u);
 }
 
 TEST(OffscreenTarget, IsMadeAnewAfterADeviceReset) {
