@@ -141,6 +141,7 @@ class CRVSceneManager : public CVLSceneManager {
   void ResetPickSurfaces(platform::gfx::IDevice& device);
   void ReleasePickSurfaces() { pickTarget_.reset(); }
   bool HasPickSurfaces() const { return pickTarget_ != nullptr; }
+  platform::gfx::IRenderTarget* PickTarget() const { return pickTarget_.get(); }
   // The colour under the mouse in the pick buffer; 0 without surfaces.
   uint32_t ReadPickBuffer(platform::gfx::IDevice& device);
   // The click effect at a floor point (it goes when its action ends).

@@ -226,7 +226,8 @@ TEST_F(ScenePickTest, ThePickPassDrawsEachCandidateInItsColourOnThePickTarget) {
   EXPECT_EQ(scene_->HitRecords().Count(), 0u);
 }
 
-// Picked, then gone before the next draw: nothing of it may be touched.
+// Picked, then gone (its user left mid-run) before the next draw: nothing
+// of it may be touched.
 TEST_F(ScenePickTest, AnAvatarRemovedAfterItWasPickedIsNotDrawnOrKept) {
   CRVPlayer* other = Avatar(8, {0, 4, 300});
   scene_->ResetPickSurfaces(*device_);
@@ -235,6 +236,7 @@ TEST_F(ScenePickTest, AnAvatarRemovedAfterItWasPickedIsNotDrawnOrKept) {
   ASSERT_EQ(scene_->HitRecords().Count(), 1u);
   scene_->SetPick({kPickAvatar, other, kNoPart});
   scene_->Camera().followed = other;
+  other->RunForward();  // it leaves while running
   scene_->RemoveAvatar(8);
   players_.clear();  // the avatar object itself goes
   EXPECT_EQ(scene_->HitRecords().Count(), 0u);

@@ -186,4 +186,62 @@ TEST_F(HomeEndToEnd, DemoUserEntersTheirHomeAndStandsOnItsFloor) {
   EXPECT_GT(home, kWidth * kHeight / 3);
 }
 
+// The pick buffer tells which of the pieces whose boxes the ray meets is in
+// front at the mouse: the chair before the wall, the wall beside it, and
+// nothing over the sky. The buffer is written as home-pick-buffer.png.
+TEST_F(HomeEndToEnd, ThePickBufferChoosesThePieceInFrontOfTheMouse) {
+  ASSERT_TRUE(Until([&] { return client_->im.ImState() == CRVIMController::kLoggedIn; }));
+  ASSERT_TRUE(client_->im.EnterHome(kUserId, ""));
+  ASSERT_TRUE(Until([&] { return scene_->SceneReady() && scene_->ContainsAvatar(kUserId); }));
+  scene_->ResetPickSurfaces(*device_);
+  CRVHomeObject* chair = nullptr;
+  CRVHomeObject* wall = nullptr;
+  for (const auto& piece : scene_->HomeObjects()) {
+    if (piece->Property() == "chair") chair = piece.get();
+    if (piece->Property() == "wall") wall = piece.get();
+  }
+  ASSERT_TRUE(chair && wall);
+  CVLCamera& camera = scene_->Camera();
+  camera.followed = nullptr;
+  camera.focus = chair->Position() + Vector3{60.0f, 60.0f, 0.0f};
+  Frame();
+  const auto screen = [&](Vector3 world) {
+    camera.WorldToScreen(&world, {0, 0, kWidth, kHeight, 0.0f, 1.0f});
+    return world;
+  };
+  const auto pickAt = [&](const Vector3& at) {
+    scene_->UpdateMouse({}, kMouseMoveX, 1, static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
+    Draw();
+    return scene_->CurrentPick().object;
+  };
+  // The wall stands behind the chair's back: both boxes meet the ray.
+  const Vector3 chairBack = screen(chair->Position() + Vector3{0.0f, 80.0f, 22.0f});
+  const Vector3 wallAside = screen(wall->Position() + Vector3{80.0f, 150.0f, 0.0f});
+  EXPECT_EQ(pickAt(wallAside), wall);
+  EXPECT_EQ(pickAt({2.0f, 2.0f, 0.0f}), nullptr);  // the sky
+  events_.raised.clear();
+  EXPECT_EQ(pickAt(chairBack), chair);
+  ASSERT_EQ(events_.Count("OnMouseOverFur"), 1);
+  const std::vector<std::string> expected = {"u:" + std::to_string(chair->Value()),
+                                             "u:180001",
+                                             "u:" + std::to_string(chair->Index()),
+                                             "s:chair",
+                                             "u:3",
+                                             "u:0",
+                                             "d:" + std::to_string(static_cast<int32_t>(chairBack.x)),
+                                             "d:" + std::to_string(static_cast<int32_t>(chairBack.y))};
+  for (const auto& e : events_.raised)
+    if (e.name == "OnMouseOverFur") EXPECT_EQ(e.args, expected);
+  // The buffer holds the chair in its candidate's colour under the mouse.
+  gfx::Image buffer;
+  ASSERT_EQ(device_->ReadRenderTarget(scene_->PickTarget(), buffer), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(buffer, std::string(ORV_BINARY_DIR) + "/home-pick-buffer.png"), S_OK);
+  EXPECT_EQ(buffer.width, 400u);
+  EXPECT_EQ(buffer.height, 300u);
+  const uint32_t under = buffer.At(static_cast<uint32_t>(chairBack.x / kWidth * 400),
+                                   static_cast<uint32_t>(chairBack.y / kHeight * 300));
+  EXPECT_EQ(under & 0xFFFF0000u, 0xFFFF0000u);
+  EXPECT_GE(PickIndex(under), 0);
+}
+
 }  // namespace
