@@ -28,3 +28,4 @@ orv_fuzz(fuzz_model_instance SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/model_instance_
 orv_fuzz(fuzz_layout SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/layout_fuzz.cpp DEPS orv_script_host orv_ui_layout)
 orv_fuzz(fuzz_layout_attributes SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/layout_attribute_fuzz.cpp DEPS orv_ui_layout)
 orv_fuzz(fuzz_decoration_save SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/decoration_save_fuzz.cpp DEPS orv_client_home)
+orv_fuzz(fuzz_rich_view SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rich_view_fuzz.cpp DEPS orv_ui_rich_view)
