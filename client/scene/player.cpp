@@ -17,6 +17,15 @@ bool Finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// No home reaches this far from its middle: a point beyond it in another
+// user's record is corrupt, and would put a body far outside the world.
+constexpr float kFarthestCoordinate = 100000.0f;
+
+bool InHome(const Vector3& v) {
+  return Finite(v) && std::fabs(v.x) <= kFarthestCoordinate && std::fabs(v.y) <= kFarthestCoordinate &&
+         std::fabs(v.z) <= kFarthestCoordinate;
+}
+
 }  // namespace
 
 bool AttachPointWorld(const CVLModel& model, int32_t index, Vector3& point, Vector3* forward) {
@@ -199,7 +208,7 @@ void CRVPlayer::StartTurnByCode(uint32_t turnCode) {
 
 void CRVPlayer::Enter(const PlayerEntry& entry) {
   if (entry.userId != 0) userId_ = entry.userId;
-  if (Finite(entry.position)) SetPosition(entry.position);
+  if (InHome(entry.position)) SetPosition(entry.position);
   SetRotation(0.0f, kPi, 0.0f);  // the model faces the other way
   if (Finite(entry.facing) && Vec3Length(entry.facing) > 1e-6f) SetDirection(entry.facing);
   UpdateTransform();
@@ -219,7 +228,7 @@ void CRVPlayer::Enter(const PlayerEntry& entry) {
 void CRVPlayer::ApplyRemoteState(const Vector3& position, const Vector3& facing, uint32_t movementCode,
                                  uint32_t turnCode) {
   SetUp({0.0f, 1.0f, 0.0f});
-  if (Finite(position)) SetPosition(position);
+  if (InHome(position)) SetPosition(position);
   if (Finite(facing) && Vec3Length(facing) > 1e-6f) SetDirection(facing);
   UpdateTransform();
   if (movementCode == 0 || movementCode == kCodeWalk || movementCode == kCodeRun ||

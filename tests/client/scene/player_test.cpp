@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "tests/client/scene/player_fixture.h"
 
@@ -69,6 +70,26 @@ TEST_F(PlayerTest, RoleModelLoadsAndAnUnknownRoleFails) {
   entry.roleId = 99;
   stranger.Enter(entry);
   EXPECT_EQ(stranger.LoadModel(), E_FAIL);
+}
+
+// Records of other users with points that cannot be in a home leave the
+// avatar where it was.
+TEST_F(PlayerTest, PointsOutsideAnyHomeAreIgnored) {
+  auto player = NewPlayer();
+  PlayerEntry entry;
+  entry.roleId = 1;
+  entry.position = {10, 20, 30};
+  player->Enter(entry);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Vector3& bad : {Vector3{1e30f, 0, 0}, Vector3{0, -2e5f, 0}, Vector3{nan, 0, 0},
+                             Vector3{0, 0, std::numeric_limits<float>::infinity()}}) {
+    entry.position = bad;
+    player->Enter(entry);
+    player->ApplyRemoteState(bad, {0, 0, 1}, 0, 0);
+    ExpectNear(player->Position(), {10, 20, 30});
+  }
+  player->ApplyRemoteState({-99999, 4, 5}, {0, 0, 1}, 0, 0);  // far, but still a place
+  ExpectNear(player->Position(), {-99999, 4, 5});
 }
 
 TEST_F(PlayerTest, EnterTakesCodesPoseAndSeat) {
