@@ -11,6 +11,7 @@
 #include "engine/ui/layout/word_tables.h"
 #include "engine/ui/widgets/drop_down/drop_down.h"
 #include "engine/ui/widgets/list_box/list_box.h"
+#include "engine/ui/widgets/render_to_scene/render_to_scene.h"
 #include "engine/ui/widgets/render_to_texture/render_to_texture.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
@@ -64,6 +65,7 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"dropdownlist", Create<CVLDropDownList>, ReadDropDownAttribute, false, FinishDropDown},
     {"scrollframe", Create<CVLScrollFrame>, ReadScrollFrameAttribute, true},
     {"rendertotexture", Create<CVLRenderToTexture>, nullptr, false},
+    {"rendertoscene", Create<CVLRenderToScene>, ReadFrameAttribute, true},
 };
 
 float ParseFloat(const char* text) {
