@@ -17,6 +17,7 @@
 #include "engine/http/user_agent.h"
 #include "engine/image/image_job.h"
 #include "engine/model/qmx_model.h"
+#include "engine/model/render_presets.h"
 #include "engine/resource/texture/texture.h"
 #include "engine/script/host/layout_host.h"
 #include "engine/window/main_window.h"
@@ -153,6 +154,9 @@ bool CRVGame::CreateThread(std::function<void()> body, std::thread& thread) {
       [body = std::move(body)] {
         platform::crash::UseAlternateStackOnThisThread();
         body();
+        // SDL keeps per-thread records (the last error text) that only this
+        // frees; without it every thread that met an SDL error leaves them.
+        SDL_TLSCleanup();
       },
       thread);
 }
@@ -327,6 +331,9 @@ void CRVGame::SetRenderStates() {
 void CRVGame::OnLostDevice() {
   CVLBaseGame::OnLostDevice();
   scene_.ReleasePickSurfaces();
+  // The effects' shared quads are dynamic buffers of this device: they go
+  // with it and are made again on the next draw.
+  Qmx::ReleaseSharedQuadBuffers();
 }
 
 void CRVGame::OnResetDevice() {
@@ -355,6 +362,8 @@ void CRVGame::OnExit() {
   if (defaultFont_ != nullptr) defaultFont_->Release();
   defaultFont_ = nullptr;
   webRender_.ReleaseTextures();
+  // Before the device is released after this.
+  Qmx::ReleaseSharedQuadBuffers();
 }
 
 void CRVGame::OnShutdown() {

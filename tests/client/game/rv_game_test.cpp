@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "engine/file/mounted_packages.h"
+#include "engine/model/render_presets.h"
 #include "engine/resource/resource_key.h"
 #include "engine/resource/texture/texture.h"
 #include "engine/ui/frame/frame.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/gfx/recording_device.h"
 #include "tests/client/game/program_folder.h"
 #include "tests/engine/resource/texture/texture_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -177,4 +179,20 @@ TEST(RVGame, TheUiLoadsLooksAndLayoutsOfTheProgramFolder) {
   EXPECT_EQ(window->Parent(), manager.RootFrame());
   manager.ResetUI();
   EXPECT_EQ(manager.GetControlByGlobalName("TestMain"), nullptr);
+}
+
+// The effects' shared quads are buffers of one device: a lost device takes
+// them with it (they are made again on the next draw).
+TEST(RVGame, ALostDeviceTakesTheSharedEffectQuadsWithIt) {
+  platform::FakeClock clock;
+  CRVGame game(clock);
+  platform::gfx::RecordingLog log;
+  platform::gfx::RecordingDevice device(log, platform::gfx::PresentParameters{});
+  ASSERT_TRUE(VL3D::Qmx::SharedQuadBuffers(device).vertices);
+  EXPECT_EQ(device.LiveBuffers(), 2u);
+  game.OnLostDevice();
+  EXPECT_EQ(device.LiveBuffers(), 0u);
+  ASSERT_TRUE(VL3D::Qmx::SharedQuadBuffers(device).vertices);
+  EXPECT_EQ(device.LiveBuffers(), 2u);
+  game.OnLostDevice();
 }
