@@ -60,6 +60,9 @@ start_standin() {
   local name="$1" pattern="$2"
   shift 2
   mkdir -p "$logs"
+  # Emptied here, not by the background start: the port is read from this
+  # file at once, and a previous run's line must not be taken for it.
+  : >"$logs/$name.log"
   "$@" >"$logs/$name.log" 2>&1 &
   pids+=("$!")
   local tries=0 port=""

@@ -301,11 +301,17 @@ HRESULT GlDevice::Present() {
   const auto width = static_cast<GLint>(parameters_.backBufferWidth);
   const auto height = static_cast<GLint>(parameters_.backBufferHeight);
   const GLenum filter = (width == windowWidth && height == windowHeight) ? GL_NEAREST : GL_LINEAR;
+  // Mesa's software drawables take a new window size only when the window's
+  // framebuffer is bound and given a viewport; without this a resized
+  // window keeps showing a frame of its old size.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowWidth, windowHeight);
   // The window's framebuffer has its first row at the bottom: copy upside down.
   glBlitNamedFramebuffer(ResolvedFramebuffer(), 0, 0, 0, width, height, 0, windowHeight, windowWidth, 0,
                          GL_COLOR_BUFFER_BIT, filter);
   SDL_GL_SwapWindow(window_);
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+  ApplyViewport();
   return S_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gfx/sprite_font.h"
+#include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/window/class_tags.h"
@@ -181,7 +182,12 @@ HRESULT CVLTextArea::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   const Rect& inner = InnerRect();
   const int32_t row = model_.FirstVisibleRow() + (y - inner.top + model_.HiddenPixels()) / RowHeight();
   model_.MoveToPoint(std::max(0, row), x - inner.left - TextMarginX(), (flags & kFlagShift) != 0);
-  return CVLWnd::OnLButtonDown(flags, x, y);
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const HRESULT hr = CVLWnd::OnLButtonDown(flags, x, y);
+  // A click is how an edit area gets the keys; the press's handler may have
+  // freed it.
+  if ((Host() == nullptr || Host()->IsLive(self)) && Parent() != nullptr) Parent()->SetFocusChild(this, true);
+  return hr;
 }
 
 void CVLTextArea::Draw(IUiPainter& painter, float dt) {

@@ -95,6 +95,19 @@ TEST_F(TextAreaTest, KeysEditAcrossLines) {
   EXPECT_EQ(Text(), u"z");
 }
 
+TEST_F(TextAreaTest, AClickGivesTheAreaTheKeysOfItsFrame) {
+  CVLFrame* frame = Frame("frame", nullptr, {0, 0, 200, 100});
+  auto* other = new CVLTextArea(&host);
+  Place(other, "other", frame, {0, 60, 60, 92});
+  auto* clicked = new CVLTextArea(&host);
+  Place(clicked, "clicked", frame, {100, 0, 160, 48});
+  frame->SetFocusChild(other, true);
+  EXPECT_EQ(clicked->OnLButtonDown(0, 110, 10), S_OK);
+  EXPECT_EQ(frame->FocusedChild(), clicked);
+  EXPECT_TRUE(clicked->IsFocus());
+  host.Destroy(frame);
+}
+
 TEST_F(TextAreaTest, SilentSetTextRebuildsTheLines) {
   Type(u"first line\rsecond");
   owner.events.clear();
