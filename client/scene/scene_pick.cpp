@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "client/scene/rv_scene.h"
+#include "client/scene/scene_mouse.h"
 #include "engine/model/render_presets.h"
 #include "platform/gfx/render_states.h"
 
@@ -38,8 +39,12 @@ void CRVSceneManager::ResetPickSurfaces(gfx::IDevice& device) {
   if (p.backBufferWidth == 0) return;
   const uint32_t height =
       static_cast<uint32_t>(uint64_t{kPickBufferWidth} * p.backBufferHeight / p.backBufferWidth);
-  if (height == 0 || Failed(device.CreateRenderTarget(kPickBufferWidth, height, pickTarget_)))
+  if (height == 0 || Failed(device.CreateRenderTarget(kPickBufferWidth, height, pickTarget_))) {
     pickTarget_.reset();
+    return;
+  }
+  // A free camera keeps its focus over the home.
+  Camera().movementBound = kFloorRadius;
 }
 
 uint32_t CRVSceneManager::ReadPickBuffer(gfx::IDevice& device) {

@@ -193,6 +193,7 @@ TEST_F(ScenePickTest, ThePickPassDrawsEachCandidateInItsColourOnThePickTarget) {
   CRVHomeObject* chair = Piece(kChairGoods, 11, 1, {0, 4, 300});
   scene_->ResetPickSurfaces(*device_);
   ASSERT_TRUE(scene_->HasPickSurfaces());
+  EXPECT_EQ(scene_->Camera().movementBound, 1000.0f);
   scene_->SetRenderHome(true);
   // More candidates than colours: the pass draws only those it can tell
   // apart, and no colour runs past the last one.
