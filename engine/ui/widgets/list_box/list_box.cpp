@@ -6,6 +6,7 @@
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
 
 namespace VL3D::UI {
@@ -20,6 +21,49 @@ int32_t UnitCount(const char16_t* text) {
 CVLListBox::CVLListBox(CVLUiHost* host) : CVLWnd(host) {
   SetClassTag(kTagListBox);
   SetImageInsets(kClientInset, kClientInset, kClientInset, kClientInset);
+}
+
+CVLListBox::~CVLListBox() {
+  if (Host() != nullptr) Host()->BeginDestroying(this);
+  DestroyBar();
+}
+
+void CVLListBox::DestroyBar() {
+  CVLScrollBar* bar = bar_;
+  bar_ = nullptr;
+  barHover_ = false;
+  if (bar == nullptr) return;
+  bar->SetHostWindow(nullptr);
+  if (Host() != nullptr) {
+    Host()->Destroy(bar);
+  } else {
+    delete bar;
+  }
+}
+
+int32_t CVLListBox::BarLeft() const {
+  return BarShown() ? bar_->WindowRect().left : InnerRect().right;
+}
+
+bool CVLListBox::OnBar(int32_t x, int32_t y) const {
+  if (!BarShown()) return false;
+  const Rect& r = bar_->WindowRect();
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+void CVLListBox::PrepareResources(IUiResources* resources) {
+  CVLWnd::PrepareResources(resources);
+  if (scrollBarStyle_[0] != '\0' && bar_ == nullptr) {
+    auto* bar = new CVLScrollBar(Host());
+    if (Host() != nullptr) {
+      if (CVLWnd* style = Host()->FindStyleWindow(scrollBarStyle_)) bar->CopyStyle(style);
+    }
+    // Not a child of any frame: placed on screen, reporting to the box.
+    bar->SetHostWindow(this);
+    bar_ = bar;
+    UpdateLayout();
+  }
+  if (bar_ != nullptr) bar_->PrepareResources(resources);
 }
 
 HRESULT CVLListBox::InsertItem(int32_t index, const char16_t* text, uint32_t data) {
@@ -60,7 +104,11 @@ void CVLListBox::SetScrollBarStyle(const char* name) {
 
 void CVLListBox::ScrollPage(int32_t page) {
   if (page < 0 || page >= PageCount()) return;
-  OnScroll(page);
+  if (bar_ != nullptr) {
+    bar_->Model().SetCurPage(page);
+  } else {
+    OnScroll(page);
+  }
 }
 
 void CVLListBox::SetItemHeight(int32_t height) {
@@ -71,13 +119,30 @@ void CVLListBox::SetItemHeight(int32_t height) {
 void CVLListBox::UpdateLayout() {
   CVLWnd::UpdateLayout();
   const Rect& inner = InnerRect();
-  items_.Layout(false, inner.bottom - inner.top, 0);
+  if (bar_ == nullptr) {
+    items_.Layout(false, inner.bottom - inner.top, 0);
+    return;
+  }
+  const int32_t width = std::max(0, bar_->SizeWidth());
+  const int32_t height = std::max(1, inner.bottom - inner.top);
+  bar_->SetAlign(kAlignLeft | kAlignTop);
+  bar_->SetPosition(inner.right - width, inner.top, false, false);
+  bar_->SetSize(width, height, false, false);
+  const ListBoxRows rows = items_.Layout(true, height, bar_->Model().Position());
+  // The bar follows the rows without reporting back: the rows are set.
+  CVLScrollBar* bar = bar_;
+  CVLUiHost::DispatchScope scope(Host());
+  bar->SetHostWindow(nullptr);
+  bar->Model().SetPageCount(rows.pageCount);
+  bar->Model().SetCurPage(rows.barPosition);
+  if (Host() == nullptr || Host()->IsLive(bar)) bar->SetHostWindow(this);
 }
 
 void CVLListBox::CopyStyle(const CVLWnd* source) {
   if (const auto* list = dynamic_cast<const CVLListBox*>(source)) {
     items_.SetItemHeight(list->items_.ItemHeight());
     autoSelection_ = list->autoSelection_;
+    SetScrollBarStyle(list->scrollBarStyle_);
     selectedColor_ = list->selectedColor_;
     selectedMargin_ = list->selectedMargin_;
   }
@@ -109,10 +174,64 @@ void CVLListBox::ClosePopup() {
 
 HRESULT CVLListBox::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const auto alive = [&] { return Host() == nullptr || Host()->IsLive(self); };
   const HRESULT hr = CVLWnd::OnMouseMove(flags, x, y);
-  if (hr != S_OK) return hr;
-  if (autoSelection_ && (Host() == nullptr || Host()->IsLive(this))) SelectAt(y);
+  if (hr != S_OK || !alive()) return hr;
+  if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) return bar_->OnMouseMove(flags, x, y);
+  if (BarShown()) {
+    const bool on = OnBar(x, y);
+    if (on && !barHover_) {
+      barHover_ = true;
+      bar_->OnMouseEnter(flags, x, y);
+    } else if (on) {
+      bar_->OnMouseMove(flags, x, y);
+    } else if (barHover_) {
+      barHover_ = false;
+      bar_->OnMouseLeave(0);
+    }
+    if (!alive()) return S_OK;
+  }
+  if (autoSelection_ && x < BarLeft()) SelectAt(y);
   return S_OK;
+}
+
+HRESULT CVLListBox::OnMouseEnter(uint32_t flags, int32_t x, int32_t y) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const HRESULT hr = CVLWnd::OnMouseEnter(flags, x, y);
+  if ((Host() == nullptr || Host()->IsLive(self)) && OnBar(x, y)) {
+    barHover_ = true;
+    bar_->OnMouseEnter(flags, x, y);
+  }
+  return hr;
+}
+
+HRESULT CVLListBox::OnMouseLeave(uint32_t flags) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const HRESULT hr = CVLWnd::OnMouseLeave(flags);
+  if ((Host() == nullptr || Host()->IsLive(self)) && bar_ != nullptr && barHover_) {
+    barHover_ = false;
+    bar_->OnMouseLeave(flags);
+  }
+  return hr;
+}
+
+HRESULT CVLListBox::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const HRESULT hr = CVLWnd::OnLButtonUp(flags, x, y);
+  if ((Host() == nullptr || Host()->IsLive(self)) && bar_ != nullptr &&
+      bar_->VisualStateValue() == kStatePressed) {
+    bar_->OnLButtonUp(flags, x, y);
+  }
+  return hr;
+}
+
+HRESULT CVLListBox::OnDblClick(uint32_t flags, int32_t x, int32_t y) {
+  if (OnBar(x, y)) return bar_->OnDblClick(flags, x, y);
+  return CVLWnd::OnDblClick(flags, x, y);
 }
 
 HRESULT CVLListBox::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
@@ -123,6 +242,11 @@ HRESULT CVLListBox::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   if (hr != S_OK || !alive()) return hr;
   if (Parent() != nullptr) Parent()->SetFocusChild(this, true);
   if (!alive()) return S_OK;
+  if (OnBar(x, y)) {
+    bar_->SetVisualState(kStatePressed);
+    return bar_->OnLButtonDown(flags, x, y);
+  }
+  if (x >= BarLeft()) return S_OK;
   const int32_t index = items_.ItemAt(y - InnerRect().top);
   SelectAt(y);
   if (!alive() || index < 0 || owner_ == nullptr) return S_OK;
@@ -137,7 +261,12 @@ HRESULT CVLListBox::OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t d
   const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
   const HRESULT hr = CVLWnd::OnMouseWheel(flags, x, y, delta);
   if (hr != S_OK || (Host() != nullptr && !Host()->IsLive(self))) return hr;
-  return OnScroll(items_.WheelTarget(delta));
+  const int32_t target = items_.WheelTarget(delta);
+  if (bar_ != nullptr) {
+    bar_->Model().SetCurPage(target);
+    return S_OK;
+  }
+  return OnScroll(target);
 }
 
 HRESULT CVLListBox::OnScroll(int32_t position) {
@@ -201,6 +330,17 @@ void CVLListBox::Draw(IUiPainter& painter, float dt) {
     const int32_t insets[4] = {InsetTop(), InsetLeft(), InsetRight(), InsetBottom()};
     DrawNinePart(painter, *background, window, insets, alpha);
   }
+  if (BarShown()) {
+    // The bar beside the rows, never under them: it takes the box's state
+    // and alpha, and is drawn first so the rows' early ends cannot skip it.
+    if (bar_->VisualStateValue() != kStatePressed) bar_->SetVisualState(VisualStateValue());
+    bar_->SetVisibleFlag(true);
+    bar_->SetAlpha(alpha);
+    bar_->SetTargetAlpha(alpha);
+    bar_->SetFadeState(kFadeSteady);
+    bar_->Draw(painter, dt);
+    if (Host() != nullptr && !Host()->IsLive(self)) return;
+  }
   const int32_t height = items_.ItemHeight();
   if (height < 1) return;
   const int32_t first = items_.Rows().firstVisible;
@@ -209,7 +349,7 @@ void CVLListBox::Draw(IUiPainter& painter, float dt) {
     const int32_t top = inner.top + row * height;
     if (top + height > inner.bottom) break;
     if (index == selected && foreground != nullptr && foreground->Ready()) {
-      const Rect band{selectedMargin_ ? inner.left : window.left, top, inner.right, top + height};
+      const Rect band{selectedMargin_ ? inner.left : window.left, top, BarLeft(), top + height};
       DrawLayer(painter, *foreground, band, nullptr, alpha);
     }
   }
@@ -218,7 +358,7 @@ void CVLListBox::Draw(IUiPainter& painter, float dt) {
   for (int32_t row = 0, index = first; index < items_.Count(); ++row, ++index) {
     const int32_t top = inner.top + row * height;
     if (top + height > inner.bottom) break;
-    const Rect textRow{inner.left + 1, top, inner.right, top + height};
+    const Rect textRow{inner.left + 1, top, BarLeft(), top + height};
     const uint32_t color = ScaleAlpha(index == selected ? selectedColor_ : font->textColor, alpha);
     DrawItemText(painter, *items_.ItemText(index), textRow, color);
   }

@@ -5,7 +5,10 @@
 //
 // The selection follows its item through inserts, deletes and swaps (see
 // list_box_items.h). Without a scroll bar the rows in view are counted from
-// the client height, so every row shown can be clicked. Every operation that
+// the client height, so every row shown can be clicked. With a bar style
+// name the box makes a CVLScrollBar when its resources are prepared: the
+// bar stands at the right of the client area, is shown while the items do
+// not fit, pages through them and reports its position back to the box. Every operation that
 // raises an event holds a dispatch scope and checks that the box (and its
 // owner) still live before touching them again.
 #pragma once
@@ -17,12 +20,15 @@
 
 namespace VL3D::UI {
 
+class CVLScrollBar;
+
 class CVLListBox : public CVLWnd {
  public:
   static constexpr int32_t kClientInset = 4;
   static constexpr uint32_t kItemTextFormat = 0x24;  // left, vertically centred, one line
 
   explicit CVLListBox(CVLUiHost* host = CVLUiHost::Default());
+  ~CVLListBox() override;
 
   // Item operations. Text is UTF-16 (null-terminated); a null text adds or
   // changes nothing.
@@ -62,11 +68,19 @@ class CVLListBox : public CVLWnd {
   // ignored.
   void ScrollPage(int32_t page);
 
+  CVLScrollBar* ScrollBar() const { return bar_; }
+  bool BarShown() const { return bar_ != nullptr && items_.Rows().barShown; }
+
   void UpdateLayout() override;
+  void PrepareResources(IUiResources* resources) override;
   void CopyStyle(const CVLWnd* source) override;
   void Draw(IUiPainter& painter, float dt) override;
   HRESULT OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnMouseEnter(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnMouseLeave(uint32_t flags) override;
   HRESULT OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnDblClick(uint32_t flags, int32_t x, int32_t y) override;
   HRESULT OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t delta) override;
   HRESULT OnScroll(int32_t position) override;
   HRESULT OnLostFocus(uint32_t word) override;
@@ -77,6 +91,10 @@ class CVLListBox : public CVLWnd {
   void SelectAt(int32_t y);
   // Hides the pop-up (fading when it fades) and lets go of the mouse.
   void ClosePopup();
+  // The left edge of the shown bar (the client's right edge without one).
+  int32_t BarLeft() const;
+  bool OnBar(int32_t x, int32_t y) const;
+  void DestroyBar();
   void DrawItemText(IUiPainter& painter, const CVLTextBuffer& text, const Rect& row, uint32_t color);
 
   CVLListBoxItems items_;
@@ -85,6 +103,8 @@ class CVLListBox : public CVLWnd {
   bool autoSelection_ = false;
   CVLWnd* owner_ = nullptr;
   char scrollBarStyle_[kNameSize] = {};
+  CVLScrollBar* bar_ = nullptr;
+  bool barHover_ = false;
 };
 
 }  // namespace VL3D::UI

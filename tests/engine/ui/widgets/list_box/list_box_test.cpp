@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/looks/state_look.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "tests/engine/ui/window/ui_fixtures.h"
 
 using namespace VL3D::UI;
@@ -139,4 +140,47 @@ TEST_F(ListBoxTest, DrawsTheSelectedBandAndTheTextsThatFit) {
                                "text 3 in (15,39,106,64) format 24 color FFFF0000 outline FF000000 width 0",
                                "text 3 in (15,64,106,89) format 24 color FF102030 outline FF000000 width 0",
                            }));
+}
+
+TEST_F(ListBoxTest, AScrollBarPagesThroughItemsThatDoNotFit) {
+  auto* barStyle = new CVLScrollBar(&host);
+  barStyle->SetName("bar");
+  barStyle->SetSize(12, 50, false, false);
+  owner.styles["bar"] = barStyle;
+  // Client (14,14)-(106,114): 100 high, four rows of 25 for ten items.
+  list->SetSize(100, 108, false, false);
+  list->SetScrollBarStyle("bar");
+  for (const char16_t* text : {u"five", u"six", u"seven", u"eight", u"nine"}) list->AddItem(text, 0);
+  list->PrepareResources(&resources);
+  ASSERT_NE(list->ScrollBar(), nullptr);
+  EXPECT_TRUE(list->BarShown());
+  EXPECT_EQ(list->PageCount(), 7);
+  EXPECT_EQ(RectText(list->ScrollBar()->WindowRect()), "(94,14,106,114)");
+  EXPECT_EQ(list->ScrollBar()->Model().PageCount(), 7);
+
+  list->OnMouseWheel(0, 50, 50, -120);
+  EXPECT_EQ(list->FirstVisible(), 1);
+  EXPECT_EQ(list->ScrollBar()->Model().Position(), 1);
+  list->ScrollPage(7);
+  list->ScrollPage(-1);
+  EXPECT_EQ(list->FirstVisible(), 1);
+  list->ScrollPage(6);
+  EXPECT_EQ(list->FirstVisible(), 6);
+  list->ScrollBar()->Model().SetCurPage(2);  // the bar moved by its own arrows or thumb
+  EXPECT_EQ(list->FirstVisible(), 2);
+
+  // A click on the bar presses it and selects nothing; rows end at the bar.
+  list->OnLButtonDown(0, 100, 50);
+  EXPECT_EQ(list->ScrollBar()->VisualStateValue(), kStatePressed);
+  EXPECT_EQ(list->Selection(), -1);
+  list->OnLButtonUp(0, 100, 50);
+  list->OnLButtonDown(0, 50, RowY(0));
+  EXPECT_EQ(list->Selection(), 2);
+
+  // Items that fit hide the bar and give the width back to the rows.
+  for (int i = 0; i < 7; ++i) list->DeleteItem(0);
+  EXPECT_FALSE(list->BarShown());
+  EXPECT_EQ(list->PageCount(), 1);
+  EXPECT_EQ(list->FirstVisible(), 0);
+  host.Destroy(barStyle);
 }
