@@ -11,6 +11,14 @@ namespace {
 // Instructions between two looks at the budget.
 constexpr int kHookStride = 1000;
 
+// The registry key of the context given to Open.
+const char kContextKey = 0;
+
+struct OpenArguments {
+  const luaL_Reg* functions;
+  void* context;
+};
+
 struct StateAccount {
   CRVSceneScript::MemoryAccount* memory;
   int64_t instructionsLeft;
@@ -73,8 +81,11 @@ int OpenLibraries(lua_State* L) {
     lua_setglobal(L, name);
   }
   lua_register(L, "loadstring", LoadStringChecked);
-  const auto* functions = static_cast<const luaL_Reg*>(lua_touserdata(L, 1));
-  for (const luaL_Reg* entry = functions;
+  const auto* arguments = static_cast<const OpenArguments*>(lua_touserdata(L, 1));
+  lua_pushlightuserdata(L, const_cast<char*>(&kContextKey));
+  lua_pushlightuserdata(L, arguments->context);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  for (const luaL_Reg* entry = arguments->functions;
        entry != nullptr && entry->name != nullptr && entry->func != nullptr; ++entry)
     lua_register(L, entry->name, entry->func);
   return 0;
@@ -88,7 +99,7 @@ CRVSceneScript::~CRVSceneScript() {
   Close();
 }
 
-int32_t CRVSceneScript::Open(const ScriptFileReader& reader, const luaL_Reg* functions) {
+int32_t CRVSceneScript::Open(const ScriptFileReader& reader, const luaL_Reg* functions, void* context) {
   Close();
   reader_ = reader;
   auto* account = new StateAccount{&memory_, budget_};
@@ -99,12 +110,21 @@ int32_t CRVSceneScript::Open(const ScriptFileReader& reader, const luaL_Reg* fun
     return 0;
   }
   lua_sethook(L_, BudgetHook, LUA_MASKCOUNT, kHookStride);
-  if (lua_cpcall(L_, OpenLibraries, const_cast<luaL_Reg*>(functions)) != 0) {
+  OpenArguments arguments{functions, context};
+  if (lua_cpcall(L_, OpenLibraries, &arguments) != 0) {
     Close();
     return 0;
   }
   RunFile(kSceneStartScript);
   return 1;
+}
+
+void* CRVSceneScript::Context(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kContextKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  void* context = lua_touserdata(L, -1);
+  lua_pop(L, 1);
+  return context;
 }
 
 void CRVSceneScript::Close() {
@@ -142,8 +162,17 @@ bool CRVSceneScript::PushFunction(const char* name) {
 }
 
 bool CRVSceneScript::Call(const char* name, int nArgs, int nResults) {
-  AccountOf(L_)->instructionsLeft = budget_;
+  if (depth_ >= kSceneCallNestingMax) {
+    lua_pop(L_, nArgs + 1);
+    Report(name, "calls nested too deeply");
+    return false;
+  }
+  // An inner call (a script running a further script) spends what is left
+  // of the outer one's budget, so nesting cannot renew it.
+  if (depth_ == 0) AccountOf(L_)->instructionsLeft = budget_;
+  ++depth_;
   const int status = lua_pcall(L_, nArgs, nResults, 0);
+  --depth_;
   if (status == 0) return true;
   Report(name, lua_isstring(L_, -1) ? lua_tostring(L_, -1) : "(error object is not a string)");
   lua_pop(L_, 1);

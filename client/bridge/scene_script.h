@@ -23,6 +23,9 @@ inline constexpr char kSceneStartScript[] = "Content\\objlib\\run.lua";
 inline constexpr int32_t kSceneCallInstructionBudget = 20'000'000;
 // Bytes the scene state may hold.
 inline constexpr size_t kSceneStateMemoryCap = 64u << 20;
+// Calls that may run inside one another (a scene script running a further
+// one); a deeper call is refused.
+inline constexpr int32_t kSceneCallNestingMax = 8;
 
 // Told of a failed call: the function (or script) name and the message.
 using SceneScriptReport = std::function<void(const char* name, const char* message)>;
@@ -36,11 +39,13 @@ class CRVSceneScript {
 
   // New state with the base, string, table and math libraries and the given
   // functions as globals (in order, up to the first entry without a name or
-  // function; may be null), then runs the start-up script. 1, or 0 when the
-  // state cannot be created.
-  int32_t Open(const ScriptFileReader& reader, const luaL_Reg* functions = nullptr);
+  // function; may be null), then runs the start-up script. The functions
+  // find context through Context(). 1, or 0 when the state cannot be created.
+  int32_t Open(const ScriptFileReader& reader, const luaL_Reg* functions = nullptr, void* context = nullptr);
   void Close();
   lua_State* State() const { return L_; }
+  // The context given to Open (null for none).
+  static void* Context(lua_State* L);
 
   // Runs a script file by its engine path; false when it is missing, does
   // not load or fails (reported).
@@ -54,7 +59,7 @@ class CRVSceneScript {
   // Calls the function pushed below its nArgs arguments with nResults
   // results, protected and budgeted. False on failure (reported once per
   // name), with the function and arguments popped; true with the results on
-  // the stack.
+  // the stack. A call made while another runs shares its budget.
   bool Call(const char* name, int nArgs, int nResults);
   // Reports a result of the wrong type for that function (once per name).
   void ReportWrongResult(const char* name);
@@ -77,6 +82,7 @@ class CRVSceneScript {
   SceneScriptReport report_;
   std::set<std::string> reported_;
   int32_t budget_ = kSceneCallInstructionBudget;
+  int32_t depth_ = 0;
   MemoryAccount memory_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "client/game/updater_start.h"
 #include "client/game/version_file.h"
+#include "client/scene/scene_script_functions.h"
 #include "engine/audio/stream_opener.h"
 #include "engine/config/deploy_settings.h"
 #include "engine/core/texts.h"
@@ -230,12 +231,15 @@ void CRVGame::InitCamera() {
 HRESULT CRVGame::OnInit() {
   // The game's rules: "Content\objlib\run.lua" in the scene's own state,
   // read like every script. A failure there leaves the rules at their defaults.
-  sceneScript_.Open([this](const char* path, std::string& bytes) {
-    FileBuffer buffer;
-    if (ReadFileFromPackageOrDisk(packages_.List(), true, path, buffer) != 0) return E_FAIL;
-    bytes.assign(buffer.view());
-    return S_OK;
-  });
+  // Scene scripts build the scene's environment through its functions.
+  sceneScript_.Open(
+      [this](const char* path, std::string& bytes) {
+        FileBuffer buffer;
+        if (ReadFileFromPackageOrDisk(packages_.List(), true, path, buffer) != 0) return E_FAIL;
+        bytes.assign(buffer.view());
+        return S_OK;
+      },
+      SceneScriptFunctions(), &scene_);
   defaultFont_ = renderManager_.GetSpriteFont(kDefaultFont.name, kDefaultFont.size,
                                               static_cast<uint32_t>(kDefaultFont.weight), 0);
   LoadCursors();

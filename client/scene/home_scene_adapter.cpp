@@ -91,6 +91,7 @@ std::unique_ptr<IHomeAvatar> CRVHomeSceneAdapter::CreateAvatar() {
 void CRVHomeSceneAdapter::ClearHome() {
   scene_.ClearHomeObjects();
   scene_.RemoveAllObjects();
+  scene_.DestroySkyBox();
   scene_.RemoveAllAvatars();
   scene_.SetRenderHome(false);
 }

@@ -32,6 +32,7 @@ CRVSceneManager::CRVSceneManager(CRVScriptBridge& bridge, CRVSceneScript& script
 }
 
 CRVSceneManager::~CRVSceneManager() {
+  DestroySkyBox();
   RemoveAllAvatars();
   DestroyEditObjects();
   ClearHomeObjects();
@@ -90,6 +91,7 @@ int32_t CRVSceneManager::StartLoading(const char* path, uint32_t kind, int32_t f
   }
   cameraFollow_ = 0;
   RemoveAllObjects();
+  DestroySkyBox();
   ClearLights();
   BeginLoad();
   return script_.RunFile(cut.c_str()) ? 1 : 0;
@@ -100,6 +102,7 @@ void CRVSceneManager::BuildHome(const uint8_t* bytes, uint32_t size) {
   ClearHomeObjects();
   cameraFollow_ = 0;
   RemoveAllObjects();
+  DestroySkyBox();
   const HomeDecoration decoration = ReadHomeDecoration(bytes, size);
   uint32_t sceneGoods = decoration.sceneGoodsId;
   if (sceneGoods == 0) sceneGoods = bridge_.GetDefaultSceneGoodsID(0);
@@ -126,8 +129,8 @@ void CRVSceneManager::BuildHome(const uint8_t* bytes, uint32_t size) {
 }
 
 uint32_t CRVSceneManager::LoadingPercentage() {
-  uint64_t total = homeObjects_.size() + ObjectCount();
-  uint64_t ready = 0;
+  uint64_t total = homeObjects_.size() + ObjectCount() + (skyBox_ ? 1 : 0);
+  uint64_t ready = skyBox_ && skyBox_->IsLoadFinished() ? 1 : 0;
   for (const auto& object : homeObjects_)
     if (object->IsLoadFinished()) ++ready;
   ForEachObject([&ready](const char*, CVLModel& object) {

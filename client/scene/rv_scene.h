@@ -47,6 +47,9 @@ class CRVSceneManager : public CVLSceneManager {
                   IScriptEvents* events);
   ~CRVSceneManager() override;
 
+  CVLResManager* ResourceManager() const { return manager_; }
+  CRVSceneScript& Script() { return script_; }
+
   // The engine's view set-up; avatars' labels are placed on this view.
   int32_t InitView(int32_t width, int32_t height) override;
 
@@ -71,6 +74,13 @@ class CRVSceneManager : public CVLSceneManager {
   // The built piece an avatar sits on: that value and the index in the
   // seat word's low 16 bits.
   CRVHomeObject* FindSeat(uint32_t value, uint32_t seatWord) const;
+
+  // ---- Sky box (set by scene scripts; updated and counted while loading,
+  // not drawn) ----
+  // The previous sky box is destroyed.
+  void SetSkyBox(std::unique_ptr<CVLModel> model) { skyBox_ = std::move(model); }
+  CVLModel* SkyBox() const { return skyBox_.get(); }
+  void DestroySkyBox() { skyBox_.reset(); }
 
   // ---- Avatars (not owned) ----
   int32_t AddAvatar(CRVPlayer& avatar);
@@ -116,7 +126,9 @@ class CRVSceneManager : public CVLSceneManager {
   uint32_t SceneGoodsId() const { return sceneGoodsId_; }
   uint32_t SceneValue() const { return sceneValue_; }
   void SetLighting(bool on) { lighting_ = on ? 1 : 0; }
+  bool Lighting() const { return lighting_ != 0; }
   void EnableSpecular(bool on) { specular_ = on ? 1 : 0; }
+  bool SpecularEnabled() const { return specular_ != 0; }
 
   // Drawing state, also set by picking and edit mode.
   using Pick = HitRecord;
@@ -241,6 +253,7 @@ class CRVSceneManager : public CVLSceneManager {
   IScriptEvents* events_;
   std::map<uint32_t, CRVPlayer*> avatars_;
   std::vector<std::unique_ptr<CRVHomeObject>> homeObjects_;
+  std::unique_ptr<CVLModel> skyBox_;
   std::vector<std::unique_ptr<CRVHomeObject>> editObjects_;
   std::vector<std::unique_ptr<CVLModel>> clickEffects_;
   // Visible objects, object particles, object ribbons, visible avatars,

@@ -24,6 +24,7 @@ void CRVSceneManager::Step(float dt) {
   stage(FrameStage::kModels);
   for (const auto& object : editMode_ ? editObjects_ : homeObjects_) object->Update(dt, view, 1, 1);
   ForEachObject([dt, &view](const char*, CVLModel& object) { object.Update(dt, view, 1, 1); });
+  if (skyBox_) skyBox_->Update(dt, view, 1, 1);
   stage(FrameStage::kEffects);
   UpdateEffects(dt);
   stage(FrameStage::kCamera);

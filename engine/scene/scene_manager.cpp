@@ -1,5 +1,6 @@
 #include "engine/scene/scene_manager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -130,15 +131,53 @@ int32_t CVLSceneManager::AddPointLight(float x, float y, float z) {
   return AppendLight(record);
 }
 
-void CVLSceneManager::SetLightDirection(int32_t index, float x, float y, float z) {
-  if (index < 0 || index >= lights_.count) return;
-  const Vector3 d = Vec3Normalize({x, y, z});
-  lights_.At<LightRecord>(index)->light.direction = {d.x, d.y, d.z};
+LightRecord* CVLSceneManager::MutableLight(int32_t index) {
+  if (index < 0 || index >= lights_.count) return nullptr;
+  return lights_.At<LightRecord>(index);
 }
 
 const LightRecord* CVLSceneManager::LightAt(int32_t index) const {
   if (index < 0 || index >= lights_.count) return nullptr;
   return lights_.At<LightRecord>(index);
+}
+
+void CVLSceneManager::SetLightDirection(int32_t index, float x, float y, float z) {
+  LightRecord* record = MutableLight(index);
+  if (record == nullptr) return;
+  // A light without a direction would light nothing, or everything with NaN.
+  const Vector3 d = Vec3Normalize({x, y, z});
+  if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z) || Vec3Length(d) == 0.0f) return;
+  record->light.direction = {d.x, d.y, d.z};
+}
+
+void CVLSceneManager::SetLightColor(int32_t index, const ColorValue& color) {
+  if (LightRecord* record = MutableLight(index)) record->light.diffuse = color;
+}
+
+void CVLSceneManager::SetLightPosition(int32_t index, float x, float y, float z) {
+  if (LightRecord* record = MutableLight(index)) record->light.position = {x, y, z};
+}
+
+void CVLSceneManager::SetLightRange(int32_t index, float range) {
+  if (LightRecord* record = MutableLight(index)) record->light.range = range;
+}
+
+void CVLSceneManager::SetLightAttenuation(int32_t index, float a0, float a1, float a2) {
+  LightRecord* record = MutableLight(index);
+  if (record == nullptr) return;
+  record->light.attenuation0 = a0;
+  record->light.attenuation1 = a1;
+  record->light.attenuation2 = a2;
+}
+
+bool CVLSceneManager::DeleteLight(int32_t index) {
+  LightRecord* record = MutableLight(index);
+  if (record == nullptr) return false;
+  delete record;
+  std::memmove(lights_.data + index, lights_.data + index + 1,
+               sizeof(void*) * static_cast<size_t>(lights_.count - index - 1));
+  --lights_.count;
+  return true;
 }
 
 void CVLSceneManager::ClearLights() {

@@ -53,13 +53,27 @@ class CVLSceneManager : public CVLBaseObject {
   void SetAmbient(float r, float g, float b, float a);
   int32_t AddDirLight(float x, float y, float z);
   int32_t AddPointLight(float x, float y, float z);
+  // Normalised; a zero or non-finite direction changes nothing.
   void SetLightDirection(int32_t index, float x, float y, float z);
+  // The setters below change nothing for an index outside the list.
+  // The light's diffuse colour.
+  void SetLightColor(int32_t index, const ColorValue& color);
+  void SetLightPosition(int32_t index, float x, float y, float z);
+  void SetLightRange(int32_t index, float range);
+  void SetLightAttenuation(int32_t index, float a0, float a1, float a2);
+  // Frees that light; the later ones move down. False outside the list.
+  bool DeleteLight(int32_t index);
   void ClearLights();
   // The first eight lights into the device's slots (enabled as they are;
   // the other slots off) and the model material.
   void ApplyLights(platform::gfx::IDevice& device) const;
   int32_t LightCount() const { return lights_.count; }
   const LightRecord* LightAt(int32_t index) const;
+
+  // The scene material's diffuse and specular colours and power.
+  void SetSceneDiffuse(const ColorValue& color) { sceneMaterial_.diffuse = color; }
+  void SetSceneSpecular(const ColorValue& color) { sceneMaterial_.specular = color; }
+  void SetScenePower(float power) { sceneMaterial_.power = power; }
 
   CVLCamera& Camera() { return camera_; }
   CVLPhysicsWorld& Physics() { return physics_; }
@@ -72,6 +86,7 @@ class CVLSceneManager : public CVLBaseObject {
 
  private:
   int32_t AppendLight(const LightRecord& record);
+  LightRecord* MutableLight(int32_t index);
 
   using ObjectMap = std::unordered_map<std::string, std::unique_ptr<CVLModel>, NameMapHasher>;
 

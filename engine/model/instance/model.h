@@ -138,6 +138,12 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
   void RotateFrame(float aboutFacing, float aboutRight, float aboutUp) override;
   void SetRotation(float x, float y, float z);
   void RotateBy(float x, float y, float z);
+  // Stores the angles as they are and takes the rotation as given (the
+  // angles are not turned into it).
+  void SetRotationMatrix(const Vector3& angles, const Matrix& rotation) {
+    rotationAngles_ = angles;
+    rotation_ = rotation;
+  }
   Vector3 RotationAngles() const { return rotationAngles_; }
   const Matrix& RotationMatrix() const { return rotation_; }
   Quaternion GetRotationQuaternion() const;

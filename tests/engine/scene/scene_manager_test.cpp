@@ -2,6 +2,8 @@
 // own name, lights, the ambient colour and the view.
 #include "engine/scene/scene_manager.h"
 
+#include <limits>
+
 #include "tests/engine/model/instance/model_fixture.h"
 
 using namespace model_test;
@@ -124,6 +126,71 @@ TEST_F(SceneManagerTest, LightsAreAppendedAndTurned) {
   scene_.ClearLights();
   EXPECT_EQ(scene_.LightCount(), 0);
   EXPECT_EQ(scene_.LightAt(0), nullptr);
+}
+
+TEST_F(SceneManagerTest, EachLightIsSetAndDeletedByIndexInsideTheList) {
+  using V = platform::gfx::Vector3f;
+  for (float x : {1.0f, 2.0f, 3.0f}) scene_.AddPointLight(x, 0, 0);
+  const ColorValue red{1, 0, 0, 1};
+  scene_.SetLightColor(1, red);
+  scene_.SetLightPosition(1, 4, 5, 6);
+  scene_.SetLightRange(1, 250);
+  scene_.SetLightAttenuation(1, 1, 0.5f, 0.25f);
+  const Light& lamp = scene_.LightAt(1)->light;
+  EXPECT_EQ(lamp.diffuse, red);
+  EXPECT_EQ(lamp.specular, (ColorValue{1, 1, 1, 1})) << "only the diffuse colour";
+  EXPECT_EQ(lamp.position, (V{4, 5, 6}));
+  EXPECT_EQ(lamp.range, 250.0f);
+  EXPECT_EQ(lamp.attenuation0, 1.0f);
+  EXPECT_EQ(lamp.attenuation1, 0.5f);
+  EXPECT_EQ(lamp.attenuation2, 0.25f);
+  // Outside the list (the count itself included): nothing anywhere.
+  for (int32_t index : {-1, 3, 65535}) {
+    scene_.SetLightColor(index, red);
+    scene_.SetLightPosition(index, 9, 9, 9);
+    scene_.SetLightRange(index, 1);
+    scene_.SetLightAttenuation(index, 9, 9, 9);
+    EXPECT_FALSE(scene_.DeleteLight(index)) << index;
+  }
+  for (int32_t i : {0, 2}) {
+    EXPECT_EQ(scene_.LightAt(i)->light.diffuse, (ColorValue{1, 1, 1, 1})) << i;
+    EXPECT_EQ(scene_.LightAt(i)->light.range, 1000.0f) << i;
+  }
+  EXPECT_EQ(scene_.LightCount(), 3);
+  // Deleting the middle light moves the last one down.
+  EXPECT_TRUE(scene_.DeleteLight(1));
+  ASSERT_EQ(scene_.LightCount(), 2);
+  EXPECT_EQ(scene_.LightAt(0)->light.position, (V{1, 0, 0}));
+  EXPECT_EQ(scene_.LightAt(1)->light.position, (V{3, 0, 0}));
+  EXPECT_EQ(scene_.LightAt(2), nullptr);
+  EXPECT_TRUE(scene_.DeleteLight(1));
+  EXPECT_TRUE(scene_.DeleteLight(0));
+  EXPECT_EQ(scene_.LightCount(), 0);
+  EXPECT_EQ(scene_.AddDirLight(0, -1, 0), 0) << "the list takes lights again";
+}
+
+TEST_F(SceneManagerTest, ADirectionWithoutLengthLeavesTheLightAsItWas) {
+  using V = platform::gfx::Vector3f;
+  scene_.AddDirLight(0, -1, 0);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const V cases[] = {{0, 0, 0}, {nan, 0, 1}, {0, inf, 0}, {1e-30f, 0, 0}};
+  for (const V& c : cases) {
+    scene_.SetLightDirection(0, c.x, c.y, c.z);
+    EXPECT_EQ(scene_.LightAt(0)->light.direction, (V{0, -1, 0})) << c.x << " " << c.y << " " << c.z;
+  }
+}
+
+TEST_F(SceneManagerTest, SceneMaterialColoursAndPower) {
+  scene_.SetSceneDiffuse({0.1f, 0.2f, 0.3f, 1});
+  scene_.SetSceneSpecular({0.4f, 0.5f, 0.6f, 1});
+  scene_.SetScenePower(12);
+  const Material& m = scene_.SceneMaterial();
+  EXPECT_EQ(m.diffuse, (ColorValue{0.1f, 0.2f, 0.3f, 1}));
+  EXPECT_EQ(m.specular, (ColorValue{0.4f, 0.5f, 0.6f, 1}));
+  EXPECT_EQ(m.power, 12.0f);
+  EXPECT_EQ(m.ambient, (ColorValue{0.2f, 0.2f, 0.2f, 1})) << "untouched";
+  EXPECT_EQ(scene_.ModelMaterial().diffuse, (ColorValue{0.7f, 0.7f, 0.7f, 1})) << "the model material stays";
 }
 
 TEST_F(SceneManagerTest, InitViewTakesTheAspectAndSurvivesAZeroHeight) {
