@@ -50,6 +50,7 @@ class GlWindow {
   }
 
   platform::gfx::IDevice* device() const { return device_.get(); }
+  SDL_Window* window() const { return window_; }
 
  private:
   bool videoStarted_ = false;

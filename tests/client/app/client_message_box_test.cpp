@@ -21,6 +21,7 @@
 
 #include "tests/client/app/client_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -29,51 +30,6 @@ const std::string kVersionBoxLine =
     "\xe9\x94\x99\xe8\xaf\xaf: "
     "\xe6\x97\xa0\xe6\xb3\x95\xe9\xaa\x8c\xe8\xaf\x81\xe7\x89\x88\xe6\x9c\xac\xe4\xbf"
     "\xa1\xe6\x81\xaf";
-
-// A virtual X server on a display number nobody uses, ended with the test.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    for (int n = 71; n < 99 && pid_ < 0; ++n) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-      name_ = ":" + std::to_string(n);
-      std::string program = "Xvfb";
-      std::string screen = "640x480x24";
-      char* argv[] = {program.data(),
-                      name_.data(),
-                      const_cast<char*>("-nolisten"),
-                      const_cast<char*>("tcp"),
-                      const_cast<char*>("-screen"),
-                      const_cast<char*>("0"),
-                      screen.data(),
-                      nullptr};
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-      if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ) != 0) pid_ = -1;
-      posix_spawn_file_actions_destroy(&actions);
-      for (int i = 0; i < 500 && pid_ > 0 && !std::filesystem::exists(socket); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (pid_ > 0 && !std::filesystem::exists(socket)) Stop();
-    }
-  }
-  ~VirtualDisplay() { Stop(); }
-  bool Running() const { return pid_ > 0; }
-  const std::string& Name() const { return name_; }
-
- private:
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent) {
@@ -122,7 +78,7 @@ TEST(ClientMessageBox, WithoutADisplayTheStartUpErrorReachesStandardError) {
 }
 
 TEST(ClientMessageBox, AStopSignalEndsTheClientAndItsBoxWhileTheBoxIsUp) {
-  VirtualDisplay display;
+  orv::test::VirtualDisplay display;
   ASSERT_TRUE(display.Running()) << "Xvfb (package xvfb) is needed";
   orv::test::TempFolder folder;  // no "config.vlp": the version box comes up during start-up
   orv::test::ClientProcess client(folder.path(), display.Name());
