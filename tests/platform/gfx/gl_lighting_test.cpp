@@ -187,6 +187,32 @@ TEST_F(GlLightingTest, LitVerticesFollowTheLightsAndTheMaterial) {
   d_->SetLight(0, point);
   EXPECT_TRUE(Near(DrawCentre(), 0, 0, 0));
 
+  // The same light as a spot looking at the square: the corners lie 29.5
+  // degrees off its axis (cos 2.5 / sqrt(8.25)), inside, across or outside
+  // the cone's edge.
+  Light spot = point;
+  spot.type = kLightSpot;
+  spot.range = 10.0f;
+  spot.direction = {0, 0, 1};
+  spot.falloff = 1.0f;
+  const double rho = 2.5 / std::sqrt(8.25);
+  struct Cone {
+    float theta, phi;  // full angles, radians
+    double share;
+  };
+  const double degree = 3.14159265358979 / 180.0;
+  for (const Cone& cone :
+       {Cone{float(90 * degree), float(120 * degree), 1.0},
+        Cone{float(40 * degree), float(80 * degree),
+             (rho - std::cos(40 * degree)) / (std::cos(20 * degree) - std::cos(40 * degree))},
+        Cone{float(30 * degree), float(40 * degree), 0.0}}) {
+    spot.theta = cone.theta;
+    spot.phi = cone.phi;
+    d_->SetLight(0, spot);
+    const double lit = seen * cone.share;
+    EXPECT_TRUE(Near(DrawCentre(), Byte(lit), Byte(lit * 0.5), Byte(lit * 0.25))) << cone.theta;
+  }
+
   // A light straight on with highlights: N.L = 1 and N.H = 1 add the blue
   // specular colour to the red and green diffuse one, but only while
   // specular is on.
