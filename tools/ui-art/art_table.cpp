@@ -20,6 +20,9 @@ constexpr ArtImage kArtImages[] = {
     {"edit_focus.png", 32, 28, 6, PaintEditFocus},
     {"list_hover.png", 32, 24, 6, PaintListHover},
     {"list_selected.png", 32, 24, 6, PaintListSelected},
+    // The main UI's friends list draws its selected row whole, not in nine
+    // parts: a band of the row's own size.
+    {"list_band.png", 224, 28, 0, PaintListSelected},
     {"divider.png", 64, 2, 0, PaintDivider},
     {"dot_online.png", 12, 12, 0, PaintDotOnline},
     {"dot_away.png", 12, 12, 0, PaintDotAway},

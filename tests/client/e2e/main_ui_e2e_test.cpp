@@ -250,8 +250,17 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
   // The friends list shows the other user, online ("在线 1 / 1").
   EXPECT_EQ(demo.Lua("return RVMain_FriendCount:GetText()"), "\xd4\xda\xcf\xdf 1 / 1");
   EXPECT_EQ(demo.Lua("return table.concat(RVMain.order, ',')"), "1002");
-  EXPECT_EQ(demo.Lua("return RVMain.FriendItemText(1002, RVMain.friends[1002])"), "1002  [\xd4\xda\xcf\xdf]");
-  demo.OnGameThread([&](gfx::IDevice*) { EXPECT_NE(demo.FriendsList(), nullptr); });
+  EXPECT_EQ(demo.Lua("return RVMain.FriendItemText(1002, RVMain.friends[1002])"),
+            "  1002  [\xd4\xda\xcf\xdf]");
+  demo.OnGameThread([&](gfx::IDevice*) {
+    VL3D::UI::CVLListBox* list = demo.FriendsList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ItemCount(), 1);
+    EXPECT_EQ(list->GetItemData(0), kGuest);
+  });
+  EXPECT_EQ(demo.Lua("return RVMain_Friends:GetItemText(0)"), "  1002  [\xd4\xda\xcf\xdf]");
+  // Choosing the friend in the list addresses the whisper box to them.
+  EXPECT_EQ(demo.Lua("RVMain_Friends:SetSelectionItem(0); return RVMain_WhisperTo:GetText()"), "1002");
 
   // Whispers both ways through the main UI: a hostile text arrives as text.
   ASSERT_EQ(demo.Lua(R"(return RVMain.Whisper(1002, "hi <b>guest</b> & <a href='x'>y</a>"))"), "true");

@@ -51,7 +51,7 @@ end
 -- Friends ---------------------------------------------------------------
 
 function M.FriendItemText(uid, state)
-  return string.format("%d  [%s]", uid, IsOnline(state) and TEXT.online or TEXT.offline)
+  return string.format("  %d  [%s]", uid, IsOnline(state) and TEXT.online or TEXT.offline)
 end
 
 function M.ReadFriendList()
