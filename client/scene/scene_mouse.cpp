@@ -141,6 +141,7 @@ void CRVSceneManager::ShowClickEffect(const Vector3& point) {
   auto effect = std::make_unique<CVLModel>();
   effect->AddRef();  // counted once, so it animates
   effect->BindResource(LoadModelByPath(manager_, kClickEffectPath, true));
+  effect->LoadAllLayouts();
   effect->SetPosition(point);
   effect->UpdateTransform();
   effect->PlayActionByIndex(0, 0, 0);

@@ -210,9 +210,12 @@ TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
               (pick.kind == kPickHomeObject && static_cast<CRVHomeObject*>(pick.object)->Index() == 0));
   owner.ClickAt(screen);
   EXPECT_EQ(owner.scene->ClickEffects().size(), 1u);
+  for (int frame = 0; frame < 6; ++frame) Frame();
+  Screenshot(owner, "home-two-owner-clicked.png");  // the ring where the avatar runs
   ASSERT_TRUE(
       Until([&] { return walker->Movement() == 0 && LevelDistance(walker->Position(), start) > 50; }));
   EXPECT_LT(LevelDistance(walker->Position(), target), 25.0f);
+  EXPECT_TRUE(Until([&] { return owner.scene->ClickEffects().empty(); }));  // the ring has played
   // The visitor sees the run and its stop where the owner's avatar stopped.
   ASSERT_TRUE(Until([&] { return LevelDistance(walkerSeen->Position(), walker->Position()) < 2.0f; }));
   for (int frame = 0; frame < 30; ++frame) Frame();
@@ -240,6 +243,10 @@ TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
   Frame();  // the seat point under the mouse becomes the pick's part
   ASSERT_NE(visitor.scene->CurrentPick().part, kNoPart);
   EXPECT_EQ(visitor.events.Count("OnMouseOverFur"), 1);
+  // The marker hangs on the seat until the mouse leaves it.
+  EXPECT_NE(chair->AttachedChild(chair->Resource()->FindAttachmentIndex("attach_haunch")), nullptr);
+  for (int frame = 0; frame < 3; ++frame) Frame();
+  Screenshot(visitor, "home-two-visitor-seat-marked.png");
   visitor.ClickAt(seatOnScreen);
   CRVPlayer* sitter = visitor.Avatar(kVisitor);
   CRVPlayer* sitterSeen = owner.Avatar(kVisitor);
