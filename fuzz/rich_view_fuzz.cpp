@@ -15,6 +15,7 @@
 #include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/looks/ui_resources.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "tests/engine/ui/rich/rich_fakes.h"
 
 namespace {
@@ -29,9 +30,12 @@ void CheckAt(bool condition, int line) {
   std::abort();
 }
 
+// Hears nothing; hands out the scroll bar style.
 class QuietOwner final : public IWindowOwner {
  public:
   void OnWindowEvent(CVLWnd&, int32_t, const WindowEventArgs&) override {}
+  CVLWnd* FindStyleWindow(const char*) override { return barStyle; }
+  CVLWnd* barStyle = nullptr;
 };
 
 // Textures of 16 x 16 for every path but those naming "missing"; each counts
@@ -131,7 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* root = new CVLFrame(&host);
     root->SetSize(1024, 1024, false, false);
     root->SetClosed(false);
+    auto* barStyle = new CVLScrollBar(&host);
+    barStyle->SetSize(data[3] >> 2, 40, false, false);
+    owner.barStyle = barStyle;
     auto* view = new CVLRichView(&host);
+    if ((data[6] & 2) != 0) view->SetScrollBarStyle("bar");
     view->SetRichResources(&rich);
     view->SetLinkHandler(&links);
     root->AddChild(view);
@@ -155,6 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     view->OnLButtonDown(0, r.left + 5, r.top + 5);
     view->OnLButtonUp(0, r.left + 5, r.top + 5);
+    if (view->BarShown()) {
+      const Rect bar = view->ScrollBar()->WindowRect();
+      view->OnLButtonDown(0, bar.left, bar.top + 1);
+      view->OnMouseMove(1, bar.left, bar.bottom - 1);
+      view->OnLButtonUp(0, bar.left, bar.bottom - 1);
+      CheckState(*view);
+      Check(view->ScrollBar()->Model().Position() == view->ScrollPosition());
+    }
     for (int32_t delta : {-120, -1200, 360, 0}) {
       view->OnMouseWheel(0, r.left + 1, r.top + 1, delta);
       CheckState(*view);
@@ -181,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view->OnMouseLeave(0);
     Check(view->HoveredLink() == -1);
     host.Destroy(root);
+    host.Destroy(barStyle);
   }
   Check(rich.fonts.HeldReferences() == 0);
   // Textures no document holds are freed when the resources prune them.

@@ -8,6 +8,7 @@
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/rich/rich_layout.h"
 #include "engine/ui/rich/rich_parser.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
 #include "engine/ui/window/window_host.h"
 #include "platform/text/codepage.h"
@@ -27,6 +28,8 @@ CVLRichView::CVLRichView(CVLUiHost* host) : CVLWnd(host), uiResources_(nullptr) 
 }
 
 CVLRichView::~CVLRichView() {
+  if (Host() != nullptr) Host()->BeginDestroying(this);
+  DestroyBar();
   // The document's elements give their fonts and textures back first.
   document_ = RichDocument{};
   uiResources_.Prune();
@@ -90,7 +93,62 @@ Rect CVLRichView::ClientArea() const {
 
 int32_t CVLRichView::AvailableWidth() const {
   const Rect client = ClientArea();
-  return ClampToInt(int64_t{client.right} - client.left - 2 * int64_t{innerMargin_} - TextMarginX());
+  const int64_t bar = BarShown() ? std::max(0, bar_->SizeWidth()) : 0;
+  return ClampToInt(int64_t{client.right} - client.left - 2 * int64_t{innerMargin_} - TextMarginX() - bar);
+}
+
+// ---- the scroll bar ----
+
+void CVLRichView::MakeBar() {
+  if (bar_ != nullptr || scrollBarStyle_[0] == '\0') return;
+  auto* bar = new CVLScrollBar(Host());
+  if (Host() != nullptr) {
+    if (CVLWnd* style = Host()->FindStyleWindow(scrollBarStyle_)) bar->CopyStyle(style);
+  }
+  // Not a child of any frame: placed on screen, reporting to the view.
+  bar->SetHostWindow(this);
+  bar->SetVisibleFlag(false);
+  bar_ = bar;
+  PlaceBar();
+}
+
+void CVLRichView::DestroyBar() {
+  CVLScrollBar* bar = bar_;
+  bar_ = nullptr;
+  barShown_ = barHover_ = false;
+  if (bar == nullptr) return;
+  bar->SetHostWindow(nullptr);
+  if (Host() != nullptr) {
+    Host()->Destroy(bar);
+  } else {
+    delete bar;
+  }
+}
+
+void CVLRichView::PlaceBar() {
+  if (bar_ == nullptr) return;
+  const Rect client = ClientArea();
+  const int32_t width = std::max(0, bar_->SizeWidth());
+  bar_->SetAlign(kAlignLeft | kAlignTop);
+  bar_->SetPosition(client.right - width, client.top, false, false);
+  bar_->SetSize(width, std::max(1, client.bottom - client.top), false, false);
+}
+
+void CVLRichView::SyncBar() {
+  if (bar_ == nullptr) return;
+  CVLScrollBar* bar = bar_;
+  // Positions 0 .. range, one per pixel the rows can move.
+  bar->SetHostWindow(nullptr);
+  bar->Model().SetPageCount(std::max(1, ClampToInt(int64_t{ScrollRange()} + 1)));
+  bar->Model().SetCurPage(scrollPosition_);
+  bar->SetHostWindow(this);
+  bar->SetVisibleFlag(barShown_);
+}
+
+bool CVLRichView::OnBar(int32_t x, int32_t y) const {
+  if (!BarShown()) return false;
+  const Rect& r = bar_->WindowRect();
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 // The rows start below the vertical text margin and end above the inner
@@ -148,15 +206,35 @@ void CVLRichView::Parse() {
   contentChanged_ = false;
 }
 
-void CVLRichView::Layout() {
+int32_t CVLRichView::LayoutRows() {
   const int32_t width = AvailableWidth();
   laidOutWidth_ = width;
   contentHeight_ = LayoutRichDocument(document_, width, lineSpacing_);
+  return width;
+}
+
+void CVLRichView::Layout() {
+  LayoutRows();
+  if (bar_ != nullptr) {
+    // Content taller than the view shows the bar (a view that grows with its
+    // content keeps it hidden) and the rows are made again beside it.
+    const bool overflows = contentHeight_ > VisibleHeight();
+    const bool shown = overflows && (barShown_ || !autoHeight_);
+    if (shown != barShown_) {
+      barShown_ = shown;
+      LayoutRows();
+    }
+  }
   // Every new layout shows the end of the content.
   ApplyScroll(ScrollRange());
 }
 
 void CVLRichView::ApplyScroll(int32_t position) {
+  SetScrollPosition(position);
+  SyncBar();
+}
+
+void CVLRichView::SetScrollPosition(int32_t position) {
   scrollPosition_ = std::clamp(position, 0, ScrollRange());
   firstParagraph_ = firstRow_ = firstHidden_ = 0;
   if (scrollPosition_ < 1) return;
@@ -198,6 +276,7 @@ void CVLRichView::UpdateContentLayout() {
 
 void CVLRichView::UpdateLayout() {
   CVLWnd::UpdateLayout();
+  PlaceBar();
   if (AvailableWidth() != laidOutWidth_) {
     Layout();
   } else {
@@ -209,6 +288,8 @@ void CVLRichView::PrepareResources(IUiResources* resources) {
   const bool first = !ResourcesPrepared();
   CVLWnd::PrepareResources(resources);
   if (!first) return;
+  MakeBar();
+  if (bar_ != nullptr) bar_->PrepareResources(resources);
   Parse();
   Layout();
   if (autoHeight_) FitHeight(true);
@@ -226,17 +307,22 @@ void CVLRichView::CopyStyle(const CVLWnd* source) {
 
 // ---- scrolling ----
 
+// With a bar the move goes through it, which reports it as "onscroll".
 void CVLRichView::SetCurPage(int32_t position) {
-  ApplyScroll(position);
+  if (bar_ != nullptr) {
+    bar_->Model().SetCurPage(position);
+  } else {
+    ApplyScroll(position);
+  }
 }
 
 void CVLRichView::Scroll(int32_t step) {
-  ApplyScroll(ClampToInt(int64_t{scrollPosition_} + step));
+  SetCurPage(ClampToInt(int64_t{scrollPosition_} + step));
 }
 
 void CVLRichView::Scroll(bool whole, bool down) {
   if (whole) {
-    ApplyScroll(down ? ScrollRange() : 0);
+    SetCurPage(down ? ScrollRange() : 0);
   } else {
     Scroll(down ? kWheelStep : -kWheelStep);
   }
@@ -370,24 +456,57 @@ void CVLRichView::SetHoveredLink(int32_t link) {
 
 HRESULT CVLRichView::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   CVLUiHost::DispatchScope scope(Host());
-  if (AcceptsInput()) SetHoveredLink(LinkAt(x, y));
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) return bar_->OnMouseMove(flags, x, y);
+  if (BarShown()) {
+    const bool on = OnBar(x, y);
+    if (on && !barHover_) {
+      barHover_ = true;
+      bar_->OnMouseEnter(flags, x, y);
+    } else if (on) {
+      bar_->OnMouseMove(flags, x, y);
+    } else if (barHover_) {
+      barHover_ = false;
+      bar_->OnMouseLeave(0);
+    }
+    if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
+  }
+  if (AcceptsInput()) SetHoveredLink(OnBar(x, y) ? -1 : LinkAt(x, y));
   return CVLWnd::OnMouseMove(flags, x, y);
 }
 
 HRESULT CVLRichView::OnMouseLeave(uint32_t flags) {
   CVLUiHost::DispatchScope scope(Host());
   SetHoveredLink(-1);
+  if (bar_ != nullptr && barHover_) {
+    barHover_ = false;
+    bar_->OnMouseLeave(flags);
+  }
   return CVLWnd::OnMouseLeave(flags);
 }
 
 HRESULT CVLRichView::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
+  if (AcceptsInput() && OnBar(x, y)) {
+    bar_->SetVisualState(kStatePressed);
+    return bar_->OnLButtonDown(flags, x, y);
+  }
   if (AcceptsInput()) pressedInside_ = true;
   return CVLWnd::OnLButtonDown(flags, x, y);
+}
+
+HRESULT CVLRichView::OnDblClick(uint32_t flags, int32_t x, int32_t y) {
+  if (OnBar(x, y)) return bar_->OnDblClick(flags, x, y);
+  return CVLWnd::OnDblClick(flags, x, y);
 }
 
 HRESULT CVLRichView::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
   CVLUiHost::DispatchScope scope(Host());
   const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) {
+    bar_->OnLButtonUp(flags, x, y);
+    if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
+    if (OnBar(x, y)) return S_OK;
+  }
   const bool pressed = pressedInside_;
   pressedInside_ = false;
   IRichLinkHandler* handler = LinkHandler();

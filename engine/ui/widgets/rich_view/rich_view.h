@@ -19,6 +19,8 @@
 
 namespace VL3D::UI {
 
+class CVLScrollBar;
+
 class CVLRichView : public CVLWnd {
  public:
   static constexpr int32_t kDefaultLineSpacing = 5;
@@ -84,6 +86,11 @@ class CVLRichView : public CVLWnd {
   // the end in view when it was near the end.
   void UpdateContentLayout();
 
+  // The bar made from the scroll bar style when resources are prepared, and
+  // whether it is shown (the content is taller than the view).
+  CVLScrollBar* ScrollBar() const { return bar_; }
+  bool BarShown() const { return bar_ != nullptr && barShown_; }
+
   // ---- window slots ----
   void UpdateLayout() override;
   void PrepareResources(IUiResources* resources) override;
@@ -93,6 +100,7 @@ class CVLRichView : public CVLWnd {
   HRESULT OnMouseLeave(uint32_t flags) override;
   HRESULT OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
   HRESULT OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnDblClick(uint32_t flags, int32_t x, int32_t y) override;
   HRESULT OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t delta) override;
   HRESULT OnScroll(int32_t position) override;
 
@@ -116,7 +124,16 @@ class CVLRichView : public CVLWnd {
   void Parse();
   // Rows at the available width, the scroll range and the first visible row.
   void Layout();
+  // Sets the position and the first visible row, then the bar to match.
   void ApplyScroll(int32_t position);
+  void SetScrollPosition(int32_t position);
+  // The bar's pages and position from the view's, without reports back.
+  void SyncBar();
+  void PlaceBar();
+  void MakeBar();
+  void DestroyBar();
+  bool OnBar(int32_t x, int32_t y) const;
+  int32_t LayoutRows();
   // The automatic height: content + margins, with or without the minimum.
   void FitHeight(bool withMinimum);
   void SetHoveredLink(int32_t link);
@@ -140,6 +157,9 @@ class CVLRichView : public CVLWnd {
   // The first visible row and the pixels of it hidden above the top.
   int32_t firstParagraph_ = 0, firstRow_ = 0, firstHidden_ = 0;
   int32_t hoveredLink_ = -1;
+  CVLScrollBar* bar_ = nullptr;
+  bool barShown_ = false;
+  bool barHover_ = false;
   int32_t savedCursor_ = 0;
   bool pressedInside_ = false;
   bool contentChanged_ = false;

@@ -8,6 +8,7 @@
 #include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/looks/ui_resources.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/window_host.h"
 
 namespace VL3D::UI {
@@ -90,6 +91,13 @@ void CVLRichView::Draw(IUiPainter& painter, float dt) {
     DrawPiece(painter, dt, placed, alpha);
     return true;
   });
+  if (BarShown()) {
+    if (bar_->VisualStateValue() != kStatePressed) bar_->SetVisualState(VisualStateValue());
+    bar_->SetAlpha(alpha);
+    bar_->SetTargetAlpha(alpha);
+    bar_->SetFadeState(kFadeSteady);
+    bar_->Draw(painter, dt);
+  }
 }
 
 }  // namespace VL3D::UI

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ui/looks/state_look.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "tests/engine/ui/rich/rich_fakes.h"
 #include "tests/engine/ui/window/ui_fixtures.h"
 
@@ -283,3 +284,53 @@ TEST_F(RichViewTest, ImagesAreDrawnCutAndTakeTheirSizeWhenItArrives) {
 }
 
 }  // namespace
+
+TEST_F(RichViewTest, AScrollBarAppearsWhenTheContentOverflowsAndMovesTheRows) {
+  auto* barStyle = new CVLScrollBar(&host);
+  barStyle->SetName("bar");
+  barStyle->SetSize(10, 50, false, false);
+  owner.styles["bar"] = barStyle;
+  owner.withArgs = true;
+  auto* barred = new CVLRichView(&host);
+  barred->SetRichResources(&rich);
+  Place(barred, "barred", root, {150, 10, 250, 60});  // 100 x 50
+  barred->SetScrollBarStyle("bar");
+  barred->PrepareResources(&resources);
+  ASSERT_NE(barred->ScrollBar(), nullptr);
+
+  barred->SetTextW(u"abc", false);
+  EXPECT_FALSE(barred->BarShown());
+  EXPECT_EQ(barred->AvailableWidth(), 100);
+
+  // 60 characters: 16 a row would need 68 pixels, so the bar takes 10 and
+  // the rows hold 15.
+  barred->SetTextW(std::u16string(60, u'x').c_str(), false);
+  EXPECT_TRUE(barred->BarShown());
+  EXPECT_EQ(barred->AvailableWidth(), 90);
+  EXPECT_EQ(barred->Document().paragraphs[0].rows[0].pieces[0].last, 14);
+  EXPECT_EQ(RectText(barred->ScrollBar()->WindowRect()), "(240,10,250,60)");
+  EXPECT_EQ(barred->ScrollBar()->Model().PageCount(), barred->ScrollRange() + 1);
+  EXPECT_EQ(barred->ScrollBar()->Model().Position(), barred->ScrollRange());
+
+  owner.events.clear();
+  barred->ScrollBar()->Model().SetCurPage(3);  // the bar's own arrows or thumb
+  EXPECT_EQ(barred->ScrollPosition(), 3);
+  EXPECT_EQ(owner.Only("onscroll").back(), "barred:onscroll(3)");
+  barred->OnMouseWheel(0, 200, 30, 120);
+  EXPECT_EQ(barred->ScrollPosition(), 0);
+  EXPECT_EQ(barred->ScrollBar()->Model().Position(), 0);
+  barred->OnLButtonDown(0, 245, 30);
+  EXPECT_EQ(barred->ScrollBar()->VisualStateValue(), kStatePressed);
+  barred->OnLButtonUp(0, 245, 30);
+
+  PiecePainter painter;
+  barred->Draw(painter, 0.0f);
+  for (const auto& text : painter.texts) EXPECT_LE(text.rect.right, 240);
+
+  // Content that fits again hides the bar and gives the width back.
+  barred->SetTextW(u"short", false);
+  EXPECT_FALSE(barred->BarShown());
+  EXPECT_EQ(barred->AvailableWidth(), 100);
+  host.Destroy(barred);
+  host.Destroy(barStyle);
+}
