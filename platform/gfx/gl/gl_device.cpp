@@ -287,17 +287,6 @@ HRESULT GlDevice::Present() {
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
-  if (windowWidth != presentedWidth_ || windowHeight != presentedHeight_) {
-    // Some drivers (Mesa's software path on X11) size the window's surface
-    // only when it is made current or its viewport set; the window was
-    // resized on another thread, so both are done here before the copy.
-    SDL_GL_MakeCurrent(window_, context_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, windowWidth, windowHeight);
-    ApplyViewport();
-    presentedWidth_ = windowWidth;
-    presentedHeight_ = windowHeight;
-  }
   const auto width = static_cast<GLint>(parameters_.backBufferWidth);
   const auto height = static_cast<GLint>(parameters_.backBufferHeight);
   const GLenum filter = (width == windowWidth && height == windowHeight) ? GL_NEAREST : GL_LINEAR;

@@ -131,10 +131,6 @@ class GlDevice final : public IDevice {
 
   SDL_Window* window_;
   SDL_GLContext context_;
-  // The window's drawable size at the last Present: a window resized since
-  // needs its surface brought up to date first.
-  int presentedWidth_ = 0;
-  int presentedHeight_ = 0;
   GlDriver::WindowModeChange windowModeChange_;
   PresentParameters parameters_;
   Viewport viewport_;
