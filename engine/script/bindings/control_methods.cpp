@@ -30,9 +30,9 @@ const ControlClassTable kControlClassTables[] = {
 
     {UI::kTagRichView, kRichViewMethods},
 
-    // {UI::kTagRenderToTexture, kRenderToTextureMethods},
+    {UI::kTagRenderToTexture, kRenderToTextureMethods},
 
-    // {UI::kTagRenderToScene, kRenderToSceneMethods},
+    {UI::kTagRenderToScene, kRenderToSceneMethods},
 
     {UI::kTagScrollFrame, kScrollFrameMethods},
 
