@@ -70,6 +70,22 @@ CRVGame::CRVGame(platform::Clock& clock)
   SetPhysicsEnabled(true);
   logic_.AttachHomeController(home_);
   logic_.AttachHomeEditor(&homeEditor_);
+  logic_.AttachHomeView(&homeView_);
+  // Videos open in the web view (pages of http and https only).
+  homeView_.SetWebHooks(
+      [this](const std::string& url, bool autoInput) {
+        if (Failed(webRender_.OpenUserPage(url.c_str(), autoInput, true))) return false;
+        webRender_.StartDrawing();
+        return true;
+      },
+      [this](bool toPlayer, uint32_t message, uint32_t flags, int32_t x, int32_t y) {
+        const intptr_t position =
+            static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | (static_cast<uint32_t>(x) & 0xFFFFu));
+        if (toPlayer)
+          webRender_.PostToFlashWindow(message, flags, position);
+        else
+          webRender_.PostToBrowserWindow(message, flags, position);
+      });
   homeScene_.SetCamera(&scene_.Camera());
   scene_.SetClickTarget(&homeClicks_);
   logic_.SetSceneInput(&sceneInput_);

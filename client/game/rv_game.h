@@ -38,6 +38,7 @@
 #include "client/scene/scene_clicks.h"
 #include "client/scene/scene_edit_service.h"
 #include "client/scene/scene_input.h"
+#include "client/scene/scene_view.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/game_audio.h"
 #include "engine/frame/base_game.h"
@@ -224,6 +225,7 @@ class CRVGame : public CVLBaseGame {
   CRVSceneInput sceneInput_{scene_};
   // The scripts' decorating operations on the scene.
   CRVHomeEditor homeEditor_{scene_, bridge_, home_, [this] { return logic_.CurrentUserId(); }};
+  CRVHomeView homeView_{scene_};
   ComponentService components_;
 
   std::atomic<bool> startUpdater_{false};

@@ -28,6 +28,7 @@ namespace VL3D::Game {
 
 class CRVHSController;
 class IHomeEditor;
+class IHomeView;
 
 class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, public InputReceiver {
  public:
@@ -67,6 +68,9 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   // stay null (the scripts' rows then answer as with no scene).
   void AttachHomeEditor(IHomeEditor* editor) { editor_ = editor; }
   IHomeEditor* HomeEditor() const { return editor_; }
+  // The scene's camera, drawing and web view for the scripts; may stay null.
+  void AttachHomeView(IHomeView* view) { view_ = view; }
+  IHomeView* HomeView() const { return view_; }
 
   // CVLGameLogic.
   void Start() override;
@@ -166,6 +170,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   CRVHSController* home_ = nullptr;
   InputReceiver* sceneInput_ = nullptr;
   IHomeEditor* editor_ = nullptr;
+  IHomeView* view_ = nullptr;
   PacketRouter router_;
   uint32_t connectionState_ = kIdle;
   bool inputOn_ = true;
