@@ -12,6 +12,7 @@
 #include "engine/ui/widgets/drop_down/drop_down.h"
 #include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/scroll_frame/scroll_frame.h"
+#include "engine/ui/widgets/text_area/text_area.h"
 #include "platform/text/codepage.h"
 
 namespace VL3D::UI {
@@ -86,6 +87,19 @@ bool ReadScrollFrameAttribute(CVLWnd& window, const char* name, const char* valu
   }
   if (Is(name, "minwidth") || Is(name, "minheight") || Is(name, "minborder")) return false;
   return ReadFrameAttribute(window, name, value, host);
+}
+
+bool ReadTextAreaAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost&) {
+  auto* area = dynamic_cast<CVLTextArea*>(&window);
+  if (area == nullptr) return false;
+  if (Is(name, "readonly")) {
+    area->SetReadOnly(IsTrueWord(value));
+  } else if (Is(name, "scrollbarstyle")) {
+    area->SetScrollBarStyle(value);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void FinishListBox(CVLWnd& window, const TiXmlElement* element, bool styleMode) {

@@ -35,6 +35,7 @@ bool ReadDropDownAttribute(CVLWnd& window, const char* name, const char* value, 
 void FinishListBox(CVLWnd& window, const TiXmlElement* element, bool styleMode);
 void FinishDropDown(CVLWnd& window, const TiXmlElement* element, bool styleMode);
 bool ReadScrollFrameAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
+bool ReadTextAreaAttribute(CVLWnd& window, const char* name, const char* value, ILayoutHost& host);
 namespace {
 
 template <typename Window>
@@ -58,7 +59,7 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"scrollbar", Create<CVLScrollBar>, ReadScrollBarAttribute, false},
     {"placeholder", Create<CVLPlaceHolder>, nullptr, false},
     {"richview", Create<CVLRichView>, ReadRichViewAttribute, false},
-    {"textarea", Create<CVLTextArea>, nullptr, false},
+    {"textarea", Create<CVLTextArea>, ReadTextAreaAttribute, false},
     {"textbox", Create<CVLTextBox>, ReadTextBoxAttribute, false},
     {"progressbar", Create<CVLProgressBar>, ReadProgressBarAttribute, false},
     {"listbox", Create<CVLListBox>, ReadListBoxAttribute, false, FinishListBox},

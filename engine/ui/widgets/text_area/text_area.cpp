@@ -1,12 +1,14 @@
 #include "engine/ui/widgets/text_area/text_area.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/gfx/sprite_font.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
 
 namespace VL3D::UI {
@@ -27,16 +29,76 @@ CVLTextArea::CVLTextArea(CVLUiHost* host) : CVLWnd(host), model_(Text()) {
   SetTakesKeyboard(true);
 }
 
+CVLTextArea::~CVLTextArea() {
+  if (Host() != nullptr) Host()->BeginDestroying(this);
+  DestroyBar();
+}
+
 HRESULT CVLTextArea::SetTextW(const char16_t* text, bool notify) {
   const HRESULT hr = CVLWnd::SetTextW(text, notify);
   model_.Rebuild();
+  UpdateBar();
   return hr;
 }
 
 HRESULT CVLTextArea::SetTextA(const char* text, bool notify) {
   const HRESULT hr = CVLWnd::SetTextA(text, notify);
   model_.Rebuild();
+  UpdateBar();
   return hr;
+}
+
+void CVLTextArea::SetScrollBarStyle(const char* name) {
+  std::snprintf(scrollBarStyle_, sizeof scrollBarStyle_, "%s", name != nullptr ? name : "");
+}
+
+void CVLTextArea::DestroyBar() {
+  CVLScrollBar* bar = bar_;
+  bar_ = nullptr;
+  barShown_ = barHover_ = false;
+  if (bar == nullptr) return;
+  bar->SetHostWindow(nullptr);
+  if (Host() != nullptr) {
+    Host()->Destroy(bar);
+  } else {
+    delete bar;
+  }
+}
+
+int32_t CVLTextArea::TextWidth() const {
+  const int32_t bar = BarShown() ? std::max(0, bar_->SizeWidth()) : 0;
+  return std::max(0, InnerRect().right - InnerRect().left - 2 * TextMarginX() - bar);
+}
+
+void CVLTextArea::PlaceBar() {
+  if (bar_ == nullptr) return;
+  const Rect& inner = InnerRect();
+  const int32_t width = std::max(0, bar_->SizeWidth());
+  bar_->SetAlign(kAlignLeft | kAlignTop);
+  bar_->SetPosition(inner.right - width, inner.top, false, false);
+  bar_->SetSize(width, std::max(1, inner.bottom - inner.top), false, false);
+}
+
+void CVLTextArea::UpdateBar() {
+  if (bar_ == nullptr) return;
+  const bool shown = VisibleHeight() >= 1 && PageCount() > 1;
+  if (shown != barShown_) {
+    barShown_ = shown;
+    model_.SetWidth(TextWidth());
+    model_.KeepCaretInView(VisibleHeight(), RowHeight());
+  }
+  CVLScrollBar* bar = bar_;
+  bar->SetHostWindow(nullptr);
+  bar->Model().SetPageCount(PageCount());
+  bar->Model().SetCurPage(model_.FirstVisibleRow());
+  bar->SetHostWindow(this);
+  bar->SetVisibleFlag(barShown_);
+}
+
+bool CVLTextArea::OnBar(int32_t x, int32_t y) const {
+  if (!BarShown()) return false;
+  const Rect& r = bar_->WindowRect();
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 int32_t CVLTextArea::RowHeight() const {
@@ -49,7 +111,9 @@ int32_t CVLTextArea::VisibleHeight() const {
 
 void CVLTextArea::UpdateLayout() {
   CVLWnd::UpdateLayout();
-  model_.SetWidth(std::max(0, InnerRect().right - InnerRect().left - 2 * TextMarginX()));
+  PlaceBar();
+  model_.SetWidth(TextWidth());
+  UpdateBar();
 }
 
 void CVLTextArea::PrepareResources(IUiResources* resources) {
@@ -57,11 +121,32 @@ void CVLTextArea::PrepareResources(IUiResources* resources) {
   const CVLFontDesc* font = ChosenFont();
   model_.SetFont(font != nullptr ? font->font : nullptr);
   if (font != nullptr) rowHeight_ = std::max(1, font->size);
+  if (bar_ == nullptr && scrollBarStyle_[0] != '\0') {
+    auto* bar = new CVLScrollBar(Host());
+    if (Host() != nullptr) {
+      if (CVLWnd* style = Host()->FindStyleWindow(scrollBarStyle_)) bar->CopyStyle(style);
+    }
+    // Not a child of any frame: placed on screen, reporting to the area.
+    bar->SetHostWindow(this);
+    bar->SetVisibleFlag(false);
+    bar_ = bar;
+    PlaceBar();
+  }
+  if (bar_ != nullptr) bar_->PrepareResources(resources);
   model_.Rebuild();
+  UpdateBar();
+}
+
+void CVLTextArea::CopyStyle(const CVLWnd* source) {
+  if (source != nullptr && source != this && source->ClassTag() == kTagTextArea) {
+    SetScrollBarStyle(static_cast<const CVLTextArea*>(source)->scrollBarStyle_);
+  }
+  CVLWnd::CopyStyle(source);
 }
 
 void CVLTextArea::Changed() {
   model_.KeepCaretInView(VisibleHeight(), RowHeight());
+  UpdateBar();
   OnChange(Text().Length());
 }
 
@@ -94,6 +179,11 @@ int32_t CVLTextArea::PageCount() const {
 }
 
 void CVLTextArea::SetCurPage(int32_t page) {
+  // With a bar the move goes through it, which reports it as "onscroll".
+  if (bar_ != nullptr) {
+    bar_->Model().SetCurPage(page);
+    return;
+  }
   const int32_t before = model_.FirstVisibleRow();
   const int32_t last = std::max(0, PageCount() - 1);
   model_.ScrollTo(std::clamp(page, 0, last), VisibleHeight(), RowHeight());
@@ -144,6 +234,7 @@ HRESULT CVLTextArea::OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) {
       return CVLWnd::OnKeyDown(flags, key, word);
   }
   model_.KeepCaretInView(VisibleHeight(), RowHeight());
+  UpdateBar();
   return S_OK;
 }
 
@@ -179,6 +270,10 @@ HRESULT CVLTextArea::OnChar(uint32_t flags, char16_t unit, uint32_t word) {
 
 HRESULT CVLTextArea::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   if (!AcceptsInput()) return kRefused;
+  if (OnBar(x, y)) {
+    bar_->SetVisualState(kStatePressed);
+    return bar_->OnLButtonDown(flags, x, y);
+  }
   const Rect& inner = InnerRect();
   const int32_t row = model_.FirstVisibleRow() + (y - inner.top + model_.HiddenPixels()) / RowHeight();
   model_.MoveToPoint(std::max(0, row), x - inner.left - TextMarginX(), (flags & kFlagShift) != 0);
@@ -190,7 +285,66 @@ HRESULT CVLTextArea::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   return hr;
 }
 
+HRESULT CVLTextArea::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) return bar_->OnMouseMove(flags, x, y);
+  if (BarShown()) {
+    const bool on = OnBar(x, y);
+    if (on && !barHover_) {
+      barHover_ = true;
+      bar_->OnMouseEnter(flags, x, y);
+    } else if (on) {
+      bar_->OnMouseMove(flags, x, y);
+    } else if (barHover_) {
+      barHover_ = false;
+      bar_->OnMouseLeave(0);
+    }
+    if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
+  }
+  return CVLWnd::OnMouseMove(flags, x, y);
+}
+
+HRESULT CVLTextArea::OnMouseLeave(uint32_t flags) {
+  if (bar_ != nullptr && barHover_) {
+    barHover_ = false;
+    bar_->OnMouseLeave(flags);
+  }
+  return CVLWnd::OnMouseLeave(flags);
+}
+
+HRESULT CVLTextArea::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
+  CVLUiHost::DispatchScope scope(Host());
+  if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) bar_->OnLButtonUp(flags, x, y);
+  return CVLWnd::OnLButtonUp(flags, x, y);
+}
+
+HRESULT CVLTextArea::OnDblClick(uint32_t flags, int32_t x, int32_t y) {
+  if (OnBar(x, y)) return bar_->OnDblClick(flags, x, y);
+  return CVLWnd::OnDblClick(flags, x, y);
+}
+
+HRESULT CVLTextArea::OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t delta) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const HRESULT hr = CVLWnd::OnMouseWheel(flags, x, y, delta);
+  if (hr != S_OK || (Host() != nullptr && !Host()->IsLive(self)) || !BarShown()) return hr;
+  const int64_t rows = int64_t{-(delta / 120)} * std::max(1, bar_->Model().Step());
+  bar_->Model().ScrollBy(static_cast<int32_t>(std::clamp<int64_t>(rows, INT32_MIN, INT32_MAX)));
+  return hr;
+}
+
+HRESULT CVLTextArea::OnScroll(int32_t position) {
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  const HRESULT hr = CVLWnd::OnScroll(position);
+  if (Host() != nullptr && !Host()->IsLive(self)) return hr;
+  if (bar_ != nullptr) model_.ScrollTo(position, VisibleHeight(), RowHeight());
+  return hr;
+}
+
 void CVLTextArea::Draw(IUiPainter& painter, float dt) {
+  UpdateBar();
   CVLWnd::Draw(painter, dt);
   if (!IsVisible() || EffectiveAlpha() <= kAlphaEpsilon) return;
   const Rect& inner = InnerRect();
@@ -217,6 +371,13 @@ void CVLTextArea::Draw(IUiPainter& painter, float dt) {
     if (top >= inner.top && top + RowHeight() <= inner.bottom) {
       painter.FillRect({x, top, x + kCaretWidth, top + RowHeight()}, 0xFF000000u);
     }
+  }
+  if (BarShown()) {
+    if (bar_->VisualStateValue() != kStatePressed) bar_->SetVisualState(VisualStateValue());
+    bar_->SetAlpha(EffectiveAlpha());
+    bar_->SetTargetAlpha(EffectiveAlpha());
+    bar_->SetFadeState(kFadeSteady);
+    bar_->Draw(painter, dt);
   }
 }
 

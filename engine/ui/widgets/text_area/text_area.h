@@ -13,12 +13,15 @@
 
 namespace VL3D::UI {
 
+class CVLScrollBar;
+
 class CVLTextArea : public CVLWnd {
  public:
   static constexpr int32_t kCaretWidth = 1;
   static constexpr uint32_t kSelectionColor = 0x803399FFu;
 
   explicit CVLTextArea(CVLUiHost* host = CVLUiHost::Default());
+  ~CVLTextArea() override;
 
   HRESULT SetTextW(const char16_t* text, bool notify) override;
   HRESULT SetTextA(const char* text, bool notify) override;
@@ -47,10 +50,23 @@ class CVLTextArea : public CVLWnd {
   // whole: to the first or last page; otherwise one row up or down.
   void Scroll(bool whole, bool down);
 
+  const char* ScrollBarStyle() const { return scrollBarStyle_; }
+  // At most 63 characters; an empty name means no scroll bar.
+  void SetScrollBarStyle(const char* name);
+  CVLScrollBar* ScrollBar() const { return bar_; }
+  bool BarShown() const { return bar_ != nullptr && barShown_; }
+
   void UpdateLayout() override;
   // Measures with the look's font from now on.
   void PrepareResources(IUiResources* resources) override;
+  void CopyStyle(const CVLWnd* source) override;
   void Draw(IUiPainter& painter, float dt) override;
+  HRESULT OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnMouseLeave(uint32_t flags) override;
+  HRESULT OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnDblClick(uint32_t flags, int32_t x, int32_t y) override;
+  HRESULT OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t delta) override;
+  HRESULT OnScroll(int32_t position) override;
   HRESULT OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) override;
   HRESULT OnChar(uint32_t flags, char16_t unit, uint32_t word) override;
   HRESULT OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
@@ -58,11 +74,24 @@ class CVLTextArea : public CVLWnd {
  private:
   void Changed();
   int32_t VisibleHeight() const;
+  // The rows' width: the client width less the margins and the shown bar.
+  int32_t TextWidth() const;
+  // Shows the bar while the rows need more than one page (the rows are made
+  // again at the narrower width), and sets its pages and position without
+  // reports back.
+  void UpdateBar();
+  void PlaceBar();
+  bool OnBar(int32_t x, int32_t y) const;
+  void DestroyBar();
 
   CVLTextAreaModel model_;
   ITextClipboard* clipboard_ = nullptr;
   bool readOnly_ = false;
   int32_t rowHeight_ = 16;
+  char scrollBarStyle_[kNameSize] = {};
+  CVLScrollBar* bar_ = nullptr;
+  bool barShown_ = false;
+  bool barHover_ = false;
 };
 
 }  // namespace VL3D::UI

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/gfx/measuring_font.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "tests/engine/ui/window/ui_fixtures.h"
 #include "tests/support/fixed_width_shaper.h"
 
@@ -155,6 +156,52 @@ TEST_F(TextAreaTest, DrawsTheSelectionPerRowAndTheCaret) {
   ASSERT_EQ(painter.fills.size(), 3u);
   EXPECT_EQ(painter.fills[0], "(12,0,60,16)");
   EXPECT_EQ(painter.fills[1], "(0,16,18,32)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, TextAreaScrollBarShowsPagesOfRowsAndMovesThem) {
+  owner.withArgs = true;
+  auto* barStyle = new CVLScrollBar(&host);
+  barStyle->SetName("bar");
+  barStyle->SetSize(10, 40, false, false);
+  owner.styles["bar"] = barStyle;
+  auto* area = new CVLTextArea(&host);
+  Place(area, "area", nullptr, {0, 0, 200, 40});
+  area->SetRowHeight(20);
+  area->SetScrollBarStyle("bar");
+  area->PrepareResources(&resources);
+  area->SetRowHeight(20);
+  area->UpdateLayout();
+  ASSERT_NE(area->ScrollBar(), nullptr);
+
+  // Two rows fit: as many as fit show no bar, one more shows two pages.
+  area->SetTextW(u"1\n2", false);
+  EXPECT_FALSE(area->BarShown());
+  area->SetTextW(u"1\n2\n3", false);
+  EXPECT_TRUE(area->BarShown());
+  EXPECT_EQ(area->ScrollBar()->Model().PageCount(), 2);
+  EXPECT_EQ(RectText(area->ScrollBar()->WindowRect()), "(190,0,200,40)");
+
+  area->SetTextW(u"1\n2\n3\n4\n5", false);
+  EXPECT_EQ(area->PageCount(), 4);
+  area->SetCurPage(0);
+  owner.events.clear();
+  area->SetCurPage(1);
+  EXPECT_EQ(area->CurPage(), 1);
+  EXPECT_EQ(owner.Only("onscroll"), (std::vector<std::string>{":onscroll(1)", "area:onscroll(1)"}));
+  area->OnMouseWheel(0, 50, 10, -120);
+  EXPECT_EQ(area->CurPage(), 2);
+  EXPECT_EQ(area->ScrollBar()->Model().Position(), 2);
+  area->ScrollBar()->Model().SetCurPage(0);  // the bar's own arrows or thumb
+  EXPECT_EQ(area->CurPage(), 0);
+  area->OnLButtonDown(0, 195, 20);
+  EXPECT_EQ(area->ScrollBar()->VisualStateValue(), kStatePressed);
+  area->OnLButtonUp(0, 195, 20);
+  host.Destroy(area);
+  host.Destroy(barStyle);
 }
 
 }  // namespace
