@@ -175,7 +175,8 @@ class MainUiEndToEnd : public ::testing::Test {
     const std::filesystem::path program = std::filesystem::path(ORV_BINARY_DIR) / "program";
     root_ = folder_ / "program";
     std::filesystem::create_directories(root_);
-    for (const char* file : {"Content.vlp", "config.vlp"}) {
+    std::filesystem::create_directories(std::filesystem::path(root_) / "com");
+    for (const char* file : {"Content.vlp", "config.vlp", "com/7.vlp", "com/7.cfg"}) {
       std::filesystem::copy_file(program / file, std::filesystem::path(root_) / file);
     }
 
@@ -291,6 +292,23 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
   ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/main-ui-screenshot.png"), S_OK);
   EXPECT_EQ(image.width, 1018u);
   EXPECT_EQ(image.height, 720u);
+}
+
+// The installed demo component as the main UI's scripts see it: its state
+// word, loading it through the game object, and the word once it runs.
+TEST_F(MainUiEndToEnd, ScriptsSeeAndLoadTheInstalledComponent) {
+  Client demo(root_, "demo", "secret", false);
+  ASSERT_TRUE(demo.Started());
+  std::string last;
+  ASSERT_TRUE(demo.LuaUntil("return RVMain ~= nil and GetUserID() == 1001", "true", &last)) << last;
+  EXPECT_EQ(demo.Lua("return CheckLocalAppState(7) .. ',' .. CheckLocalAppState(8) .. ',' .. "
+                     "CheckLocalAppState(0) .. ',' .. tostring(IsAppLoaded(7))"),
+            "installed,not_install,error,false");
+  EXPECT_EQ(demo.Lua("return LoadLocalApp(7)"), "true");
+  EXPECT_EQ(demo.Lua("return CheckLocalAppState(7) .. ',' .. tostring(IsAppLoaded(7))"), "loaded,true");
+  EXPECT_EQ(demo.Lua("return HelloComponent.greeting"), "Hello from component 7");
+  // The loading table went back to the registry once the component had run.
+  EXPECT_EQ(demo.Lua("return type(Y3UkQw6xh3o6d9465m0n28jsyw2u9dcz883)"), "nil");
 }
 
 }  // namespace
