@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "client/scene/rv_scene.h"
+#include "engine/file/mounted_packages.h"
 #include "engine/math/matrix.h"
+#include "platform/fs/path_resolver.h"
 #include "tests/client/scene/player_fixture.h"
 #include "tests/support/recording_events.h"
+#include "tests/support/temp_folder.h"
 
 namespace scene_test {
 namespace {
@@ -274,6 +277,36 @@ TEST_F(SceneScriptFunctionsTest, FurtherScriptsRunInTheSceneStateWithinOneBudget
   script_.SetInstructionBudget(kSceneCallInstructionBudget);
   EXPECT_EQ(Eval("g_spun"), "1") << "the second run finds the budget spent";
   ASSERT_FALSE(reports_.empty());
+}
+
+// Scripts read through the file layer never reach outside the program folder.
+TEST_F(SceneScriptFunctionsTest, FurtherScriptsStayInsideTheProgramFolder) {
+  orv::test::TempFolder root;
+  const std::string program = root.path() + "/program";
+  root.Write("program/Content/objlib/scene/inside.lua", "g_inside = true");
+  const std::string outside = root.Write("outside.lua", "g_outside = true");
+  const std::string previous = platform::fs::ProgramFolder();
+  platform::fs::SetProgramFolder(program);
+  MountedPackages none;
+  ASSERT_EQ(script_.Open(
+                [&none](const char* path, std::string& bytes) {
+                  FileBuffer buffer;
+                  if (ReadFileFromPackageOrDisk(none, true, path, buffer) != 0) return E_FAIL;
+                  bytes.assign(buffer.view());
+                  return S_OK;
+                },
+                SceneScriptFunctions(), scene_.get()),
+            1);
+  const std::string calls =
+      "RunScriptFile('..\\\\outside.lua') RunScriptFile('Content\\\\..\\\\..\\\\outside.lua') "
+      "RunScriptFile('" +
+      outside +
+      "') OpenEnvFromFile('..\\\\outside.lua') "
+      "RunScriptFile('content\\\\OBJLIB\\\\scene\\\\inside.lua')";
+  EXPECT_TRUE(Run(calls));
+  platform::fs::SetProgramFolder(previous);
+  EXPECT_EQ(Eval("g_outside"), "nil");
+  EXPECT_EQ(Eval("g_inside"), "true") << "inside, in any letter case";
 }
 
 }  // namespace
