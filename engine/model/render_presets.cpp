@@ -64,8 +64,11 @@ struct SharedQuads {
   std::unique_ptr<IIndexBuffer> indices;
 };
 
+// One set per thread: a device belongs to the thread that made it, and
+// two games in one process (each on its own thread) must never use or free
+// each other's buffers.
 SharedQuads& Quads() {
-  static SharedQuads quads;
+  thread_local SharedQuads quads;
   return quads;
 }
 

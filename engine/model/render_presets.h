@@ -36,7 +36,8 @@ HRESULT BindQuadBuffers(platform::gfx::IDevice& device);
 // The shared quad buffers of the device, made on first use: a dynamic vertex
 // buffer for 400 vertices and a managed index buffer of 100 quads, quad q
 // using vertices 4q..4q+3 as (4q, 4q+1, 4q+2) and (4q+2, 4q+3, 4q). Kept for
-// the process; a different device gets its own. Null on failure.
+// the thread (devices belong to the thread that made them); a different
+// device gets its own. Null on failure.
 struct QuadBuffers {
   platform::gfx::IVertexBuffer* vertices = nullptr;
   platform::gfx::IIndexBuffer* indices = nullptr;

@@ -183,8 +183,27 @@ function M.Refresh()
   QueryBalance()
 end
 
+-- The avatar preview: the demo avatar, loaded in the background, seen from
+-- the front at chest height while the camera circles it.
+function M.ShowAvatar()
+  local preview = RVMain_Avatar
+  if not preview then return end
+  preview:SetModel("Content\\models\\avatar.mdx", true)
+  preview:SetCameraParam(0, 88, 0, 0, 10, 260, 1000)
+  preview:StartRotateCamera(0.6, 0)
+  preview:StartRenderModel()
+end
+
+function M.HideAvatar()
+  if RVMain_Avatar then
+    RVMain_Avatar:StopRenderModel()
+    RVMain_Avatar:SetVisible(false)
+  end
+end
+
 function M.OnLoad()
   M.Refresh()
+  M.ShowAvatar()
 end
 
 local handlers = {
@@ -211,6 +230,7 @@ local handlers = {
   OnEnterHomeOK = function(homeId)
     if RVMain_Welcome then RVMain_Welcome:SetVisible(false) end
     if RVMain_Logo then RVMain_Logo:SetVisible(false) end
+    M.HideAvatar()
     SetStatus(string.format(TEXT.inHome, homeId or 0))
   end,
   OnEnterHomeFailed = function(_, word) SetStatus(string.format(TEXT.homeFailed, tostring(word))) end,
