@@ -282,6 +282,8 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
   // The balance came from the home service.
   ASSERT_TRUE(demo.LuaUntil("return RVMain.balance ~= nil", "true", &last)) << last;
 
+  // A text being written shows in the composing area.
+  demo.Lua("RVMain_WhisperText:SetText('a reply being written')");
   // Let the looks' textures arrive, then read the frame back.
   for (int i = 0; i < 30; ++i) demo.OnGameThread([](gfx::IDevice*) {});
   gfx::Image image;
@@ -290,8 +292,18 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
     ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
   });
   ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/main-ui-screenshot.png"), S_OK);
-  EXPECT_EQ(image.width, 1018u);
-  EXPECT_EQ(image.height, 720u);
+  ASSERT_EQ(image.width, 1018u);
+  ASSERT_EQ(image.height, 720u);
+  // The composing area (302 x 92 at the panel's bottom right) is a dark
+  // field: its light pixels are the text's.
+  int light = 0;
+  for (uint32_t y = 552; y < 644; ++y) {
+    for (uint32_t x = 690; x < 992; ++x) {
+      const gfx::Color c = image.At(x, y);
+      light += ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
+    }
+  }
+  EXPECT_GT(light, 40);
 }
 
 // The installed demo component as the main UI's scripts see it: its state

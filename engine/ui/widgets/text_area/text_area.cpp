@@ -364,12 +364,30 @@ void CVLTextArea::Draw(IUiPainter& painter, float dt) {
       if (x1 > x0) painter.FillRect({left + x0, top, left + x1, top + RowHeight()}, kSelectionColor);
     }
   }
+  // The text, one call per row wholly in view: the characters of its line
+  // from the row's start to its last one.
+  const CVLFontDesc* font = ChosenFont();
+  const uint32_t color = font != nullptr ? ScaleAlpha(font->textColor, EffectiveAlpha()) : 0xFF000000u;
+  if (font != nullptr && font->font != nullptr) {
+    for (int32_t row = model_.FirstVisibleRow(); row < model_.TotalRows(); ++row) {
+      const int32_t top = rowTop(row);
+      if (top + RowHeight() > inner.bottom) break;
+      if (top < inner.top) continue;
+      const TextAreaPos start = model_.RowStart(row);
+      const TextAreaLine& line = model_.Lines()[start.line];
+      const int32_t count = line.rowEnds[start.row] + 1 - start.ch;
+      if (count <= 0) continue;
+      painter.DrawTextOutlined(font->font, line.characters->Text() + start.ch, count,
+                               {left, top, inner.right, top + RowHeight()}, kRowTextFormat, color,
+                               0xFF000000u, 0);
+    }
+  }
   if (IsFocus() && !readOnly_) {
     const TextAreaPos& caret = model_.Caret();
     const int32_t top = rowTop(model_.AbsoluteRow(caret));
     const int32_t x = left + model_.XOf(caret);
     if (top >= inner.top && top + RowHeight() <= inner.bottom) {
-      painter.FillRect({x, top, x + kCaretWidth, top + RowHeight()}, 0xFF000000u);
+      painter.FillRect({x, top, x + kCaretWidth, top + RowHeight()}, color);
     }
   }
   if (BarShown()) {

@@ -19,6 +19,8 @@ class CVLTextArea : public CVLWnd {
  public:
   static constexpr int32_t kCaretWidth = 1;
   static constexpr uint32_t kSelectionColor = 0x803399FFu;
+  // Each row is drawn on one line, left-aligned and centred in its height.
+  static constexpr uint32_t kRowTextFormat = 0x24;
 
   explicit CVLTextArea(CVLUiHost* host = CVLUiHost::Default());
   ~CVLTextArea() override;
