@@ -42,7 +42,9 @@ void CVLRenderToScene::StopRender() {
   rendering_ = false;
   hasPicture_ = false;
   surface_.Release();
-  if (Host() != nullptr) Host()->SetOffscreenRendering(*this, false);
+  // A dying window has left the owner's lists already, and the owner may be
+  // going too.
+  if (Host() != nullptr && Host()->IsLive(this)) Host()->SetOffscreenRendering(*this, false);
 }
 
 HRESULT CVLRenderToScene::CreateRenderTargets() {
