@@ -41,6 +41,7 @@ std::unique_ptr<CRVHomeObject> CRVSceneManager::MakeEditObject(uint32_t goodsId,
   record.index = index;
   record.orientation = {orientation.x, orientation.y, orientation.z, orientation.w};
   if (!object->SetUp(bridge_, manager_, goodsId, record, &position)) return nullptr;
+  object->Update(0.0f, Camera().View(), 1, 0);  // posed before it is first drawn
   return object;
 }
 
@@ -168,12 +169,24 @@ int32_t CRVSceneManager::SelectEditObject(uint32_t value, uint32_t goodsId, uint
   }
   EndDrag();
   if (!move || pick_.kind != 3 || pick_.object == nullptr) return 1;
-  Vector3 point = pick_.object->Position();
-  Camera().WorldToScreen(&point, viewport_);
-  if (setCursor && std::isfinite(point.x) && std::isfinite(point.y))
-    setCursor(static_cast<int32_t>(std::lround(point.x)), static_cast<int32_t>(std::lround(point.y)));
+  const Vector3 position = pick_.object->Position();
+  Vector3 screen = position;
+  Camera().WorldToScreen(&screen, viewport_);
+  // Held where the cursor takes it: the object stays under the cursor.
+  dragOffset_ = {0.0f, kDragPlaneHeight - position.y, 0.0f};
+  if (std::isfinite(screen.x) && std::isfinite(screen.y) && std::fabs(screen.x) < 1e6f &&
+      std::fabs(screen.y) < 1e6f) {
+    const int32_t x = static_cast<int32_t>(std::lround(screen.x));
+    const int32_t y = static_cast<int32_t>(std::lround(screen.y));
+    if (setCursor) setCursor(x, y);
+    Vector3 origin, direction;
+    if (x >= 0 && y >= 0 && viewport_.width > 0 && viewport_.height > 0) {
+      Camera().GetPickRay(x, y, viewport_.width, viewport_.height, &origin, &direction);
+      if (const std::optional<Vector3> hit = PlanePoint(origin, direction, kDragPlaneHeight))
+        dragOffset_ = *hit - position;
+    }
+  }
   StartDrag(false);
-  dragOffset_ = {};
   return 1;
 }
 

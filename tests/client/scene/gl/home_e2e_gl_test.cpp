@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "client/login/login_packet.h"
 #include "client/scene/home_scene_adapter.h"
 #include "client/scene/rv_scene.h"
+#include "client/scene/scene_edit_service.h"
 #include "engine/model/render_presets.h"
 #include "engine/net/socket_client.h"
 #include "engine/resource/texture/texture.h"
@@ -242,6 +244,72 @@ TEST_F(HomeEndToEnd, ThePickBufferChoosesThePieceInFrontOfTheMouse) {
                                    static_cast<uint32_t>(chairBack.y / kHeight * 300));
   EXPECT_EQ(under & 0xFFFF0000u, 0xFFFF0000u);
   EXPECT_GE(PickIndex(under), 0);
+}
+
+// The owner drags the chair across the room in edit mode and saves; the
+// server keeps the edit, and after a visit elsewhere the home comes back
+// with the chair where it was saved.
+TEST_F(HomeEndToEnd, OwnerMovesAPieceSavesAndFindsItThereOnReturn) {
+  ASSERT_TRUE(Until([&] { return client_->im.ImState() == CRVIMController::kLoggedIn; }));
+  auto enter = [&](uint32_t owner, int times) {
+    EXPECT_TRUE(client_->im.EnterHome(owner, ""));
+    return Until([&] { return client_->events.Count("OnEnterHomeOK") == times && scene_->SceneReady(); });
+  };
+  ASSERT_TRUE(enter(kUserId, 1));
+  for (int frame = 0; frame < 30; ++frame) Frame();
+  CRVHomeEditor editor(*scene_, bridge_, client_->home, [this] { return client_->CurrentUserId(); });
+  CRVHomeEditor visitor(*scene_, bridge_, client_->home, [] { return kUserId + 1; });
+  EXPECT_FALSE(visitor.SetEditMode(true));  // not the visitor's home
+  ASSERT_TRUE(editor.SetEditMode(true));
+  ASSERT_EQ(scene_->EditObjects().size(), 6u);
+
+  // The chair (value 2, third piece) follows the mouse to the front right.
+  const CRVHomeObject* chair = scene_->EditObjects()[2].get();
+  ASSERT_EQ(chair->Property(), "chair");
+  const Vector3 before = chair->Position();
+  ASSERT_TRUE(editor.Select(2, 180001, 2, true));
+  ASSERT_TRUE(scene_->Dragging());
+  scene_->EditMouse({1, 0, 0}, kMouseMoveX, 40, kWidth * 3 / 4, kHeight * 3 / 4);
+  scene_->EditMouse({}, kMouseButtonLeft, 0, kWidth * 3 / 4, kHeight * 3 / 4);
+  EXPECT_FALSE(scene_->Dragging());
+  const Vector3 moved = chair->Position();
+  EXPECT_GT(std::hypot(moved.x - before.x, moved.z - before.z), 50.0f);
+  EXPECT_FLOAT_EQ(moved.y, kHomePieceHeight);
+  for (int frame = 0; frame < 5; ++frame) Frame();
+  const gfx::Image editing = Draw();
+  ASSERT_EQ(gfx::WritePngFile(editing, std::string(ORV_BINARY_DIR) + "/home-edit-screenshot.png"), S_OK);
+
+  ASSERT_TRUE(editor.SaveHomeDeco());
+  ASSERT_TRUE(Until([&] { return client_->events.Count("OnHomeDecoChangeReturn") == 1; }));
+  EXPECT_EQ(client_->events.raised.back().args, std::vector<std::string>{"u:0"});
+  EXPECT_FALSE(scene_->EditMode());
+  ASSERT_EQ(scene_->HomeObjects().size(), 6u);
+  EXPECT_EQ(scene_->HomeObjects()[2]->Position(), moved);
+  EXPECT_GT(scene_->HomeObjects()[2]->Physics().bodies.count, 0);
+
+  // Away to another home (the demo's, chair in its old place) and back.
+  ASSERT_TRUE(enter(kUserId + 1, 2));
+  ASSERT_TRUE(enter(kUserId, 3));
+  const auto& pieces = scene_->HomeObjects();
+  ASSERT_EQ(pieces.size(), 6u);
+  EXPECT_EQ(pieces[0]->Property(), "\xb4\xab\xcb\xcd\xc6\xf7");  // the teleporter leads the home now
+  CRVHomeObject* back = nullptr;
+  for (const auto& piece : pieces)
+    if (piece->GoodsId() == 180001) back = piece.get();
+  ASSERT_NE(back, nullptr);
+  EXPECT_NEAR(back->Position().x, moved.x, 0.01f);
+  EXPECT_NEAR(back->Position().z, moved.z, 0.01f);
+  EXPECT_EQ(back->Position().y, kHomePieceHeight);
+  EXPECT_GT(back->Physics().bodies.count, 0);
+
+  // The owner appears in the teleporter's opening and stands on the floor.
+  CRVPlayer* me = scene_->Avatars().at(kUserId);
+  for (int frame = 0; frame < 120; ++frame) Frame();
+  EXPECT_NEAR(me->Position().x, pieces[0]->Position().x, 2.0f);
+  EXPECT_NEAR(me->Position().z, pieces[0]->Position().z, 2.0f);
+  EXPECT_NEAR(me->Position().y, kHomePieceHeight, 2.0f);
+  const gfx::Image image = Draw();
+  ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-edit-return-screenshot.png"), S_OK);
 }
 
 }  // namespace
