@@ -263,3 +263,23 @@ TEST_F(RenderToSceneTest, TheBackgroundKeepsItsLowBytesAndThePictureLiesUnderThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderToSceneTest, ItsSurfaceGoesBeforeADeviceResetAndComesBackAfter) {
+  CVLRenderToScene* scene = Scene();
+  ASSERT_TRUE(Add(scene, "a"));
+  plugins_.RenderOffscreenControls(0.1f);
+  ASSERT_TRUE(scene->HasPicture());
+  plugins_.OnLostDevice();
+  EXPECT_EQ(Device().LiveRenderTargets(), 0u);
+  plugins_.RenderOffscreenControls(0.1f);
+  EXPECT_FALSE(scene->HasPicture());
+  ASSERT_EQ(device_->Reset(device_->GetPresentParameters()), S_OK);
+  plugins_.OnResetDevice();
+  EXPECT_EQ(Device().LiveRenderTargets(), 1u);
+  plugins_.RenderOffscreenControls(0.1f);
+  EXPECT_TRUE(scene->HasPicture());
+}
+
+}  // namespace
