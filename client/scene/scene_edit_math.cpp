@@ -36,12 +36,9 @@ Quaternion FrameQuaternion(const CVLModel& model) {
 }
 
 std::optional<Vector3> PlanePoint(const Vector3& origin, const Vector3& direction, float height) {
-  if (std::fabs(direction.y) < 1e-6f) return std::nullopt;
-  const float t = (height - origin.y) / direction.y;
-  if (!std::isfinite(t) || t < 0.0f) return std::nullopt;
-  const Vector3 point = origin + direction * t;
-  if (!std::isfinite(point.x) || !std::isfinite(point.z)) return std::nullopt;
-  return Vector3{point.x, height, point.z};
+  Vector3 point;
+  if (!RayMeetsLevel(origin, direction, height, point)) return std::nullopt;
+  return point;
 }
 
 Vector3 WithinEditRadius(const Vector3& point) {

@@ -4,15 +4,16 @@
 #pragma once
 #include <optional>
 
+#include "client/scene/scene_mouse.h"
 #include "engine/math/quaternion.h"
 #include "engine/model/instance/model.h"
 
 namespace VL3D::Game {
 
-// Dragged objects follow the mouse over this horizontal plane.
-inline constexpr float kDragPlaneHeight = 100.0f;
-// Nothing is placed farther than this from the home's middle.
-inline constexpr float kEditRadius = 1000.0f;
+// Dragged objects follow the mouse over the plane clicks are taken on, and
+// stay within the home's radius.
+inline constexpr float kDragPlaneHeight = kClickPlaneHeight;
+inline constexpr float kEditRadius = kFloorRadius;
 // Radians per unit of horizontal mouse movement in a turning drag.
 inline constexpr float kTurnPerMouseUnit = 0.01f;
 
