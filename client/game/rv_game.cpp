@@ -383,7 +383,7 @@ void CRVGame::OnExit() {
   defaultFont_ = nullptr;
   webRender_.ReleaseTextures();
   // Before the device is released after this.
-  Qmx::ReleaseSharedQuadBuffers();
+  if (graphic_.Device() != nullptr) Qmx::ReleaseSharedQuadBuffersOf(*graphic_.Device());
 }
 
 void CRVGame::OnShutdown() {

@@ -214,4 +214,8 @@ void ReleaseSharedQuadBuffers() {
   Quads() = SharedQuads{};
 }
 
+void ReleaseSharedQuadBuffersOf(const IDevice& device) {
+  if (Quads().device == &device) ReleaseSharedQuadBuffers();
+}
+
 }  // namespace VL3D::Qmx

@@ -45,5 +45,8 @@ struct QuadBuffers {
 QuadBuffers SharedQuadBuffers(platform::gfx::IDevice& device);
 // Lets go of the shared quad buffers (before their device goes).
 void ReleaseSharedQuadBuffers();
+// Only when they were made on this device: a game without a device, or with
+// another one in the same process, leaves the buffers of the other alone.
+void ReleaseSharedQuadBuffersOf(const platform::gfx::IDevice& device);
 
 }  // namespace VL3D::Qmx

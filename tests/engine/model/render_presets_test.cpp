@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "platform/gfx/recording_device.h"
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
@@ -96,4 +100,25 @@ TEST_F(RenderPresets, SharedQuadBuffersAreMadeOnceWithTheirIndices) {
   ASSERT_EQ(device_->GetStreamSource(0, bound, offset, stride), S_OK);
   EXPECT_EQ(bound, quads.vertices);
   EXPECT_EQ(stride, 32u);
+}
+
+// Two games in one process, one of them without a device or with another:
+// letting go of their own buffers must not free the other's.
+TEST_F(RenderPresets, SharedQuadBuffersGoOnlyWithTheDeviceTheyWereMadeOn) {
+  const auto made = [&] {
+    return std::count_if(log_.calls.begin(), log_.calls.end(),
+                         [](const std::string& call) { return call.rfind("CreateVertexBuffer", 0) == 0; });
+  };
+  ASSERT_NE(SharedQuadBuffers(*device_).vertices, nullptr);
+  ASSERT_EQ(made(), 1);
+  PresentParameters p;
+  p.backBufferWidth = p.backBufferHeight = 16;
+  std::unique_ptr<IDevice> other;
+  ASSERT_EQ(driver_.CreateDevice(nullptr, 0, p, other), S_OK);
+  ReleaseSharedQuadBuffersOf(*other);
+  ASSERT_NE(SharedQuadBuffers(*device_).vertices, nullptr);
+  EXPECT_EQ(made(), 1);
+  ReleaseSharedQuadBuffersOf(*device_);
+  ASSERT_NE(SharedQuadBuffers(*device_).vertices, nullptr);
+  EXPECT_EQ(made(), 2);
 }
