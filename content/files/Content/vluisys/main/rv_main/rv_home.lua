@@ -1,0 +1,122 @@
+-- The home bar of the demo's main UI: shown while the user is in a home, it
+-- turns edit mode on and off, saves the arrangement made in edit mode and
+-- sends chat to everyone in the home. Chat that arrives shows in a bubble
+-- over the speaker's avatar and as a line in the whisper view.
+RVHome = RVHome or {}
+local H = RVHome
+
+H.inHome = false
+H.saved = nil   -- the home server's answer to the last save
+
+local TEXT = {
+  edit = "布置",
+  doneEditing = "完成",
+  editing = "布置家园: 拖动物品摆放, 完成后保存。",
+  notOwner = "只能布置自己的家园。",
+  saving = "正在保存家园布置...",
+  saveFailed = "保存失败。",
+  saved = "家园布置已保存。",
+  saveRefused = "家园布置未保存 (%d)。",
+  chatRefused = {
+    too_long = "这句话太长了。",
+    too_short = "先写点什么再说。",
+    too_fast = "说得太快了, 歇一会儿。",
+    ["repeat"] = "不要重复同一句话。",
+    out_of_memory = "消息没有发出。",
+    failed = "消息没有发出。",
+  },
+  says = "说: ",
+}
+
+local function Status(text)
+  if RVMain and RVMain.status ~= nil and RVMain_Status then
+    RVMain.status = text
+    RVMain_Status:SetText(text)
+  end
+end
+
+local function ShowEditState()
+  local editing = IsEditHomeMode() and true or false
+  if RVHome_Edit then RVHome_Edit:SetText(editing and TEXT.doneEditing or TEXT.edit) end
+  if RVHome_Save then RVHome_Save:SetEnable(editing) end
+  return editing
+end
+
+-- Edit mode ---------------------------------------------------------------
+
+function H.EditClicked()
+  if IsEditHomeMode() then
+    LeaveEditMode()
+  elseif EnterEditMode() then
+    Status(TEXT.editing)
+  else
+    Status(TEXT.notOwner)
+  end
+  return ShowEditState()
+end
+
+function H.SaveClicked()
+  if not IsEditHomeMode() then return false end
+  H.saved = nil
+  SaveHomeDecoOnEditMode()
+  Status(TEXT.saving)
+  return true
+end
+
+-- Chat ----------------------------------------------------------------------
+
+-- Sends the chat line; the word the home controller answers ("ok" or why
+-- not) is returned. The line shows when the server relays it back.
+function H.Say(text)
+  local word = SendHomeMessage(0, 0, text or "")
+  if word == "ok" then
+    if RVHome_ChatText then RVHome_ChatText:SetText("") end
+  else
+    Status(TEXT.chatRefused[word] or TEXT.chatRefused.failed)
+  end
+  return word
+end
+
+function H.SayClicked()
+  return H.Say(RVHome_ChatText and RVHome_ChatText:GetText() or "")
+end
+
+function H.ShowChat(speaker, text)
+  PopUserHomeMessage(speaker, 0, text)
+  if RVMain and RVMain.AddLine then
+    local name = speaker == GetUserID() and "我" or tostring(speaker)
+    RVMain.AddLine(string.format('<p><font color="#A8F0A0"><b>%s</b></font>%s%s</p>',
+      RVMain.Escape(name), TEXT.says, RVMain.Escape(text)))
+  end
+end
+
+-- Events --------------------------------------------------------------------
+
+local function Show(inHome)
+  H.inHome = inHome
+  if RVHomeFrame then
+    if inHome then RVHomeFrame:Open() else RVHomeFrame:Close() end
+  end
+  ShowEditState()
+end
+
+local handlers = {
+  OnEnterHomeOK = function() Show(true) end,
+  OnEnterHomeFailed = function() Show(false) end,
+  OnDisconnect = function() Show(false) end,
+  OnHomeMessageArrive = function(speaker, _, _, _, text)
+    if type(speaker) == "number" and type(text) == "string" then H.ShowChat(speaker, text) end
+  end,
+  OnHomeDecoChangeReturn = function(result)
+    H.saved = result
+    if result == 0 then
+      Status(TEXT.saved)
+    else
+      Status(string.format(TEXT.saveRefused, tonumber(result) or -1))
+    end
+    ShowEditState()
+  end,
+}
+for name, handler in pairs(handlers) do
+  AddEventHandler(name, "RVHome", handler)
+end
