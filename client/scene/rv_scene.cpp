@@ -98,6 +98,13 @@ int32_t CRVSceneManager::StartLoading(const char* path, uint32_t kind, int32_t f
 }
 
 void CRVSceneManager::BuildHome(const uint8_t* bytes, uint32_t size) {
+  // A home built while editing (another home entered) ends the edit
+  // unsaved: its pieces belong to the home that was left.
+  if (editMode_) {
+    DestroyEditObjects();
+    editMode_ = 0;
+    EndDrag();
+  }
   sceneReady_ = 0;
   ClearHomeObjects();
   cameraFollow_ = 0;

@@ -305,6 +305,22 @@ TEST_F(SceneEditTest, KeptEditsBecomeTheHomeWithCollisionAndDroppedOnesDoNot) {
   EXPECT_EQ(home[1]->Physics().bodies.count, bodies);  // not added twice
 }
 
+TEST_F(SceneEditTest, AHomeBuiltWhileEditingEndsTheEditUnsaved) {
+  BuildDemoHome();
+  scene_->SwitchEditMode(true);
+  Edit(1)->SetPosition({300, 4, 300});
+  scene_->SetPick({3, Edit(1), 0});
+  scene_->SelectEditObject(1, kChair, 1, true);
+  BuildDemoHome();  // another home entered
+  EXPECT_FALSE(scene_->EditMode());
+  EXPECT_FALSE(scene_->Dragging());
+  EXPECT_TRUE(scene_->EditObjects().empty());
+  EXPECT_EQ(scene_->CurrentPick().object, nullptr);
+  EXPECT_TRUE(scene_->SceneReady());
+  ASSERT_EQ(scene_->HomeObjects().size(), 3u);
+  ExpectNear(scene_->HomeObjects()[1]->Position(), {-100, 4, 80});
+}
+
 TEST_F(SceneEditTest, StartPointIsTheTeleporterFacingTheMiddle) {
   Vector3 position{1, 2, 3}, facing{4, 5, 6};
   EXPECT_FALSE(scene_->StartPoint(position, facing));  // no home: outputs kept
