@@ -306,6 +306,11 @@ void CRVGame::DrawFrame(platform::gfx::IDevice& device, float frameTime) {
   device.SetRenderState(platform::gfx::kRsCullMode, kCullCounterClockwise);
   DrawHome(device, frameTime);
   renderManager_.BeginSprites();
+  // The avatars' labels go over the home and under the UI.
+  if (scene_.RenderHome()) {
+    LabelDrawContext labels{&uiPainter_, &uiResources_};
+    home_.DrawLabels(&labels, 0);
+  }
   pluginManager_.RenderUI(frameTime);
   renderManager_.FlushSprites();
   // Place: the scene's overlay objects are drawn here.
@@ -321,7 +326,6 @@ void CRVGame::DrawHome(platform::gfx::IDevice& device, float frameTime) {
   device.SetTransform(platform::gfx::kTsProjection, ToDeviceMatrix(scene_.Camera().Projection()));
   device.SetTransform(platform::gfx::kTsView, ToDeviceMatrix(scene_.Camera().View()));
   scene_.DrawScene(device, frameTime);
-  home_.DrawLabels(nullptr, 0);
 }
 
 void CRVGame::FitSceneView() {

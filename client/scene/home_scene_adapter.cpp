@@ -88,6 +88,11 @@ std::unique_ptr<IHomeAvatar> CRVHomeSceneAdapter::CreateAvatar() {
   return std::make_unique<CRVHomeAvatar>(bridge_, manager_);
 }
 
+void CRVHomeAvatar::DrawLabel(void* renderContext, uint32_t) {
+  if (renderContext == nullptr) return;
+  labelView_.Draw(player_->Label(), *static_cast<const LabelDrawContext*>(renderContext), 0.0f);
+}
+
 void CRVHomeSceneAdapter::ClearHome() {
   scene_.ClearHomeObjects();
   scene_.RemoveAllObjects();

@@ -7,6 +7,7 @@
 #include "client/home/home_avatar.h"
 #include "client/home/home_scene.h"
 #include "client/scene/player.h"
+#include "client/scene/player_label_view.h"
 #include "client/scene/rv_scene.h"
 
 namespace VL3D::Game {
@@ -49,8 +50,9 @@ class CRVHomeAvatar : public IHomeAvatar {
   // The first text names the avatar; the second is its label's line.
   void SetDisplayInfo(const char* first, const char* second) override;
   bool HasVisibleLabel() const override { return player_->Label().Visible(); }
-  // The label is kept as markup until the rich view draws it.
-  void DrawLabel(void*, uint32_t) override {}
+  // renderContext: the game's LabelDrawContext.
+  void DrawLabel(void* renderContext, uint32_t) override;
+  const PlayerLabelView& LabelView() const { return labelView_; }
 
   bool ServerDriven() const { return serverDriven_; }
 
@@ -60,6 +62,7 @@ class CRVHomeAvatar : public IHomeAvatar {
     void operator()(CRVPlayer* player) const { delete player; }
   };
   std::unique_ptr<CRVPlayer, Release> player_;
+  PlayerLabelView labelView_;
   bool serverDriven_ = false;
 };
 

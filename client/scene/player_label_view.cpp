@@ -1,0 +1,60 @@
+#include "client/scene/player_label_view.h"
+
+#include <cmath>
+
+#include "engine/ui/frame/frame.h"
+#include "engine/ui/widgets/rich_view/rich_view.h"
+
+namespace VL3D::Game {
+
+namespace {
+
+// The UI's default face ("SimSun" in GBK), white on a soft dark shadow so
+// the label reads over any wall.
+constexpr const char* kLabelFace = "\xcb\xce\xcc\xe5";
+constexpr int32_t kLabelFontSize = 14;
+constexpr uint32_t kLabelColour = 0xFFFFFFFF;
+constexpr uint32_t kLabelShadow = 0xC0000000;
+// A name point far off the screen (behind the camera) stays within int32.
+constexpr float kFarthestPlace = 100000.0f;
+
+int32_t Place(float value) {
+  return static_cast<int32_t>(std::lround(std::fmin(std::fmax(value, -kFarthestPlace), kFarthestPlace)));
+}
+
+}  // namespace
+
+PlayerLabelView::~PlayerLabelView() {
+  if (frame_ != nullptr) host_.Destroy(frame_);
+}
+
+void PlayerLabelView::Make(UI::IUiResources* resources) {
+  host_.SetResources(resources);  // the rich text measures its runs with these fonts
+  frame_ = new UI::CVLFrame(&host_);
+  frame_->SetClosed(false);
+  view_ = new UI::CVLRichView(&host_);
+  frame_->AddChild(view_);
+  view_->SetSize(kLabelWidth, kLabelHeight, false, false);
+  view_->SetReadOnly(true);
+  view_->SetFont(UI::kStateNormal, kLabelFace, kLabelFontSize, false, 400, kLabelColour, false);
+  view_->SetFontShadow(UI::kStateNormal, kLabelShadow, 1, 1);
+  view_->PrepareResources(resources);
+  view_->UpdateLayout();
+}
+
+void PlayerLabelView::Draw(const PlayerLabel& label, const LabelDrawContext& context, float dt) {
+  if (!label.Visible() || context.painter == nullptr) return;
+  if (!std::isfinite(label.left) || !std::isfinite(label.top)) return;
+  if (view_ == nullptr) Make(context.resources);
+  if (markup_ != label.markup) {
+    markup_ = label.markup;
+    view_->SetTextA(markup_.c_str(), false);
+  }
+  view_->SetPosition(Place(label.left), Place(label.top), false, false);
+  view_->SetAlpha(label.alpha);
+  view_->SetTargetAlpha(label.alpha);
+  view_->SetFadeState(UI::kFadeSteady);
+  view_->Draw(*context.painter, dt);
+}
+
+}  // namespace VL3D::Game

@@ -1,0 +1,49 @@
+// Draws an avatar's name label: its markup in a rich view of the label's
+// size, at the place the avatar last put it, faded by the label's alpha.
+// The view is made on the first draw and kept while the avatar lives.
+#pragma once
+#include <string>
+
+#include "client/scene/player_label.h"
+#include "engine/ui/window/window_host.h"
+
+namespace VL3D::UI {
+class CVLFrame;
+class CVLRichView;
+class IUiPainter;
+class IUiResources;
+}  // namespace VL3D::UI
+
+namespace VL3D::Game {
+
+// What the game hands its avatars' labels to draw with.
+struct LabelDrawContext {
+  UI::IUiPainter* painter = nullptr;
+  UI::IUiResources* resources = nullptr;
+};
+
+class PlayerLabelView {
+ public:
+  PlayerLabelView() = default;
+  ~PlayerLabelView();
+  PlayerLabelView(const PlayerLabelView&) = delete;
+  PlayerLabelView& operator=(const PlayerLabelView&) = delete;
+
+  void Draw(const PlayerLabel& label, const LabelDrawContext& context, float dt);
+  // The view, once a label was drawn (tests).
+  const UI::CVLRichView* View() const { return view_; }
+
+ private:
+  void Make(UI::IUiResources* resources);
+
+  // A host of the label's own: the view's lifetime is the avatar's, never
+  // tied to a UI that may go first.
+  UI::CVLUiHost host_;
+  // The view's parent: a window's own alpha counts only under a parent, so
+  // the label can fade.
+  UI::CVLFrame* frame_ = nullptr;  // destroyed through host_, with the view
+  UI::CVLRichView* view_ = nullptr;
+  std::string markup_;  // what the view shows
+};
+
+}  // namespace VL3D::Game
