@@ -92,15 +92,15 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
   Client demo(root_, "demo", "secret", true);
   ASSERT_TRUE(demo.Started());
   std::string last;
-  ASSERT_TRUE(demo.LuaUntil("return RVMain ~= nil and RVHome ~= nil and RVHomeFrame ~= nil", "true", &last))
+  ASSERT_TRUE(demo.LuaUntil("return RVMain ~= nil and RVHome ~= nil and RVHome_Bar ~= nil", "true", &last))
       << last;
   // Outside a home the bar is closed and edit mode cannot be saved.
-  EXPECT_EQ(demo.Lua("return RVHomeFrame:GetVisible()"), "false");
+  EXPECT_EQ(demo.Lua("return RVHome_Say:GetVisible()"), "false");
   EXPECT_EQ(demo.Lua("return RVHome.SaveClicked()"), "false");
 
   demo.Lua("RVMain.VisitHome()");
   ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
-  EXPECT_EQ(demo.Lua("return RVHomeFrame:GetVisible()"), "true");
+  EXPECT_EQ(demo.Lua("return RVHome_Say:GetVisible()"), "true");
   EXPECT_EQ(demo.Lua("return RVHome_Save:GetEnable()"), "false");
   ASSERT_TRUE(SceneReady(demo));
 

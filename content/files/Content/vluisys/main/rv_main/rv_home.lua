@@ -92,10 +92,14 @@ end
 
 -- Events --------------------------------------------------------------------
 
+-- The bar's controls, children of the main frame (rv_main.xml).
+local BAR = { "RVHome_Bar", "RVHome_Edit", "RVHome_Save", "RVHome_ChatText", "RVHome_Say" }
+
 local function Show(inHome)
   H.inHome = inHome
-  if RVHomeFrame then
-    if inHome then RVHomeFrame:Open() else RVHomeFrame:Close() end
+  for _, name in ipairs(BAR) do
+    local control = _G[name]
+    if control then control:SetVisible(inHome) end
   end
   ShowEditState()
 end
