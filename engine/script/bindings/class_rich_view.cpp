@@ -3,6 +3,7 @@
 // pixel positions its content can move through.
 #include "engine/script/bindings/args.h"
 #include "engine/script/bindings/binding.h"
+#include "engine/script/bindings/class_paging_methods.h"
 #include "engine/script/bindings/control_common_rows.h"
 #include "engine/script/bindings/control_methods.h"
 #include "engine/script/bindings/self_check.h"
@@ -14,9 +15,15 @@ namespace VL3D {
 namespace {
 
 using UI::CVLRichView;
+constexpr uint32_t kTag = UI::kTagRichView;
 
 CVLRichView* Self(lua_State* L) {
-  return static_cast<CVLRichView*>(CheckControl(L, 1, UI::kTagRichView));
+  return PagingMethods::Self<CVLRichView, kTag>(L);
+}
+
+template <int32_t (CVLRichView::*Get)() const>
+int Integer(lua_State* L) {
+  return PagingMethods::GetInteger<CVLRichView, kTag, Get>(L);
 }
 
 int AddText(lua_State* L) {
@@ -26,59 +33,6 @@ int AddText(lua_State* L) {
   if (view == nullptr || !text) return 0;
   const std::u16string units = platform::text::GbkToUtf16(*text);
   view->AddText(units.c_str());
-  return 0;
-}
-
-int GetPageCount(lua_State* L) {
-  CVLRichView* view = Self(L);
-  if (view == nullptr) return 0;
-  lua_pushinteger(L, view->ScrollRange());
-  return 1;
-}
-
-int GetLineCount(lua_State* L) {
-  CVLRichView* view = Self(L);
-  if (view == nullptr) return 0;
-  lua_pushinteger(L, view->LineCount());
-  return 1;
-}
-
-int SetCurPage(lua_State* L) {
-  ScriptArgs args(L);
-  CVLRichView* view = Self(L);
-  auto page = args.Int(2);
-  if (view == nullptr || !page) return 0;
-  view->SetCurPage(*page);
-  return 0;
-}
-
-int GetCurPage(lua_State* L) {
-  CVLRichView* view = Self(L);
-  if (view == nullptr) return 0;
-  lua_pushinteger(L, view->ScrollPosition());
-  return 1;
-}
-
-// A number moves by that many pixels; booleans go to an end (first true) or
-// one wheel step, down when the second is true.
-int Scroll(lua_State* L) {
-  ScriptArgs args(L);
-  CVLRichView* view = Self(L);
-  if (view == nullptr || !args.Has(2)) return 0;
-  if (lua_type(L, 2) == LUA_TNUMBER) {
-    auto step = args.Int(2);
-    if (step) view->Scroll(*step);
-    return 0;
-  }
-  auto whole = args.Boolean(2);
-  if (!whole) return 0;
-  bool down = false;
-  if (args.Has(3)) {
-    auto second = args.Boolean(3);
-    if (!second) return 0;
-    down = *second;
-  }
-  view->Scroll(*whole, down);
   return 0;
 }
 
@@ -115,27 +69,20 @@ int SetAutoMinHeight(lua_State* L) {
   return 0;
 }
 
-int GetAutoMinHeight(lua_State* L) {
-  CVLRichView* view = Self(L);
-  if (view == nullptr) return 0;
-  lua_pushinteger(L, view->MinHeight());
-  return 1;
-}
-
 }  // namespace
 
 const luaL_Reg kRichViewMethods[] = {
     {"AddText", Bind<AddText>},
-    {"GetPageCount", Bind<GetPageCount>},
-    {"GetLineCount", Bind<GetLineCount>},
-    {"SetCurPage", Bind<SetCurPage>},
-    {"GetCurPage", Bind<GetCurPage>},
-    {"Scroll", Bind<Scroll>},
+    {"GetPageCount", Bind<Integer<&CVLRichView::ScrollRange>>},
+    {"GetLineCount", Bind<Integer<&CVLRichView::LineCount>>},
+    {"SetCurPage", Bind<PagingMethods::SetCurPage<CVLRichView, kTag>>},
+    {"GetCurPage", Bind<Integer<&CVLRichView::ScrollPosition>>},
+    {"Scroll", Bind<PagingMethods::Scroll<CVLRichView, kTag, &CVLRichView::Scroll>>},
     {"ScrollToLine", Bind<ScrollToLine>},
     {"IsEnableAutoHeight", Bind<IsEnableAutoHeight>},
     {"EnableAutoHeight", Bind<EnableAutoHeight>},
     {"SetAutoMinHeight", Bind<SetAutoMinHeight>},
-    {"GetAutoMinHeight", Bind<GetAutoMinHeight>},
+    {"GetAutoMinHeight", Bind<Integer<&CVLRichView::MinHeight>>},
     {nullptr, nullptr},
 };
 

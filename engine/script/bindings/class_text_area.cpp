@@ -2,6 +2,7 @@
 // by rows, and insertion at the caret.
 #include "engine/script/bindings/args.h"
 #include "engine/script/bindings/binding.h"
+#include "engine/script/bindings/class_paging_methods.h"
 #include "engine/script/bindings/control_methods.h"
 #include "engine/script/bindings/self_check.h"
 #include "engine/ui/widgets/text_area/text_area.h"
@@ -12,9 +13,10 @@ namespace VL3D {
 namespace {
 
 using UI::CVLTextArea;
+constexpr uint32_t kTag = UI::kTagTextArea;
 
 CVLTextArea* Self(lua_State* L) {
-  return static_cast<CVLTextArea*>(CheckControl(L, 1, UI::kTagTextArea));
+  return PagingMethods::Self<CVLTextArea, kTag>(L);
 }
 
 int SetReadOnly(lua_State* L) {
@@ -57,52 +59,6 @@ int DelSelect(lua_State* L) {
   return 0;
 }
 
-int GetPageCount(lua_State* L) {
-  CVLTextArea* area = Self(L);
-  if (area == nullptr) return 0;
-  lua_pushinteger(L, area->PageCount());
-  return 1;
-}
-
-int SetCurPage(lua_State* L) {
-  ScriptArgs args(L);
-  CVLTextArea* area = Self(L);
-  auto page = args.Int(2);
-  if (area == nullptr || !page) return 0;
-  area->SetCurPage(*page);
-  return 0;
-}
-
-int GetCurPage(lua_State* L) {
-  CVLTextArea* area = Self(L);
-  if (area == nullptr) return 0;
-  lua_pushinteger(L, area->CurPage());
-  return 1;
-}
-
-// A number scrolls by that many rows; booleans page to an end (first true)
-// or step one row, down when the second is true.
-int Scroll(lua_State* L) {
-  ScriptArgs args(L);
-  CVLTextArea* area = Self(L);
-  if (area == nullptr || !args.Has(2)) return 0;
-  if (lua_type(L, 2) == LUA_TNUMBER) {
-    auto lines = args.Int(2);
-    if (lines) area->ScrollLines(*lines);
-    return 0;
-  }
-  auto whole = args.Boolean(2);
-  if (!whole) return 0;
-  bool down = false;
-  if (args.Has(3)) {
-    auto second = args.Boolean(3);
-    if (!second) return 0;
-    down = *second;
-  }
-  area->Scroll(*whole, down);
-  return 0;
-}
-
 int InsertTextToCursor(lua_State* L) {
   ScriptArgs args(L);
   CVLTextArea* area = Self(L);
@@ -122,10 +78,10 @@ const luaL_Reg kTextAreaMethods[] = {
     {"Paste", Bind<Paste>},
     {"SelectAll", Bind<SelectAll>},
     {"DelSelect", Bind<DelSelect>},
-    {"GetPageCount", Bind<GetPageCount>},
-    {"SetCurPage", Bind<SetCurPage>},
-    {"GetCurPage", Bind<GetCurPage>},
-    {"Scroll", Bind<Scroll>},
+    {"GetPageCount", Bind<PagingMethods::GetInteger<CVLTextArea, kTag, &CVLTextArea::PageCount>>},
+    {"SetCurPage", Bind<PagingMethods::SetCurPage<CVLTextArea, kTag>>},
+    {"GetCurPage", Bind<PagingMethods::GetInteger<CVLTextArea, kTag, &CVLTextArea::CurPage>>},
+    {"Scroll", Bind<PagingMethods::Scroll<CVLTextArea, kTag, &CVLTextArea::ScrollLines>>},
     {"InsertTextToCursor", Bind<InsertTextToCursor>},
     {nullptr, nullptr},
 };
