@@ -279,6 +279,18 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
   // The composing area is emptied by a send.
   EXPECT_EQ(demo.Lua("return RVMain_WhisperText:GetText()"), "");
 
+  // The presence drop-down starts on "online"; picking "busy" reaches the
+  // friend through the service, and picking "online" again brings it back.
+  EXPECT_EQ(demo.Lua("return RVMain_Presence:GetItemCount() .. ',' .. RVMain_Presence:GetSelectionItem()"),
+            "4,0");
+  EXPECT_EQ(demo.Lua("return RVMain_Presence:GetText()"), "\xd4\xda\xcf\xdf");
+  demo.Lua("RVMain_Presence:SetSelectionItem(2)");
+  EXPECT_EQ(demo.Lua("return RVMain_Presence:GetText()"), "\xc3\xa6\xc2\xb5");
+  ASSERT_TRUE(guest.LuaUntil("return RVMain.friends[1001]", "3", &last)) << last;
+  EXPECT_EQ(guest.Lua("return RVMain_FriendCount:GetText()"), "\xd4\xda\xcf\xdf 1 / 1");
+  demo.Lua("RVMain_Presence:SetSelectionItem(0)");
+  ASSERT_TRUE(guest.LuaUntil("return RVMain.friends[1001]", "1", &last)) << last;
+
   // The balance came from the home service.
   ASSERT_TRUE(demo.LuaUntil("return RVMain.balance ~= nil", "true", &last)) << last;
 

@@ -10,6 +10,7 @@ M.order = {}          -- user ids in list order
 M.lines = {}          -- whisper lines (markup) shown in the view
 M.maxLines = 100
 M.status = ""
+M.presence = 1        -- the state this client last asked the IM service for
 
 local TEXT = {
   online = "ÔÚÏß",
@@ -112,6 +113,33 @@ function M.OnFriendSelected()
   if uid and RVMain_WhisperTo then RVMain_WhisperTo:SetText(tostring(uid)) end
 end
 
+-- Own presence ----------------------------------------------------------
+
+-- The drop-down's items carry the state sent to the IM service: 1 online,
+-- 2 away, 3 busy, 4 invisible. All four are logged-in states (friends count
+-- 1 to 4 as online); 0 is what the service itself sends when a user leaves.
+function M.ShowPresence(state)
+  local drop = RVMain_Presence
+  if not (drop and drop.FindItem) then return end
+  local index = drop:FindItem(state)
+  if index and index >= 0 and drop:GetSelectionItem() ~= index then
+    M.presence = state
+    drop:SetSelectionItem(index)
+  end
+end
+
+-- The user picked a state: ask the service for it once.
+function M.OnPresenceChosen()
+  local drop = RVMain_Presence
+  if not drop then return end
+  local index = drop:GetSelectionItem()
+  if not index or index < 0 then return end
+  local state = drop:GetItemData(index)
+  if type(state) ~= "number" or state < 1 or state > 4 or state == M.presence then return end
+  M.presence = state
+  ChangeState(state)
+end
+
 -- Whispers --------------------------------------------------------------
 
 function M.AddLine(markup)
@@ -202,13 +230,18 @@ function M.HideAvatar()
 end
 
 function M.OnLoad()
+  M.ShowPresence(M.presence)
   M.Refresh()
   M.ShowAvatar()
 end
 
 local handlers = {
   OnAllUILoaded = function() M.Refresh() end,
-  OnIMLoginOK = function() M.Refresh() end,
+  OnIMLoginOK = function()
+    M.Refresh()
+    -- A new IM login starts online: ask again for the state the user chose.
+    if M.presence ~= 1 then ChangeState(M.presence) end
+  end,
   OnIMLoginFailed = function() SetStatus(TEXT.imFailed) end,
   OnUserStateChanged = function(uid, state)
     if M.friends[uid] ~= nil then
