@@ -4,6 +4,7 @@
 
 #include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/looks/ui_resources.h"
+#include "engine/ui/widgets/render_to_texture/control_surface.h"
 #include "engine/ui/window/class_tags.h"
 
 namespace VL3D::UI {
@@ -34,7 +35,7 @@ void CVLRenderToScene::StartRender() {
   if (rendering_) return;
   rendering_ = true;
   CreateRenderTargets();
-  if (Host() != nullptr) Host()->SetOffscreenRendering(*this, true);
+  ListForOffscreenRendering(*this, true);
 }
 
 void CVLRenderToScene::StopRender() {
@@ -42,30 +43,15 @@ void CVLRenderToScene::StopRender() {
   rendering_ = false;
   hasPicture_ = false;
   surface_.Release();
-  // A dying window has left the owner's lists already, and the owner may be
-  // going too.
-  if (Host() != nullptr && Host()->IsLive(this)) Host()->SetOffscreenRendering(*this, false);
+  ListForOffscreenRendering(*this, false);
 }
 
 HRESULT CVLRenderToScene::CreateRenderTargets() {
-  IUiResources* resources = Resources();
-  gfx::IDevice* device = resources != nullptr ? resources->Device() : nullptr;
-  if (device == nullptr) {
-    surface_.Release();
-    return gfx::kInvalidCall;
-  }
-  return CreateRenderTargets(*device);
+  return MakeControlSurface(Resources(), *this, surface_, camera_, hasPicture_);
 }
 
 HRESULT CVLRenderToScene::CreateRenderTargets(gfx::IDevice& device) {
-  surface_.Release();
-  hasPicture_ = false;
-  if (Width() <= 0 || Height() <= 0) return gfx::kInvalidCall;
-  const HRESULT hr =
-      surface_.Prepare(device, static_cast<uint32_t>(Width()), static_cast<uint32_t>(Height()));
-  if (Failed(hr)) return hr;
-  camera_.aspect = surface_.Aspect();
-  return S_OK;
+  return MakeControlSurface(device, *this, surface_, camera_, hasPicture_);
 }
 
 // ---- camera ----
@@ -105,8 +91,7 @@ void CVLRenderToScene::Draw(IUiPainter& painter, float dt) {
   if (Host() != nullptr && !Host()->IsLive(self)) return;
   if (EffectiveAlpha() <= kAlphaEpsilon) return;
   if (hasPicture_ && surface_.HasTarget()) {
-    painter.DrawImage(image_, 0.0f, PictureSource(surface_), WindowRect().left, WindowRect().top,
-                      PictureTint(EffectiveAlpha()));
+    DrawControlPicture(painter, *this, image_, surface_);
   }
   // The children over the picture; dying children leave the list at once
   // and stay in memory until the scope ends.

@@ -5,6 +5,7 @@
 #include "engine/model/render_presets.h"
 #include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/looks/ui_resources.h"
+#include "engine/ui/widgets/render_to_texture/control_surface.h"
 #include "engine/ui/widgets/render_to_texture/model_file.h"
 #include "engine/ui/widgets/render_to_texture/offscreen_draw.h"
 #include "engine/ui/window/class_tags.h"
@@ -74,7 +75,7 @@ void CVLRenderToTexture::StartRenderModel() {
   if (rendering_) return;
   rendering_ = true;
   CreateRenderTargets();
-  if (Host() != nullptr) Host()->SetOffscreenRendering(*this, true);
+  ListForOffscreenRendering(*this, true);
 }
 
 void CVLRenderToTexture::StopRenderModel() {
@@ -82,30 +83,15 @@ void CVLRenderToTexture::StopRenderModel() {
   rendering_ = false;
   hasPicture_ = false;
   surface_.Release();
-  // A dying window has left the owner's lists already, and the owner may be
-  // going too.
-  if (Host() != nullptr && Host()->IsLive(this)) Host()->SetOffscreenRendering(*this, false);
+  ListForOffscreenRendering(*this, false);
 }
 
 HRESULT CVLRenderToTexture::CreateRenderTargets() {
-  IUiResources* resources = Resources();
-  gfx::IDevice* device = resources != nullptr ? resources->Device() : nullptr;
-  if (device == nullptr) {
-    surface_.Release();
-    return gfx::kInvalidCall;
-  }
-  return CreateRenderTargets(*device);
+  return MakeControlSurface(Resources(), *this, surface_, camera_, hasPicture_);
 }
 
 HRESULT CVLRenderToTexture::CreateRenderTargets(gfx::IDevice& device) {
-  surface_.Release();
-  hasPicture_ = false;
-  if (Width() <= 0 || Height() <= 0) return gfx::kInvalidCall;
-  const HRESULT hr =
-      surface_.Prepare(device, static_cast<uint32_t>(Width()), static_cast<uint32_t>(Height()));
-  if (Failed(hr)) return hr;
-  camera_.aspect = surface_.Aspect();
-  return S_OK;
+  return MakeControlSurface(device, *this, surface_, camera_, hasPicture_);
 }
 
 void CVLRenderToTexture::RenderModel(gfx::IDevice& device, float dt) {
@@ -154,8 +140,7 @@ void CVLRenderToTexture::Draw(IUiPainter& painter, float dt) {
   // The end of a fade raises "onhide", whose handler may free the window.
   if (Host() != nullptr && !Host()->IsLive(this)) return;
   if (!IsVisible() || EffectiveAlpha() <= kAlphaEpsilon || !hasPicture_ || !surface_.HasTarget()) return;
-  painter.DrawImage(image_, 0.0f, PictureSource(surface_), WindowRect().left, WindowRect().top,
-                    PictureTint(EffectiveAlpha()));
+  DrawControlPicture(painter, *this, image_, surface_);
 }
 
 }  // namespace VL3D::UI
