@@ -23,29 +23,13 @@ CVLListBox* ListOf(CVLDropDownList* drop) {
   return drop != nullptr ? drop->List() : nullptr;
 }
 
+CVLListBox* SelfList(lua_State* L) {
+  return ListOf(Self(L));
+}
+
 int PushInteger(lua_State* L, int32_t value) {
   lua_pushinteger(L, value);
   return 1;
-}
-
-int InsertItem(lua_State* L) {
-  return ListMethods::InsertItem(L, ListOf(Self(L)));
-}
-
-int AddItem(lua_State* L) {
-  return ListMethods::AddItem(L, ListOf(Self(L)));
-}
-
-int SetItem(lua_State* L) {
-  return ListMethods::SetItem(L, ListOf(Self(L)));
-}
-
-int ExChangeItem(lua_State* L) {
-  return ListMethods::ExChangeItem(L, ListOf(Self(L)));
-}
-
-int DeleteItem(lua_State* L) {
-  return ListMethods::DeleteItem(L, ListOf(Self(L)));
 }
 
 int Clear(lua_State* L) {
@@ -162,11 +146,11 @@ int PopupList(lua_State* L) {
 }  // namespace
 
 const luaL_Reg kDropDownListMethods[] = {
-    {"InsertItem", Bind<InsertItem>},
-    {"AddItem", Bind<AddItem>},
-    {"SetItem", Bind<SetItem>},
-    {"ExChangeItem", Bind<ExChangeItem>},
-    {"DeleteItem", Bind<DeleteItem>},
+    {"InsertItem", Bind<ListMethods::InsertItemOf<SelfList>>},
+    {"AddItem", Bind<ListMethods::AddItemOf<SelfList>>},
+    {"SetItem", Bind<ListMethods::SetItemOf<SelfList>>},
+    {"ExChangeItem", Bind<ListMethods::ExChangeItemOf<SelfList>>},
+    {"DeleteItem", Bind<ListMethods::DeleteItemOf<SelfList>>},
     {"Clear", Bind<Clear>},
     {"FindItem", Bind<FindItem>},
     {"GetSelectionItem", Bind<GetSelectionItem>},

@@ -15,26 +15,6 @@ CVLListBox* Self(lua_State* L) {
   return static_cast<CVLListBox*>(CheckControl(L, 1, UI::kTagListBox));
 }
 
-int InsertItem(lua_State* L) {
-  return ListMethods::InsertItem(L, Self(L));
-}
-
-int AddItem(lua_State* L) {
-  return ListMethods::AddItem(L, Self(L));
-}
-
-int SetItem(lua_State* L) {
-  return ListMethods::SetItem(L, Self(L));
-}
-
-int ExChangeItem(lua_State* L) {
-  return ListMethods::ExChangeItem(L, Self(L));
-}
-
-int DeleteItem(lua_State* L) {
-  return ListMethods::DeleteItem(L, Self(L));
-}
-
 int Clear(lua_State* L) {
   CVLListBox* list = Self(L);
   if (list != nullptr) list->Clear();
@@ -141,11 +121,11 @@ int SetSelectedColor(lua_State* L) {
 }  // namespace
 
 const luaL_Reg kListBoxMethods[] = {
-    {"InsertItem", Bind<InsertItem>},
-    {"AddItem", Bind<AddItem>},
-    {"SetItem", Bind<SetItem>},
-    {"ExChangeItem", Bind<ExChangeItem>},
-    {"DeleteItem", Bind<DeleteItem>},
+    {"InsertItem", Bind<ListMethods::InsertItemOf<Self>>},
+    {"AddItem", Bind<ListMethods::AddItemOf<Self>>},
+    {"SetItem", Bind<ListMethods::SetItemOf<Self>>},
+    {"ExChangeItem", Bind<ListMethods::ExChangeItemOf<Self>>},
+    {"DeleteItem", Bind<ListMethods::DeleteItemOf<Self>>},
     {"Clear", Bind<Clear>},
     {"FindItem", Bind<FindItem>},
     {"GetSelectionItem", Bind<GetSelectionItem>},

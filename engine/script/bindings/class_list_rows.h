@@ -43,4 +43,31 @@ int SetItemHeight(lua_State* L, UI::CVLListBox* list);
 
 inline constexpr int32_t kMinItemHeight = 6;
 
+// The item methods above as bindings over the list a class hands: the list
+// box itself, or the drop-down's own list (null without one).
+template <UI::CVLListBox* (*List)(lua_State*)>
+int InsertItemOf(lua_State* L) {
+  return InsertItem(L, List(L));
+}
+
+template <UI::CVLListBox* (*List)(lua_State*)>
+int AddItemOf(lua_State* L) {
+  return AddItem(L, List(L));
+}
+
+template <UI::CVLListBox* (*List)(lua_State*)>
+int SetItemOf(lua_State* L) {
+  return SetItem(L, List(L));
+}
+
+template <UI::CVLListBox* (*List)(lua_State*)>
+int ExChangeItemOf(lua_State* L) {
+  return ExChangeItem(L, List(L));
+}
+
+template <UI::CVLListBox* (*List)(lua_State*)>
+int DeleteItemOf(lua_State* L) {
+  return DeleteItem(L, List(L));
+}
+
 }  // namespace VL3D::ListMethods
