@@ -92,8 +92,9 @@ end
 
 -- Events --------------------------------------------------------------------
 
--- The bar's controls, children of the main frame (rv_main.xml).
-local BAR = { "RVHome_Bar", "RVHome_Edit", "RVHome_Save", "RVHome_ChatText", "RVHome_Say" }
+-- The bar's frame and controls (rv_main.xml); hidden outside a home, so the
+-- frame takes no clicks from the scene there.
+local BAR = { "RVHome_BarFrame", "RVHome_Bar", "RVHome_Edit", "RVHome_Save", "RVHome_ChatText", "RVHome_Say" }
 
 local function Show(inHome)
   H.inHome = inHome

@@ -263,6 +263,8 @@ local handlers = {
   OnEnterHomeOK = function(homeId)
     if RVMain_Welcome then RVMain_Welcome:SetVisible(false) end
     if RVMain_Logo then RVMain_Logo:SetVisible(false) end
+    -- Its frame goes too, so the middle of the window reaches the home.
+    if RVMain_CenterFrame then RVMain_CenterFrame:SetVisible(false) end
     M.HideAvatar()
     SetStatus(string.format(TEXT.inHome, homeId or 0))
   end,
