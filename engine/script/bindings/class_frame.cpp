@@ -93,23 +93,13 @@ int AutoAjustSize(lua_State* L) {
 
 }  // namespace
 
-const luaL_Reg kFrameMethods[] = {
-    {"Close", Bind<Close<kTag>>},
-    {"Open", Bind<Open<kTag>>},
-    {"IsClosed", Bind<IsClosed<kTag>>},
-    {"SetMovable", Bind<SetMovable<kTag>>},
-    {"GetMovable", Bind<GetMovable<kTag>>},
-    {"GetChildCount", Bind<GetChildCount<kTag>>},
-    {"GetChildByIndex", Bind<GetChildByIndex<kTag>>},
-    {"RemoveChild", Bind<RemoveChild<kTag>>},
-    {"RemoveAllChild", Bind<RemoveAllChild<kTag>>},
-    {"AddControl", Bind<AddControl<kTag>>},
-    {"SetMinSize", Bind<SetMinSize>},
-    {"GetMinSize", Bind<GetMinSize>},
-    {"SetMinBorder", Bind<SetMinBorder>},
-    {"GetMinBorder", Bind<GetMinBorder>},
-    {"AutoAjustSize", Bind<AutoAjustSize>},
-    {nullptr, nullptr},
+constexpr luaL_Reg kOwnRows[] = {
+    {"SetMinSize", Bind<SetMinSize>},       {"GetMinSize", Bind<GetMinSize>},
+    {"SetMinBorder", Bind<SetMinBorder>},   {"GetMinBorder", Bind<GetMinBorder>},
+    {"AutoAjustSize", Bind<AutoAjustSize>}, {nullptr, nullptr},
 };
+
+constexpr auto kAllRows = FrameMethods::WithFrameRows<kTag>(kOwnRows);
+const luaL_Reg* const kFrameMethods = kAllRows.data();
 
 }  // namespace VL3D

@@ -5,6 +5,8 @@
 #pragma once
 #include <lua.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/script/bindings/args.h"
@@ -110,6 +112,31 @@ template <uint32_t Tag>
 int AddControl(lua_State* L) {
   if (Self<Tag>(L) == nullptr) return 0;
   return ScriptCreateUIControl(L);
+}
+
+// The frame rows in the order scripts know them, first in each table of the
+// three classes.
+template <uint32_t Tag>
+constexpr std::array<luaL_Reg, 10> kRows = {{
+    {"Close", Bind<Close<Tag>>},
+    {"Open", Bind<Open<Tag>>},
+    {"IsClosed", Bind<IsClosed<Tag>>},
+    {"SetMovable", Bind<SetMovable<Tag>>},
+    {"GetMovable", Bind<GetMovable<Tag>>},
+    {"GetChildCount", Bind<GetChildCount<Tag>>},
+    {"GetChildByIndex", Bind<GetChildByIndex<Tag>>},
+    {"RemoveChild", Bind<RemoveChild<Tag>>},
+    {"RemoveAllChild", Bind<RemoveAllChild<Tag>>},
+    {"AddControl", Bind<AddControl<Tag>>},
+}};
+
+// The frame rows of the tag, then the class's own (ending in the null row).
+template <uint32_t Tag, size_t N>
+constexpr std::array<luaL_Reg, 10 + N> WithFrameRows(const luaL_Reg (&own)[N]) {
+  std::array<luaL_Reg, 10 + N> rows{};
+  for (size_t i = 0; i < 10; ++i) rows[i] = kRows<Tag>[i];
+  for (size_t i = 0; i < N; ++i) rows[10 + i] = own[i];
+  return rows;
 }
 
 }  // namespace VL3D::FrameMethods

@@ -286,30 +286,10 @@ int GetBackBufferColor(lua_State* L) {
 }  // namespace RenderToSceneMethods
 
 using namespace RenderToSceneMethods;
-using FrameMethods::AddControl;
-using FrameMethods::Close;
-using FrameMethods::GetChildByIndex;
-using FrameMethods::GetChildCount;
-using FrameMethods::GetMovable;
-using FrameMethods::IsClosed;
-using FrameMethods::Open;
-using FrameMethods::RemoveAllChild;
-using FrameMethods::RemoveChild;
-using FrameMethods::SetMovable;
 using UI::CVLRenderToScene;
 namespace gfx = platform::gfx;
 
-const luaL_Reg kRenderToSceneMethods[] = {
-    {"Close", Bind<Close<kTag>>},
-    {"Open", Bind<Open<kTag>>},
-    {"IsClosed", Bind<IsClosed<kTag>>},
-    {"SetMovable", Bind<SetMovable<kTag>>},
-    {"GetMovable", Bind<GetMovable<kTag>>},
-    {"GetChildCount", Bind<GetChildCount<kTag>>},
-    {"GetChildByIndex", Bind<GetChildByIndex<kTag>>},
-    {"RemoveChild", Bind<RemoveChild<kTag>>},
-    {"RemoveAllChild", Bind<RemoveAllChild<kTag>>},
-    {"AddControl", Bind<AddControl<kTag>>},
+constexpr luaL_Reg kOwnRows[] = {
     {"StartRender", Bind<StartRender>},
     {"StopRender", Bind<StopRender>},
     {"AddModel", Bind<AddModel>},
@@ -393,5 +373,8 @@ const luaL_Reg kRenderToSceneMethods[] = {
     {"GetBackBufferColor", Bind<GetBackBufferColor>},
     {nullptr, nullptr},
 };
+
+constexpr auto kAllRows = FrameMethods::WithFrameRows<kTag>(kOwnRows);
+const luaL_Reg* const kRenderToSceneMethods = kAllRows.data();
 
 }  // namespace VL3D

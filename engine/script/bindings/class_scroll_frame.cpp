@@ -33,20 +33,13 @@ int Scroll(lua_State* L) {
 
 }  // namespace
 
-const luaL_Reg kScrollFrameMethods[] = {
-    {"Close", Bind<Close<kTag>>},
-    {"Open", Bind<Open<kTag>>},
-    {"IsClosed", Bind<IsClosed<kTag>>},
-    {"SetMovable", Bind<SetMovable<kTag>>},
-    {"GetMovable", Bind<GetMovable<kTag>>},
-    {"GetChildCount", Bind<GetChildCount<kTag>>},
-    {"GetChildByIndex", Bind<GetChildByIndex<kTag>>},
-    {"RemoveChild", Bind<RemoveChild<kTag>>},
-    {"RemoveAllChild", Bind<RemoveAllChild<kTag>>},
-    {"AddControl", Bind<AddControl<kTag>>},
+constexpr luaL_Reg kOwnRows[] = {
     {"UpdateView", Bind<UpdateView>},
     {"Scroll", Bind<Scroll>},
     {nullptr, nullptr},
 };
+
+constexpr auto kAllRows = FrameMethods::WithFrameRows<kTag>(kOwnRows);
+const luaL_Reg* const kScrollFrameMethods = kAllRows.data();
 
 }  // namespace VL3D

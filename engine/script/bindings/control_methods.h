@@ -16,20 +16,21 @@ namespace VL3D {
 // control_common.cpp.
 extern const luaL_Reg kCommonControlMethods[];
 
-// The class tables, one per class file.
+// The class tables, one per class file. The frame classes build theirs at
+// compile time from the shared frame rows and their own (class_frame_rows.h).
 extern const luaL_Reg kBoolBoxMethods[];
 extern const luaL_Reg kProgressBarMethods[];
 extern const luaL_Reg kScrollBarMethods[];
 extern const luaL_Reg kSliderMethods[];
-extern const luaL_Reg kFrameMethods[];
+extern const luaL_Reg* const kFrameMethods;
 extern const luaL_Reg kRichViewMethods[];
-extern const luaL_Reg kScrollFrameMethods[];
+extern const luaL_Reg* const kScrollFrameMethods;
 extern const luaL_Reg kTextBoxMethods[];
 extern const luaL_Reg kListBoxMethods[];
 extern const luaL_Reg kDropDownListMethods[];
 extern const luaL_Reg kTextAreaMethods[];
 extern const luaL_Reg kRenderToTextureMethods[];
-extern const luaL_Reg kRenderToSceneMethods[];
+extern const luaL_Reg* const kRenderToSceneMethods;
 
 struct ControlClassTable {
   uint32_t tag;
