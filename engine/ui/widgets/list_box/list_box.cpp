@@ -6,6 +6,7 @@
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/widgets/scroll_bar/bar_hover.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
 
@@ -180,16 +181,7 @@ HRESULT CVLListBox::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   if (hr != S_OK || !alive()) return hr;
   if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) return bar_->OnMouseMove(flags, x, y);
   if (BarShown()) {
-    const bool on = OnBar(x, y);
-    if (on && !barHover_) {
-      barHover_ = true;
-      bar_->OnMouseEnter(flags, x, y);
-    } else if (on) {
-      bar_->OnMouseMove(flags, x, y);
-    } else if (barHover_) {
-      barHover_ = false;
-      bar_->OnMouseLeave(0);
-    }
+    ForwardBarHover(*bar_, barHover_, OnBar(x, y), flags, x, y);
     if (!alive()) return S_OK;
   }
   if (autoSelection_ && x < BarLeft()) SelectAt(y);

@@ -8,6 +8,7 @@
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/rich/rich_layout.h"
 #include "engine/ui/rich/rich_parser.h"
+#include "engine/ui/widgets/scroll_bar/bar_hover.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
 #include "engine/ui/window/window_host.h"
@@ -459,16 +460,7 @@ HRESULT CVLRichView::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
   if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) return bar_->OnMouseMove(flags, x, y);
   if (BarShown()) {
-    const bool on = OnBar(x, y);
-    if (on && !barHover_) {
-      barHover_ = true;
-      bar_->OnMouseEnter(flags, x, y);
-    } else if (on) {
-      bar_->OnMouseMove(flags, x, y);
-    } else if (barHover_) {
-      barHover_ = false;
-      bar_->OnMouseLeave(0);
-    }
+    ForwardBarHover(*bar_, barHover_, OnBar(x, y), flags, x, y);
     if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
   }
   if (AcceptsInput()) SetHoveredLink(OnBar(x, y) ? -1 : LinkAt(x, y));

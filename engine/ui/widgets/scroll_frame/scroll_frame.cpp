@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/widgets/scroll_bar/bar_hover.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
 
@@ -247,16 +248,7 @@ HRESULT CVLScrollFrame::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   if (BarUsable()) {
     if (bar_->VisualStateValue() == kStatePressed) return bar_->OnMouseMove(flags, x, y);
     if (PressedChild() == nullptr) {
-      const bool in = InBar(x, y);
-      if (in && !barHover_) {
-        barHover_ = true;
-        bar_->OnMouseEnter(flags, x, y);
-      } else if (in) {
-        bar_->OnMouseMove(flags, x, y);
-      } else if (barHover_) {
-        barHover_ = false;
-        bar_->OnMouseLeave(0);
-      }
+      ForwardBarHover(*bar_, barHover_, InBar(x, y), flags, x, y);
       if (!live.Alive()) return S_OK;
     }
   }

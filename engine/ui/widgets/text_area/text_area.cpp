@@ -8,6 +8,7 @@
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/widgets/scroll_bar/bar_hover.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
 
@@ -290,16 +291,7 @@ HRESULT CVLTextArea::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
   if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) return bar_->OnMouseMove(flags, x, y);
   if (BarShown()) {
-    const bool on = OnBar(x, y);
-    if (on && !barHover_) {
-      barHover_ = true;
-      bar_->OnMouseEnter(flags, x, y);
-    } else if (on) {
-      bar_->OnMouseMove(flags, x, y);
-    } else if (barHover_) {
-      barHover_ = false;
-      bar_->OnMouseLeave(0);
-    }
+    ForwardBarHover(*bar_, barHover_, OnBar(x, y), flags, x, y);
     if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
   }
   return CVLWnd::OnMouseMove(flags, x, y);
