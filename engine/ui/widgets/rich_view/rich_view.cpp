@@ -8,6 +8,7 @@
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/rich/rich_layout.h"
 #include "engine/ui/rich/rich_parser.h"
+#include "engine/ui/widgets/scroll_bar/bar_child.h"
 #include "engine/ui/widgets/scroll_bar/bar_hover.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
@@ -117,13 +118,7 @@ void CVLRichView::DestroyBar() {
   CVLScrollBar* bar = bar_;
   bar_ = nullptr;
   barShown_ = barHover_ = false;
-  if (bar == nullptr) return;
-  bar->SetHostWindow(nullptr);
-  if (Host() != nullptr) {
-    Host()->Destroy(bar);
-  } else {
-    delete bar;
-  }
+  DestroyBarChild(Host(), bar);
 }
 
 void CVLRichView::PlaceBar() {

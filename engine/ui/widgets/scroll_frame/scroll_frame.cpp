@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/ui/looks/ui_painter.h"
+#include "engine/ui/widgets/scroll_bar/bar_child.h"
 #include "engine/ui/widgets/scroll_bar/bar_hover.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
@@ -50,13 +51,7 @@ void CVLScrollFrame::DestroyBar() {
   bar_ = nullptr;
   barShown_ = false;
   barHover_ = false;
-  if (bar == nullptr) return;
-  bar->SetHostWindow(nullptr);
-  if (Host() != nullptr) {
-    Host()->Destroy(bar);
-  } else {
-    delete bar;
-  }
+  DestroyBarChild(Host(), bar);
 }
 
 void CVLScrollFrame::SetScrollBarStyle(const char* name) {
