@@ -11,23 +11,7 @@ Quaternion FrameQuaternion(const CVLModel& model) {
   // that matrix (the rows taken as a pure rotation).
   const Vector3 rows[3] = {Vec3Normalize(model.Right() * -1.0f), Vec3Normalize(model.Up()),
                            Vec3Normalize(model.Facing())};
-  float r[3][3];
-  for (int i = 0; i < 3; ++i) r[i][0] = rows[i].x, r[i][1] = rows[i].y, r[i][2] = rows[i].z;
-  Quaternion q;
-  const float trace = r[0][0] + r[1][1] + r[2][2];
-  if (trace > 0.0f) {
-    const float s = std::sqrt(trace + 1.0f) * 2.0f;
-    q = {(r[1][2] - r[2][1]) / s, (r[2][0] - r[0][2]) / s, (r[0][1] - r[1][0]) / s, 0.25f * s};
-  } else if (r[0][0] > r[1][1] && r[0][0] > r[2][2]) {
-    const float s = std::sqrt(1.0f + r[0][0] - r[1][1] - r[2][2]) * 2.0f;
-    q = {0.25f * s, (r[0][1] + r[1][0]) / s, (r[2][0] + r[0][2]) / s, (r[1][2] - r[2][1]) / s};
-  } else if (r[1][1] > r[2][2]) {
-    const float s = std::sqrt(1.0f + r[1][1] - r[0][0] - r[2][2]) * 2.0f;
-    q = {(r[0][1] + r[1][0]) / s, 0.25f * s, (r[1][2] + r[2][1]) / s, (r[2][0] - r[0][2]) / s};
-  } else {
-    const float s = std::sqrt(1.0f + r[2][2] - r[0][0] - r[1][1]) * 2.0f;
-    q = {(r[2][0] + r[0][2]) / s, (r[1][2] + r[2][1]) / s, 0.25f * s, (r[0][1] - r[1][0]) / s};
-  }
+  Quaternion q = QuaternionFromRotationRows(rows);
   const float length = std::sqrt(QuaternionDot(q, q));
   if (!std::isfinite(length) || length < 1e-6f) return {};
   q = QuaternionNormalize(q);

@@ -23,6 +23,31 @@ Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b) {
           b.w * a.z + b.x * a.y - b.y * a.x + b.z * a.w, b.w * a.w - b.x * a.x - b.y * a.y - b.z * a.z};
 }
 
+Quaternion QuaternionFromRotationRows(const Vector3 rows[3]) {
+  float r[3][3];
+  for (int i = 0; i < 3; ++i) {
+    r[i][0] = rows[i].x;
+    r[i][1] = rows[i].y;
+    r[i][2] = rows[i].z;
+  }
+  Quaternion q;
+  const float trace = r[0][0] + r[1][1] + r[2][2];
+  if (trace > 0.0f) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q = {(r[1][2] - r[2][1]) / s, (r[2][0] - r[0][2]) / s, (r[0][1] - r[1][0]) / s, 0.25f * s};
+  } else if (r[0][0] > r[1][1] && r[0][0] > r[2][2]) {
+    const float s = std::sqrt(1.0f + r[0][0] - r[1][1] - r[2][2]) * 2.0f;
+    q = {0.25f * s, (r[0][1] + r[1][0]) / s, (r[2][0] + r[0][2]) / s, (r[1][2] - r[2][1]) / s};
+  } else if (r[1][1] > r[2][2]) {
+    const float s = std::sqrt(1.0f + r[1][1] - r[0][0] - r[2][2]) * 2.0f;
+    q = {(r[0][1] + r[1][0]) / s, 0.25f * s, (r[1][2] + r[2][1]) / s, (r[2][0] - r[0][2]) / s};
+  } else {
+    const float s = std::sqrt(1.0f + r[2][2] - r[0][0] - r[1][1]) * 2.0f;
+    q = {(r[2][0] + r[0][2]) / s, (r[1][2] + r[2][1]) / s, 0.25f * s, (r[0][1] - r[1][0]) / s};
+  }
+  return q;
+}
+
 Quaternion QuaternionNormalize(const Quaternion& q) {
   const float length = std::sqrt(QuaternionDot(q, q));
   if (length == 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};

@@ -26,6 +26,9 @@ Quaternion QuaternionInverse(const Quaternion& q);
 // Logarithm of a unit quaternion (w of the result 0) and its inverse.
 Quaternion QuaternionLn(const Quaternion& q);
 Quaternion QuaternionExp(const Quaternion& q);
+// The quaternion of a rotation matrix given by its rows (row-vector
+// convention); not normalised.
+Quaternion QuaternionFromRotationRows(const Vector3 rows[3]);
 // A rotation of angle radians about axis (normalised here).
 Quaternion QuaternionRotationAxis(const Vector3& axis, float angle);
 

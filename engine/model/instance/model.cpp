@@ -183,29 +183,10 @@ void CVLModel::RotateBy(float x, float y, float z) {
 Quaternion CVLModel::GetRotationQuaternion() const {
   // The rotation part: each row freed of its scale, then the matrix's
   // quaternion.
-  float r[3][3];
-  for (int i = 0; i < 3; ++i) {
-    const Vector3 row = Vec3Normalize({rotation_.m[i][0], rotation_.m[i][1], rotation_.m[i][2]});
-    r[i][0] = row.x;
-    r[i][1] = row.y;
-    r[i][2] = row.z;
-  }
-  Quaternion q;
-  const float trace = r[0][0] + r[1][1] + r[2][2];
-  if (trace > 0.0f) {
-    const float s = std::sqrt(trace + 1.0f) * 2.0f;
-    q = {(r[1][2] - r[2][1]) / s, (r[2][0] - r[0][2]) / s, (r[0][1] - r[1][0]) / s, 0.25f * s};
-  } else if (r[0][0] > r[1][1] && r[0][0] > r[2][2]) {
-    const float s = std::sqrt(1.0f + r[0][0] - r[1][1] - r[2][2]) * 2.0f;
-    q = {0.25f * s, (r[0][1] + r[1][0]) / s, (r[2][0] + r[0][2]) / s, (r[1][2] - r[2][1]) / s};
-  } else if (r[1][1] > r[2][2]) {
-    const float s = std::sqrt(1.0f + r[1][1] - r[0][0] - r[2][2]) * 2.0f;
-    q = {(r[0][1] + r[1][0]) / s, 0.25f * s, (r[1][2] + r[2][1]) / s, (r[2][0] - r[0][2]) / s};
-  } else {
-    const float s = std::sqrt(1.0f + r[2][2] - r[0][0] - r[1][1]) * 2.0f;
-    q = {(r[2][0] + r[0][2]) / s, (r[1][2] + r[2][1]) / s, 0.25f * s, (r[0][1] - r[1][0]) / s};
-  }
-  return q;
+  Vector3 rows[3];
+  for (int i = 0; i < 3; ++i)
+    rows[i] = Vec3Normalize({rotation_.m[i][0], rotation_.m[i][1], rotation_.m[i][2]});
+  return QuaternionFromRotationRows(rows);
 }
 
 void CVLModel::UpdateTransform() {
