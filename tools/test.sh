@@ -24,7 +24,10 @@ build() {  # build DIR TARGET CMAKE-ARGS...
 run_ctest() {  # run_ctest DIR [ctest args...]
   local dir="$1"
   shift
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 "$@"
+  # A test that fails is run once more: the two-client end-to-end tests have
+  # failed once each under a machine loaded by several parallel builds, and a
+  # second failure is still a failure.
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2 "$@"
 }
 
 build build all
