@@ -20,6 +20,7 @@
 #include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/looks/ui_resources.h"
 #include "platform/gfx/gl/gl_driver.h"
+#include "tests/engine/ui/device_texture.h"
 
 namespace {
 
@@ -27,28 +28,12 @@ using namespace VL3D;
 using namespace VL3D::UI;
 namespace gfx = platform::gfx;
 
-class DeviceTexture final : public IUiTexture, public ISpriteTexture {
- public:
-  explicit DeviceTexture(gfx::ITexture* texture) : texture_(texture) {}
-  void Release() override { delete this; }
-  bool MakeReady() override { return true; }
-  uint32_t ImageWidth() const override { return 32; }
-  uint32_t ImageHeight() const override { return 32; }
-  bool SurfaceSize(uint32_t& w, uint32_t& h) override {
-    w = h = 32;
-    return true;
-  }
-  ISpriteTexture* Sprite() override { return this; }
-  gfx::ITexture* SpriteTextureAt(float) override { return texture_; }
-
- private:
-  gfx::ITexture* texture_;
-};
+using ui_test::DeviceTexture;
 
 class OnePicture final : public IUiResources {
  public:
   OnePicture(gfx::ITexture* texture, CVLRenderManager& manager) : texture_(texture), manager_(manager) {}
-  IUiTexture* LoadTexture(const char*, bool) override { return new DeviceTexture(texture_); }
+  IUiTexture* LoadTexture(const char*, bool) override { return new DeviceTexture(texture_, 32, 32); }
   CVLSpriteFont* GetFont(const char* face, int32_t height, uint32_t weight, uint32_t italic) override {
     return manager_.GetSpriteFont(face, height, weight, italic);
   }

@@ -16,6 +16,7 @@
 #include "engine/ui/looks/ui_resources.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
+#include "tests/engine/ui/device_texture.h"
 
 namespace ui_gl_test {
 
@@ -26,26 +27,7 @@ namespace gfx = platform::gfx;
 constexpr uint32_t kWidth = 240;
 constexpr uint32_t kHeight = 140;
 
-// A device texture drawn by our own code, held by layers.
-class DeviceTexture final : public IUiTexture, public ISpriteTexture {
- public:
-  DeviceTexture(gfx::ITexture* texture, uint32_t w, uint32_t h) : texture_(texture), w_(w), h_(h) {}
-  void Release() override { delete this; }
-  bool MakeReady() override { return true; }
-  uint32_t ImageWidth() const override { return w_; }
-  uint32_t ImageHeight() const override { return h_; }
-  bool SurfaceSize(uint32_t& w, uint32_t& h) override {
-    w = w_;
-    h = h_;
-    return true;
-  }
-  ISpriteTexture* Sprite() override { return this; }
-  gfx::ITexture* SpriteTextureAt(float) override { return texture_; }
-
- private:
-  gfx::ITexture* texture_;
-  uint32_t w_, h_;
-};
+using ui_test::DeviceTexture;
 
 class Pictures final : public IUiResources {
  public:

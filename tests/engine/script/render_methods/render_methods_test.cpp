@@ -16,6 +16,7 @@
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
 #include "tests/engine/script/bindings/common_methods_fixture.h"
+#include "tests/engine/ui/widgets/render_3d/device_resources.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_writer.h"
 
@@ -25,27 +26,8 @@ using namespace VL3D;
 namespace gfx = platform::gfx;
 namespace vui = VL3D::UI;
 
-constexpr char kBox[] = R"(
-model Box 1
-sequence stand 0 1000
-sequence wave 1000 1500 once
-texture ffe0a040.dds
-material 0
-geoset 0
-box -1 0 -1 1 2 1 group 0
-groups 0
-bone 0 -1 Root at 0 0 0
-)";
-
-class DeviceLoads final : public vui::IUiResources {
- public:
-  vui::IUiTexture* LoadTexture(const char*, bool) override { return nullptr; }
-  CVLSpriteFont* GetFont(const char*, int32_t, uint32_t, uint32_t) override { return nullptr; }
-  gfx::IDevice* Device() override { return device; }
-  CVLResManager* ModelManager() override { return models; }
-  gfx::IDevice* device = nullptr;
-  CVLResManager* models = nullptr;
-};
+using render3d_test::kBox;
+using render3d_test::DeviceResources;
 
 class RenderMethodsTest : public orv_test::CommonMethodsTest {
  protected:
@@ -63,7 +45,7 @@ class RenderMethodsTest : public orv_test::CommonMethodsTest {
     const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(model);
     host_.files[host_.programFolder + "Models\\box.mdx"] = std::string(bytes.begin(), bytes.end());
     loads_.device = device_.get();
-    loads_.models = &models_;
+    loads_.manager = &models_;
     manager.SetUiDrawing(nullptr, &loads_);
     scene = static_cast<vui::CVLRenderToScene*>(MakeWidget("S", "rendertoscene"));
     preview = static_cast<vui::CVLRenderToTexture*>(MakeWidget("P", "rendertotexture"));
@@ -85,7 +67,7 @@ class RenderMethodsTest : public orv_test::CommonMethodsTest {
   std::unique_ptr<gfx::IDevice> device_;
   VL3D::testing::FakeHost host_;
   CVLResManager models_{&host_};
-  DeviceLoads loads_;
+  DeviceResources loads_;
   vui::CVLRenderToScene* scene = nullptr;
   vui::CVLRenderToTexture* preview = nullptr;
 };

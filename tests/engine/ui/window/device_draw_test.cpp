@@ -8,6 +8,7 @@
 #include "engine/gfx/render_manager.h"
 #include "engine/ui/looks/state_look.h"
 #include "platform/gfx/recording_device.h"
+#include "tests/engine/ui/device_texture.h"
 #include "tests/engine/ui/window/ui_fixtures.h"
 
 namespace VL3D::UI::testing {
@@ -15,27 +16,11 @@ namespace {
 
 namespace gfx = platform::gfx;
 
-class DeviceTexture final : public IUiTexture, public ISpriteTexture {
- public:
-  explicit DeviceTexture(gfx::ITexture* texture) : texture_(texture) {}
-  void Release() override { delete this; }
-  bool MakeReady() override { return true; }
-  uint32_t ImageWidth() const override { return 32; }
-  uint32_t ImageHeight() const override { return 32; }
-  bool SurfaceSize(uint32_t& w, uint32_t& h) override {
-    w = h = 32;
-    return true;
-  }
-  ISpriteTexture* Sprite() override { return this; }
-  gfx::ITexture* SpriteTextureAt(float) override { return texture_; }
-
- private:
-  gfx::ITexture* texture_;
-};
+using ui_test::DeviceTexture;
 
 class OnePicture final : public IUiResources {
  public:
-  IUiTexture* LoadTexture(const char*, bool) override { return new DeviceTexture(texture.get()); }
+  IUiTexture* LoadTexture(const char*, bool) override { return new DeviceTexture(texture.get(), 32, 32); }
   CVLSpriteFont* GetFont(const char*, int32_t, uint32_t, uint32_t) override { return nullptr; }
   std::unique_ptr<gfx::ITexture> texture;
 };

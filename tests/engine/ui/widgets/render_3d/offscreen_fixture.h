@@ -16,6 +16,7 @@
 #include "platform/gfx/recording_device.h"
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
+#include "tests/engine/ui/widgets/render_3d/device_resources.h"
 #include "tests/engine/ui/window/ui_fixtures.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_writer.h"
@@ -25,30 +26,6 @@ namespace render3d_test {
 using namespace VL3D;
 namespace gfx = platform::gfx;
 namespace vui = VL3D::UI;
-
-// A coloured box on one bone with a looping and a one-shot action.
-inline constexpr char kBox[] = R"(
-model Box 1
-sequence stand 0 1000
-sequence wave 1000 1500 once
-texture ffe0a040.dds
-material 0
-geoset 0
-box -1 0 -1 1 2 1 group 0
-groups 0
-bone 0 -1 Root at 0 0 0
-)";
-
-class DeviceResources final : public vui::IUiResources {
- public:
-  vui::IUiTexture* LoadTexture(const char*, bool) override { return nullptr; }
-  CVLSpriteFont* GetFont(const char*, int32_t, uint32_t, uint32_t) override { return nullptr; }
-  gfx::IDevice* Device() override { return device; }
-  CVLResManager* ModelManager() override { return manager; }
-
-  gfx::IDevice* device = nullptr;
-  CVLResManager* manager = nullptr;
-};
 
 class OffscreenFixture : public ::testing::Test {
  protected:

@@ -6,21 +6,13 @@
 
 #include <string>
 
-#include "engine/gfx/measuring_font.h"
-#include "tests/support/fixed_width_shaper.h"
+#include "tests/engine/ui/widgets/edit_test_support.h"
 
 using namespace VL3D::UI;
 
 namespace {
 
-class SixPixelFont final : public VL3D::CVLMeasuringFont {
- public:
-  SixPixelFont() { AddRef(); }
-  platform::text::ITextShaper* Shaper() override { return &shaper_; }
-
- private:
-  orv::test::FixedWidthShaper shaper_{6};
-};
+using edit_test::SixPixelFont;
 
 std::u16string U16(std::string_view ascii) {
   return {ascii.begin(), ascii.end()};

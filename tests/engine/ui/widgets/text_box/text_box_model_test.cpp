@@ -7,22 +7,14 @@
 
 #include <string>
 
-#include "engine/gfx/measuring_font.h"
-#include "tests/support/fixed_width_shaper.h"
+#include "tests/engine/ui/widgets/edit_test_support.h"
 
 using namespace VL3D::UI;
 using Model = CVLTextBoxModel;
 
 namespace {
 
-class SixPixelFont final : public VL3D::CVLMeasuringFont {
- public:
-  SixPixelFont() { AddRef(); }
-  platform::text::ITextShaper* Shaper() override { return &shaper_; }
-
- private:
-  orv::test::FixedWidthShaper shaper_{6};
-};
+using edit_test::SixPixelFont;
 
 class MemoryClipboard final : public ITextClipboard {
  public:

@@ -10,39 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/measuring_font.h"
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/window/window_events.h"
+#include "tests/engine/ui/widgets/edit_test_support.h"
 #include "tests/engine/ui/window/ui_fixtures.h"
-#include "tests/support/fixed_width_shaper.h"
 
 using namespace VL3D::UI;
 using namespace VL3D::UI::testing;
 
 namespace {
 
-class SixPixelFont final : public VL3D::CVLMeasuringFont {
- public:
-  SixPixelFont() { AddRef(); }
-  platform::text::ITextShaper* Shaper() override { return &shaper_; }
-
- private:
-  orv::test::FixedWidthShaper shaper_{6};
-};
-
-class MemoryClipboard final : public ITextClipboard {
- public:
-  bool Put(std::u16string_view text) override {
-    held = text;
-    return true;
-  }
-  bool Take(std::u16string& text) override {
-    text = held;
-    return !held.empty();
-  }
-  std::u16string held;
-};
+using edit_test::MemoryClipboard;
+using edit_test::SixPixelFont;
 
 class RecordingPainter final : public IUiPainter {
  public:
