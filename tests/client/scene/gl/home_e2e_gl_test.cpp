@@ -58,16 +58,8 @@ class HomeEndToEnd : public ::testing::Test {
     manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_.get(); }); });
     manager_.SetTextureFactory([this](int32_t mips) { return CVLTexture::Create(&environment_, mips); });
 
-    // The content as the build staged it, served under the program folder.
-    const std::filesystem::path content = std::filesystem::path(ORV_BINARY_DIR) / "content/files/Content";
     host_.programFolder = "P\\";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
-      if (!entry.is_regular_file()) continue;
-      std::string name = "Content\\" + std::filesystem::relative(entry.path(), content).string();
-      for (char& c : name)
-        if (c == '/') c = '\\';
-      host_.files["P\\" + name] = scripts_[name] = ReadFile(entry.path());
-    }
+    StageDemoContent(host_.files, scripts_);
     ASSERT_EQ(script_.Open([this](const char* path, std::string& bytes) {
       const auto found = scripts_.find(path);
       if (found == scripts_.end()) return E_FAIL;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,20 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The content as the build staged it: each file under its engine path in
+// scripts and under the program folder "P\\" in files.
+inline void StageDemoContent(std::map<std::string, std::string>& files,
+                             std::map<std::string, std::string>& scripts) {
+  const std::filesystem::path content = std::filesystem::path(ORV_BINARY_DIR) / "content/files/Content";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = "Content\\" + std::filesystem::relative(entry.path(), content).string();
+    for (char& c : name)
+      if (c == '/') c = '\\';
+    files["P\\" + name] = scripts[name] = ReadFile(entry.path());
+  }
 }
 
 inline gfx::Matrix ToDevice(const Matrix& m) {

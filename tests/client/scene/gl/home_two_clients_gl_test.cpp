@@ -109,15 +109,8 @@ class HomeTwoClients : public ::testing::Test {
     manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_.get(); }); });
     manager_.SetTextureFactory([this](int32_t mips) { return CVLTexture::Create(&environment_, mips); });
 
-    const std::filesystem::path content = std::filesystem::path(ORV_BINARY_DIR) / "content/files/Content";
     host_.programFolder = "P\\";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
-      if (!entry.is_regular_file()) continue;
-      std::string name = "Content\\" + std::filesystem::relative(entry.path(), content).string();
-      for (char& c : name)
-        if (c == '/') c = '\\';
-      host_.files["P\\" + name] = scripts_[name] = ReadFile(entry.path());
-    }
+    StageDemoContent(host_.files, scripts_);
 
     cs::LoginConfig login;
     login.users = {{"demo", "demo", kOwner}, {"guest", "guest", kVisitor}};
