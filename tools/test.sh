@@ -24,10 +24,8 @@ build() {  # build DIR TARGET CMAKE-ARGS...
 run_ctest() {  # run_ctest DIR [ctest args...]
   local dir="$1"
   shift
-  # A test that fails is run once more: the two-client end-to-end tests have
-  # failed once each under a machine loaded by several parallel builds, and a
-  # second failure is still a failure.
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2 "$@"
+  # No rerun: a test that fails now and then is a fault to find, not to hide.
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 "$@"
 }
 
 build build all
