@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "tests/support/crash_stack.h"
+
 // fontconfig keeps a few blocks of its configuration unreachable after
 // FcInit, once per process; LeakSanitizer is told to overlook them.
 extern "C" const char* __lsan_default_suppressions() {
@@ -12,6 +14,7 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  orv_test::PrintStackOnCrash();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
