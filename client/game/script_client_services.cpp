@@ -9,11 +9,11 @@
 namespace VL3D::Game {
 
 bool GameScriptClientServices::PlayMusic(const char* fileOrUrl) {
-  return audio_.PlayMusic(fileOrUrl) == S_OK;
+  return AudioPlayMusic(audio_, fileOrUrl) == S_OK;
 }
 
 bool GameScriptClientServices::PlaySound(const char* file) {
-  return audio_.PlaySound(file) == S_OK;
+  return AudioPlaySound(audio_, file) == S_OK;
 }
 
 bool GameScriptClientServices::PauseMusic(bool resume) {
@@ -22,7 +22,7 @@ bool GameScriptClientServices::PauseMusic(bool resume) {
 
 bool GameScriptClientServices::StopMusic() {
   if (!audio_.HasSystem()) return false;
-  audio_.StopMusic(true);
+  AudioStopMusic(audio_, true);
   return true;
 }
 

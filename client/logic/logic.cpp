@@ -102,7 +102,7 @@ void CRVLogic::Start() {
 }
 
 void CRVLogic::Stop() {
-  socket_.Close();
+  SocketClientClose(socket_);
   // (The scene's physics object is released here once the home scene exists.)
   ResetControllers();
 }
@@ -110,7 +110,7 @@ void CRVLogic::Stop() {
 void CRVLogic::UpdateNetwork(float frameTime) {
   if (connectionState_ == kIdle) return;
   if (login_.LoginState() == CRVLoginController::kLoggedIn && ping_.Tick(frameTime)) SendPing();
-  socket_.Poll();
+  SocketClientPoll(socket_);
 }
 
 void CRVLogic::UpdateScene(float frameTime) {
@@ -120,7 +120,7 @@ void CRVLogic::UpdateScene(float frameTime) {
 void CRVLogic::Connect() {
   if (connectionState_ != kIdle) return;
   connectionState_ = kConnecting;
-  if (Failed(socket_.Connect(serverHost_.c_str(), serverPort_, this))) {
+  if (Failed(SocketClientConnect(socket_, serverHost_.c_str(), serverPort_, this))) {
     // No attempt was started (no host or port, or no thread): report it as
     // a failed attempt so the state does not stay at "connecting".
     OnConnectError();
@@ -129,7 +129,7 @@ void CRVLogic::Connect() {
 
 HRESULT CRVLogic::Send(const void* packet, uint32_t length) {
   if (connectionState_ != kConnected || !login_.AuthReceived()) return E_UNEXPECTED;
-  socket_.Send(packet, length);
+  SocketClientSend(socket_, packet, length);
   return S_OK;
 }
 
@@ -185,7 +185,7 @@ void CRVLogic::OnDisconnect() {
 }
 
 void CRVLogic::Reset() {
-  socket_.Close();
+  SocketClientClose(socket_);
   connectionState_ = kIdle;
   ResetControllers();
 }

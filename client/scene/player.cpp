@@ -94,26 +94,26 @@ void CRVPlayer::PlayWalk() {
 void CRVPlayer::PlayBack() {
   PlayActionByName("back", 1, 1);
 }
-void CRVPlayer::OnJumpStart() {
+void CRVPlayer::PlayJumpStart() {
   PlayActionByName("jump_start", 0, 1);
 }
-void CRVPlayer::OnInAir() {
+void CRVPlayer::PlayJump() {
   PlayActionByName(Movement() != kUnitMoveNone ? "jump" : "jump_end", 0, 1);
 }
-void CRVPlayer::OnLand() {
+void CRVPlayer::PlayJumpEnd() {
   PlayActionByName("jump_end", 0, 0);
 }
 
-void CRVPlayer::OnLandRun() {
+void CRVPlayer::PlayJumpLandRun() {
   PlayActionByName("jump_landrun", 0, 1);
   landRun_ = 1;
 }
 
-void CRVPlayer::OnTurnLeft() {
+void CRVPlayer::PlayTurnLeft() {
   if (Movement() == kUnitMoveNone && Action() == kUnitActionNone) PlayActionByName("turnleft", 1, 1);
 }
 
-void CRVPlayer::OnTurnRight() {
+void CRVPlayer::PlayTurnRight() {
   if (Movement() == kUnitMoveNone && Action() == kUnitActionNone) PlayActionByName("turnright", 1, 1);
 }
 

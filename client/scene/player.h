@@ -67,19 +67,25 @@ class CRVPlayer : public CVLUnit {
   void OnRun() override { PlayRun(); }
   void OnWalk() override { PlayWalk(); }
   void OnBack() override { PlayBack(); }
-  void OnJumpStart() override;
-  void OnInAir() override;
-  void OnLand() override;
+  void OnJumpStart() override { PlayJumpStart(); }
+  void OnInAir() override { PlayJump(); }
+  void OnLand() override { PlayJumpEnd(); }
   void OnLandWalk() override { PlayWalk(); }
   void OnLandBack() override { PlayBack(); }
-  void OnLandRun() override;
-  void OnTurnLeft() override;
-  void OnTurnRight() override;
+  void OnLandRun() override { PlayJumpLandRun(); }
+  void OnTurnLeft() override { PlayTurnLeft(); }
+  void OnTurnRight() override { PlayTurnRight(); }
 
   void PlayPoseByState();
   void PlayRun();
   void PlayWalk();
   void PlayBack();
+  void PlayJumpStart();
+  void PlayJump();
+  void PlayJumpEnd();
+  void PlayJumpLandRun();
+  void PlayTurnLeft();
+  void PlayTurnRight();
 
   // The role's model; E_FAIL when the role has no path or no model.
   HRESULT LoadModel();

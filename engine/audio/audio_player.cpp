@@ -6,37 +6,37 @@ using platform::audio::IChannel;
 using platform::audio::ISound;
 using platform::audio::StreamStatus;
 
-HRESULT AudioPlayer::Init() {
-  Shutdown();
-  system_ = factory_ ? factory_() : nullptr;
-  if (system_ == nullptr) return E_FAIL;
+HRESULT AudioInit(AudioPlayer& player) {
+  AudioShutdown(player);
+  player.system_ = player.factory_ ? player.factory_() : nullptr;
+  if (player.system_ == nullptr) return E_FAIL;
   HRESULT result = S_OK;
   uint32_t version = 0;
-  if (Failed(system_->GetVersion(version))) {
+  if (Failed(player.system_->GetVersion(version))) {
     result = E_FAIL;
   } else if (version < platform::audio::kMinimumVersion) {
     result = E_UNEXPECTED;
   }
-  if (Failed(system_->Init(kSlotCount))) result = E_FAIL;
-  if (Failed(system_->SetStreamBufferSize(kStreamBufferBytes))) result = E_FAIL;
+  if (Failed(player.system_->Init(AudioPlayer::kSlotCount))) result = E_FAIL;
+  if (Failed(player.system_->SetStreamBufferSize(AudioPlayer::kStreamBufferBytes))) result = E_FAIL;
   // A system that failed any step is not kept half started: later calls see
   // no system rather than one that never came up.
   if (Failed(result)) {
-    system_->Close();
-    system_.reset();
+    player.system_->Close();
+    player.system_.reset();
   }
   return result;
 }
 
-void AudioPlayer::Shutdown() {
-  if (system_ == nullptr) {
-    musicState_ = kMusicNone;
+void AudioShutdown(AudioPlayer& player) {
+  if (player.system_ == nullptr) {
+    player.musicState_ = kMusicNone;
     return;
   }
-  for (int slot = 0; slot < kSlotCount; ++slot) FreeSlot(slot);
-  system_->Close();
-  system_.reset();
-  musicState_ = kMusicNone;
+  for (int slot = 0; slot < AudioPlayer::kSlotCount; ++slot) player.FreeSlot(slot);
+  player.system_->Close();
+  player.system_.reset();
+  player.musicState_ = kMusicNone;
 }
 
 void AudioPlayer::FreeSlot(int slot) {
@@ -46,35 +46,35 @@ void AudioPlayer::FreeSlot(int slot) {
   sounds_[slot] = nullptr;
 }
 
-HRESULT AudioPlayer::PlayMusic(const char* file) {
-  if (system_ == nullptr) return S_OK;
-  FreeSlot(kMusicSlot);
-  musicState_ = kMusicNone;
+HRESULT AudioPlayMusic(AudioPlayer& player, const char* file) {
+  if (player.system_ == nullptr) return S_OK;
+  player.FreeSlot(AudioPlayer::kMusicSlot);
+  player.musicState_ = kMusicNone;
   if (file == nullptr) return S_OK;
   ISound* sound = nullptr;
-  if (Failed(system_->CreateStream(file, &sound)) || sound == nullptr) return E_FAIL;
-  sounds_[kMusicSlot] = sound;
-  musicState_ = kMusicOpening;
+  if (Failed(player.system_->CreateStream(file, &sound)) || sound == nullptr) return E_FAIL;
+  player.sounds_[AudioPlayer::kMusicSlot] = sound;
+  player.musicState_ = kMusicOpening;
   return S_OK;
 }
 
-HRESULT AudioPlayer::PlaySound(const char* file) {
+HRESULT AudioPlaySound(AudioPlayer& player, const char* file) {
   if (file == nullptr) return E_HANDLE;
-  if (system_ == nullptr) return S_OK;
+  if (player.system_ == nullptr) return S_OK;
   int slot = 1;
-  while (slot < kSlotCount && sounds_[slot] != nullptr) ++slot;
-  if (slot == kSlotCount) return E_OUTOFMEMORY;
+  while (slot < AudioPlayer::kSlotCount && player.sounds_[slot] != nullptr) ++slot;
+  if (slot == AudioPlayer::kSlotCount) return E_OUTOFMEMORY;
   ISound* sound = nullptr;
-  if (Failed(system_->CreateStream(file, &sound)) || sound == nullptr) return E_FAIL;
-  sounds_[slot] = sound;
+  if (Failed(player.system_->CreateStream(file, &sound)) || sound == nullptr) return E_FAIL;
+  player.sounds_[slot] = sound;
   return S_OK;
 }
 
-bool AudioPlayer::StopMusic(bool report) {
-  if (system_ == nullptr || sounds_[kMusicSlot] == nullptr) return false;
-  FreeSlot(kMusicSlot);
-  musicState_ = kMusicNone;
-  if (report) Raise("%s", "stopped");
+bool AudioStopMusic(AudioPlayer& player, bool report) {
+  if (player.system_ == nullptr || player.sounds_[AudioPlayer::kMusicSlot] == nullptr) return false;
+  player.FreeSlot(AudioPlayer::kMusicSlot);
+  player.musicState_ = kMusicNone;
+  if (report) player.Raise("%s", "stopped");
   return true;
 }
 
@@ -129,20 +129,21 @@ bool AudioPlayer::PollSlot(int slot) {
   return true;
 }
 
-void AudioPlayer::Poll() {
-  if (system_ == nullptr) return;
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (sounds_[slot] == nullptr) continue;
-    if (!PollSlot(slot) && slot == kMusicSlot && musicState_ != kMusicNone) {
+void AudioPoll(AudioPlayer& player) {
+  if (player.system_ == nullptr) return;
+  for (int slot = 0; slot < AudioPlayer::kSlotCount; ++slot) {
+    if (player.sounds_[slot] == nullptr) continue;
+    if (!player.PollSlot(slot) && slot == AudioPlayer::kMusicSlot && player.musicState_ != kMusicNone) {
       // The music ended by itself (or its channel went): the scripts hear
       // of it as of a stop, and a pause request no longer applies.
-      musicState_ = kMusicNone;
-      Raise("%s", "stopped");
+      player.musicState_ = kMusicNone;
+      player.Raise("%s", "stopped");
     }
   }
-  if (sounds_[kMusicSlot] != nullptr) ReportMusic();
-  if (musicState_ == kMusicOpening && channels_[kMusicSlot] != nullptr) musicState_ = kMusicPlaying;
-  system_->Update();
+  if (player.sounds_[AudioPlayer::kMusicSlot] != nullptr) player.ReportMusic();
+  if (player.musicState_ == kMusicOpening && player.channels_[AudioPlayer::kMusicSlot] != nullptr)
+    player.musicState_ = kMusicPlaying;
+  player.system_->Update();
 }
 
 void AudioPlayer::ReportMusic() {

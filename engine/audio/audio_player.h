@@ -23,6 +23,19 @@ enum MusicState : uint32_t {
   kMusicPlaying = 5,
 };
 
+class AudioPlayer;
+
+// E_FAIL when a step failed, E_UNEXPECTED when the system is too old; the
+// system is then let go, and every later call finds no system.
+HRESULT AudioInit(AudioPlayer& player);
+void AudioShutdown(AudioPlayer& player);
+HRESULT AudioPlayMusic(AudioPlayer& player, const char* file);
+HRESULT AudioPlaySound(AudioPlayer& player, const char* file);
+// True when there was music to stop.
+bool AudioStopMusic(AudioPlayer& player, bool report);
+// Once per frame on the game thread.
+void AudioPoll(AudioPlayer& player);
+
 using AudioSystemFactory = std::function<std::unique_ptr<platform::audio::IAudioSystem>()>;
 
 class AudioPlayer {
@@ -32,30 +45,20 @@ class AudioPlayer {
   static constexpr uint32_t kStreamBufferBytes = 262144;
 
   explicit AudioPlayer(AudioSystemFactory factory) : factory_(std::move(factory)) {}
-  ~AudioPlayer() { Shutdown(); }
+  ~AudioPlayer() { AudioShutdown(*this); }
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;
 
   // Where "MUSIC_UPDATE" goes; null raises nothing.
   void SetEvents(IScriptEvents* events) { events_ = events; }
 
-  // E_FAIL when a step failed, E_UNEXPECTED when the system is too old; the
-  // system is then let go, and every later call finds no system.
-  HRESULT Init();
-  void Shutdown();
   bool HasSystem() const { return system_ != nullptr; }
 
-  HRESULT PlayMusic(const char* file);
-  HRESULT PlaySound(const char* file);
-  // True when there was music to stop.
-  bool StopMusic(bool report);
   // A pause (true) or resume (false) request; false when the music is not in
   // a state that takes it.
   bool PauseMusic(bool pause);
   void SetMusicLoopMode(bool loop);
   void SetMusicVolume(float volume);
-
-  void Poll();
 
   uint32_t MusicState() const { return musicState_; }
   bool MusicLoop() const { return musicLoop_; }
@@ -63,6 +66,13 @@ class AudioPlayer {
   bool SlotHasChannel(int slot) const { return channels_[slot] != nullptr; }
 
  private:
+  friend HRESULT AudioInit(AudioPlayer&);
+  friend void AudioShutdown(AudioPlayer&);
+  friend HRESULT AudioPlayMusic(AudioPlayer&, const char*);
+  friend HRESULT AudioPlaySound(AudioPlayer&, const char*);
+  friend bool AudioStopMusic(AudioPlayer&, bool);
+  friend void AudioPoll(AudioPlayer&);
+
   void FreeSlot(int slot);
   // Starts or checks the stream of one slot; false when the slot was freed.
   bool PollSlot(int slot);

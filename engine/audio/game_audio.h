@@ -8,9 +8,9 @@ namespace VL3D::Game {
 class GameAudio : public IGameAudio {
  public:
   explicit GameAudio(AudioPlayer& player) : player_(player) {}
-  HRESULT Start() override { return player_.Init(); }
-  void Stop() override { player_.Shutdown(); }
-  void PollMusic() override { player_.Poll(); }
+  HRESULT Start() override { return AudioInit(player_); }
+  void Stop() override { AudioShutdown(player_); }
+  void PollMusic() override { AudioPoll(player_); }
 
  private:
   AudioPlayer& player_;

@@ -120,7 +120,7 @@ class IGameWebRender {
   // User data to show ('k' or 'm' data; showFlag for 'm'). True when taken.
   virtual bool ShowUserData(const std::string& data, bool showFlag, intptr_t argument) { return false; }
   // Thread 12.
-  virtual void CreateHostWindow() {}
+  virtual void StartBrowserThread() {}
   virtual void Draw(uintptr_t drawArgument) {}
   virtual void Dispatch(const platform::ThreadMessage& message) {}
   virtual void QuitHostWindow() {}

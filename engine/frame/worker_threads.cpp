@@ -34,7 +34,7 @@ void CVLBaseGame::RecordThreadMain(int index, uint32_t job, RecordRunner runner)
 
 void CVLBaseGame::WebRenderThreadMain(int index) {
   IGameWebRender* web = subsystems_.webRender;
-  if (web != nullptr) web->CreateHostWindow();
+  if (web != nullptr) web->StartBrowserThread();
   PostMainWindowMessage(WMU_BROWSER_READY, 0, 0);
   platform::ThreadMessage message;
   while (!StopRequested(index) && queues_[index].Get(message)) {

@@ -34,32 +34,33 @@ SocketClient::~SocketClient() {
   if (socket_ != net::kNoSocket) net::CloseSocket(socket_);
 }
 
-HRESULT SocketClient::Connect(const char* host, uint16_t port, SocketReceiver* receiver) {
-  if (host == nullptr || port == 0 || receiver == nullptr || connecting_ || connected_ ||
-      socket_ != net::kNoSocket) {
+HRESULT SocketClientConnect(SocketClient& client, const char* host, uint16_t port, SocketReceiver* receiver) {
+  if (host == nullptr || port == 0 || receiver == nullptr || client.connecting_ || client.connected_ ||
+      client.socket_ != net::kNoSocket) {
     return E_UNEXPECTED;
   }
-  FinishRetiredAttempt();  // a cancelled attempt ends here at the latest
-  receiver_ = receiver;
-  framer_.Reset();
+  client.FinishRetiredAttempt();  // a cancelled attempt ends here at the latest
+  client.receiver_ = receiver;
+  client.framer_.Reset();
 
-  auto attempt = std::make_shared<Attempt>();
-  attempt->host.assign(host, strnlen(host, kMaxHostLength));
+  auto attempt = std::make_shared<SocketClient::Attempt>();
+  attempt->host.assign(host, strnlen(host, SocketClient::kMaxHostLength));
   attempt->port = port;
-  attempt->timeoutMs = connectTimeoutMs_;
+  attempt->timeoutMs = client.connectTimeoutMs_;
   try {
-    attemptThread_ = std::thread([attempt] {
+    client.attemptThread_ = std::thread([attempt] {
       int s = net::ConnectTcp(attempt->host, attempt->port, attempt->cancel, attempt->timeoutMs);
       attempt->socket = s;
-      attempt->outcome.store(s == net::kNoSocket ? Attempt::kFailed : Attempt::kSucceeded,
-                             std::memory_order_release);
+      attempt->outcome.store(
+          s == net::kNoSocket ? SocketClient::Attempt::kFailed : SocketClient::Attempt::kSucceeded,
+          std::memory_order_release);
     });
   } catch (...) {
     return E_FAIL;
   }
-  attempt_ = std::move(attempt);
-  connecting_ = true;
-  connectFailed_ = false;
+  client.attempt_ = std::move(attempt);
+  client.connecting_ = true;
+  client.connectFailed_ = false;
   return S_OK;
 }
 
@@ -113,19 +114,19 @@ void SocketClient::ReportAttemptOutcome() {
   receiver_->OnConnectError();
 }
 
-void SocketClient::Poll() {
-  if (connecting_ && attempt_) {
-    ReportAttemptOutcome();
+void SocketClientPoll(SocketClient& client) {
+  if (client.connecting_ && client.attempt_) {
+    client.ReportAttemptOutcome();
     return;
   }
-  if (socket_ == net::kNoSocket) return;
-  unsigned ready = net::CheckReady(socket_, pendingLength_ > 0);
-  uint64_t closes = closeCount_;
-  if (ready & net::kReadable) ReceiveLoop();
-  if (closes != closeCount_) return;
-  if (ready & net::kWritable) FlushAll();
-  if (closes != closeCount_) return;
-  if ((ready & net::kHangUp) && !(ready & net::kReadable)) Close();
+  if (client.socket_ == net::kNoSocket) return;
+  unsigned ready = net::CheckReady(client.socket_, client.pendingLength_ > 0);
+  uint64_t closes = client.closeCount_;
+  if (ready & net::kReadable) client.ReceiveLoop();
+  if (closes != client.closeCount_) return;
+  if (ready & net::kWritable) client.FlushAll();
+  if (closes != client.closeCount_) return;
+  if ((ready & net::kHangUp) && !(ready & net::kReadable)) SocketClientClose(client);
 }
 
 void SocketClient::ReceiveLoop() {
@@ -133,7 +134,7 @@ void SocketClient::ReceiveLoop() {
   for (;;) {
     net::IoResult r = net::Receive(socket_, framer_.WritePosition(), framer_.BytesExpected());
     if (r.status == net::IoStatus::kClosed || r.status == net::IoStatus::kReset) {
-      Close();
+      SocketClientClose(*this);
       return;
     }
     if (r.status != net::IoStatus::kOk) return;
@@ -150,14 +151,14 @@ void SocketClient::ReceiveLoop() {
   }
 }
 
-HRESULT SocketClient::Send(const void* packet, size_t length) {
-  if (!connected_ || socket_ == net::kNoSocket) return E_UNEXPECTED;
+HRESULT SocketClientSend(SocketClient& client, const void* packet, size_t length) {
+  if (!client.connected_ || client.socket_ == net::kNoSocket) return E_UNEXPECTED;
   if (packet == nullptr || length < 2) return E_HANDLE;
   const uint8_t* bytes = static_cast<const uint8_t*>(packet);
   // The length field is 16 bits: a longer packet cannot describe itself.
   if (length > 0xFFFF || static_cast<size_t>(bytes[0] | bytes[1] << 8) != length) return E_UNEXPECTED;
-  if (!Queue(bytes, length)) return E_OUTOFMEMORY;
-  FlushOnce();
+  if (!client.Queue(bytes, length)) return E_OUTOFMEMORY;
+  client.FlushOnce();
   return S_OK;
 }
 
@@ -195,7 +196,7 @@ bool SocketClient::FlushOnce() {
     return true;
   }
   if (r.status == net::IoStatus::kClosed || r.status == net::IoStatus::kReset) {
-    Close();
+    SocketClientClose(*this);
     return false;
   }
   return true;  // a pause: the bytes wait for the next write readiness
@@ -215,17 +216,17 @@ void SocketClient::ReleaseBuffers() {
   sendCapacity_ = pendingStart_ = pendingLength_ = 0;
 }
 
-void SocketClient::Close() {
-  bool wasAttempting = connecting_ && attempt_;
-  if (socket_ == net::kNoSocket && !wasAttempting) return;
-  if (wasAttempting) CancelAttempt(false);
-  if (socket_ != net::kNoSocket) net::CloseSocket(socket_);
-  socket_ = net::kNoSocket;
-  connecting_ = connected_ = connectFailed_ = false;
-  framer_.Reset();
-  ReleaseBuffers();
-  ++closeCount_;
-  receiver_->OnDisconnect();
+void SocketClientClose(SocketClient& client) {
+  bool wasAttempting = client.connecting_ && client.attempt_;
+  if (client.socket_ == net::kNoSocket && !wasAttempting) return;
+  if (wasAttempting) client.CancelAttempt(false);
+  if (client.socket_ != net::kNoSocket) net::CloseSocket(client.socket_);
+  client.socket_ = net::kNoSocket;
+  client.connecting_ = client.connected_ = client.connectFailed_ = false;
+  client.framer_.Reset();
+  client.ReleaseBuffers();
+  ++client.closeCount_;
+  client.receiver_->OnDisconnect();
 }
 
 }  // namespace VL3D

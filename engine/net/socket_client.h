@@ -1,6 +1,6 @@
 // The engine's TCP client for the community server: one connection, opened on
-// a short-lived thread and then driven from the game thread by Poll once per
-// frame. Incoming bytes are framed into packets (u16 total length first) and
+// a short-lived thread and then driven from the game thread by
+// SocketClientPoll once per frame. Incoming bytes are framed into packets (u16 total length first) and
 // handed whole to a SocketReceiver; outgoing packets are queued in a growing
 // send buffer and flushed whenever the socket takes them.
 #pragma once
@@ -28,28 +28,16 @@ class SocketClient {
   // HTTP connect does.
   static constexpr int kConnectTimeoutMs = 15'000;
 
+  // A new client is idle: no socket, no flags, no buffers, framing at the
+  // length field.
   SocketClient() = default;
   // Cancels an attempt and closes the connection without calling the receiver.
   ~SocketClient();
   SocketClient(const SocketClient&) = delete;
   SocketClient& operator=(const SocketClient&) = delete;
 
-  // Starts an attempt on a new thread. E_UNEXPECTED for a null host, port 0,
-  // no receiver, or while an attempt or a connection is under way; E_FAIL when
-  // the thread cannot be made.
-  HRESULT Connect(const char* host, uint16_t port, SocketReceiver* receiver);
   // The bound of the next attempts (tests shorten it).
   void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
-
-  // Game thread, every frame: reports the attempt's outcome, then receives
-  // whole packets and flushes pending sends.
-  void Poll();
-
-  // Queues one packet (its first u16 must equal length) and tries to send it.
-  HRESULT Send(const void* packet, size_t length);
-
-  // Closes the connection, or cancels an attempt, and calls OnDisconnect.
-  void Close();
 
   bool Connecting() const { return connecting_; }
   bool Connected() const { return connected_; }
@@ -58,6 +46,10 @@ class SocketClient {
   size_t SendCapacity() const { return sendCapacity_; }
 
  private:
+  friend HRESULT SocketClientConnect(SocketClient&, const char*, uint16_t, SocketReceiver*);
+  friend void SocketClientPoll(SocketClient&);
+  friend HRESULT SocketClientSend(SocketClient&, const void*, size_t);
+  friend void SocketClientClose(SocketClient&);
   struct Attempt;
 
   void ReportAttemptOutcome();
@@ -96,5 +88,20 @@ class SocketClient {
   std::shared_ptr<Attempt> retired_;
   std::thread retiredThread_;
 };
+
+// Starts an attempt on a new thread. E_UNEXPECTED for a null host, port 0,
+// no receiver, or while an attempt or a connection is under way; E_FAIL when
+// the thread cannot be made.
+HRESULT SocketClientConnect(SocketClient& client, const char* host, uint16_t port, SocketReceiver* receiver);
+
+// Game thread, every frame: reports the attempt's outcome, then receives
+// whole packets and flushes pending sends.
+void SocketClientPoll(SocketClient& client);
+
+// Queues one packet (its first u16 must equal length) and tries to send it.
+HRESULT SocketClientSend(SocketClient& client, const void* packet, size_t length);
+
+// Closes the connection, or cancels an attempt, and calls OnDisconnect.
+void SocketClientClose(SocketClient& client);
 
 }  // namespace VL3D

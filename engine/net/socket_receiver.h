@@ -1,5 +1,5 @@
 // What the socket client tells its owner. Every call comes from the game
-// thread, inside SocketClient::Poll (or a Close made there).
+// thread, inside SocketClientPoll (or a SocketClientClose made there).
 #pragma once
 #include <cstdint>
 

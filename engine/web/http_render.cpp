@@ -57,7 +57,7 @@ void CVLHTTPRender::ReleaseTextures() {
   for (auto& texture : textures_) texture.reset();
 }
 
-void CVLHTTPRender::CreateHostWindow() {
+void CVLHTTPRender::StartBrowserThread() {
   std::shared_ptr<platform::web::IPageView> view = factory_ ? factory_() : nullptr;
   std::lock_guard lock(viewMutex_);
   view_ = std::move(view);
@@ -198,7 +198,7 @@ HRESULT CVLHTTPRender::PostToFlashWindow(uint32_t message, uintptr_t wParam, int
   return View() == nullptr ? E_HANDLE : E_FAIL;
 }
 
-platform::gfx::ITexture* CVLHTTPRender::PageTexture() const {
+platform::gfx::ITexture* CVLHTTPRender::GetPageTexture() const {
   return active_ ? textures_[currentIndex_].get() : nullptr;
 }
 

@@ -6,8 +6,8 @@
 // second are taken.
 //
 // Game thread: PrepareBuffer, ReleaseTextures, the page operations,
-// RequestFrameIfDue, RequestFrame, CopyFrameToTexture, PageTexture, the
-// input posts. Thread 12: CreateHostWindow, Draw, Dispatch, QuitHostWindow.
+// RequestFrameIfDue, RequestFrame, CopyFrameToTexture, GetPageTexture, the
+// input posts. Thread 12: StartBrowserThread, Draw, Dispatch, QuitHostWindow.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -56,7 +56,7 @@ class CVLHTTPRender final : public Game::IGameWebRender {
   void RequestFrame() override { StartDrawing(); }
   void CopyFrameToTexture(uintptr_t index) override;
   bool ShowUserData(const std::string& data, bool showFlag, intptr_t argument) override;
-  void CreateHostWindow() override;
+  void StartBrowserThread() override;
   void Draw(uintptr_t index) override;
   void Dispatch(const platform::ThreadMessage& message) override {}
   void QuitHostWindow() override;
@@ -81,7 +81,7 @@ class CVLHTTPRender final : public Game::IGameWebRender {
   HRESULT PostToFlashWindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
   bool FindFlashWindow() const { return false; }
 
-  platform::gfx::ITexture* PageTexture() const;
+  platform::gfx::ITexture* GetPageTexture() const;
   bool Active() const { return active_; }
   uint32_t CurrentIndex() const { return currentIndex_; }
   const std::string& CurrentUrl() const { return currentUrl_; }

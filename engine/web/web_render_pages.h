@@ -14,7 +14,7 @@ class WebRenderPages final : public ITextureEnvironment {
     if (Succeeded(render_.OpenPage(url))) render_.StartDrawing();
   }
   void ClosePage(const char* url) override { render_.ClosePage(url); }
-  platform::gfx::ITexture* PageTexture() override { return render_.PageTexture(); }
+  platform::gfx::ITexture* PageTexture() override { return render_.GetPageTexture(); }
 
  private:
   CVLHTTPRender& render_;

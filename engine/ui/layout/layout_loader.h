@@ -68,8 +68,27 @@ class CVLLayoutLoader {
   std::vector<NamedImage> images_;
 };
 
-// Reads "<folder>\<name>\<name>.mod" and what it lists, in order; false when
-// the module was refused or missing.
+// One module file: its folder, its document and root element. Each nested
+// module gets a loader of its own, one level deeper.
+class CVLModuleLoader {
+ public:
+  CVLModuleLoader(ILayoutHost& host, int32_t depth);
+
+  // Reads "<folder>\<name>\<name>.mod" and what it lists, in order; false
+  // when the module was refused or missing.
+  bool Load(const char* folder, const char* moduleName);
+
+ private:
+  void ReadEntry(const TiXmlElement* element);
+
+  ILayoutHost& host_;
+  int32_t depth_;
+  std::string moduleFolder_;
+  TiXmlDocument document_;
+  const TiXmlElement* root_ = nullptr;
+};
+
+// Reads one module file through a CVLModuleLoader of its own.
 bool LoadModuleFile(ILayoutHost& host, const char* folder, const char* moduleName, int32_t depth = 0);
 // Reads one layout file or style sheet.
 bool LoadLayoutFile(ILayoutHost& host, const char* path);

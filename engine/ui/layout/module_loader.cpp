@@ -28,37 +28,46 @@ bool JoinPath(const std::string& a, const char* b, std::string& out) {
 
 }  // namespace
 
-bool LoadModuleFile(ILayoutHost& host, const char* folder, const char* moduleName, int32_t depth) {
-  if (folder == nullptr || moduleName == nullptr || depth >= kMaxModuleDepth) return false;
-  std::string moduleFolder, modulePath;
-  if (!JoinPath(folder, moduleName, moduleFolder)) return false;
-  if (!JoinPath(moduleFolder, (std::string(moduleName) + ".mod").c_str(), modulePath)) return false;
+CVLModuleLoader::CVLModuleLoader(ILayoutHost& host, int32_t depth) : host_(host), depth_(depth) {}
+
+bool CVLModuleLoader::Load(const char* folder, const char* moduleName) {
+  if (folder == nullptr || moduleName == nullptr || depth_ >= kMaxModuleDepth) return false;
+  std::string modulePath;
+  if (!JoinPath(folder, moduleName, moduleFolder_)) return false;
+  if (!JoinPath(moduleFolder_, (std::string(moduleName) + ".mod").c_str(), modulePath)) return false;
   std::string bytes;
-  if (!host.ReadFile(modulePath.c_str(), bytes)) return false;
+  if (!host_.ReadFile(modulePath.c_str(), bytes)) return false;
   TiXmlBase::SetCondenseWhiteSpace(false);
-  TiXmlDocument document;
-  document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-  const TiXmlElement* root = document.Error() ? nullptr : document.FirstChildElement();
-  if (root == nullptr || !Is(root->Value(), "module")) return false;
-  for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-    std::string path;
-    if (Is(e->Value(), "vlui")) {
-      const char* file = e->Attribute("file");
-      if (file != nullptr && HasExtension(file, "xml") && JoinPath(moduleFolder, file, path)) {
-        LoadLayoutFile(host, path.c_str());
-      }
-    } else if (Is(e->Value(), "script")) {
-      const char* file = e->Attribute("file");
-      if (file != nullptr && HasExtension(file, "lua") && JoinPath(moduleFolder, file, path)) {
-        host.RunScriptFile(path.c_str());
-      }
-    } else if (Is(e->Value(), "module")) {
-      if (const char* nested = e->Attribute("path")) {
-        LoadModuleFile(host, moduleFolder.c_str(), nested, depth + 1);
-      }
-    }
+  document_.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+  root_ = document_.Error() ? nullptr : document_.FirstChildElement();
+  if (root_ == nullptr || !Is(root_->Value(), "module")) return false;
+  for (const TiXmlElement* e = root_->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+    ReadEntry(e);
   }
   return true;
+}
+
+void CVLModuleLoader::ReadEntry(const TiXmlElement* e) {
+  std::string path;
+  if (Is(e->Value(), "vlui")) {
+    const char* file = e->Attribute("file");
+    if (file != nullptr && HasExtension(file, "xml") && JoinPath(moduleFolder_, file, path)) {
+      LoadLayoutFile(host_, path.c_str());
+    }
+  } else if (Is(e->Value(), "script")) {
+    const char* file = e->Attribute("file");
+    if (file != nullptr && HasExtension(file, "lua") && JoinPath(moduleFolder_, file, path)) {
+      host_.RunScriptFile(path.c_str());
+    }
+  } else if (Is(e->Value(), "module")) {
+    if (const char* nested = e->Attribute("path"))
+      LoadModuleFile(host_, moduleFolder_.c_str(), nested, depth_ + 1);
+  }
+}
+
+bool LoadModuleFile(ILayoutHost& host, const char* folder, const char* moduleName, int32_t depth) {
+  CVLModuleLoader loader(host, depth);
+  return loader.Load(folder, moduleName);
 }
 
 }  // namespace VL3D::UI

@@ -35,9 +35,9 @@ class LoopbackClient : public VL3D::SocketReceiver, public VL3D::Game::IControll
       : home(scene, clock), name_(std::move(name)), password_(std::move(password)) {
     im.Start(*this);
     home.Start(*this);
-    socket.Connect("127.0.0.1", port, this);
+    SocketClientConnect(socket, "127.0.0.1", port, this);
   }
-  ~LoopbackClient() override { socket.Close(); }
+  ~LoopbackClient() override { SocketClientClose(socket); }
 
   // SocketReceiver.
   void OnReceive(const uint8_t* packet, uint16_t length) override {
@@ -67,7 +67,7 @@ class LoopbackClient : public VL3D::SocketReceiver, public VL3D::Game::IControll
   // IControllerHost.
   HRESULT Send(const void* packet, uint32_t length) override {
     if (!socket.Connected() || !authReceived_) return E_UNEXPECTED;
-    return socket.Send(packet, length);
+    return SocketClientSend(socket, packet, length);
   }
   VL3D::IScriptEvents& Events() override { return events; }
   uint32_t ConnectionState() const override { return socket.Connected() ? 2 : 0; }
@@ -117,7 +117,7 @@ class HomeLoopback : public ::testing::Test {
   bool Pump(const std::function<bool()>& done) {
     return orv_test::PumpUntil(done, [this] {
       for (LoopbackClient* c : {alice.get(), bob.get()})
-        if (c) c->socket.Poll();
+        if (c) SocketClientPoll(c->socket);
     });
   }
 

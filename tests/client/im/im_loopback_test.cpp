@@ -153,7 +153,7 @@ TEST_F(ImLoopback, PresenceOfFriendsComingAndGoing) {
   EXPECT_EQ(carol.events.LastArgs("OnUserStateChanged"), (std::vector<std::string>{"d:1001", "d:1"}));
   EXPECT_EQ(alice->Im().FriendList().at(kCarol), 1u);
 
-  carol.logic->Socket().Close();
+  SocketClientClose(carol.logic->Socket());
   ASSERT_TRUE(Pump([&] { return alice->Im().FriendList().at(kCarol) == cs::kOffline; }));
 }
 

@@ -14,12 +14,12 @@ class AudioPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     player.SetEvents(&events);
-    ASSERT_EQ(player.Init(), S_OK);
+    ASSERT_EQ(AudioInit(player), S_OK);
   }
   // The lines raised by one poll.
   std::vector<std::string> PollLines() {
     events.raised.clear();
-    player.Poll();
+    AudioPoll(player);
     return EventLines(events);
   }
 
@@ -33,7 +33,7 @@ class AudioPlayerTest : public ::testing::Test {
 };
 
 TEST_F(AudioPlayerTest, MusicStatusWordsFollowTheStreamAndRequests) {
-  ASSERT_EQ(player.PlayMusic("Content\\music\\home.ogg"), S_OK);
+  ASSERT_EQ(AudioPlayMusic(player, "Content\\music\\home.ogg"), S_OK);
   EXPECT_EQ(player.MusicState(), VL3D::kMusicOpening);
   FakeSound* music = fake->Last();
 
@@ -68,8 +68,8 @@ TEST_F(AudioPlayerTest, MusicStatusWordsFollowTheStreamAndRequests) {
   EXPECT_FLOAT_EQ(music->channel->volume, 0.25f);
 
   events.raised.clear();
-  EXPECT_TRUE(player.StopMusic(true));
-  EXPECT_FALSE(player.StopMusic(true));
+  EXPECT_TRUE(AudioStopMusic(player, true));
+  EXPECT_FALSE(AudioStopMusic(player, true));
   EXPECT_EQ(EventLines(events), std::vector<std::string>{"MUSIC_UPDATE s:stopped"});
   EXPECT_TRUE(music->released);
   EXPECT_EQ(player.MusicState(), VL3D::kMusicNone);
@@ -78,14 +78,14 @@ TEST_F(AudioPlayerTest, MusicStatusWordsFollowTheStreamAndRequests) {
 
 TEST_F(AudioPlayerTest, LoopFlagSetBeforeTheStartReachesTheChannel) {
   player.SetMusicLoopMode(true);
-  player.PlayMusic("a.ogg");
+  AudioPlayMusic(player, "a.ogg");
   fake->Last()->status.openState = kOpenReady;
-  player.Poll();
+  AudioPoll(player);
   EXPECT_TRUE(fake->Last()->channel->loop);
 }
 
 TEST_F(AudioPlayerTest, UnreachableMusicReportsConnectingThenLoadError) {
-  player.PlayMusic("http://127.0.0.1:1/a.mp3");
+  AudioPlayMusic(player, "http://127.0.0.1:1/a.mp3");
   FakeSound* music = fake->Last();
   music->status.openState = kOpenConnecting;
   EXPECT_EQ(PollLines(), std::vector<std::string>{"MUSIC_UPDATE s:connecting d:0 d:1000 d:0"});
@@ -96,10 +96,10 @@ TEST_F(AudioPlayerTest, UnreachableMusicReportsConnectingThenLoadError) {
 }
 
 TEST_F(AudioPlayerTest, MusicEndingByItselfReportsStoppedOnce) {
-  player.PlayMusic("a.ogg");
+  AudioPlayMusic(player, "a.ogg");
   FakeSound* music = fake->Last();
   music->status.openState = kOpenReady;
-  player.Poll();
+  AudioPoll(player);
   ASSERT_EQ(player.MusicState(), VL3D::kMusicPlaying);
   music->channel->live = false;  // the stream played to its end
   EXPECT_EQ(PollLines(), std::vector<std::string>{"MUSIC_UPDATE s:stopped"});
@@ -110,37 +110,37 @@ TEST_F(AudioPlayerTest, MusicEndingByItselfReportsStoppedOnce) {
 }
 
 TEST_F(AudioPlayerTest, EffectSlotsFillUpAndFreeThemselves) {
-  EXPECT_EQ(player.PlaySound(nullptr), E_HANDLE);
-  for (int i = 0; i < 5; ++i) ASSERT_EQ(player.PlaySound("click.wav"), S_OK);
-  EXPECT_EQ(player.PlaySound("click.wav"), E_OUTOFMEMORY);
+  EXPECT_EQ(AudioPlaySound(player, nullptr), E_HANDLE);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(AudioPlaySound(player, "click.wav"), S_OK);
+  EXPECT_EQ(AudioPlaySound(player, "click.wav"), E_OUTOFMEMORY);
   std::vector<FakeSound*> effects;
   for (auto& s : fake->sounds) effects.push_back(s.get());
 
   // 1 plays and ends; 2 never opens; 3 is still loading; 4 and 5 play on.
   for (int i : {0, 3, 4}) effects[i]->status.openState = kOpenReady;
   effects[1]->status.openState = kOpenError;
-  player.Poll();
+  AudioPoll(player);
   EXPECT_TRUE(effects[1]->released) << "a stream that failed gives its slot back";
   EXPECT_FALSE(player.SlotHasSound(2));
   effects[0]->channel->live = false;
-  player.Poll();
+  AudioPoll(player);
   EXPECT_TRUE(effects[0]->released);
   EXPECT_FALSE(player.SlotHasSound(1));
   EXPECT_TRUE(player.SlotHasSound(3) && !player.SlotHasChannel(3));
   EXPECT_TRUE(player.SlotHasChannel(4) && player.SlotHasChannel(5));
   EXPECT_TRUE(events.raised.empty()) << "effects raise nothing";
 
-  EXPECT_EQ(player.PlaySound("a.wav"), S_OK);
-  EXPECT_EQ(player.PlaySound("b.wav"), S_OK);
-  EXPECT_EQ(player.PlaySound("c.wav"), E_OUTOFMEMORY);
+  EXPECT_EQ(AudioPlaySound(player, "a.wav"), S_OK);
+  EXPECT_EQ(AudioPlaySound(player, "b.wav"), S_OK);
+  EXPECT_EQ(AudioPlaySound(player, "c.wav"), E_OUTOFMEMORY);
 }
 
 TEST_F(AudioPlayerTest, ShutdownReleasesEverySlotAndTheSystem) {
-  player.PlayMusic("a.ogg");
-  player.PlaySound("b.wav");
+  AudioPlayMusic(player, "a.ogg");
+  AudioPlaySound(player, "b.wav");
   const std::shared_ptr<int> releases = fake->releases;
   const std::shared_ptr<bool> closed = fake->closed;
-  player.Shutdown();
+  AudioShutdown(player);
   EXPECT_EQ(*releases, 2);
   EXPECT_TRUE(*closed);
   EXPECT_FALSE(player.HasSystem());
@@ -175,19 +175,19 @@ TEST(AudioPlayerStartTest, FailedStartLeavesNoSystemBehind) {
     });
     RecordingEvents events;
     player.SetEvents(&events);
-    EXPECT_EQ(player.Init(), c.expected);
+    EXPECT_EQ(AudioInit(player), c.expected);
     EXPECT_FALSE(player.HasSystem());
-    EXPECT_EQ(player.PlayMusic("a.ogg"), S_OK);
-    EXPECT_EQ(player.PlaySound("a.wav"), S_OK);
-    EXPECT_FALSE(player.StopMusic(true));
+    EXPECT_EQ(AudioPlayMusic(player, "a.ogg"), S_OK);
+    EXPECT_EQ(AudioPlaySound(player, "a.wav"), S_OK);
+    EXPECT_FALSE(AudioStopMusic(player, true));
     player.SetMusicLoopMode(true);
-    player.Poll();
+    AudioPoll(player);
     EXPECT_TRUE(events.raised.empty());
     EXPECT_EQ(player.MusicState(), VL3D::kMusicNone);
   }
   AudioPlayer none([] { return nullptr; });
-  EXPECT_EQ(none.Init(), E_FAIL);
-  none.Poll();
+  EXPECT_EQ(AudioInit(none), E_FAIL);
+  AudioPoll(none);
 }
 
 }  // namespace

@@ -70,14 +70,14 @@ class SdlAudioTest : public ::testing::Test {
     platform::fs::SetProgramFolder(folder.path());
     VL3D::MountedPackagesSetRoot(packages, folder.path());
     player.SetEvents(&events);
-    ASSERT_EQ(player.Init(), S_OK);
+    ASSERT_EQ(AudioInit(player), S_OK);
   }
   // Polls like the frame loop until a raised word matches or the time is up.
   bool PollUntil(const std::string& word, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       const size_t before = events.raised.size();
-      player.Poll();
+      AudioPoll(player);
       for (size_t i = before; i < events.raised.size(); ++i) {
         if (events.raised[i].args.at(0) == "s:" + word) return true;
       }
@@ -112,7 +112,7 @@ TEST(PcmDecoderTest, WavDecodesAndDoublesToTheMixRate) {
 TEST_F(SdlAudioTest, GeneratedWavPlaysAndReportsItsOwnEnd) {
   folder.Write("music/tone.wav", ToneWav(22050, 22050 * 3 / 10));  // 0.3 s
   const std::string path = "music\\tone.wav";
-  ASSERT_EQ(player.PlayMusic(path.c_str()), S_OK);
+  ASSERT_EQ(AudioPlayMusic(player, path.c_str()), S_OK);
   ASSERT_TRUE(PollUntil("playing", 5s))
       << "the stream never started: " << orv_test::EventLines(events).back();
   EXPECT_EQ(player.MusicState(), VL3D::kMusicPlaying);
@@ -126,11 +126,11 @@ TEST_F(SdlAudioTest, GeneratedWavPlaysAndReportsItsOwnEnd) {
   EXPECT_FALSE(player.SlotHasSound(0));
 
   // Effects share the output; a file that is not there frees its slot.
-  ASSERT_EQ(player.PlaySound(path.c_str()), S_OK);
-  ASSERT_EQ(player.PlaySound("music\\missing.wav"), S_OK);
+  ASSERT_EQ(AudioPlaySound(player, path.c_str()), S_OK);
+  ASSERT_EQ(AudioPlaySound(player, "music\\missing.wav"), S_OK);
   const auto end = std::chrono::steady_clock::now() + 5s;
   while ((player.SlotHasSound(1) || player.SlotHasSound(2)) && std::chrono::steady_clock::now() < end) {
-    player.Poll();
+    AudioPoll(player);
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_FALSE(player.SlotHasSound(1) || player.SlotHasSound(2))
@@ -139,8 +139,8 @@ TEST_F(SdlAudioTest, GeneratedWavPlaysAndReportsItsOwnEnd) {
 
 TEST_F(SdlAudioTest, ClosedPortGivesLoadError) {
   const std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/music.mp3";
-  ASSERT_EQ(player.PlayMusic(url.c_str()), S_OK);
-  player.Poll();
+  ASSERT_EQ(AudioPlayMusic(player, url.c_str()), S_OK);
+  AudioPoll(player);
   ASSERT_FALSE(events.raised.empty());
   const std::string first = events.raised.front().args.at(0);
   EXPECT_TRUE(first == "s:connecting" || first == "s:loaderror") << first;
@@ -151,9 +151,9 @@ TEST_F(SdlAudioTest, ClosedPortGivesLoadError) {
 TEST_F(SdlAudioTest, ShutdownWhileOpeningDoesNotWait) {
   folder.Write("tone.wav", ToneWav(8000, 8000));
   const std::string path = "tone.wav";
-  player.PlayMusic(path.c_str());
-  player.PlaySound(path.c_str());
-  player.Shutdown();
+  AudioPlayMusic(player, path.c_str());
+  AudioPlaySound(player, path.c_str());
+  AudioShutdown(player);
   EXPECT_FALSE(player.HasSystem());
 }
 

@@ -164,7 +164,7 @@ struct RecordingWebRender : IGameWebRender {
     log.Add("web.show " + data + (flag ? " flag" : ""));
     return accept;
   }
-  void CreateHostWindow() override { log.Add("web.hostWindow"); }
+  void StartBrowserThread() override { log.Add("web.hostWindow"); }
   void Draw(uintptr_t argument) override { log.Add("web.draw " + std::to_string(argument)); }
   void QuitHostWindow() override { log.Add("web.quit"); }
   CallLog& log;

@@ -39,12 +39,12 @@ struct Recorder : VL3D::SocketReceiver {
 
 // Polls the client like the frame loop does until done() or the hang guard.
 bool PumpUntil(SocketClient& client, const std::function<bool()>& done) {
-  return orv_test::PumpUntil(done, [&client] { client.Poll(); });
+  return orv_test::PumpUntil(done, [&client] { SocketClientPoll(client); });
 }
 
 void PumpFor(SocketClient& client, int ms) {
   for (int i = 0; i < ms; ++i) {
-    client.Poll();
+    SocketClientPoll(client);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
@@ -62,7 +62,7 @@ class Peer {
 
   // Connects the client and accepts it.
   bool Connect(SocketClient& client, Recorder& r) {
-    if (client.Connect("127.0.0.1", port_, &r) != S_OK) return false;
+    if (SocketClientConnect(client, "127.0.0.1", port_, &r) != S_OK) return false;
     if (!PumpUntil(client, [&] { return r.connects + r.connectErrors > 0; }) || r.connects != 1) return false;
     for (int i = 0; i < 1000 && conn_ < 0; ++i) {
       conn_ = net::AcceptConnection(listener_);
@@ -80,7 +80,7 @@ class Peer {
         at += w.count;
       } else {
         ASSERT_EQ(w.status, net::IoStatus::kWouldBlock);
-        client.Poll();
+        SocketClientPoll(client);
       }
     }
   }
@@ -92,7 +92,7 @@ class Peer {
     while (out.size() < expected && std::chrono::steady_clock::now() < deadline) {
       net::IoResult r = net::Receive(conn_, chunk, sizeof chunk);
       if (r.status == net::IoStatus::kOk) out.insert(out.end(), chunk, chunk + r.count);
-      client.Poll();
+      SocketClientPoll(client);
     }
     return out;
   }
@@ -179,8 +179,8 @@ TEST(SocketClient, PeerCloseOrResetIsReportedOnce) {
     EXPECT_EQ(r.packets.size(), reset ? 0u : 1u);
     EXPECT_FALSE(client.Connected());
     const Bytes packet = Packet(4, 0);
-    EXPECT_EQ(client.Send(packet.data(), 4), E_UNEXPECTED);
-    client.Close();  // nothing left to close
+    EXPECT_EQ(SocketClientSend(client, packet.data(), 4), E_UNEXPECTED);
+    SocketClientClose(client);  // nothing left to close
     EXPECT_EQ(r.disconnects, 1);
   }
 }
@@ -191,9 +191,9 @@ TEST(SocketClient, RefusedPortIsAConnectError) {
   net::CloseSocket(probe);  // nobody listens there now
   SocketClient client;
   Recorder r;
-  ASSERT_EQ(client.Connect("127.0.0.1", port, &r), S_OK);
+  ASSERT_EQ(SocketClientConnect(client, "127.0.0.1", port, &r), S_OK);
   EXPECT_TRUE(client.Connecting());
-  EXPECT_EQ(client.Connect("127.0.0.1", port, &r), E_UNEXPECTED) << "one attempt at a time";
+  EXPECT_EQ(SocketClientConnect(client, "127.0.0.1", port, &r), E_UNEXPECTED) << "one attempt at a time";
   EXPECT_TRUE(PumpUntil(client, [&] { return r.connectErrors > 0; }));
   PumpFor(client, 5);
   EXPECT_EQ(r.connectErrors, 1);
@@ -203,7 +203,7 @@ TEST(SocketClient, RefusedPortIsAConnectError) {
   EXPECT_TRUE(client.ConnectFailed());
 
   SocketClient unresolved;
-  ASSERT_EQ(unresolved.Connect("no-such-host.invalid", 80, &r), S_OK);
+  ASSERT_EQ(SocketClientConnect(unresolved, "no-such-host.invalid", 80, &r), S_OK);
   EXPECT_TRUE(PumpUntil(unresolved, [&] { return r.connectErrors > 1; }));
 }
 
@@ -216,12 +216,12 @@ TEST(SocketClient, APeerThatNeverAnswersIsAConnectErrorAfterTheBound) {
   ASSERT_EQ(::listen(listener, 0), 0);
   SocketClient first, second;
   Recorder r;
-  ASSERT_EQ(first.Connect("127.0.0.1", port, &r), S_OK);
+  ASSERT_EQ(SocketClientConnect(first, "127.0.0.1", port, &r), S_OK);
   ASSERT_TRUE(PumpUntil(first, [&] { return r.connects > 0; }));
 
   EXPECT_EQ(SocketClient::kConnectTimeoutMs, 15'000);
   second.SetConnectTimeoutMs(300);
-  ASSERT_EQ(second.Connect("127.0.0.1", port, &r), S_OK);
+  ASSERT_EQ(SocketClientConnect(second, "127.0.0.1", port, &r), S_OK);
   EXPECT_TRUE(PumpUntil(second, [&] { return r.connectErrors > 0; }));
   EXPECT_EQ(r.connects, 1);
   EXPECT_TRUE(second.ConnectFailed());
@@ -231,15 +231,15 @@ TEST(SocketClient, APeerThatNeverAnswersIsAConnectErrorAfterTheBound) {
 TEST(SocketClient, ConnectAndSendRefuseBadArguments) {
   SocketClient client;
   Recorder r;
-  EXPECT_EQ(client.Connect(nullptr, 1, &r), E_UNEXPECTED);
-  EXPECT_EQ(client.Connect("127.0.0.1", 0, &r), E_UNEXPECTED);
-  EXPECT_EQ(client.Connect("127.0.0.1", 1, nullptr), E_UNEXPECTED);
+  EXPECT_EQ(SocketClientConnect(client, nullptr, 1, &r), E_UNEXPECTED);
+  EXPECT_EQ(SocketClientConnect(client, "127.0.0.1", 0, &r), E_UNEXPECTED);
+  EXPECT_EQ(SocketClientConnect(client, "127.0.0.1", 1, nullptr), E_UNEXPECTED);
   const Bytes packet = Packet(6, 0);
-  EXPECT_EQ(client.Send(packet.data(), 6), E_UNEXPECTED) << "not connected";
+  EXPECT_EQ(SocketClientSend(client, packet.data(), 6), E_UNEXPECTED) << "not connected";
 
   Peer peer;
   ASSERT_TRUE(peer.Connect(client, r));
-  EXPECT_EQ(client.Connect("127.0.0.1", peer.Port(), &r), E_UNEXPECTED) << "already connected";
+  EXPECT_EQ(SocketClientConnect(client, "127.0.0.1", peer.Port(), &r), E_UNEXPECTED) << "already connected";
   const Bytes six = Packet(6, 0);
   Bytes tooLong(65536 + 6, 0);  // its u16 field reads 6 once cut to 16 bits
   tooLong[0] = 6;
@@ -255,7 +255,7 @@ TEST(SocketClient, ConnectAndSendRefuseBadArguments) {
       {"field differs", six.data(), 8, E_UNEXPECTED},
       {"above 65,535", tooLong.data(), tooLong.size(), E_UNEXPECTED},
   };
-  for (const auto& c : cases) EXPECT_EQ(client.Send(c.packet, c.length), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(SocketClientSend(client, c.packet, c.length), c.expected) << c.name;
   EXPECT_EQ(client.PendingSendBytes(), 0u);
 }
 
@@ -272,14 +272,14 @@ TEST(SocketClient, PartialSendsKeepTheirOrder) {
     Bytes p = Packet(60000, 0);
     for (size_t i = 2; i < p.size(); ++i) p[i] = static_cast<uint8_t>(sequence + i);
     ++sequence;
-    ASSERT_EQ(client.Send(p.data(), p.size()), S_OK);
+    ASSERT_EQ(SocketClientSend(client, p.data(), p.size()), S_OK);
     expected.insert(expected.end(), p.begin(), p.end());
   }
   ASSERT_GT(client.PendingSendBytes(), 0u);
   // More while the socket is full: the buffer grows instead of losing bytes.
   for (int i = 0; i < 3; ++i) {
     Bytes p = Packet(60000, static_cast<uint8_t>(0xC0 + i));
-    ASSERT_EQ(client.Send(p.data(), p.size()), S_OK);
+    ASSERT_EQ(SocketClientSend(client, p.data(), p.size()), S_OK);
     expected.insert(expected.end(), p.begin(), p.end());
   }
   EXPECT_GE(client.SendCapacity(), client.PendingSendBytes());
@@ -296,7 +296,7 @@ TEST(SocketClient, ReceiverMayCloseInsideOnReceive) {
   ASSERT_TRUE(peer.Connect(client, r));
   uint8_t lastByteSeen = 0;
   r.onPacket = [&](const uint8_t* p, uint16_t n) {
-    client.Close();
+    SocketClientClose(client);
     lastByteSeen = p[n - 1];  // the packet stays readable for the whole call
   };
   Bytes first = Packet(40, 0x21);
@@ -324,9 +324,9 @@ TEST(SocketClient, CloseDuringAnAttemptCancelsIt) {
     SocketClient client;
     Recorder r;
     Peer peer;
-    ASSERT_EQ(client.Connect("127.0.0.1", peer.Port(), &r), S_OK);
+    ASSERT_EQ(SocketClientConnect(client, "127.0.0.1", peer.Port(), &r), S_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-    client.Close();
+    SocketClientClose(client);
     PumpFor(client, 10);
     EXPECT_EQ(r.disconnects, 1);
     EXPECT_EQ(r.connects, 0);
@@ -342,7 +342,7 @@ TEST(SocketClient, DestroyedWhileConnecting) {
   Recorder r;
   for (const char* host : {"127.0.0.1", "10.255.255.1"}) {
     auto client = std::make_unique<SocketClient>();
-    ASSERT_EQ(client->Connect(host, 9, &r), S_OK);
+    ASSERT_EQ(SocketClientConnect(*client, host, 9, &r), S_OK);
     client.reset();
   }
   EXPECT_EQ(r.disconnects + r.connects + r.connectErrors, 0) << "the receiver is never called";

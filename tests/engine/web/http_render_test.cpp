@@ -31,7 +31,7 @@ struct FakePage : platform::web::IPageView {
 class HttpRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    render.CreateHostWindow();
+    render.StartBrowserThread();
     ASSERT_EQ(render.PrepareBuffer(), S_OK);
   }
   std::shared_ptr<FakePage> page = std::make_shared<FakePage>();
@@ -40,7 +40,7 @@ class HttpRenderTest : public ::testing::Test {
 };
 
 TEST_F(HttpRenderTest, TwoBuffersAlternateAtMostThirtyTimesASecond) {
-  EXPECT_EQ(render.PageTexture(), nullptr) << "no page yet";
+  EXPECT_EQ(render.GetPageTexture(), nullptr) << "no page yet";
   render.StartDrawing();
   EXPECT_EQ(host.draws, std::deque<uintptr_t>{1});
   render.StartDrawing();
@@ -51,14 +51,14 @@ TEST_F(HttpRenderTest, TwoBuffersAlternateAtMostThirtyTimesASecond) {
   host.RunDraws(render);  // buffer 1 arrives: shown, buffer 0 asked for at once
   EXPECT_EQ(render.CurrentIndex(), 1u);
   EXPECT_EQ(host.draws, std::deque<uintptr_t>{0});
-  ASSERT_NE(render.PageTexture(), nullptr);
-  EXPECT_EQ(orv_test::WebTestHost::PixelAt(render.PageTexture(), 200, 150), 0xFFFF0000u);
+  ASSERT_NE(render.GetPageTexture(), nullptr);
+  EXPECT_EQ(orv_test::WebTestHost::PixelAt(render.GetPageTexture(), 200, 150), 0xFFFF0000u);
 
   page->colour = 0xFF00FF00;
   host.frameTime = 0.01f;
   host.RunDraws(render);  // buffer 0 arrives too soon after: the next is only due
   EXPECT_EQ(render.CurrentIndex(), 0u);
-  EXPECT_EQ(orv_test::WebTestHost::PixelAt(render.PageTexture(), 0, 0), 0xFF00FF00u);
+  EXPECT_EQ(orv_test::WebTestHost::PixelAt(render.GetPageTexture(), 0, 0), 0xFF00FF00u);
   EXPECT_TRUE(host.draws.empty());
   render.RequestFrameIfDue();
   EXPECT_EQ(host.draws, std::deque<uintptr_t>{1});
@@ -76,7 +76,7 @@ TEST_F(HttpRenderTest, ReopeningWhileADrawIsOnItsWayAsksForNoSecond) {
   page->pictures = 1;
   host.RunDraws(render);
   EXPECT_EQ(host.draws, std::deque<uintptr_t>{0}) << "the answer carries the drawing on";
-  EXPECT_NE(render.PageTexture(), nullptr);
+  EXPECT_NE(render.GetPageTexture(), nullptr);
 }
 
 TEST_F(HttpRenderTest, OnlyWebPagesLoadAndUrlsCompareExactly) {
@@ -97,7 +97,7 @@ TEST_F(HttpRenderTest, OnlyWebPagesLoadAndUrlsCompareExactly) {
   render.ClosePage("HTTPS://tv.example/show");
   EXPECT_FALSE(render.Active());
   EXPECT_EQ(page->loads.back(), "about:blank");
-  EXPECT_EQ(render.PageTexture(), nullptr);
+  EXPECT_EQ(render.GetPageTexture(), nullptr);
 }
 
 TEST_F(HttpRenderTest, MouseInputIsClampedToThePage) {
@@ -142,7 +142,7 @@ TEST_F(HttpRenderTest, PageTexturesOpenDrawAndCloseTheirPage) {
   EXPECT_EQ(host.draws, std::deque<uintptr_t>{1});
   page->pictures = 1;
   host.RunDraws(render);
-  EXPECT_EQ(pages.PageTexture(), render.PageTexture());
+  EXPECT_EQ(pages.PageTexture(), render.GetPageTexture());
   EXPECT_NE(pages.PageTexture(), nullptr);
   pages.ClosePage("http://tv.example/tv.html");
   EXPECT_EQ(pages.PageTexture(), nullptr);
@@ -153,11 +153,11 @@ TEST(HttpRenderStartTest, WithoutDeviceOrBrowserPagesStayEmpty) {
   host.withDevice = false;
   CVLHTTPRender render(host, [] { return nullptr; });
   EXPECT_EQ(render.PrepareBuffer(), S_OK);
-  render.CreateHostWindow();
+  render.StartBrowserThread();
   EXPECT_EQ(render.OpenPage("http://tv.example/"), E_HANDLE);
   render.StartDrawing();
   host.RunDraws(render);
-  EXPECT_EQ(render.PageTexture(), nullptr);
+  EXPECT_EQ(render.GetPageTexture(), nullptr);
   render.QuitHostWindow();
 }
 

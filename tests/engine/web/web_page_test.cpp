@@ -139,7 +139,7 @@ class WebPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (StartXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start: web pages not tested";
-    render_.CreateHostWindow();
+    render_.StartBrowserThread();
     ASSERT_TRUE(render_.HasBrowser()) << "no browser under Xvfb";
     ASSERT_EQ(render_.PrepareBuffer(), S_OK);
   }
@@ -151,7 +151,7 @@ class WebPageTest : public ::testing::Test {
     while (std::chrono::steady_clock::now() < end) {
       host_.RunDraws(render_);
       render_.RequestFrameIfDue();
-      platform::gfx::ITexture* texture = render_.PageTexture();
+      platform::gfx::ITexture* texture = render_.GetPageTexture();
       if (texture != nullptr && orv_test::WebTestHost::PixelAt(texture, 200, 150) == colour) return true;
       std::this_thread::sleep_for(20ms);
     }
@@ -168,7 +168,7 @@ TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading)
   render_.StartDrawing();
   ASSERT_TRUE(WaitForCentre(0xFFFF0000u, 30s))
       << "the page never showed red: " << std::hex
-      << (render_.PageTexture() ? orv_test::WebTestHost::PixelAt(render_.PageTexture(), 200, 150) : 0u);
+      << (render_.GetPageTexture() ? orv_test::WebTestHost::PixelAt(render_.GetPageTexture(), 200, 150) : 0u);
 
   const intptr_t centre = (150 << 16) | 200;
   EXPECT_EQ(render_.PostToBrowserWindow(0x0201, 1, centre), S_OK);
@@ -179,7 +179,7 @@ TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading)
   platform::gfx::Image image{CVLHTTPRender::kWidth, CVLHTTPRender::kHeight, {}};
   for (uint32_t y = 0; y < image.height; ++y) {
     for (uint32_t x = 0; x < image.width; ++x) {
-      image.pixels.push_back(orv_test::WebTestHost::PixelAt(render_.PageTexture(), x, y));
+      image.pixels.push_back(orv_test::WebTestHost::PixelAt(render_.GetPageTexture(), x, y));
     }
   }
   platform::gfx::WritePngFile(image, ORV_BINARY_DIR "/web_page_test.png");
@@ -212,7 +212,7 @@ class WebSceneTest : public ::testing::Test {
     ASSERT_EQ(driver_.CreateDevice(window_, platform::gfx::kCreateSoftwareVertexProcessing, p, device_),
               S_OK);
     host_.device = device_.get();
-    render_.CreateHostWindow();
+    render_.StartBrowserThread();
     ASSERT_TRUE(render_.HasBrowser());
     ASSERT_EQ(render_.PrepareBuffer(), S_OK);
   }
@@ -231,7 +231,7 @@ class WebSceneTest : public ::testing::Test {
     device_->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF202830u, 1.0f, 0);
     device_->Clear(1, &tvCase, gfx::kClearTarget, 0xFF707070u, 1.0f, 0);
     device_->BeginScene();
-    if (gfx::ITexture* page = render_.PageTexture()) {
+    if (gfx::ITexture* page = render_.GetPageTexture()) {
       const float l = 40 - 0.5f, t = 30 - 0.5f, r = l + 400, b = t + 300;
       const gfx::TransformedVertex quad[4] = {{l, t, 0, 1, 0xFFFFFFFFu, 0, 0},
                                               {r, t, 0, 1, 0xFFFFFFFFu, 1, 0},

@@ -92,7 +92,7 @@ class HomeEndToEnd : public ::testing::Test {
 
   // One frame of the client: the socket, the loaders, the scene.
   void Frame() {
-    client_->socket.Poll();
+    SocketClientPoll(client_->socket);
     while (!host_.jobs.empty()) host_.RunNextJob();
     scene_->Step(1.0f / 60.0f);
   }

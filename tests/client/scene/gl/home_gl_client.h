@@ -65,9 +65,9 @@ class Client : public SocketReceiver, public IControllerHost {
       : home(scene), user_(std::move(user)), password_(std::move(password)) {
     im.Start(*this);
     home.Start(*this);
-    socket.Connect("127.0.0.1", port, this);
+    SocketClientConnect(socket, "127.0.0.1", port, this);
   }
-  ~Client() override { socket.Close(); }
+  ~Client() override { SocketClientClose(socket); }
 
   void OnReceive(const uint8_t* packet, uint16_t length) override {
     const uint16_t id = static_cast<uint16_t>(packet[2] | packet[3] << 8);
@@ -95,7 +95,7 @@ class Client : public SocketReceiver, public IControllerHost {
 
   HRESULT Send(const void* packet, uint32_t length) override {
     if (!socket.Connected() || !authReceived_) return E_UNEXPECTED;
-    return socket.Send(packet, length);
+    return SocketClientSend(socket, packet, length);
   }
   IScriptEvents& Events() override { return events; }
   uint32_t ConnectionState() const override { return socket.Connected() ? 2 : 0; }

@@ -134,7 +134,7 @@ class HomeTwoClients : public ::testing::Test {
 
   // One frame of both clients: sockets, loaders, scenes.
   void Frame() {
-    for (Side* side : {owner_.get(), visitor_.get()}) side->client->socket.Poll();
+    for (Side* side : {owner_.get(), visitor_.get()}) SocketClientPoll(side->client->socket);
     while (!host_.jobs.empty()) host_.RunNextJob();
     for (Side* side : {owner_.get(), visitor_.get()}) side->scene->Step(kFrame);
   }
