@@ -289,6 +289,18 @@ void CRVPlayer::PlaceOnSeat() {
   UpdateTransform();
 }
 
+// The seat places only the model; the body stays where the avatar stood
+// (inside the seat's furniture is no place for it). Every command that ends
+// the pose therefore takes the model back to the body first, so that the
+// movement starts, and is reported, from there.
+int32_t CRVPlayer::ResetPose() {
+  if (Seated() && Character() != nullptr) {
+    SetUp({0.0f, 1.0f, 0.0f});
+    ModelSyncFromPhysics();
+  }
+  return CVLUnit::ResetPose();
+}
+
 void CRVPlayer::PlaceLabel() {
   if (!label_.Visible() || labelCamera_ == nullptr) return;
   Vector3 point;

@@ -104,6 +104,8 @@ class CRVPlayer : public CVLUnit {
   void ShowLabel(const std::string& text, float seconds);
 
   void Update(float dt, const Matrix& view, int32_t animate, int32_t effects) override;
+  // Standing up: a seated or lying avatar goes on from where its body is.
+  int32_t ResetPose() override;
 
   void SetSeatLookup(SeatLookup lookup) { seatLookup_ = std::move(lookup); }
   // The camera and viewport the label is placed with (none: not placed).

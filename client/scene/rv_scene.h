@@ -92,7 +92,8 @@ class CRVSceneManager : public CVLSceneManager {
 
   // ---- Per frame (scene_update.cpp) ----
   // Once the scene is ready the units' movement, the physics step and the
-  // units' syncs and updates; then the pieces, the named objects and the
+  // units' syncs (an avatar fallen out of the world goes back to the start
+  // point) and updates; then the pieces, the named objects and the
   // sky box, the click effects, the camera, the loading progress and the
   // attachment point under the mouse.
   void Step(float dt);
@@ -236,6 +237,7 @@ class CRVSceneManager : public CVLSceneManager {
   void ClickAt(int32_t x, int32_t y);
   void UpdateAttachmentHover();
   void UpdateEffects(float dt);
+  void CatchFallenAvatars();
   void ReleaseAvatarPhysics(CRVPlayer& avatar);
   // Drawing steps (scene_draw.cpp).
   void SetLights(platform::gfx::IDevice& device, int32_t& lightingOn);

@@ -59,6 +59,8 @@ class Client {
 
   bool Started() const { return started_; }
   CRVGame& Game() { return game_; }
+  // The client's own window; null for a headless client.
+  SDL_Window* Window() const { return window_ ? window_->Handle() : nullptr; }
 
   // Runs work on the game thread at the end of a frame and waits for it.
   void OnGameThread(const std::function<void(gfx::IDevice*)>& work) {

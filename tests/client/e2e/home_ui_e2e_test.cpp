@@ -11,7 +11,13 @@
 #include <memory>
 #include <string>
 
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <functional>
+
 #include "client/home/home_controller.h"
+#include "client/scene/home_scene_adapter.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/gfx/png_file.h"
 #include "tests/client/e2e/e2e_client.h"
@@ -155,3 +161,168 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
 }
 
 }  // namespace
+
+namespace {
+
+using VL3D::Vector3;
+using VL3D::Game::CRVHomeObject;
+using VL3D::Game::CRVPlayer;
+
+// The demo home's floor: the home model stands at y 4 and its top is there.
+constexpr float kFloorTop = 4.0f;
+
+CRVPlayer* LocalPlayer(Client& client) {
+  auto* avatar = static_cast<VL3D::Game::CRVHomeAvatar*>(client.Game().HomeController().LocalAvatar());
+  return avatar != nullptr ? &avatar->Player() : nullptr;
+}
+
+// Where a world point shows in the client's window, in window pixels.
+SDL_Point OnScreen(Client& client, Vector3 world) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(client.Window(), &width, &height);
+  client.Game().Scene().Camera().WorldToScreen(
+      &world, {0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f});
+  return {static_cast<int>(std::lround(world.x)), static_cast<int>(std::lround(world.y))};
+}
+
+bool Inside(Client& client, SDL_Point p) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(client.Window(), &width, &height);
+  return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height;
+}
+
+// What a person does: the mouse moves onto the point (from a pixel beside
+// it, as a real move reports), then the left button goes down and up, all
+// through the window's own event queue.
+void PushMouse(Client& client, Uint32 type, SDL_Point p) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.windowID = SDL_GetWindowID(client.Window());
+    event.motion.x = p.x;
+    event.motion.y = p.y;
+    event.motion.xrel = event.motion.yrel = 1;
+  } else {
+    event.button.windowID = SDL_GetWindowID(client.Window());
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = p.x;
+    event.button.y = p.y;
+  }
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+void Click(Client& client, SDL_Point p) {
+  PushMouse(client, SDL_MOUSEBUTTONDOWN, p);
+  PushMouse(client, SDL_MOUSEBUTTONUP, p);
+}
+
+// Runs the client's frames until the condition holds on its game thread.
+bool FramesUntil(Client& client, const std::function<bool()>& done, int frames = 1800) {
+  for (int i = 0; i < frames; ++i) {
+    bool met = false;
+    client.OnGameThread([&](platform::gfx::IDevice*) { met = done(); });
+    if (met) return true;
+  }
+  return false;
+}
+
+platform::gfx::Image ReadFrame(Client& client, const char* name) {
+  platform::gfx::Image image;
+  client.OnGameThread([&](platform::gfx::IDevice* device) {
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
+  });
+  EXPECT_EQ(platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + name), S_OK);
+  return image;
+}
+
+// The share of pixels that are (nearly) black: a home seen from below its
+// floor, or past the far plane, is a black window.
+double BlackShare(const platform::gfx::Image& image) {
+  size_t black = 0;
+  const size_t pixels = size_t(image.width) * image.height;
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint32_t c = image.pixels[i];
+    if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 24) ++black;
+  }
+  return pixels ? double(black) / double(pixels) : 1.0;
+}
+
+}  // namespace
+
+// Sitting on the chair by clicking its seat, then clicking the floor: the
+// avatar sits on the seat (not under the floor), stands up where its body
+// is and runs to the point; the home stays in view the whole time.
+TEST_F(HomeUiEndToEnd, SittingOnAChairThenClickingTheFloorKeepsTheAvatarInTheHome) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  std::string last;
+  ASSERT_TRUE(demo.LuaUntil("return RVMain ~= nil and RVHome ~= nil", "true", &last)) << last;
+  demo.Lua("RVMain.VisitHome()");
+  ASSERT_TRUE(SceneReady(demo));
+  CRVPlayer* player = nullptr;
+  CRVHomeObject* chair = nullptr;
+  Vector3 seat;
+  // The avatar has come down on the floor and the chair is built.
+  ASSERT_TRUE(FramesUntil(demo, [&] {
+    player = LocalPlayer(demo);
+    for (const auto& piece : demo.Game().Scene().HomeObjects())
+      if (piece->Property() == "chair") chair = piece.get();
+    return player != nullptr && chair != nullptr && chair->IsReady() &&
+           VL3D::Game::AttachPointWorld(*chair, chair->Resource()->FindAttachmentIndex("attach_haunch"), seat,
+                                        nullptr) &&
+           player->LastCharacterState() == 0 && std::fabs(player->Position().y - kFloorTop) < 2.0f;
+  }));
+  ReadFrame(demo, "home-sit-arrived.png");
+
+  // Point at the seat: the chair is picked and its seat carries the marker.
+  SDL_Point seatOnScreen{};
+  demo.OnGameThread([&](platform::gfx::IDevice*) { seatOnScreen = OnScreen(demo, seat); });
+  ASSERT_TRUE(Inside(demo, seatOnScreen)) << seatOnScreen.x << "," << seatOnScreen.y;
+  PushMouse(demo, SDL_MOUSEMOTION, seatOnScreen);
+  ASSERT_TRUE(FramesUntil(demo, [&] {
+    const auto& pick = demo.Game().Scene().CurrentPick();
+    return pick.object == chair && pick.part != VL3D::Game::kNoPart;
+  }));
+  Vector3 stoodAt;
+  demo.OnGameThread([&](platform::gfx::IDevice*) { stoodAt = player->Position(); });
+  Click(demo, seatOnScreen);
+  ASSERT_TRUE(FramesUntil(demo, [&] { return player->Seated(); }));
+  for (int i = 0; i < 60; ++i) demo.OnGameThread([](platform::gfx::IDevice*) {});
+  // Seated: the avatar's hips are on the seat, its feet on the floor.
+  Vector3 seated, chairAt;
+  demo.OnGameThread([&](platform::gfx::IDevice*) {
+    seated = player->Position();
+    chairAt = chair->Position();
+  });
+  EXPECT_NEAR(seated.y, kFloorTop, 2.0f);
+  EXPECT_LT(std::hypot(seated.x - chairAt.x, seated.z - chairAt.z), 30.0f);
+  EXPECT_LT(BlackShare(ReadFrame(demo, "home-sit-seated.png")), 0.5);
+
+  // Click the floor a little way off where the avatar stood before it sat:
+  // it stands up there and runs to the point.
+  const Vector3 target = stoodAt + Vector3{40.0f, 0.0f, 60.0f};
+  SDL_Point floorOnScreen{};
+  demo.OnGameThread([&](platform::gfx::IDevice*) { floorOnScreen = OnScreen(demo, target); });
+  ASSERT_TRUE(Inside(demo, floorOnScreen)) << floorOnScreen.x << "," << floorOnScreen.y;
+  PushMouse(demo, SDL_MOUSEMOTION, floorOnScreen);
+  for (int i = 0; i < 3; ++i) demo.OnGameThread([](platform::gfx::IDevice*) {});
+  Click(demo, floorOnScreen);
+  ASSERT_TRUE(FramesUntil(demo, [&] { return !player->Seated() && player->Movement() != 0; }));
+  Vector3 lowest{0.0f, kFloorTop, 0.0f};
+  ASSERT_TRUE(FramesUntil(demo, [&] {
+    if (player->Position().y < lowest.y) lowest = player->Position();
+    return player->Movement() == 0 && player->LastCharacterState() == 0;
+  }));
+  for (int i = 0; i < 30; ++i)
+    demo.OnGameThread([&](platform::gfx::IDevice*) {
+      if (player->Position().y < lowest.y) lowest = player->Position();
+    });
+  Vector3 stood;
+  demo.OnGameThread([&](platform::gfx::IDevice*) { stood = player->Position(); });
+  EXPECT_NEAR(stood.y, kFloorTop, 2.0f);
+  EXPECT_GT(lowest.y, kFloorTop - 10.0f);  // it never sank on the way
+  EXPECT_LT(std::hypot(stood.x - target.x, stood.z - target.z), 30.0f);
+  EXPECT_LT(BlackShare(ReadFrame(demo, "home-sit-stood-up.png")), 0.5);
+}

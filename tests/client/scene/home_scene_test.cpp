@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "client/scene/rv_scene.h"
+#include "client/scene/scene_script_functions.h"
 #include "tests/client/scene/player_fixture.h"
 #include "tests/support/recording_events.h"
 
@@ -94,6 +99,96 @@ TEST_F(HomeSceneTest, AvatarFallsOntoTheFloorAndStaysThere) {
   EXPECT_NEAR(player->Position().z, -100.0f, 1.0f);
   scene_->RemoveAvatar(player->UserId());
   EXPECT_EQ(player->Character(), nullptr);
+}
+
+class RecordingDispatcher final : public CVLUnitGISDispather {
+ public:
+  void OnRun(int32_t start, const Vector3& position, const Vector3&) override {
+    told.push_back({start, position});
+  }
+  void OnWalk(int32_t, const Vector3&, const Vector3&) override {}
+  void OnWalkBackward(int32_t, const Vector3&, const Vector3&) override {}
+  void OnJump(int32_t, const Vector3&, const Vector3&) override {}
+  void OnTurnLeft(int32_t, const Vector3&, const Vector3&) override {}
+  void OnTurnRight(int32_t, const Vector3&, const Vector3&) override {}
+  std::vector<std::pair<int32_t, Vector3>> told;  // run starts and stops
+};
+
+// The avatar sits on the chair (its model on the seat, its body where it
+// stood), then runs to a point: it stands up where its body is, reports the
+// run from there and never sinks below the floor on the way.
+TEST_F(HomeSceneTest, SeatedAvatarStandsUpWhereItsBodyIsAndRunsOnTheFloor) {
+  const std::vector<uint8_t> decoration = DemoDecoration();
+  scene_->BuildHome(decoration.data(), static_cast<uint32_t>(decoration.size()));
+  LoadAll();
+  auto player = NewPlayer();
+  RecordingDispatcher dispatcher;
+  player->SetDispatcher(&dispatcher);
+  player->SetPosition({0, 60, -100});
+  ASSERT_EQ(scene_->AddAvatar(*player), 1);
+  for (int frame = 0; frame < 120; ++frame) scene_->Step(1.0f / 60.0f);
+  const Vector3 stood = player->Position();
+  ASSERT_NEAR(stood.y, kHomePieceHeight, 2.0f);
+
+  const CRVHomeObject& chair = *scene_->HomeObjects()[1];  // value 1, index 1
+  player->Sit(chair.Value(), chair.Index());
+  for (int frame = 0; frame < 30; ++frame) scene_->Step(1.0f / 60.0f);
+  ExpectNear(player->Position(), chair.Position(), 1.0f);  // feet on the chair's floor
+
+  const Vector3 target{60, kHomePieceHeight, -40};
+  ASSERT_EQ(player->RunTo(target), 1);
+  EXPECT_FALSE(player->Seated());
+  ExpectNear(player->Position(), stood, 1.0f);
+  ASSERT_EQ(dispatcher.told.size(), 1u);
+  ExpectNear(dispatcher.told[0].second, stood, 1.0f);
+  float lowest = player->Position().y;
+  for (int frame = 0; frame < 240 && player->Movement() != 0; ++frame) {
+    scene_->Step(1.0f / 60.0f);
+    lowest = std::min(lowest, player->Position().y);
+  }
+  EXPECT_EQ(player->Movement(), 0);
+  EXPECT_GT(lowest, kHomePieceHeight - 2.0f);
+  EXPECT_LT(std::hypot(player->Position().x - target.x, player->Position().z - target.z), 5.0f);
+  scene_->RemoveAvatar(player->UserId());
+}
+
+// Off the floor the lawn carries the avatar; one that is below any ground
+// all the same (pushed through it) is put back at the start point, stopped.
+TEST_F(HomeSceneTest, AvatarWalksOffTheFloorOntoTheLawnAndOneBelowTheWorldComesBack) {
+  // The garden's script lays out the lawn through the scene's functions.
+  ASSERT_EQ(script_.Open(
+                [this](const char* path, std::string& bytes) {
+                  const auto found = files_.find(path);
+                  if (found == files_.end()) return E_FAIL;
+                  bytes = found->second;
+                  return S_OK;
+                },
+                SceneScriptFunctions(), scene_.get()),
+            1);
+  const std::vector<uint8_t> decoration = DemoDecoration();
+  scene_->BuildHome(decoration.data(), static_cast<uint32_t>(decoration.size()));
+  LoadAll();
+  auto player = NewPlayer();
+  player->SetPosition({0, 60, -100});
+  ASSERT_EQ(scene_->AddAvatar(*player), 1);
+  for (int frame = 0; frame < 60; ++frame) scene_->Step(1.0f / 60.0f);
+
+  const Vector3 target{0, kHomePieceHeight, -600};  // 4 metres past the floor's edge
+  ASSERT_EQ(player->RunTo(target), 1);
+  for (int frame = 0; frame < 600 && player->Movement() != 0; ++frame) scene_->Step(1.0f / 60.0f);
+  for (int frame = 0; frame < 60; ++frame) scene_->Step(1.0f / 60.0f);
+  EXPECT_EQ(player->Movement(), 0);
+  EXPECT_NEAR(player->Position().y, -1.0f, 2.0f);  // the lawn's top
+  EXPECT_LT(std::hypot(player->Position().x - target.x, player->Position().z - target.z), 10.0f);
+
+  player->RunForward();
+  player->SetPositionAndDirection({0, -5000, 0}, {1, 0, 0});
+  scene_->Step(1.0f / 60.0f);
+  EXPECT_EQ(player->Movement(), 0);
+  ExpectNear(player->Position(), {0, kHomePieceHeight, 0}, 1.0f);  // no teleporter: the middle
+  for (int frame = 0; frame < 60; ++frame) scene_->Step(1.0f / 60.0f);
+  EXPECT_NEAR(player->Position().y, kHomePieceHeight, 2.0f);
+  scene_->RemoveAvatar(player->UserId());
 }
 
 TEST_F(HomeSceneTest, ShortDecorationAndMissingGoodsFallBackToTheDefaults) {

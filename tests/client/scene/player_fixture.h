@@ -29,7 +29,7 @@ class PlayerFixture : public model_test::ModelFixture {
   void SetUp() override {
     ModelFixture::SetUp();
     host_.programFolder = "P\\";
-    for (const char* name : {"avatar", "chair", "sofa", "bed", "floor", "wall", "portal"})
+    for (const char* name : {"avatar", "chair", "sofa", "bed", "floor", "wall", "portal", "lawn"})
       AddModel(std::string("P\\Content\\models\\") + name + ".mdx",
                SourceFile(std::string("content/models/") + name + ".txt").c_str());
     files_[kSceneStartScript] = SourceFile("content/files/Content/objlib/run.lua");

@@ -208,11 +208,11 @@ TEST_F(PlayerTest, SeatedAvatarHangsItsOwnSeatPointOnTheSeatsPoint) {
   chair.Update(0.0f, Matrix{}, 1, 0);
   player->SetSeatLookup([&chair](uint32_t value, uint32_t) { return value == 4 ? &chair : nullptr; });
   player->Sit(4, 1);
-  player->Update(0.0f, Matrix{}, 1, 0);
-  // The chair's seat point is 45 above its origin; the avatar's is 90 above
-  // its feet, so the feet are 45 below the chair's origin... placed in the air
-  // at the seat's height less the hip height.
-  ExpectNear(player->Position(), {100, 4 + 45 - 90, 50}, 1e-2f);
+  for (int frame = 0; frame < 10; ++frame) player->Update(0.1f, Matrix{}, 1, 0);  // the sit fades in
+  // The chair's seat point is 45 above its origin; the avatar's hips come
+  // down to 45 above its feet as it sits, so its feet are on the chair's
+  // floor, not under it.
+  ExpectNear(player->Position(), {100, 4, 50}, 1e-2f);
   ExpectNear(player->Facing(), {-1, 0, 0}, 1e-3f);
   // Standing avatars are not moved by a seat.
   player->SetPose(kPoseStanding);
