@@ -9,44 +9,69 @@
 namespace VL3D {
 namespace {
 
-// Calls line(name, digest) for every valid line of the text, in order, with
-// views into the text. Lines end at CR, LF or the end of the text (or a NUL,
-// which ends the text); the name runs to the last colon. Lines without a
-// colon or out of bounds are skipped.
-template <class Line>
-void ForEachVersionLine(std::string_view text, Line line) {
-  text = text.substr(0, text.find('\0'));
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  auto find = [end](const char* from, char c) {
-    const void* at = from < end ? std::memchr(from, c, static_cast<size_t>(end - from)) : nullptr;
-    return at != nullptr ? static_cast<const char*>(at) : end;
-  };
-  // The next CR and the next LF at or after the scan (or the end), each
-  // looked for again only once the scan has passed it.
-  const char* nextCr = find(begin, '\r');
-  const char* nextLf = find(begin, '\n');
-  const char* start = begin;
-  while (start < end) {
-    if (nextCr < start) nextCr = find(start, '\r');
-    if (nextLf < start) nextLf = find(start, '\n');
-    const char* lineEnd = nextCr < nextLf ? nextCr : nextLf;
-    // The last line ends with the text: dropping it would turn into a delete
-    // of a current file on the next update.
-    if (lineEnd > start) {
-      const std::string_view whole(start, static_cast<size_t>(lineEnd - start));
+// Reads the valid lines of a text one at a time, as views into it. Lines
+// end at CR, LF or the end of the text (or a NUL, which ends the text); the
+// name runs to the last colon. Lines without a colon or out of bounds are
+// skipped.
+class VersionLineReader {
+ public:
+  explicit VersionLineReader(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    start_ = text.data();
+    end_ = start_ + text.size();
+    nextCr_ = Find(start_, '\r');
+    nextLf_ = Find(start_, '\n');
+  }
+
+  // The next valid line's name and digest; false at the end of the text.
+  bool Next(std::string_view& name, std::string_view& digest) {
+    while (start_ < end_) {
+      // The next CR and the next LF at or after the scan (or the end), each
+      // looked for again only once the scan has passed it.
+      if (nextCr_ < start_) nextCr_ = Find(start_, '\r');
+      if (nextLf_ < start_) nextLf_ = Find(start_, '\n');
+      const char* lineEnd = nextCr_ < nextLf_ ? nextCr_ : nextLf_;
+      const char* const lineStart = start_;
+      start_ = lineEnd + 1;
+      // The last line ends with the text: dropping it would turn into a
+      // delete of a current file on the next update.
+      if (lineEnd == lineStart) continue;
+      const std::string_view whole(lineStart, static_cast<size_t>(lineEnd - lineStart));
       const size_t colon = whole.rfind(':');
-      if (colon != std::string_view::npos) {
-        const std::string_view name = whole.substr(0, colon);
-        const std::string_view digest = whole.substr(colon + 1);
-        if (!name.empty() && name.size() <= kMaxVersionNameLength && digest.size() >= kMinDigestLength &&
-            digest.size() <= kMaxDigestLength) {
-          line(name, digest);
-        }
+      if (colon == std::string_view::npos) continue;
+      name = whole.substr(0, colon);
+      digest = whole.substr(colon + 1);
+      if (!name.empty() && name.size() <= kMaxVersionNameLength && digest.size() >= kMinDigestLength &&
+          digest.size() <= kMaxDigestLength) {
+        return true;
       }
     }
-    start = lineEnd + 1;
+    return false;
   }
+
+  // The bytes not read yet.
+  size_t BytesLeft() const { return start_ < end_ ? static_cast<size_t>(end_ - start_) : 0; }
+  const char* End() const { return end_; }
+
+ private:
+  const char* Find(const char* from, char c) const {
+    const void* at = from < end_ ? std::memchr(from, c, static_cast<size_t>(end_ - from)) : nullptr;
+    return at != nullptr ? static_cast<const char*>(at) : end_;
+  }
+
+  const char* start_ = nullptr;
+  const char* end_ = nullptr;
+  const char* nextCr_ = nullptr;
+  const char* nextLf_ = nullptr;
+};
+
+// Calls line(name, digest) for every valid line of the text, in order.
+template <class Line>
+void ForEachVersionLine(std::string_view text, Line line) {
+  VersionLineReader reader(text);
+  std::string_view name;
+  std::string_view digest;
+  while (reader.Next(name, digest)) line(name, digest);
 }
 
 // A change of the diff; adds and updates carry the listed digest.
@@ -117,32 +142,39 @@ std::string_view DigestAfter(std::string_view name, const char* textEnd) {
 // digest; lines are one byte apart at least.
 constexpr size_t kMinListedLineBytes = 1 + 1 + kMinDigestLength + 1;
 
-// The local list is held as views of its names into its text; the remote
-// list is compared line by line as it is read, never stored. While the
-// remote lines follow the local ones in order, each is compared with the next
-// local line only. From the first that does not, the local lines not yet
-// matched are indexed once in a flat case-folding table, and the rest of the
-// remote list is looked up there in batches (still trying the next local
+// Both lists are read line by line, in step, and never stored while the
+// remote lines follow the local ones in order: each is compared with the
+// next local line only. From the first that does not, the local lines not
+// yet matched are indexed once in a flat case-folding table, and the rest of
+// the remote list is looked up there in batches (still trying the next local
 // line first).
 void VersionListDiff(std::string_view remoteText, std::string_view localText,
                      std::vector<ChangeRecord>& changes) {
-  localText = localText.substr(0, localText.find('\0'));
-  const char* const localEnd = localText.data() + localText.size();
-  std::vector<std::string_view> localNames;
-  localNames.reserve(localText.size() / kMinListedLineBytes + 1);
-  ForEachVersionLine(localText, [&](std::string_view name, std::string_view) { localNames.push_back(name); });
+  VersionLineReader local(localText);
+  std::string_view localName;
+  std::string_view localDigest;
+  bool localLeft = local.Next(localName, localDigest);
 
-  uint32_t next = 0;  // the local line after the last one matched
+  uint32_t next = 0;  // in the table: the local line after the last one matched
   std::optional<FoldedNameTable> table;
-  // localName: the matched local line's name, or empty for none.
-  auto compare = [&](std::string_view name, std::string_view digest, std::string_view localName) {
-    if (localName.data() == nullptr) {
+  auto compare = [&](std::string_view name, std::string_view digest, std::string_view matchedDigest,
+                     bool matched) {
+    if (!matched) {
       changes.push_back(Change(name, kChangeAdd, digest));
-      return;
-    }
-    if (!FoldedNamesEqual(DigestAfter(localName, localEnd), digest)) {
+    } else if (!FoldedNamesEqual(matchedDigest, digest)) {
       changes.push_back(Change(name, kChangeUpdate, digest));
     }
+  };
+  // The local lines not matched yet, from the one in hand on, indexed.
+  auto buildTable = [&] {
+    std::vector<std::string_view> names;
+    if (localLeft) {
+      names.reserve(local.BytesLeft() / kMinListedLineBytes + 1);
+      do names.push_back(localName);
+      while (local.Next(localName, localDigest));
+      localLeft = false;
+    }
+    table.emplace(std::move(names));
   };
 
   constexpr size_t kBatch = 64;
@@ -161,18 +193,23 @@ void VersionListDiff(std::string_view remoteText, std::string_view localText,
     for (size_t i = inOrder; i < pending; ++i) {
       if (positions[i] != FoldedNameTable::kNone) next = positions[i] + 1;
     }
-    for (size_t i = 0; i < pending; ++i) compare(names[i], digests[i], localNamesTaken[i]);
+    for (size_t i = 0; i < pending; ++i) {
+      const bool matched = localNamesTaken[i].data() != nullptr;
+      compare(names[i], digests[i],
+              matched ? DigestAfter(localNamesTaken[i], local.End()) : std::string_view(), matched);
+    }
     pending = 0;
   };
 
   ForEachVersionLine(remoteText, [&](std::string_view name, std::string_view digest) {
     if (!table) {
-      // Every local line before `next` is matched and none after it.
-      if (next < localNames.size() && FoldedNamesEqual(localNames[next], name)) {
-        compare(name, digest, localNames[next++]);
+      // Every local line read before the one in hand is matched.
+      if (localLeft && FoldedNamesEqual(localName, name)) {
+        compare(name, digest, localDigest, true);
+        localLeft = local.Next(localName, localDigest);
         return;
       }
-      table.emplace(std::move(localNames), next);
+      buildTable();
     }
     names[pending] = name;
     digests[pending] = digest;
@@ -184,8 +221,8 @@ void VersionListDiff(std::string_view remoteText, std::string_view localText,
       if (!table->Taken(i)) changes.push_back(Change(table->Name(i), kChangeDelete));
     }
   } else {
-    for (uint32_t i = next; i < localNames.size(); ++i)
-      changes.push_back(Change(localNames[i], kChangeDelete));
+    for (; localLeft; localLeft = local.Next(localName, localDigest))
+      changes.push_back(Change(localName, kChangeDelete));
   }
 }
 
