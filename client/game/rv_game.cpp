@@ -58,9 +58,7 @@ platform::gfx::Matrix ToDeviceMatrix(const Matrix& m) {
 
 CRVGame::CRVGame(platform::Clock& clock)
     : CVLBaseGame(clock),
-      webRender_(
-          webHost_,
-          [] { return platform::web::OffscreenWebView::Create(HTTP::CVLHTTPRender::kCreateTimeoutMs); }),
+      webRender_(webHost_, [] { return platform::web::OffscreenWebView::Create(); }),
       audio_(
           [this] { return platform::audio::CreateSdlAudioSystem(MakeEngineStreamOpener(packages_.List())); }),
       environment_(*this),

@@ -43,8 +43,7 @@ class CVLHTTPRender final : public Game::IGameWebRender {
   static constexpr uint32_t kHeight = platform::web::IPageView::kHeight;
   // Pictures closer together than this are not asked for at once.
   static constexpr float kFrameInterval = 0.033f;
-  // How long thread 12 waits for the page to be made and to go.
-  static constexpr int kCreateTimeoutMs = 3000;
+  // How long thread 12 waits for the page to go.
   static constexpr int kDestroyTimeoutMs = 2000;
 
   CVLHTTPRender(IWebRenderHost& host, PageViewFactory factory);

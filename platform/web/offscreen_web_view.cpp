@@ -14,6 +14,7 @@ struct OffscreenWebView::Widgets {
   GtkWidget* window = nullptr;
   GtkWidget* view = nullptr;
   WebKitWebContext* context = nullptr;
+  bool closed = false;  // torn down: nothing is built again
 };
 
 struct ViewCallbacks {
@@ -57,23 +58,19 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return true;
 }
 
+constexpr char kBlankPage[] = "about:blank";
+
 }  // namespace
 
 OffscreenWebView::OffscreenWebView() : widgets_(std::make_unique<Widgets>()) {}
 
 bool OffscreenWebView::IsAllowedUri(const std::string& uri) {
-  return StartsWith(uri, "http://") || StartsWith(uri, "https://") || uri == "about:blank";
+  return StartsWith(uri, "http://") || StartsWith(uri, "https://") || uri == kBlankPage;
 }
 
-std::shared_ptr<OffscreenWebView> OffscreenWebView::Create(int timeoutMs) {
-  std::shared_ptr<OffscreenWebView> view(new OffscreenWebView());
-  if (!CallOnGtkThread([view] { view->Build(); }, timeoutMs)) {
-    // It is still made later: taken down again right after.
-    RunOnGtkThread([view] { view->TearDown(); });
-    return nullptr;
-  }
-  if (view->widgets_->view == nullptr) return nullptr;
-  return view;
+std::shared_ptr<OffscreenWebView> OffscreenWebView::Create() {
+  if (!StartGtkThread()) return nullptr;
+  return std::shared_ptr<OffscreenWebView>(new OffscreenWebView());
 }
 
 void OffscreenWebView::Build() {
@@ -92,7 +89,6 @@ void OffscreenWebView::Build() {
   gtk_container_add(GTK_CONTAINER(w.window), w.view);
   g_signal_connect(w.window, "damage-event", G_CALLBACK(ViewCallbacks::OnDamage), this);
   gtk_widget_show_all(w.window);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(w.view), "about:blank");
 }
 
 void OffscreenWebView::DrawPicture() {
@@ -131,8 +127,15 @@ bool OffscreenWebView::Load(const std::string& uri) {
   if (!IsAllowedUri(uri)) return false;
   auto self = shared_from_this();
   return RunOnGtkThread([self, uri] {
-    if (self->widgets_->view != nullptr)
-      webkit_web_view_load_uri(WEBKIT_WEB_VIEW(self->widgets_->view), uri.c_str());
+    Widgets& w = *self->widgets_;
+    if (w.closed) return;
+    if (w.view == nullptr) {
+      // The view, and with it the web engine's processes, come with the
+      // first page; a blank page before it shows what no view shows.
+      if (uri == kBlankPage) return;
+      self->Build();
+    }
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(w.view), uri.c_str());
   });
 }
 
@@ -183,6 +186,7 @@ void OffscreenWebView::TearDown() {
   }
   if (w.context != nullptr) g_object_unref(w.context);
   w = Widgets{};
+  w.closed = true;
 }
 
 bool OffscreenWebView::Destroy(int timeoutMs) {

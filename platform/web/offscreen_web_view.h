@@ -2,7 +2,9 @@
 // thread. Any thread may ask it to load a page, send mouse input or copy
 // the last picture of the page; the work itself happens on the GTK thread.
 // Only http, https and about:blank pages load, also when a page itself
-// navigates; pop-up windows never open.
+// navigates; pop-up windows never open. The page's view and the web
+// engine's processes behind it start with the first page asked for (a blank
+// page needs none) and end with Destroy.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -16,9 +18,8 @@ namespace platform::web {
 
 class OffscreenWebView final : public IPageView, public std::enable_shared_from_this<OffscreenWebView> {
  public:
-  // Made on the GTK thread, waiting at most timeoutMs; null without a
-  // display or when it could not be made in time.
-  static std::shared_ptr<OffscreenWebView> Create(int timeoutMs);
+  // Starts the GTK thread when it does not run yet; null without a display.
+  static std::shared_ptr<OffscreenWebView> Create();
 
   // Loads `uri` (UTF-8); false for a scheme other than http or https (and
   // the blank page).

@@ -13,9 +13,14 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +65,36 @@ std::string StartXvfb() {
   close(fds[0]);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   return display;
+}
+
+// The web engine's helper processes among this process's descendants (by
+// their command names, which begin with "WebKit").
+int WebHelperProcesses() {
+  std::map<pid_t, std::pair<pid_t, std::string>> processes;  // pid: parent, name
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return -1;
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    processes[pid] = {parent, line.substr(open + 1, close - open - 1)};
+  }
+  closedir(proc);
+  int helpers = 0;
+  for (const auto& [pid, process] : processes) {
+    pid_t up = process.first;
+    while (up > 1 && up != getpid() && processes.count(up)) up = processes[up].first;
+    if (up == getpid() && process.second.rfind("WebKit", 0) == 0) ++helpers;
+  }
+  return helpers;
 }
 
 // Answers every request with the page, or never answers at all.
@@ -159,10 +194,14 @@ class WebPageTest : public ::testing::Test {
   }
 
   orv_test::WebTestHost host_;
-  CVLHTTPRender render_{host_, [] { return platform::web::OffscreenWebView::Create(15000); }};
+  CVLHTTPRender render_{host_, [] { return platform::web::OffscreenWebView::Create(); }};
 };
 
 TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading) {
+  // The browser exists from the start; the web engine's processes come with
+  // the first page (a blank one needs none) and go with the browser.
+  ASSERT_EQ(render_.Navigate("about:blank"), S_OK);
+  EXPECT_EQ(WebHelperProcesses(), 0) << "web helpers before any page was asked for";
   PageServer server(kPage, true);
   ASSERT_EQ(render_.OpenPage(server.Url("/tv/Index.html").c_str()), S_OK);
   render_.StartDrawing();
@@ -174,6 +213,7 @@ TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading)
   EXPECT_EQ(render_.PostToBrowserWindow(0x0201, 1, centre), S_OK);
   EXPECT_EQ(render_.PostToBrowserWindow(0x0202, 0, centre), S_OK);
   ASSERT_TRUE(WaitForCentre(0xFF00FF00u, 10s)) << "the click did not reach the page";
+  EXPECT_GT(WebHelperProcesses(), 0) << "a page shows without a web helper process";
 
   // What the page texture holds, for a person to look at.
   platform::gfx::Image image{CVLHTTPRender::kWidth, CVLHTTPRender::kHeight, {}};
@@ -193,6 +233,10 @@ TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading)
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took, std::chrono::milliseconds(CVLHTTPRender::kDestroyTimeoutMs));
   EXPECT_FALSE(render_.HasBrowser());
+  const auto helpersEnd = std::chrono::steady_clock::now() + 20s;
+  while (WebHelperProcesses() != 0 && std::chrono::steady_clock::now() < helpersEnd)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(WebHelperProcesses(), 0) << "web helpers outlive the browser";
 }
 
 // The page texture on the OpenGL device, drawn as the screen of a TV in a
@@ -254,7 +298,7 @@ class WebSceneTest : public ::testing::Test {
   platform::gfx::GlDriver driver_;
   std::unique_ptr<platform::gfx::IDevice> device_;
   orv_test::WebTestHost host_;
-  CVLHTTPRender render_{host_, [] { return platform::web::OffscreenWebView::Create(15000); }};
+  CVLHTTPRender render_{host_, [] { return platform::web::OffscreenWebView::Create(); }};
 };
 
 TEST_F(WebSceneTest, PageShowsAsTheScreenOfATv) {
