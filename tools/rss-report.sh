@@ -10,8 +10,10 @@
 #
 #   tools/rss-report.sh             build, run and report
 #   ORV_BUILD_DIR=dir tools/rss-report.sh   another build folder (default build)
+#   ORV_RSS_SHOTS=dir tools/rss-report.sh   also saves a screenshot of each
+#       point (login.png, main-UI.png, home.png) in dir
 #   tools/rss-report.sh --help      prints this and starts nothing
-# Needs Xvfb and xdotool (tools/install-deps.sh installs them).
+# Needs Xvfb, xdotool and ImageMagick (tools/install-deps.sh installs them).
 set -euo pipefail
 case "${1:-}" in
   -h | --help)
@@ -89,8 +91,18 @@ report() {
   local point="$1" rss pss count names
   wait_for 60 settled "$client" || true
   read -r rss pss count names < <(memory_of "$client")
+  if [ -n "${ORV_RSS_SHOTS:-}" ]; then
+    mkdir -p "$ORV_RSS_SHOTS"
+    import -window root "$ORV_RSS_SHOTS/$(echo "$point" | tr ' ' -).png" || true
+  fi
   printf '%-12s RSS %4d MB  PSS %4d MB  in %d processes (%s)\n' "$point" $((rss / 1024)) $((pss / 1024)) \
     "$count" "$names"
+}
+
+# The colour of the pixel in the middle of the client's window.
+centre_colour() {
+  import -window "$window" -crop "1x1+$((width / 2))+$((height / 2))" -depth 8 txt:- 2>/dev/null | tail -1 |
+    awk '{print $3}'
 }
 
 # The client's window, and its size as "WIDTHxHEIGHT".
@@ -98,8 +110,8 @@ window_size() {
   xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: *//p'
 }
 
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
-  echo "rss-report: needs Xvfb and xdotool" >&2
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || {
+  echo "rss-report: needs Xvfb, xdotool and ImageMagick" >&2
   exit 1
 }
 exec 3>"$work/display"
@@ -147,12 +159,16 @@ wait_for 60 main_ui || {
 }
 report "main UI"
 
-# "回到我的家" at the bottom of the friends panel on the left.
+# "回到我的家" at the bottom of the friends panel on the left; the home
+# scene then takes the middle of the window, where the welcome card was.
+width="$(window_size | cut -dx -f1)"
 height="$(window_size | cut -dx -f2)"
+card="$(centre_colour)"
 xdotool mousemove --window "$window" 125 $((height - 32)) click 1
-in_home() { grep -qi 'enter.*home\|home.*enter' "$logs"/community.log 2>/dev/null; }
+in_home() { [ "$(centre_colour)" != "$card" ]; }
 wait_for 60 in_home || {
   echo "rss-report: the home did not open" >&2
+  [ -n "${ORV_RSS_SHOTS:-}" ] && import -window root "$ORV_RSS_SHOTS/no-home.png"
   exit 1
 }
 report "home"
