@@ -40,7 +40,6 @@ void main() {
 
 GlTransformedDraw::~GlTransformedDraw() {
   if (program_) glDeleteProgram(program_);
-  if (buffer_) glDeleteBuffers(1, &buffer_);
   if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
 
@@ -54,7 +53,7 @@ HRESULT GlTransformedDraw::Build() {
   texturedLocation_ = glGetUniformLocation(program_, "textured");
   glProgramUniform1i(program_, glGetUniformLocation(program_, "stage0"), 0);
 
-  glCreateBuffers(1, &buffer_);
+  vertices_ = std::make_unique<GlStreamBuffer>(GLsizeiptr{1} << 20, 16);
   glCreateVertexArrays(1, &vertexArray_);
   glVertexArrayAttribFormat(vertexArray_, 0, 4, GL_FLOAT, GL_FALSE, offsetof(TransformedVertex, x));
   // The diffuse word is 0xAARRGGBB: its bytes are B, G, R, A.
@@ -72,8 +71,9 @@ HRESULT GlTransformedDraw::Draw(GLenum mode, const void* vertices, uint32_t coun
                                 const Viewport& viewport, GLuint texture) {
   if (failed_) return E_FAIL;
   if (!program_ && Failed(Build())) return E_FAIL;
-  glNamedBufferData(buffer_, static_cast<GLsizeiptr>(uint64_t{count} * stride), vertices, GL_STREAM_DRAW);
-  glVertexArrayVertexBuffer(vertexArray_, 0, buffer_, 0, static_cast<GLsizei>(stride));
+  const GLintptr offset = vertices_->Write(vertices, static_cast<GLsizeiptr>(uint64_t{count} * stride));
+  if (offset < 0) return E_FAIL;
+  glVertexArrayVertexBuffer(vertexArray_, 0, vertices_->Name(), offset, static_cast<GLsizei>(stride));
   glProgramUniform4f(program_, viewportLocation_, static_cast<float>(viewport.x),
                      static_cast<float>(viewport.y), static_cast<float>(viewport.width),
                      static_cast<float>(viewport.height));

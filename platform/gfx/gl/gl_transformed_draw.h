@@ -5,7 +5,10 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <memory>
+
 #include "platform/gfx/fvf.h"
+#include "platform/gfx/gl/gl_stream_buffer.h"
 #include "platform/gfx/types.h"
 
 namespace platform::gfx {
@@ -24,7 +27,7 @@ class GlTransformedDraw {
 
   GLuint program_ = 0;
   GLuint vertexArray_ = 0;
-  GLuint buffer_ = 0;
+  std::unique_ptr<GlStreamBuffer> vertices_;
   GLint viewportLocation_ = -1;
   GLint texturedLocation_ = -1;
   bool failed_ = false;
