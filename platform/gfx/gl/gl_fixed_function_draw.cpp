@@ -1,13 +1,16 @@
 #include "platform/gfx/gl/gl_fixed_function_draw.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/gl/gl_fixed_function_lights.h"
-#include "platform/gfx/gl/gl_fixed_function_shader.h"
-#include "platform/gfx/gl/gl_program.h"
 
 namespace platform::gfx {
 namespace {
+
+constexpr uint32_t kRsSpecularEnable = 29;
+constexpr uint32_t kRsLocalViewer = 142;
+constexpr uint32_t kRsNormalizeNormals = 143;
 
 void ColourOf(uint32_t argb, float out[4]) {
   out[0] = ((argb >> 16) & 0xFF) / 255.0f;
@@ -35,30 +38,64 @@ GLint Int(uint32_t value) {
 }  // namespace
 
 GlFixedFunctionDraw::~GlFixedFunctionDraw() {
-  if (program_) glDeleteProgram(program_);
-  if (palette_) glDeleteBuffers(1, &palette_);
   if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
 
 HRESULT GlFixedFunctionDraw::Build() {
-  program_ = LinkProgram(kFixedFunctionVertexShader, kFixedFunctionFragmentShader);
-  if (!program_) {
-    failed_ = true;
-    return E_FAIL;
-  }
-  const GLint units[2] = {0, 1};
-  glProgramUniform1iv(program_, glGetUniformLocation(program_, "stageTexture"), 2, units);
-  glCreateBuffers(1, &palette_);
-  glNamedBufferData(palette_, sizeof(Matrix) * kWorldMatrices, nullptr, GL_DYNAMIC_DRAW);
+  GLint alignment = 256;
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+  palette_ = std::make_unique<GlStreamBuffer>(GLsizeiptr{4} << 20, alignment);
   glCreateVertexArrays(1, &vertexArray_);
   return S_OK;
+}
+
+ShaderSwitches GlFixedFunctionDraw::Switches(const Input& in, const RenderStateTable& states,
+                                             const StageStateTable& stages) {
+  const VertexLayout& layout = *in.layout;
+  ShaderSwitches s{};
+  // Blend weights in use: the render state, never more than the vertex holds.
+  uint32_t weightCount = StateOf(states, kRsVertexBlend);
+  if (weightCount > 3 || weightCount > layout.weights) weightCount = weightCount > 3 ? 0 : layout.weights;
+  s[kSwitchWeightCount] = Int(weightCount);
+  s[kSwitchIndexed] = StateOf(states, kRsIndexedVertexBlendEnable) != 0 && layout.indices >= 0 ? 1 : 0;
+  const bool lighting = StateOf(states, kRsLighting) != 0;
+  s[kSwitchLighting] = lighting ? 1 : 0;
+  s[kSwitchNormalizeNormals] = StateOf(states, kRsNormalizeNormals) != 0 ? 1 : 0;
+  s[kSwitchLocalViewer] = StateOf(states, kRsLocalViewer) != 0 ? 1 : 0;
+  s[kSwitchSpecularOn] = lighting && StateOf(states, kRsSpecularEnable) != 0 ? 1 : 0;
+  for (uint32_t stage = 0; stage < 2; ++stage) {
+    const uint32_t index = StageOf(stages, stage, kTssTexCoordIndex);
+    s[kSwitchCoordinateIndex + 2 * stage] = Int(index & 0xFFFF);
+    s[kSwitchCoordinateIndex + 2 * stage + 1] = Int(index >> 16);
+    const uint32_t transform = StageOf(stages, stage, kTssTextureTransformFlags);
+    s[kSwitchTransformFlags + 2 * stage] = Int(transform & 0xFF);
+    s[kSwitchTransformFlags + 2 * stage + 1] = (transform & kTransformProjected) != 0 ? 1 : 0;
+    s[kSwitchTextured + stage] = in.textures[stage] != 0 ? 1 : 0;
+    for (uint32_t k = 0; k < 3; ++k) {
+      s[kSwitchColourStage + 3 * stage + k] = Int(StageOf(stages, stage, kTssColorOp + k));
+      s[kSwitchAlphaStage + 3 * stage + k] = Int(StageOf(stages, stage, kTssAlphaOp + k));
+    }
+  }
+  s[kSwitchAlphaTest] = StateOf(states, kRsAlphaTestEnable) != 0 ? Int(StateOf(states, kRsAlphaFunc)) : 0;
+  return s;
+}
+
+GLintptr GlFixedFunctionDraw::PaletteOffset(const std::array<Matrix, kWorldMatrices>& world) {
+  constexpr size_t kBytes = sizeof(Matrix) * kWorldMatrices;
+  if (lastPaletteOffset_ >= 0 && lastPaletteGeneration_ == palette_->Generation() &&
+      std::memcmp(lastPalette_.data(), world.data(), kBytes) == 0) {
+    return lastPaletteOffset_;
+  }
+  lastPaletteOffset_ = palette_->Write(world.data(), kBytes);
+  lastPaletteGeneration_ = palette_->Generation();
+  lastPalette_ = world;
+  return lastPaletteOffset_;
 }
 
 HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transforms,
                                   const RenderStateTable& states, const StageStateTable& stages,
                                   const LightTable& lights) {
-  if (failed_) return E_FAIL;
-  if (!program_ && Failed(Build())) return E_FAIL;
+  if (!palette_ && Failed(Build())) return E_FAIL;
   const VertexLayout& layout = *in.layout;
 
   // Attributes of this draw's format; missing parts read constants.
@@ -89,53 +126,27 @@ HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transfo
   attribute(6, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, layout.specular, zero);
   attribute(7, 2, GL_FLOAT, GL_FALSE, layout.uvSets > 1 ? layout.uv + 8 : -1, zero);
 
-  // Blend weights in use: the render state, never more than the vertex holds.
-  uint32_t weightCount = StateOf(states, kRsVertexBlend);
-  if (weightCount > 3 || weightCount > layout.weights) weightCount = weightCount > 3 ? 0 : layout.weights;
-  const bool indexed = StateOf(states, kRsIndexedVertexBlendEnable) != 0 && layout.indices >= 0;
-  glNamedBufferSubData(palette_, 0, sizeof(Matrix) * kWorldMatrices, transforms.World().data());
-  auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-  glProgramUniformMatrix4fv(program_, at("view"), 1, GL_FALSE, &transforms.View().m[0][0]);
-  glProgramUniformMatrix4fv(program_, at("projection"), 1, GL_FALSE, &transforms.Projection().m[0][0]);
-  glProgramUniform1i(program_, at("weightCount"), Int(weightCount));
-  glProgramUniform1i(program_, at("indexed"), indexed ? 1 : 0);
-  GLint coordinates[4];
-  GLint flags[4];
-  GLint colourStages[6];
-  GLint alphaStages[6];
+  const GLuint program = variants_.Program(Switches(in, states, stages));
+  if (!program) return E_FAIL;
+  const GLintptr paletteOffset = PaletteOffset(transforms.World());
+  if (paletteOffset < 0) return E_FAIL;
+  auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+  glProgramUniformMatrix4fv(program, at("view"), 1, GL_FALSE, &transforms.View().m[0][0]);
+  glProgramUniformMatrix4fv(program, at("projection"), 1, GL_FALSE, &transforms.Projection().m[0][0]);
   float constants[8];
-  for (uint32_t s = 0; s < 2; ++s) {
-    const uint32_t index = StageOf(stages, s, kTssTexCoordIndex);
-    coordinates[2 * s] = Int(index & 0xFFFF);
-    coordinates[2 * s + 1] = Int(index >> 16);
-    const uint32_t transform = StageOf(stages, s, kTssTextureTransformFlags);
-    flags[2 * s] = Int(transform & 0xFF);
-    flags[2 * s + 1] = (transform & kTransformProjected) != 0 ? 1 : 0;
-    for (uint32_t k = 0; k < 3; ++k) {
-      colourStages[3 * s + k] = Int(StageOf(stages, s, kTssColorOp + k));
-      alphaStages[3 * s + k] = Int(StageOf(stages, s, kTssAlphaOp + k));
-    }
-    ColourOf(StageOf(stages, s, kTssConstant), constants + 4 * s);
-  }
-  glProgramUniform2iv(program_, at("coordinateIndex"), 2, coordinates);
-  glProgramUniform2iv(program_, at("transformFlags"), 2, flags);
+  for (uint32_t s = 0; s < 2; ++s) ColourOf(StageOf(stages, s, kTssConstant), constants + 4 * s);
   const Matrix textureMatrices[2] = {transforms.Texture(0), transforms.Texture(1)};
-  glProgramUniformMatrix4fv(program_, at("textureMatrix"), 2, GL_FALSE, &textureMatrices[0].m[0][0]);
-  glProgramUniform2i(program_, at("textured"), in.textures[0] != 0 ? 1 : 0, in.textures[1] != 0 ? 1 : 0);
-  glProgramUniform3iv(program_, at("colourStage"), 2, colourStages);
-  glProgramUniform3iv(program_, at("alphaStage"), 2, alphaStages);
-  glProgramUniform4fv(program_, at("stageConstant"), 2, constants);
+  glProgramUniformMatrix4fv(program, at("textureMatrix"), 2, GL_FALSE, &textureMatrices[0].m[0][0]);
+  glProgramUniform4fv(program, at("stageConstant"), 2, constants);
   float colour[4];
   ColourOf(StateOf(states, kRsTextureFactor), colour);
-  glProgramUniform4fv(program_, at("textureFactor"), 1, colour);
-  const bool alphaTest = StateOf(states, kRsAlphaTestEnable) != 0;
-  glProgramUniform1i(program_, at("alphaTest"), alphaTest ? Int(StateOf(states, kRsAlphaFunc)) : 0);
-  glProgramUniform1f(program_, at("alphaReference"), static_cast<float>(StateOf(states, kRsAlphaRef) & 0xFF));
-  UploadLighting(program_, states, lights, transforms.View(), layout);
+  glProgramUniform4fv(program, at("textureFactor"), 1, colour);
+  glProgramUniform1f(program, at("alphaReference"), static_cast<float>(StateOf(states, kRsAlphaRef) & 0xFF));
+  UploadLighting(program, states, lights, transforms.View(), layout);
 
-  glUseProgram(program_);
+  glUseProgram(program);
   glBindVertexArray(vertexArray_);
-  glBindBufferBase(GL_UNIFORM_BUFFER, 0, palette_);
+  glBindBufferRange(GL_UNIFORM_BUFFER, 0, palette_->Name(), paletteOffset, sizeof(Matrix) * kWorldMatrices);
   glBindTextureUnit(0, in.textures[0]);
   glBindTextureUnit(1, in.textures[1]);
   const uint64_t indexSize = in.index32 ? 4 : 2;

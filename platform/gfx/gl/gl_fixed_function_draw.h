@@ -1,5 +1,6 @@
 // The fixed-function path of the OpenGL device for indexed draws from
-// buffers: one program (gl_fixed_function_shader) that blends each position
+// buffers: a program (gl_fixed_function_shader, made for the draw's switches
+// by gl_fixed_function_variants) that blends each position
 // and normal through up to four world matrices (from a uniform block of
 // 256), lights the vertex when lighting is on, applies the view and the
 // projection, generates and transforms the texture coordinates of stages 0
@@ -9,7 +10,12 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <array>
+#include <memory>
+
 #include "platform/gfx/fixed_function.h"
+#include "platform/gfx/gl/gl_fixed_function_variants.h"
+#include "platform/gfx/gl/gl_stream_buffer.h"
 #include "platform/gfx/lighting.h"
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
@@ -38,11 +44,19 @@ class GlFixedFunctionDraw {
 
  private:
   HRESULT Build();
+  // The switches of this draw's program.
+  static ShaderSwitches Switches(const Input& in, const RenderStateTable& states,
+                                 const StageStateTable& stages);
+  // Where the world matrices are in the palette stream: written again only
+  // when they changed since the last draw.
+  GLintptr PaletteOffset(const std::array<Matrix, kWorldMatrices>& world);
 
-  GLuint program_ = 0;
+  GlFixedFunctionVariants variants_;
   GLuint vertexArray_ = 0;
-  GLuint palette_ = 0;
-  bool failed_ = false;
+  std::unique_ptr<GlStreamBuffer> palette_;
+  std::array<Matrix, kWorldMatrices> lastPalette_{};
+  GLintptr lastPaletteOffset_ = -1;
+  uint64_t lastPaletteGeneration_ = 0;
 };
 
 }  // namespace platform::gfx

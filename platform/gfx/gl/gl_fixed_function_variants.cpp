@@ -1,0 +1,78 @@
+#include "platform/gfx/gl/gl_fixed_function_variants.h"
+
+#include <string_view>
+
+#include "platform/gfx/gl/gl_fixed_function_shader.h"
+#include "platform/gfx/gl/gl_program.h"
+
+namespace platform::gfx {
+namespace {
+
+// Turns the declaration "uniform TYPE NAME;" of the source into a constant.
+void MakeConstant(std::string& source, std::string_view declaration, const std::string& value) {
+  const std::string uniform = "uniform " + std::string(declaration) + ";";
+  const size_t at = source.find(uniform);
+  if (at == std::string::npos) return;
+  source.replace(at, uniform.size(), "const " + std::string(declaration) + " = " + value + ";");
+}
+
+std::string Int(int value) {
+  return std::to_string(value);
+}
+
+std::string Vectors(const char* type, int size, const int* values, int count) {
+  std::string text = std::string(type) + "[" + Int(count) + "](";
+  for (int v = 0; v < count; ++v) {
+    text += std::string(v ? ", " : "") + type + "(";
+    for (int i = 0; i < size; ++i) text += (i ? ", " : "") + Int(values[v * size + i]);
+    text += ")";
+  }
+  return text + ")";
+}
+
+}  // namespace
+
+std::string SpecialisedVertexShader(const ShaderSwitches& s) {
+  std::string source = kFixedFunctionVertexShader;
+  MakeConstant(source, "int weightCount", Int(s[kSwitchWeightCount]));
+  MakeConstant(source, "int indexed", Int(s[kSwitchIndexed]));
+  MakeConstant(source, "int lighting", Int(s[kSwitchLighting]));
+  MakeConstant(source, "int normalizeNormals", Int(s[kSwitchNormalizeNormals]));
+  MakeConstant(source, "int localViewer", Int(s[kSwitchLocalViewer]));
+  MakeConstant(source, "int specularOn", Int(s[kSwitchSpecularOn]));
+  MakeConstant(source, "ivec2 coordinateIndex[2]", Vectors("ivec2", 2, &s[kSwitchCoordinateIndex], 2));
+  MakeConstant(source, "ivec2 transformFlags[2]", Vectors("ivec2", 2, &s[kSwitchTransformFlags], 2));
+  return source;
+}
+
+std::string SpecialisedFragmentShader(const ShaderSwitches& s) {
+  std::string source = kFixedFunctionFragmentShader;
+  MakeConstant(source, "ivec2 textured",
+               "ivec2(" + Int(s[kSwitchTextured]) + ", " + Int(s[kSwitchTextured + 1]) + ")");
+  MakeConstant(source, "ivec3 colourStage[2]", Vectors("ivec3", 3, &s[kSwitchColourStage], 2));
+  MakeConstant(source, "ivec3 alphaStage[2]", Vectors("ivec3", 3, &s[kSwitchAlphaStage], 2));
+  MakeConstant(source, "int specularOn", Int(s[kSwitchSpecularOn]));
+  MakeConstant(source, "int alphaTest", Int(s[kSwitchAlphaTest]));
+  return source;
+}
+
+GlFixedFunctionVariants::~GlFixedFunctionVariants() {
+  for (const auto& [switches, program] : programs_) {
+    if (program) glDeleteProgram(program);
+  }
+}
+
+GLuint GlFixedFunctionVariants::Program(const ShaderSwitches& switches) {
+  const auto found = programs_.find(switches);
+  if (found != programs_.end()) return found->second;
+  const GLuint program =
+      LinkProgram(SpecialisedVertexShader(switches).c_str(), SpecialisedFragmentShader(switches).c_str());
+  if (program) {
+    const GLint units[2] = {0, 1};
+    glProgramUniform1iv(program, glGetUniformLocation(program, "stageTexture"), 2, units);
+  }
+  programs_.emplace(switches, program);
+  return program;
+}
+
+}  // namespace platform::gfx
