@@ -1,10 +1,11 @@
 // A home's frame on the OpenGL device (llvmpipe on SDL's offscreen driver):
 // 50 avatars and 200 pieces of the demo furniture stepped (movement,
 // physics, animation) and drawn by the home's pass, against an empty frame
-// (the same clear, scene and present with nothing drawn). The figure is the
-// ratio.
+// (the same clear, scene and present with nothing drawn), each until its
+// pixels are done. The figure is the ratio.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstring>
@@ -154,6 +155,8 @@ void BM_HomeFrame50Avatars200PiecesVsEmptyFrame(benchmark::State& state) {
       if (home) scene.DrawScene(d, 1.0f / 60.0f);
       d.EndScene();
       d.Present();
+      // Until the pixels are there: the rasteriser works behind the calls.
+      glFinish();
     };
     frame(true);
     double home = 0, empty = 0;

@@ -1,11 +1,13 @@
 // The cost of an idle UI on llvmpipe: a frame of 500 windows, each with a
 // nine-part background, an image layer and outlined text, drawn again with
 // nothing changed since the last frame, against an empty frame on the same
-// device (clear, sprite batch, present) measured in the same loop. Also
-// reports the bytes held at the peak of an idle frame (shaped text is
-// cached: an idle frame should allocate next to nothing).
+// device (clear, sprite batch, present) measured in the same loop, each
+// frame until its pixels are done. Also reports the bytes held at the peak
+// of an idle frame (shaped text is cached: an idle frame should allocate
+// next to nothing).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -122,6 +124,8 @@ void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
         manager.EndSprites();
         device.EndScene();
         device.Present();
+        // Until the pixels are there: the rasteriser works behind the calls.
+        glFinish();
       };
       frame(true);  // the first frame shapes the strings and fills the atlas
       frame(true);

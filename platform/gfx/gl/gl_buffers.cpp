@@ -91,7 +91,7 @@ void GlDevice::ApplyCulling() {
     glDisable(GL_CULL_FACE);
     return;
   }
-  // Rows count from the top here, which turns the sense of winding GL sees:
+  // GL tells front from back in clip space, whichever way up the rows run:
   // what Direct3D calls clockwise on screen is GL's counter-clockwise.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CCW);

@@ -92,7 +92,6 @@ GlDevice::~GlDevice() {
 }
 
 HRESULT GlDevice::Initialise(const PresentParameters& parameters) {
-  glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   caps_.textureFilterCaps = kFilterCapMinPoint | kFilterCapMinLinear | kFilterCapMipPoint |
@@ -145,8 +144,44 @@ HRESULT GlDevice::ApplyParameters(const PresentParameters& parameters) {
   return S_OK;
 }
 
+bool GlDevice::WindowCanBeBackBuffer() const {
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
+  if (parameters_.multiSampleType != kMultiSampleNone || parameters_.backBufferFormat != kFormatX8R8G8B8 ||
+      static_cast<uint32_t>(windowWidth) != parameters_.backBufferWidth ||
+      static_cast<uint32_t>(windowHeight) != parameters_.backBufferHeight) {
+    return false;
+  }
+  if (!parameters_.enableAutoDepthStencil) return true;
+  // The window's depth must be what the back buffer's would be.
+  GLint depthBits = 0;
+  GLint stencilBits = 0;
+  glGetNamedFramebufferAttachmentParameteriv(0, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  glGetNamedFramebufferAttachmentParameteriv(0, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                             &stencilBits);
+  glGetError();  // a window without depth answers with an error on some drivers
+  const uint32_t format = parameters_.autoDepthStencilFormat;
+  const bool depthAgrees =
+      (format == kFormatD24X8 || format == kFormatD32 || format == kFormatD24S8) && depthBits == 24;
+  return depthAgrees && (!HasStencil(format) || stencilBits >= 8);
+}
+
 HRESULT GlDevice::BuildBackBuffer() {
   DestroyBackBuffer();
+  // Drawn straight into the window when it is the same: presenting is then
+  // only the swap.
+  drawsIntoWindow_ = WindowCanBeBackBuffer();
+  if (drawsIntoWindow_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A surface of one buffer (an offscreen one) is drawn and read in place.
+    GLboolean doubleBuffered = GL_TRUE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    const GLenum buffer = doubleBuffered ? GL_BACK : GL_FRONT;
+    glNamedFramebufferDrawBuffer(0, buffer);
+    glNamedFramebufferReadBuffer(0, buffer);
+    return S_OK;
+  }
   const auto width = static_cast<GLsizei>(parameters_.backBufferWidth);
   const auto height = static_cast<GLsizei>(parameters_.backBufferHeight);
   const auto samples = static_cast<GLsizei>(SampleCount(parameters_.multiSampleType));
@@ -211,6 +246,21 @@ bool GlDevice::SurfaceHasDepth() const {
   return targets_->current != nullptr || parameters_.enableAutoDepthStencil;
 }
 
+bool GlDevice::RowsFromBottom() const {
+  return targets_->current == nullptr;
+}
+
+GLint GlDevice::GlRow(int32_t top, int32_t height) const {
+  return RowsFromBottom() ? static_cast<GLint>(SurfaceHeight()) - top - height : top;
+}
+
+void GlDevice::ApplyOrientation() {
+  const int orientation = RowsFromBottom() ? 1 : 0;
+  if (orientation == orientation_) return;
+  glClipControl(orientation ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  orientation_ = orientation;
+}
+
 void GlDevice::CoverSurface() {
   viewport_ = Viewport{0, 0, SurfaceWidth(), SurfaceHeight(), 0.0f, 1.0f};
   scissor_ = Rect{0, 0, static_cast<int32_t>(SurfaceWidth()), static_cast<int32_t>(SurfaceHeight())};
@@ -218,7 +268,8 @@ void GlDevice::CoverSurface() {
 }
 
 void GlDevice::ApplyViewport() {
-  glViewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y),
+  glViewport(static_cast<GLint>(viewport_.x),
+             GlRow(static_cast<int32_t>(viewport_.y), static_cast<int32_t>(viewport_.height)),
              static_cast<GLsizei>(viewport_.width), static_cast<GLsizei>(viewport_.height));
   glDepthRangef(viewport_.minZ, viewport_.maxZ);
 }
@@ -245,7 +296,8 @@ HRESULT GlDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, C
   for (uint32_t i = 0; i < count; ++i) {
     const std::optional<ClearArea> area = ClipToViewport(rectCount == 0 ? whole : rects[i], viewport_);
     if (!area) continue;
-    glScissor(static_cast<GLint>(area->left), static_cast<GLint>(area->top),
+    glScissor(static_cast<GLint>(area->left),
+              GlRow(static_cast<int32_t>(area->top), static_cast<int32_t>(area->bottom - area->top)),
               static_cast<GLsizei>(area->right - area->left), static_cast<GLsizei>(area->bottom - area->top));
     if (flags & kClearTarget) glClearBufferfv(GL_COLOR, 0, rgba);
     if (depth && stencilToo) {
@@ -289,15 +341,23 @@ HRESULT GlDevice::Present() {
   SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
   const auto width = static_cast<GLint>(parameters_.backBufferWidth);
   const auto height = static_cast<GLint>(parameters_.backBufferHeight);
-  const GLenum filter = (width == windowWidth && height == windowHeight) ? GL_NEAREST : GL_LINEAR;
+  const bool sameSize = width == windowWidth && height == windowHeight;
+  if (drawsIntoWindow_) {
+    SDL_GL_SwapWindow(window_);
+    ApplyViewport();
+    return S_OK;
+  }
   // Mesa's software drawables take a new window size only when the window's
   // framebuffer is bound and given a viewport; without this a resized
   // window keeps showing a frame of its old size.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
-  // The window's framebuffer has its first row at the bottom: copy upside down.
-  glBlitNamedFramebuffer(ResolvedFramebuffer(), 0, 0, 0, width, height, 0, windowHeight, windowWidth, 0,
-                         GL_COLOR_BUFFER_BIT, filter);
+  // The back buffer already has the window's row order, so this is the one
+  // copy of the frame: a straight copy (resolving samples on the way) when
+  // the sizes agree; only a stretched copy needs the samples resolved first.
+  const GLuint source = sameSize ? framebuffer_ : ResolvedFramebuffer();
+  glBlitNamedFramebuffer(source, 0, 0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                         sameSize ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(window_);
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   ApplyViewport();
@@ -334,6 +394,12 @@ HRESULT GlDevice::ReadBackBuffer(Image& image) {
                GL_UNSIGNED_INT_8_8_8_8_REV, image.pixels.data());
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   if (glGetError() != GL_NO_ERROR) return E_FAIL;
+  // The back buffer's rows run from the bottom, as the window's do.
+  for (uint32_t top = 0, bottom = image.height; top + 1 < bottom; ++top, --bottom) {
+    std::swap_ranges(image.pixels.begin() + ptrdiff_t{top} * image.width,
+                     image.pixels.begin() + ptrdiff_t{top + 1} * image.width,
+                     image.pixels.begin() + ptrdiff_t{bottom - 1} * image.width);
+  }
   if (!HasAlpha(parameters_.backBufferFormat)) {
     for (auto& pixel : image.pixels) pixel |= 0xFF000000u;
   }
@@ -371,6 +437,7 @@ HRESULT GlDevice::SetFVF(uint32_t fvf) {
 }
 
 void GlDevice::ApplyDrawStates() {
+  ApplyOrientation();
   uint32_t value = 0;
   states_.Get(kRsAlphaBlendEnable, value);
   if (value) {
@@ -409,7 +476,7 @@ void GlDevice::ApplyDrawStates() {
     const int32_t right = std::clamp(scissor_.right, left, width);
     const int32_t bottom = std::clamp(scissor_.bottom, top, height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(left, top, right - left, bottom - top);
+    glScissor(left, GlRow(top, bottom - top), right - left, bottom - top);
   } else {
     glDisable(GL_SCISSOR_TEST);
   }

@@ -1,8 +1,12 @@
 // The OpenGL device. Direct3D's conventions are kept at the GL boundary:
-// glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) makes row 0 of every
-// framebuffer the top row and depth run from 0 to 1, so viewports and
-// rectangles pass through unchanged and read-backs come out top-down. Only
-// Present flips, when it copies the back buffer into the window.
+// depth runs from 0 to 1 (glClipControl(..., GL_ZERO_TO_ONE)) and rectangles
+// count rows from the top. Render targets are drawn with their row 0 at the
+// top (GL_UPPER_LEFT), so their pixels read out top-down as they are. The
+// back buffer is drawn the other way up (GL_LOWER_LEFT, with viewports and
+// scissor rectangles turned over), in the window's own row order: it is the
+// window's own framebuffer when that has the back buffer's size, format and
+// depth (presenting is then just the swap), else a framebuffer of its own
+// that presenting copies once. Reading it back turns the rows over.
 #pragma once
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -110,11 +114,21 @@ class GlDevice final : public IDevice {
  private:
   HRESULT ApplyParameters(const PresentParameters& parameters);
   HRESULT BuildBackBuffer();
+  // The window's own framebuffer serves as the back buffer: same size, no
+  // samples, the format and the depth the back buffer asks for.
+  bool WindowCanBeBackBuffer() const;
   void DestroyBackBuffer();
   // The framebuffer that holds the finished image: the back buffer itself,
   // or the resolve target after a multisampled back buffer is resolved.
   GLuint ResolvedFramebuffer();
   void ApplyViewport();
+  // True while drawing into the back buffer (rows from the bottom).
+  bool RowsFromBottom() const;
+  // The GL row of a rectangle given by its top row and height on the
+  // current surface.
+  GLint GlRow(int32_t top, int32_t height) const;
+  // The clip-control origin for the current surface.
+  void ApplyOrientation();
   // What Clear and the draws fill: the current target or the back buffer.
   GLuint DrawFramebuffer() const;
   uint32_t SurfaceWidth() const;
@@ -138,8 +152,10 @@ class GlDevice final : public IDevice {
   RenderStateTable states_;
   DeviceCaps caps_;
   bool inScene_ = false;
+  int orientation_ = -1;  // the clip-control origin set last: 1 rows from the bottom
   bool fullScreen_ = false;
 
+  bool drawsIntoWindow_ = false;  // framebuffer_ is the window's (0)
   GLuint framebuffer_ = 0;
   GLuint colorBuffer_ = 0;
   GLuint depthBuffer_ = 0;
