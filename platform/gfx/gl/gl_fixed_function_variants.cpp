@@ -1,5 +1,6 @@
 #include "platform/gfx/gl/gl_fixed_function_variants.h"
 
+#include <string>
 #include <string_view>
 
 #include "platform/gfx/gl/gl_fixed_function_shader.h"
@@ -30,8 +31,7 @@ std::string Vectors(const char* type, int size, const int* values, int count) {
   return text + ")";
 }
 
-}  // namespace
-
+// The shaders' sources with the switches as constants.
 std::string SpecialisedVertexShader(const ShaderSwitches& s) {
   std::string source = kFixedFunctionVertexShader;
   MakeConstant(source, "int weightCount", Int(s[kSwitchWeightCount]));
@@ -55,6 +55,8 @@ std::string SpecialisedFragmentShader(const ShaderSwitches& s) {
   MakeConstant(source, "int alphaTest", Int(s[kSwitchAlphaTest]));
   return source;
 }
+
+}  // namespace
 
 GlFixedFunctionVariants::~GlFixedFunctionVariants() {
   for (const auto& [switches, program] : programs_) {

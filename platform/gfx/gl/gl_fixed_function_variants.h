@@ -10,7 +10,6 @@
 
 #include <array>
 #include <map>
-#include <string>
 
 namespace platform::gfx {
 
@@ -43,9 +42,5 @@ class GlFixedFunctionVariants {
  private:
   std::map<ShaderSwitches, GLuint> programs_;
 };
-
-// The shaders' sources with the switches as constants (for tests).
-std::string SpecialisedVertexShader(const ShaderSwitches& switches);
-std::string SpecialisedFragmentShader(const ShaderSwitches& switches);
 
 }  // namespace platform::gfx
