@@ -84,4 +84,12 @@ bool GameScriptClientServices::SetClipboardText(const std::u16string& text) {
   return stored;
 }
 
+bool GameScriptClientServices::GetClipboardText(std::u16string& text) {
+  CVLMainWindow* window = window_ ? window_() : nullptr;
+  if (window == nullptr) return false;
+  text.clear();
+  window->Window().CallOnWindowThread([&] { text = platform::window::GetClipboardUtf16(); });
+  return !text.empty();
+}
+
 }  // namespace VL3D::Game

@@ -34,6 +34,7 @@ class GameScriptClientServices final : public IScriptClientServices {
   void FlashWindow(bool flash) override;
   float Fps() override { return game_.Fps(); }
   bool SetClipboardText(const std::u16string& text) override;
+  bool GetClipboardText(std::u16string& text) override;
 
  private:
   CVLBaseGame& game_;

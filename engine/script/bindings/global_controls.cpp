@@ -45,9 +45,9 @@ uint32_t AlignArgument(const ScriptArgs& args, int i, uint32_t fallback) {
 }
 
 // Clears the tool-tip's text and fades it out, or hides it at once.
-void RetireToolTip(UI::CVLFrame& frame) {
-  frame.SetTextA("", true);
-  frame.SetVisible(false);
+void RetireToolTip(UI::CVLWnd& tip) {
+  tip.SetTextA("", true);
+  tip.SetVisible(false);
 }
 
 }  // namespace
@@ -109,17 +109,17 @@ int ScriptActiveToolTip(lua_State* L) {
     if (!time) return 0;
     displayTime = static_cast<float>(*time);
   }
-  UI::CVLFrame* frame = nullptr;
+  UI::CVLWnd* frame = nullptr;
   const PtrArray& tips = manager->ToolTips();
   for (int32_t i = 0; i < tips.count && frame == nullptr; ++i) {
-    auto* tip = tips.At<UI::CVLFrame>(i);
+    auto* tip = tips.At<UI::CVLWnd>(i);
     if (std::strcmp(tip->Name(), name) == 0) frame = tip;
   }
   if (frame == nullptr) return 0;
   // Handlers raised on the way may free the frame: it is checked after each.
   UI::CVLUiHost& host = manager->UiHost();
   UI::WindowRef ref = host.Ref(frame);
-  if (UI::CVLFrame* active = manager->ActiveToolTip()) RetireToolTip(*active);
+  if (UI::CVLWnd* active = manager->ActiveToolTip()) RetireToolTip(*active);
   if (!host.IsLive(ref)) return 0;
   if (args.Has(8)) frame->SetAlign(args.String(8) ? ParseAlignWord(*args.String(8)) : 0);
   if (args.Has(9)) frame->SetAlign(args.String(9) ? ParseAlignWord(*args.String(9)) : 0);
@@ -142,7 +142,7 @@ int ScriptInactiveToolTip(lua_State* L) {
   CVLPluginManager* manager = CVLPluginManager::FromState(L);
   const char* name = args.CString(1);
   if (manager == nullptr || name == nullptr) return 0;
-  UI::CVLFrame* active = manager->ActiveToolTip();
+  UI::CVLWnd* active = manager->ActiveToolTip();
   if (active != nullptr && std::strcmp(active->Name(), name) == 0) RetireToolTip(*active);
   return 0;
 }

@@ -6,6 +6,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "engine/ui/window/text_clipboard.h"
 
 namespace VL3D {
 
@@ -33,6 +36,19 @@ class IScriptClientServices {
 
   // Puts UTF-16 text on the system clipboard.
   virtual bool SetClipboardText(const std::u16string& text) { return false; }
+  // The UTF-16 text on the system clipboard; false when there is none.
+  virtual bool GetClipboardText(std::u16string& text) { return false; }
+};
+
+// The edit fields' clipboard: the one of the services in use when asked.
+class ClientServicesClipboard final : public UI::ITextClipboard {
+ public:
+  explicit ClientServicesClipboard(IScriptClientServices* const& services) : services_(services) {}
+  bool Put(std::u16string_view text) override { return services_->SetClipboardText(std::u16string(text)); }
+  bool Take(std::u16string& text) override { return services_->GetClipboardText(text); }
+
+ private:
+  IScriptClientServices* const& services_;
 };
 
 // A clipboard kept in memory, for tests and headless runs.
@@ -41,6 +57,10 @@ class MemoryClipboardServices : public IScriptClientServices {
   bool SetClipboardText(const std::u16string& text) override {
     clipboard = text;
     return true;
+  }
+  bool GetClipboardText(std::u16string& text) override {
+    text = clipboard;
+    return !text.empty();
   }
   std::u16string clipboard;
 };

@@ -30,6 +30,7 @@ class CVLPluginLayoutHost : public UI::ILayoutHost {
   void RunScriptFile(const char* path) override;
   std::string PackageFolder() override { return packageFolder_; }
   void AddTopLevelWindow(UI::CVLWnd* window) override;
+  bool AddToolTip(UI::CVLWnd* window) override { return manager_.AddFrame(window); }
 
  private:
   CVLPluginManager& manager_;

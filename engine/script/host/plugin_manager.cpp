@@ -42,6 +42,7 @@ CVLPluginManager::CVLPluginManager() {
   PtrArrayInit(toolTips_);
   PtrArrayInit(timerList_);
   controlHooks_ = MakeControlHooks(*this);
+  uiHost_.SetClipboard(&clipboard_);
 }
 
 CVLPluginManager::~CVLPluginManager() {

@@ -256,14 +256,16 @@ class CVLPluginManager : public CVLBaseObject,
   UI::CVLFrame* StyleFrame() const { return styleFrame_; }
   // The first style window (child of the style frame) of that name.
   UI::CVLWnd* FindControlByName(const char* name) const;
-  // Gives a tool-tip frame the root frame as parent (without entering its
-  // list) and keeps it, unless a tool tip of that name is kept already.
-  void AddFrame(UI::CVLFrame* frame);
+  // Gives a tool tip (the rich view a style sheet's "tooltip" element made)
+  // the root frame as parent (without entering its list) and keeps it until
+  // the UI is reset; false, keeping nothing, when a tool tip of that name
+  // is kept already.
+  bool AddFrame(UI::CVLWnd* tip);
   const PtrArray& ToolTips() const { return toolTips_; }
   // The tool tip shown now, with its display time (0: no automatic hiding).
-  void ActivateToolTip(UI::CVLFrame* frame, float displayTime);
+  void ActivateToolTip(UI::CVLWnd* tip, float displayTime);
   void DeactivateToolTip();
-  UI::CVLFrame* ActiveToolTip() const { return activeToolTip_; }
+  UI::CVLWnd* ActiveToolTip() const { return activeToolTip_; }
 
   // Control script objects (plugin_manager_objects.cpp). A published window
   // is the global named like it: a table whose field 0 is the window and
@@ -359,7 +361,7 @@ class CVLPluginManager : public CVLBaseObject,
   WindowEventHook windowEventHook_;
   PtrArray toolTips_;
   PtrArray timerList_;
-  UI::CVLFrame* activeToolTip_ = nullptr;
+  UI::CVLWnd* activeToolTip_ = nullptr;
   float toolTipShownTime_ = 0.0f;
   float toolTipDisplayTime_ = 0.0f;
 
@@ -373,6 +375,8 @@ class CVLPluginManager : public CVLBaseObject,
 
   IScriptClientServices defaultClient_;
   IScriptClientServices* client_ = &defaultClient_;
+  // What the edit fields copy to and paste from: the client's clipboard.
+  ClientServicesClipboard clipboard_{client_};
   std::string programFolder_;
   ScriptControlHooks controlHooks_;
   IScriptRequestServices defaultServices_;

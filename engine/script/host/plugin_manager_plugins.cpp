@@ -193,9 +193,9 @@ void CVLPluginManager::StartPlugin(CVLPlugin& plugin) {
 void CVLPluginManager::StartToolTipFrames() {
   UI::CVLUiHost::DispatchScope scope(&uiHost_);
   // A copy: a handler of "onload" may destroy a tool tip, which leaves the list.
-  std::vector<UI::CVLFrame*> tips(reinterpret_cast<UI::CVLFrame**>(toolTips_.begin()),
-                                  reinterpret_cast<UI::CVLFrame**>(toolTips_.end()));
-  for (UI::CVLFrame* tip : tips) {
+  std::vector<UI::CVLWnd*> tips(reinterpret_cast<UI::CVLWnd**>(toolTips_.begin()),
+                                reinterpret_cast<UI::CVLWnd**>(toolTips_.end()));
+  for (UI::CVLWnd* tip : tips) {
     if (uiHost_.IsLive(tip)) tip->PrepareResources(uiResources_);
   }
 }

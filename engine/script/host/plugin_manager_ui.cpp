@@ -73,8 +73,10 @@ void CVLPluginManager::RenderUI(float dt) {
   UI::CVLUiHost::DispatchScope scope(&uiHost_);
   rootFrame_->PrepareResources(uiResources_);
   rootFrame_->Draw(*painter_, dt);
-  CVLFrame* tip = activeToolTip_;
+  CVLWnd* tip = activeToolTip_;
   if (tip == nullptr || !tip->IsVisible()) return;
+  tip->PrepareResources(uiResources_);
+  if (activeToolTip_ != tip) return;
   tip->Draw(*painter_, dt);
   // A handler run by the draw (the end of a fade) may have taken it away.
   if (activeToolTip_ != tip) return;
@@ -153,7 +155,11 @@ void CVLPluginManager::ResetWindows() {
   shared.captureActive = false;
   shared.cursorOverCapture = false;
   activeToolTip_ = nullptr;
+  // The tool tips go with the styles they were read with.
+  std::vector<CVLWnd*> tips(reinterpret_cast<CVLWnd**>(toolTips_.begin()),
+                            reinterpret_cast<CVLWnd**>(toolTips_.end()));
   PtrArrayClear(toolTips_);
+  for (CVLWnd* tip : tips) uiHost_.Destroy(tip);
   PtrArrayClear(timerList_);
   PtrArrayClear(richViewQueue_);
 }
@@ -253,18 +259,18 @@ CVLWnd* CVLPluginManager::FindControlByName(const char* name) const {
   return nullptr;
 }
 
-void CVLPluginManager::AddFrame(CVLFrame* frame) {
-  if (frame == nullptr) return;
-  frame->SetParent(rootFrame_);
+bool CVLPluginManager::AddFrame(CVLWnd* tip) {
+  if (tip == nullptr) return false;
   for (void* entry : toolTips_) {
-    if (std::strcmp(static_cast<CVLFrame*>(entry)->Name(), frame->Name()) == 0) return;
+    if (std::strcmp(static_cast<CVLWnd*>(entry)->Name(), tip->Name()) == 0) return false;
   }
-  PtrArrayAppend(toolTips_, frame);
+  tip->SetParent(rootFrame_);
+  return PtrArrayAppend(toolTips_, tip);
 }
 
-void CVLPluginManager::ActivateToolTip(CVLFrame* frame, float displayTime) {
-  if (frame != nullptr && !uiHost_.IsLive(frame)) return;
-  activeToolTip_ = frame;
+void CVLPluginManager::ActivateToolTip(CVLWnd* tip, float displayTime) {
+  if (tip != nullptr && !uiHost_.IsLive(tip)) return;
+  activeToolTip_ = tip;
   toolTipShownTime_ = 0.0f;
   toolTipDisplayTime_ = displayTime;
 }

@@ -37,6 +37,9 @@ class ILayoutHost {
   virtual std::string PackageFolder() { return std::string(); }
   // A window read at the top level whose parent is the root frame.
   virtual void AddTopLevelWindow(CVLWnd* window) {}
+  // The rich view a style sheet's "tooltip" element made: the UI's tool-tip
+  // list takes it (false: it is not taken and the loader destroys it).
+  virtual bool AddToolTip(CVLWnd* window) { return false; }
 };
 
 }  // namespace VL3D::UI

@@ -226,8 +226,20 @@ CVLWnd* CVLLayoutLoader::CreateTopLevel(const TiXmlElement* element, CVLWnd* pre
 CVLWnd* CVLLayoutLoader::CreateControl(const TiXmlElement* element, CVLFrame* parent, CVLWnd* previous) {
   const WidgetClass* widget = element != nullptr ? FindWidgetClass(element->Value()) : nullptr;
   if (widget == nullptr || parent == nullptr) return nullptr;
+  if (widget->toolTip) return CreateToolTip(element, previous);
   CVLWnd* window = widget->create(host_.UiHost());
   if (!NameWindow(window, element, parent) || !parent->AddChild(window)) {
+    Discard(window);
+    return nullptr;
+  }
+  ReadWidget(window, element, previous);
+  return window;
+}
+
+CVLWnd* CVLLayoutLoader::CreateToolTip(const TiXmlElement* element, CVLWnd* previous) {
+  if (!styleMode_) return nullptr;
+  CVLWnd* window = FindWidgetClass(element->Value())->create(host_.UiHost());
+  if (!NameWindow(window, element, nullptr) || !host_.AddToolTip(window)) {
     Discard(window);
     return nullptr;
   }

@@ -57,6 +57,9 @@ class CVLLayoutLoader {
   void ReadStyleSheet(const TiXmlElement* root);
   void ReadNamedImage(const TiXmlElement* element);
   CVLWnd* CreateTopLevel(const TiXmlElement* element, CVLWnd* previous);
+  // A style sheet's "tooltip": a rich view named without a parent and handed
+  // to the UI's tool-tip list instead of a frame; nothing outside style sheets.
+  CVLWnd* CreateToolTip(const TiXmlElement* element, CVLWnd* previous);
   // Names and publishes; false (the window destroyed) on a bad name.
   bool NameWindow(CVLWnd* window, const TiXmlElement* element, const CVLWnd* parentForName);
   void ReadChildren(CVLFrame* frame, const TiXmlElement* children);

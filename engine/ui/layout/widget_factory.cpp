@@ -67,6 +67,7 @@ constexpr WidgetClass kWidgetClasses[] = {
     {"scrollframe", Create<CVLScrollFrame>, ReadScrollFrameAttribute, true},
     {"rendertotexture", Create<CVLRenderToTexture>, nullptr, false},
     {"rendertoscene", Create<CVLRenderToScene>, ReadFrameAttribute, true},
+    {"tooltip", Create<CVLRichView>, ReadRichViewAttribute, false, nullptr, true},
 };
 
 float ParseFloat(const char* text) {

@@ -28,6 +28,8 @@ struct WidgetClass {
   AttributeReader readAttribute;  // null: the common attributes only
   bool frameLike;                 // frame reader: "children", "parent" at the top level
   ElementFinisher finishElement = nullptr;
+  // Style sheets only: the window joins no frame but the tool-tip list.
+  bool toolTip = false;
 };
 
 // The class of an element name, or null.

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ui/window/text_clipboard.h"
 #include "engine/ui/window/window_events.h"
 
 namespace VL3D::UI {
@@ -85,6 +86,9 @@ class CVLUiHost {
   void SetResources(IUiResources* resources) { resources_ = resources; }
   IUiResources* Resources() const { return resources_; }
   UiSharedState& Shared() { return shared_; }
+  // The clipboard of the program the edit fields use; null for none.
+  void SetClipboard(ITextClipboard* clipboard) { clipboard_ = clipboard; }
+  ITextClipboard* Clipboard() const { return clipboard_; }
 
   // Hands the event to the owner (nothing without one).
   void Raise(CVLWnd& window, int32_t event, const WindowEventArgs& args);
@@ -148,6 +152,7 @@ class CVLUiHost {
 
   IWindowOwner* owner_;
   IUiResources* resources_ = nullptr;
+  ITextClipboard* clipboard_ = nullptr;
   UiSharedState shared_;
   std::unordered_map<const CVLWnd*, Entry> registry_;
   std::vector<CVLWnd*> dying_;

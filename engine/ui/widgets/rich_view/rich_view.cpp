@@ -58,9 +58,12 @@ HRESULT CVLRichView::SetTextA(const char* text, bool notify) {
 }
 
 HRESULT CVLRichView::AddText(const char16_t* text) {
-  if (text == nullptr) return E_INVALIDARG;
-  const HRESULT hr = Text().InsertString(-1, text);
-  if (Failed(hr)) return hr;
+  // A text that cannot be appended appends nothing; the rest still runs.
+  const HRESULT hr = text != nullptr ? Text().InsertString(-1, text) : E_INVALIDARG;
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  OnChange(Text().Length());
+  if (Host() != nullptr && !Host()->IsLive(self)) return hr;
   Parse();
   Layout();
   if (autoHeight_) FitHeight(false);
@@ -515,9 +518,13 @@ HRESULT CVLRichView::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
   return CVLWnd::OnLButtonUp(flags, x, y);
 }
 
+// Only a shown bar scrolls, by its step a notch; the event follows.
 HRESULT CVLRichView::OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t delta) {
-  if (AcceptsInput() && ScrollRange() > 0) {
-    Scroll(ClampToInt(int64_t{-(delta / 120)} * kWheelStep));
+  CVLUiHost::DispatchScope scope(Host());
+  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  if (AcceptsInput() && BarShown()) {
+    bar_->Model().ScrollBy(ClampToInt(int64_t{-(delta / 120)} * std::max(1, bar_->Model().Step())));
+    if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
   }
   return CVLWnd::OnMouseWheel(flags, x, y, delta);
 }

@@ -26,7 +26,7 @@ class CVLRichView : public CVLWnd {
   static constexpr int32_t kDefaultLineSpacing = 5;
   static constexpr int32_t kDefaultMinHeight = 5;
   static constexpr int32_t kHandCursor = 1;
-  // Pixels one wheel notch scrolls.
+  // Pixels one step of the script's Scroll moves.
   static constexpr int32_t kWheelStep = 20;
 
   explicit CVLRichView(CVLUiHost* host = CVLUiHost::Default());
@@ -35,8 +35,10 @@ class CVLRichView : public CVLWnd {
   // ---- text ----
   HRESULT SetTextW(const char16_t* text, bool notify) override;
   HRESULT SetTextA(const char* text, bool notify) override;
-  // Appends markup and parses the whole text again; the height follows the
-  // content without the minimum, and the view shows the end.
+  // Appends markup (nothing when it would pass the text's limit), fires
+  // OnChange with the new length and parses the whole text again; the
+  // height follows the content without the minimum, and the view shows the
+  // end.
   HRESULT AddText(const char16_t* text);
 
   // ---- settings ----

@@ -19,14 +19,36 @@ namespace {
 
 // What the base window answers to input it does not take.
 constexpr HRESULT kRefused = E_ABORT;
-constexpr uint32_t kKeyEnd = 0x23, kKeyHome = 0x24, kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27,
-                   kKeyDown = 0x28, kKeyDelete = 0x2E;
-constexpr uint32_t kFlagShift = 0x4, kFlagControl = 0x8;
-constexpr char16_t kCtrlA = 1, kCtrlC = 3, kCtrlV = 0x16, kCtrlX = 0x18, kBackspace = 8, kReturn = 13;
+constexpr uint32_t kKeyShift = 0x10, kKeyEnd = 0x23, kKeyHome = 0x24, kKeyLeft = 0x25, kKeyUp = 0x26,
+                   kKeyRight = 0x27, kKeyDown = 0x28, kKeyDelete = 0x2E;
+// The Shift bit of a mouse message's flags.
+constexpr uint32_t kMouseShift = 0x4;
+constexpr char16_t kCtrlA = 1, kCtrlC = 3, kCtrlV = 0x16, kCtrlX = 0x18, kBackspace = 8, kTab = 9,
+                   kReturn = 13;
+// Typed characters of these codes are not text (the ANSI code page's lead
+// bytes arrive through other paths).
+constexpr char16_t kIgnoredFirst = 0x91, kIgnoredLast = 0xFF;
+constexpr float kBlinkPeriod = 1.0f, kBlinkShown = 0.5f;
+
+// Holds the area for one input operation and tells whether an event handler
+// destroyed it meanwhile.
+class LiveCheck {
+ public:
+  explicit LiveCheck(CVLWnd& window)
+      : scope_(window.Host()),
+        host_(window.Host()),
+        self_(host_ != nullptr ? host_->Ref(&window) : WindowRef{&window, 0}) {}
+  bool Alive() const { return host_ == nullptr || host_->IsLive(self_); }
+
+ private:
+  CVLUiHost::DispatchScope scope_;
+  CVLUiHost* host_;
+  WindowRef self_;
+};
 
 }  // namespace
 
-CVLTextArea::CVLTextArea(CVLUiHost* host) : CVLWnd(host), model_(Text()) {
+CVLTextArea::CVLTextArea(CVLUiHost* host) : CVLWnd(host), model_(Text()), clipboard_(host) {
   SetClassTag(kTagTextArea);
   SetTakesKeyboard(true);
 }
@@ -62,8 +84,26 @@ void CVLTextArea::DestroyBar() {
 }
 
 int32_t CVLTextArea::TextWidth() const {
-  const int32_t bar = BarShown() ? std::max(0, bar_->SizeWidth()) : 0;
-  return std::max(0, InnerRect().right - InnerRect().left - 2 * TextMarginX() - bar);
+  const int64_t bar = BarShown() ? std::max(0, bar_->SizeWidth()) : 0;
+  const int64_t width =
+      int64_t{InnerRect().right} - InnerRect().left - 2 * kTextInset - std::max(0, TextMarginX()) - bar;
+  return static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
+}
+
+int32_t CVLTextArea::TextLeft() const {
+  return InnerRect().left + kTextInset + std::max(0, TextMarginX());
+}
+
+int32_t CVLTextArea::RowsTop() const {
+  return InnerRect().top + std::max(0, TextMarginY());
+}
+
+int32_t CVLTextArea::RowAtY(int32_t y) const {
+  const int32_t first = model_.FirstVisibleRow();
+  const int64_t into = int64_t{y} - RowsTop();
+  if (into < 0) return first - 1;
+  if (into >= VisibleHeight()) return first + VisibleHeight() / RowHeight() + 1;
+  return first + static_cast<int32_t>((into + model_.HiddenPixels()) / RowHeight());
 }
 
 void CVLTextArea::PlaceBar() {
@@ -102,7 +142,9 @@ int32_t CVLTextArea::RowHeight() const {
 }
 
 int32_t CVLTextArea::VisibleHeight() const {
-  return std::max(0, InnerRect().bottom - InnerRect().top);
+  const int64_t height =
+      int64_t{InnerRect().bottom} - InnerRect().top - 2 * kTextInset - std::max(0, TextMarginY());
+  return static_cast<int32_t>(std::clamp<int64_t>(height, 0, INT32_MAX));
 }
 
 void CVLTextArea::UpdateLayout() {
@@ -114,9 +156,10 @@ void CVLTextArea::UpdateLayout() {
 
 void CVLTextArea::PrepareResources(IUiResources* resources) {
   CVLWnd::PrepareResources(resources);
-  const CVLFontDesc* font = ChosenFont();
+  const CVLStateLook* look = Look(kStateNormal);
+  const CVLFontDesc* font = look != nullptr ? look->font.get() : nullptr;
   model_.SetFont(font != nullptr ? font->font : nullptr);
-  if (font != nullptr) rowHeight_ = std::max(1, font->size);
+  rowHeight_ = (font != nullptr && font->size > 0 ? font->size : kDefaultFontSize) + kRowPadding;
   if (bar_ == nullptr && scrollBarStyle_[0] != '\0') {
     auto* bar = new CVLScrollBar(Host());
     if (Host() != nullptr) {
@@ -140,34 +183,34 @@ void CVLTextArea::CopyStyle(const CVLWnd* source) {
   CVLWnd::CopyStyle(source);
 }
 
-void CVLTextArea::Changed() {
+void CVLTextArea::Edited(bool notify) {
   model_.KeepCaretInView(VisibleHeight(), RowHeight());
   UpdateBar();
-  OnChange(Text().Length());
+  if (notify) OnChange(0);
 }
 
 void CVLTextArea::Copy() {
-  if (clipboard_ != nullptr && model_.HasSelection()) clipboard_->Put(model_.SelectedText());
+  if (model_.HasSelection()) clipboard_.Put(model_.SelectedText());
 }
 
 void CVLTextArea::Cut() {
-  if (clipboard_ == nullptr || !model_.HasSelection()) return;
-  clipboard_->Put(model_.SelectedText());
-  if (!readOnly_ && model_.DeleteSelection()) Changed();
+  if (!model_.HasSelection()) return;
+  clipboard_.Put(model_.SelectedText());
+  if (!readOnly_ && model_.DeleteSelection()) Edited(true);
 }
 
 void CVLTextArea::Paste() {
   std::u16string pasted;
-  if (readOnly_ || clipboard_ == nullptr || !clipboard_->Take(pasted)) return;
-  if (Succeeded(model_.Insert(pasted))) Changed();
+  if (!clipboard_.Take(pasted)) return;
+  if (Succeeded(model_.Insert(pasted))) Edited(true);
 }
 
 void CVLTextArea::DelSelect() {
-  if (!readOnly_ && model_.DeleteSelection()) Changed();
+  if (model_.DeleteSelection()) Edited(false);
 }
 
 void CVLTextArea::InsertTextToCursor(std::u16string_view units) {
-  if (!readOnly_ && Succeeded(model_.Insert(units))) Changed();
+  if (Succeeded(model_.Insert(units))) Edited(false);
 }
 
 int32_t CVLTextArea::PageCount() const {
@@ -199,69 +242,110 @@ void CVLTextArea::Scroll(bool whole, bool down) {
   }
 }
 
-HRESULT CVLTextArea::OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) {
-  if (!AcceptsInput()) return kRefused;
-  const bool shift = (flags & kFlagShift) != 0;
-  switch (key) {
-    case kKeyLeft:
-      model_.MoveLeft(shift);
-      break;
-    case kKeyRight:
-      model_.MoveRight(shift);
-      break;
-    case kKeyUp:
-      model_.MoveUp(shift);
-      break;
-    case kKeyDown:
-      model_.MoveDown(shift);
-      break;
-    case kKeyHome:
-      model_.MoveHome(shift);
-      break;
-    case kKeyEnd:
-      model_.MoveEnd(shift);
-      break;
-    case kKeyDelete:
-      if (readOnly_) break;
-      if (!model_.DeleteSelection()) model_.Delete();
-      Changed();
-      break;
-    default:
-      return CVLWnd::OnKeyDown(flags, key, word);
-  }
+void CVLTextArea::ShowCaretMove() {
+  blink_ = 0.0f;
   model_.KeepCaretInView(VisibleHeight(), RowHeight());
   UpdateBar();
-  return S_OK;
+}
+
+// The keyboard's own Shift state decides whether a move selects: the flags
+// of a key message are its repeat count and scan code, not the modifiers.
+HRESULT CVLTextArea::OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) {
+  if (!AcceptsInput()) return kRefused;
+  LiveCheck live(*this);
+  switch (key) {
+    case kKeyShift:
+      model_.StartShift();
+      shift_ = true;
+      break;
+    case kKeyLeft:
+      model_.MoveLeft(shift_);
+      ShowCaretMove();
+      break;
+    case kKeyRight:
+      model_.MoveRight(shift_);
+      ShowCaretMove();
+      break;
+    case kKeyUp:
+      model_.MoveUp(shift_);
+      ShowCaretMove();
+      break;
+    case kKeyDown:
+      model_.MoveDown(shift_);
+      ShowCaretMove();
+      break;
+    case kKeyHome:
+      if (readOnly_) break;
+      model_.MoveHome(shift_);
+      ShowCaretMove();
+      break;
+    case kKeyEnd:
+      if (readOnly_) break;
+      model_.MoveEnd(shift_);
+      ShowCaretMove();
+      break;
+    case kKeyDelete: {
+      if (readOnly_) break;
+      const int32_t before = Text().Length();
+      model_.Delete();
+      Edited(Text().Length() != before);
+      break;
+    }
+    default:
+      break;
+  }
+  if (!live.Alive()) return S_OK;
+  return CVLWnd::OnKeyDown(flags, key, word);
+}
+
+HRESULT CVLTextArea::OnKeyUp(uint32_t flags, uint32_t key, uint32_t word) {
+  if (key == kKeyShift) shift_ = false;
+  return CVLWnd::OnKeyUp(flags, key, word);
+}
+
+HRESULT CVLTextArea::OnLostFocus(uint32_t word) {
+  // Shift's release goes to whoever has the keys then.
+  shift_ = false;
+  mouseSelecting_ = false;
+  return CVLWnd::OnLostFocus(word);
 }
 
 HRESULT CVLTextArea::OnChar(uint32_t flags, char16_t unit, uint32_t word) {
   if (!AcceptsInput()) return kRefused;
+  LiveCheck live(*this);
   switch (unit) {
     case kCtrlA:
       model_.SelectAll();
-      return S_OK;
+      ShowCaretMove();
+      break;
     case kCtrlC:
       Copy();
-      return S_OK;
+      break;
     case kCtrlX:
       Cut();
-      return S_OK;
+      break;
     case kCtrlV:
-      Paste();
-      return S_OK;
-    case kBackspace:
-      if (readOnly_) return S_OK;
-      if (!model_.DeleteSelection()) model_.Backspace();
-      Changed();
-      return S_OK;
+      if (!readOnly_) Paste();
+      break;
+    case kBackspace: {
+      if (readOnly_) break;
+      const int32_t before = Text().Length();
+      model_.Backspace();
+      Edited(Text().Length() != before);
+      break;
+    }
+    case kTab:
+    case kReturn:
+      if (readOnly_) break;
+      if (Succeeded(model_.Insert(std::u16string_view(unit == kTab ? u" " : u"\n", 1)))) Edited(true);
+      break;
     default:
+      if (unit < 0x20 || (unit >= kIgnoredFirst && unit <= kIgnoredLast) || readOnly_) break;
+      if (Succeeded(model_.Insert(std::u16string_view(&unit, 1)))) Edited(true);
       break;
   }
-  if (readOnly_) return S_OK;
-  if (unit == kReturn) unit = u'\n';
-  if (unit < 0x20 && unit != u'\n' && unit != u'\t') return CVLWnd::OnChar(flags, unit, word);
-  if (Succeeded(model_.Insert(std::u16string_view(&unit, 1)))) Changed();
-  return S_OK;
+  if (!live.Alive()) return S_OK;
+  return CVLWnd::OnChar(flags, unit, word);
 }
 
 HRESULT CVLTextArea::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
@@ -270,14 +354,18 @@ HRESULT CVLTextArea::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
     bar_->SetVisualState(kStatePressed);
     return bar_->OnLButtonDown(flags, x, y);
   }
+  LiveCheck live(*this);
   const Rect& inner = InnerRect();
-  const int32_t row = model_.FirstVisibleRow() + (y - inner.top + model_.HiddenPixels()) / RowHeight();
-  model_.MoveToPoint(std::max(0, row), x - inner.left - TextMarginX(), (flags & kFlagShift) != 0);
-  const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
+  if (x >= inner.left && x < inner.right && y >= inner.top && y < inner.bottom) {
+    const bool extend = shift_ || (flags & kMouseShift) != 0;
+    model_.MoveToPoint(std::max(0, RowAtY(y)), x - TextLeft(), extend);
+    ShowCaretMove();
+    mouseSelecting_ = true;
+  }
   const HRESULT hr = CVLWnd::OnLButtonDown(flags, x, y);
   // A click is how an edit area gets the keys; the press's handler may have
   // freed it.
-  if ((Host() == nullptr || Host()->IsLive(self)) && Parent() != nullptr) Parent()->SetFocusChild(this, true);
+  if (live.Alive() && Parent() != nullptr) Parent()->SetFocusChild(this, true);
   return hr;
 }
 
@@ -285,6 +373,12 @@ HRESULT CVLTextArea::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   CVLUiHost::DispatchScope scope(Host());
   const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
   if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) return bar_->OnMouseMove(flags, x, y);
+  if (mouseSelecting_ && AcceptsInput()) {
+    // The selection runs from the anchor to the point; past the top or the
+    // bottom it takes the next row, so dragging scrolls.
+    model_.MoveToPoint(std::max(0, RowAtY(y)), x - TextLeft(), true);
+    ShowCaretMove();
+  }
   if (BarShown()) {
     ForwardBarHover(*bar_, barHover_, OnBar(x, y), flags, x, y);
     if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
@@ -302,6 +396,7 @@ HRESULT CVLTextArea::OnMouseLeave(uint32_t flags) {
 
 HRESULT CVLTextArea::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
   CVLUiHost::DispatchScope scope(Host());
+  mouseSelecting_ = false;
   if (bar_ != nullptr && bar_->VisualStateValue() == kStatePressed) bar_->OnLButtonUp(flags, x, y);
   return CVLWnd::OnLButtonUp(flags, x, y);
 }
@@ -334,49 +429,11 @@ void CVLTextArea::Draw(IUiPainter& painter, float dt) {
   UpdateBar();
   CVLWnd::Draw(painter, dt);
   if (!IsVisible() || EffectiveAlpha() <= kAlphaEpsilon) return;
-  const Rect& inner = InnerRect();
-  const int32_t left = inner.left + TextMarginX();
-  const auto rowTop = [&](int32_t absoluteRow) {
-    return inner.top + (absoluteRow - model_.FirstVisibleRow()) * RowHeight() - model_.HiddenPixels();
-  };
-  // The selection: one band per row it touches.
-  if (model_.HasSelection()) {
-    TextAreaPos from = model_.SelectionStart(), to = model_.SelectionEnd();
-    if (model_.IndexOf(to) < model_.IndexOf(from)) std::swap(from, to);
-    for (int32_t row = model_.AbsoluteRow(from); row <= model_.AbsoluteRow(to); ++row) {
-      const int32_t top = rowTop(row);
-      if (top + RowHeight() <= inner.top || top >= inner.bottom) continue;
-      const int32_t x0 = row == model_.AbsoluteRow(from) ? model_.XOf(from) : 0;
-      const int32_t x1 = row == model_.AbsoluteRow(to) ? model_.XOf(to) : model_.Width();
-      if (x1 > x0) painter.FillRect({left + x0, top, left + x1, top + RowHeight()}, kSelectionColor);
-    }
-  }
-  // The text, one call per row wholly in view: the characters of its line
-  // from the row's start to its last one.
   const CVLFontDesc* font = ChosenFont();
   const uint32_t color = font != nullptr ? ScaleAlpha(font->textColor, EffectiveAlpha()) : 0xFF000000u;
-  if (font != nullptr && font->font != nullptr) {
-    for (int32_t row = model_.FirstVisibleRow(); row < model_.TotalRows(); ++row) {
-      const int32_t top = rowTop(row);
-      if (top + RowHeight() > inner.bottom) break;
-      if (top < inner.top) continue;
-      const TextAreaPos start = model_.RowStart(row);
-      const TextAreaLine& line = model_.Lines()[start.line];
-      const int32_t count = line.rowEnds[start.row] + 1 - start.ch;
-      if (count <= 0) continue;
-      painter.DrawTextOutlined(font->font, line.characters->Text() + start.ch, count,
-                               {left, top, inner.right, top + RowHeight()}, kRowTextFormat, color,
-                               0xFF000000u, 0);
-    }
-  }
-  if (IsFocus() && !readOnly_) {
-    const TextAreaPos& caret = model_.Caret();
-    const int32_t top = rowTop(model_.AbsoluteRow(caret));
-    const int32_t x = left + model_.XOf(caret);
-    if (top >= inner.top && top + RowHeight() <= inner.bottom) {
-      painter.FillRect({x, top, x + kCaretWidth, top + RowHeight()}, color);
-    }
-  }
+  DrawRows(painter, color);
+  DrawSelection(painter);
+  DrawCaret(painter, dt);
   if (BarShown()) {
     if (bar_->VisualStateValue() != kStatePressed) bar_->SetVisualState(VisualStateValue());
     bar_->SetAlpha(EffectiveAlpha());
@@ -384,6 +441,68 @@ void CVLTextArea::Draw(IUiPainter& painter, float dt) {
     bar_->SetFadeState(kFadeSteady);
     bar_->Draw(painter, dt);
   }
+}
+
+bool CVLTextArea::RowRect(int32_t row, Rect& rect, uint32_t& format) const {
+  const int32_t top = RowsTop(), bottom = top + VisibleHeight();
+  const int64_t rowTop = top + int64_t{row - model_.FirstVisibleRow()} * RowHeight() - model_.HiddenPixels();
+  const int64_t rowBottom = rowTop + RowHeight();
+  if (rowTop >= bottom || rowBottom <= top) return false;
+  format = rowTop < top ? kCutTopFormat : rowBottom > bottom ? kCutBottomFormat : kRowTextFormat;
+  rect = {TextLeft(), static_cast<int32_t>(std::max<int64_t>(rowTop, top)), TextLeft() + TextWidth(),
+          static_cast<int32_t>(std::min<int64_t>(rowBottom, bottom))};
+  return true;
+}
+
+void CVLTextArea::DrawRows(IUiPainter& painter, uint32_t color) {
+  const CVLFontDesc* font = ChosenFont();
+  if (font == nullptr || font->font == nullptr) return;
+  Rect rect;
+  uint32_t format = 0;
+  for (int32_t row = model_.FirstVisibleRow(); row < model_.TotalRows() && RowRect(row, rect, format);
+       ++row) {
+    const TextAreaPos start = model_.RowStart(row);
+    const TextAreaLine& line = model_.Lines()[start.line];
+    const int32_t count = line.rowEnds[start.row] + 1 - start.ch;
+    if (count > 0) {
+      painter.DrawTextOutlined(font->font, line.characters->Text() + start.ch, count, rect, format, color,
+                               0xFF000000u, 0);
+    }
+  }
+}
+
+void CVLTextArea::DrawSelection(IUiPainter& painter) {
+  if (!model_.HasSelection()) return;
+  const int32_t top = RowsTop(), bottom = top + VisibleHeight(), left = TextLeft();
+  TextAreaPos from = model_.SelectionStart(), to = model_.SelectionEnd();
+  if (model_.IndexOf(to) < model_.IndexOf(from)) std::swap(from, to);
+  for (int32_t row = model_.AbsoluteRow(from); row <= model_.AbsoluteRow(to); ++row) {
+    const int32_t rowTop = top + (row - model_.FirstVisibleRow()) * RowHeight() - model_.HiddenPixels();
+    const int32_t y0 = std::max(rowTop, top), y1 = std::min(rowTop + RowHeight(), bottom);
+    if (y1 <= y0) continue;
+    const int32_t x0 = row == model_.AbsoluteRow(from) ? model_.XOf(from) : 0;
+    const int32_t x1 = row == model_.AbsoluteRow(to) ? model_.XOf(to) : model_.Width();
+    if (x1 > x0) painter.FillRect({left + x0, y0, left + x1, y1}, kSelectionColor);
+  }
+}
+
+// The caret blinks (shown the first half of every second) while the area
+// has its frame's keys and is editable: a bar the font's height, one pixel
+// right of the caret's x and two below its row's top.
+void CVLTextArea::DrawCaret(IUiPainter& painter, float dt) {
+  if (!IsFocus() || readOnly_) return;
+  blink_ += dt;
+  if (blink_ > kBlinkPeriod) blink_ = 0.0f;
+  if (blink_ > kBlinkShown) return;
+  const int32_t top = RowsTop(), bottom = top + VisibleHeight();
+  const TextAreaPos& caret = model_.Caret();
+  const int32_t rowTop =
+      top + (model_.AbsoluteRow(caret) - model_.FirstVisibleRow()) * RowHeight() - model_.HiddenPixels();
+  const int32_t y0 = std::max(rowTop + kTextInset, top);
+  const int32_t y1 = std::min(rowTop + RowHeight() - kRowPadding + kTextInset, bottom);
+  if (y1 <= y0) return;
+  const int32_t x = TextLeft() + model_.XOf(caret) + 1;
+  painter.FillRect({x, y0, x + kCaretWidth, y1}, kCaretColor);
 }
 
 }  // namespace VL3D::UI

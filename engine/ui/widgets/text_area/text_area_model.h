@@ -69,6 +69,8 @@ class CVLTextAreaModel {
   void MoveEnd(bool shift);
   // A click or drag on an absolute row at x (rows beyond the text clamp).
   void MoveToPoint(int32_t absoluteRow, int32_t x, bool shift);
+  // Shift went down: without a selection the anchor becomes the caret.
+  void StartShift();
   void SelectAll();
 
   // Editing. Insertion replaces the selection; breaks in it split lines.
@@ -93,7 +95,6 @@ class CVLTextAreaModel {
  private:
   void RebuildKeepingCaret(int32_t caretIndex);
   void Place(const TextAreaPos& pos, bool shift, bool rememberX);
-  void StartShift();
   void DeleteRange(int32_t first, int32_t end);
   int32_t BreakEnd(int32_t line) const;
   TextAreaPos RowEndPos(int32_t line, int32_t row) const;

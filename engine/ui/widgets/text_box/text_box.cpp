@@ -32,8 +32,9 @@ class LiveCheck {
 
 }  // namespace
 
-CVLTextBox::CVLTextBox(CVLUiHost* host) : CVLWnd(host), model_(Text()) {
+CVLTextBox::CVLTextBox(CVLUiHost* host) : CVLWnd(host), clipboard_(host), model_(Text()) {
   SetClassTag(kTagTextBox);
+  model_.SetClipboard(&clipboard_);
   SetTakesKeyboard(true);
   model_.SetChangeListener([this] { OnEdited(); });
 }

@@ -38,7 +38,8 @@ class CVLTextBox : public CVLWnd {
   void SetReadOnly(bool on) { model_.SetReadOnly(on); }
   char16_t PasswordChar() const { return model_.PasswordChar(); }
   void SetPasswordChar(char16_t unit) { model_.SetPasswordChar(unit); }
-  void SetClipboard(ITextClipboard* clipboard) { model_.SetClipboard(clipboard); }
+  // Null goes back to the UI's clipboard (the system's in the program).
+  void SetClipboard(ITextClipboard* clipboard) { clipboard_.SetOwn(clipboard); }
   CVLTextBoxModel& Model() { return model_; }
 
   // The window that holds the box (a drop-down list): after every user edit
@@ -53,6 +54,7 @@ class CVLTextBox : public CVLWnd {
 
   void OnEdited();
 
+  WindowClipboard clipboard_;
   CVLTextBoxModel model_;
   CVLWnd* owner_ = nullptr;
   bool caretShown_ = false;

@@ -10,18 +10,9 @@
 #include <string_view>
 
 #include "engine/ui/text/text_buffer.h"
+#include "engine/ui/window/text_clipboard.h"
 
 namespace VL3D::UI {
-
-// Where Copy, Cut and Paste take and put their text.
-class ITextClipboard {
- public:
-  virtual ~ITextClipboard() = default;
-  // False when the clipboard could not be opened.
-  virtual bool Put(std::u16string_view text) = 0;
-  // False when there is no clipboard or no text on it.
-  virtual bool Take(std::u16string& text) = 0;
-};
 
 class CVLTextBoxModel {
  public:

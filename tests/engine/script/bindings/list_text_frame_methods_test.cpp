@@ -154,7 +154,7 @@ TEST_F(CommonMethodsTest, TextBoxesAndTextAreasEditSelectAndScroll) {
   EXPECT_EQ(Eval("Box:GetText(), Box:GetReadOnly()"), "ab,false");
 
   auto* area = static_cast<CVLTextArea*>(MakeWidget("Area", "textarea"));
-  area->SetSize(200, 40, false, false);
+  area->SetSize(200, 44, false, false);  // two rows of 20 in 44 - 4
   area->SetRowHeight(20);
   area->UpdateLayout();
   Run("Scrolled = ''\nArea:SetEventHandler('onscroll', function() Scrolled = Scrolled .. 's' end)\n"
@@ -164,8 +164,9 @@ TEST_F(CommonMethodsTest, TextBoxesAndTextAreasEditSelectAndScroll) {
   EXPECT_EQ(Eval("Area:GetCurPage()"), "3");
   Run("Area:Scroll(-1)\nArea:Scroll(true)\nArea:Scroll(-9)\nArea:SetCurPage(2^40)");
   EXPECT_EQ(Eval("Area:GetCurPage(), Scrolled"), "3,sssss");
+  // Read-only keeps the user's hands off, not the script's.
   Run("Area:SetReadOnly(true)\nArea:SelectAll()\nArea:DelSelect()\nArea:InsertTextToCursor('x')");
-  EXPECT_EQ(Eval("Area:GetText(), Area:GetReadOnly()"), "1\n2\n3\n4\n5,true");
+  EXPECT_EQ(Eval("Area:GetText(), Area:GetReadOnly()"), "x,true");
 }
 
 TEST_F(CommonMethodsTest, FramesOpenSizeAndReachTheirChildren) {

@@ -123,7 +123,8 @@ TEST_F(RichViewTest, ContentThatFitsDoesNotScrollAndLongContentShowsItsEnd) {
   view->Scroll(-1000);
   EXPECT_EQ(view->ScrollPosition(), 0);
   view->OnMouseWheel(0, 50, 30, -240);
-  EXPECT_EQ(view->ScrollPosition(), 2 * CVLRichView::kWheelStep - 22);  // pulled back to the range
+  EXPECT_EQ(view->ScrollPosition(), 0) << "without a bar the wheel does not scroll";
+  EXPECT_EQ(owner.Only("onmousewheel").size(), 1u);
 }
 
 TEST_F(RichViewTest, VerticalTextMarginDoesNotHideTheLastRow) {
@@ -316,7 +317,16 @@ TEST_F(RichViewTest, AScrollBarAppearsWhenTheContentOverflowsAndMovesTheRows) {
   barred->ScrollBar()->Model().SetCurPage(3);  // the bar's own arrows or thumb
   EXPECT_EQ(barred->ScrollPosition(), 3);
   EXPECT_EQ(owner.Only("onscroll").back(), "barred:onscroll(3)");
-  barred->OnMouseWheel(0, 200, 30, 120);
+  // A notch moves the bar's step (-delta / 120, truncated); then the event.
+  owner.events.clear();
+  barred->OnMouseWheel(0, 200, 30, 239);
+  EXPECT_EQ(barred->ScrollPosition(), 2);
+  EXPECT_EQ(owner.Only("onscroll").size(), 2u);  // the bar's and the view's
+  EXPECT_EQ(owner.events.back().rfind("barred:onmousewheel", 0), 0u) << owner.events.back();
+  barred->ScrollBar()->Model().SetStep(4);
+  barred->OnMouseWheel(0, 200, 30, -240);
+  EXPECT_EQ(barred->ScrollPosition(), 10);
+  barred->OnMouseWheel(0, 200, 30, 360);
   EXPECT_EQ(barred->ScrollPosition(), 0);
   EXPECT_EQ(barred->ScrollBar()->Model().Position(), 0);
   barred->OnLButtonDown(0, 245, 30);

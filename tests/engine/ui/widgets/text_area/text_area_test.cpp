@@ -1,6 +1,7 @@
 // The text area widget: keys, clipboard and read-only editing, a silent
 // SetText that must not leave the old lines behind, and the selection and
-// caret it draws. Characters are 6 pixels wide, rows 16 high.
+// caret it draws. Characters are 6 pixels wide, rows 16 high; the text
+// starts 2 pixels in.
 #include "engine/ui/widgets/text_area/text_area.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ class TextAreaTest : public UiTest {
  public:
   TextAreaTest() {
     area = new CVLTextArea(&host);
-    Place(area, "area", nullptr, {0, 0, 60, 48});  // 10 characters a row, 3 rows
+    Place(area, "area", nullptr, {0, 0, 64, 52});  // 10 characters a row, 3 rows
     area->UpdateLayout();
     area->Model().SetFont(&font);
     area->SetClipboard(&clipboard);
@@ -71,7 +72,9 @@ TEST_F(TextAreaTest, KeysEditAcrossLines) {
   area->OnKeyDown(0, 0x23, 0);
   area->OnKeyDown(0, 0x2E, 0);  // delete at the end deletes nothing
   EXPECT_EQ(Text(), u"acd");
-  area->OnKeyDown(kShift, 0x24, 0);  // shift+home selects the row
+  area->OnKeyDown(0, 0x10, 0);  // shift down, home, shift up: selects the row
+  area->OnKeyDown(0, 0x24, 0);
+  area->OnKeyUp(0, 0x10, 0);
   Type(u"z");
   EXPECT_EQ(Text(), u"z");
 }
@@ -127,15 +130,15 @@ TEST_F(TextAreaTest, DrawsTheSelectionPerRowAndTheCaret) {
   FillPainter caretOnly;
   area->Draw(caretOnly, 0.0f);
   ASSERT_EQ(caretOnly.fills.size(), 1u);
-  EXPECT_EQ(caretOnly.fills[0], "(30,16,31,32)");
+  EXPECT_EQ(caretOnly.fills[0], "(33,18,35,30)");
 
-  area->OnLButtonDown(0, 12, 4);        // before "c"
-  area->OnLButtonDown(kShift, 18, 20);  // after "n"
+  area->OnLButtonDown(0, 14, 4);        // before "c"
+  area->OnLButtonDown(kShift, 20, 20);  // after "m"
   FillPainter painter;
   area->Draw(painter, 0.0f);
   ASSERT_EQ(painter.fills.size(), 3u);
-  EXPECT_EQ(painter.fills[0], "(12,0,60,16)");
-  EXPECT_EQ(painter.fills[1], "(0,16,18,32)");
+  EXPECT_EQ(painter.fills[0], "(14,0,62,16)");
+  EXPECT_EQ(painter.fills[1], "(2,16,20,32)");
 }
 
 }  // namespace
@@ -146,10 +149,10 @@ TEST_F(UiTest, TextAreaScrollBarShowsPagesOfRowsAndMovesThem) {
   owner.withArgs = true;
   auto* barStyle = new CVLScrollBar(&host);
   barStyle->SetName("bar");
-  barStyle->SetSize(10, 40, false, false);
+  barStyle->SetSize(10, 44, false, false);
   owner.styles["bar"] = barStyle;
   auto* area = new CVLTextArea(&host);
-  Place(area, "area", nullptr, {0, 0, 200, 40});
+  Place(area, "area", nullptr, {0, 0, 200, 44});
   area->SetRowHeight(20);
   area->SetScrollBarStyle("bar");
   area->PrepareResources(&resources);
@@ -157,13 +160,13 @@ TEST_F(UiTest, TextAreaScrollBarShowsPagesOfRowsAndMovesThem) {
   area->UpdateLayout();
   ASSERT_NE(area->ScrollBar(), nullptr);
 
-  // Two rows fit: as many as fit show no bar, one more shows two pages.
+  // Two rows fit in 44 - 4: as many as fit show no bar, one more shows two pages.
   area->SetTextW(u"1\n2", false);
   EXPECT_FALSE(area->BarShown());
   area->SetTextW(u"1\n2\n3", false);
   EXPECT_TRUE(area->BarShown());
   EXPECT_EQ(area->ScrollBar()->Model().PageCount(), 2);
-  EXPECT_EQ(RectText(area->ScrollBar()->WindowRect()), "(190,0,200,40)");
+  EXPECT_EQ(RectText(area->ScrollBar()->WindowRect()), "(190,0,200,44)");
 
   area->SetTextW(u"1\n2\n3\n4\n5", false);
   EXPECT_EQ(area->PageCount(), 4);
