@@ -7,6 +7,7 @@
 // through the main UI's own functions and sees the other's whisper in its
 // view. The demo client's main UI is read back from the device and written
 // next to the build as main-ui-screenshot.png.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -24,6 +25,7 @@
 #include "client/im/im_controller.h"
 #include "engine/script/host/plugin.h"
 #include "engine/ui/widgets/list_box/list_box.h"
+#include "engine/ui/widgets/text_area/text_area.h"
 #include "engine/ui/window/class_tags.h"
 #include "engine/window/main_window.h"
 #include "platform/fs/path_resolver.h"
@@ -214,6 +216,198 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
     }
   }
   EXPECT_GT(light, 40);
+}
+
+// SDL events into the client's window, as a person's keyboard and mouse
+// make them.
+class Hands {
+ public:
+  explicit Hands(Client& client) : id_(SDL_GetWindowID(client.Window())) {}
+  void Key(SDL_Scancode code, bool down) {
+    if (code == SDL_SCANCODE_LSHIFT) mods_ = down ? (mods_ | KMOD_LSHIFT) : (mods_ & ~KMOD_LSHIFT);
+    if (code == SDL_SCANCODE_LCTRL) mods_ = down ? (mods_ | KMOD_LCTRL) : (mods_ & ~KMOD_LCTRL);
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = id_;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    event.key.keysym.mod = mods_;
+    Push(event);
+  }
+  void Press(SDL_Scancode code, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      Key(code, true);
+      Key(code, false);
+    }
+  }
+  void Holding(SDL_Scancode modifier, SDL_Scancode code, int times = 1) {
+    Key(modifier, true);
+    Press(code, times);
+    Key(modifier, false);
+  }
+  void Type(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = id_;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
+    Push(event);
+  }
+  void Move(int32_t x, int32_t y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = id_;
+    event.motion.x = x;
+    event.motion.y = y;
+    Push(event);
+  }
+  void Click(int32_t x, int32_t y) {
+    Move(x, y);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.button.windowID = id_;
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      event.button.clicks = 1;
+      event.button.x = x;
+      event.button.y = y;
+      Push(event);
+    }
+  }
+
+ private:
+  static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  Uint32 id_;
+  uint16_t mods_ = 0;
+};
+
+std::string SystemClipboard() {
+  char* text = SDL_GetClipboardText();
+  std::string out = text != nullptr ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+// Light pixels (all three channels above 0xC0) in [left, right) x [top, bottom).
+int LightPixels(const gfx::Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+  int light = 0;
+  for (uint32_t y = top; y < bottom; ++y) {
+    for (uint32_t x = left; x < right; ++x) {
+      const gfx::Color c = image.At(x, y);
+      light += ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
+    }
+  }
+  return light;
+}
+
+// The demo user writes in the whisper area with the keyboard, selects with
+// Shift and the arrows, copies and pastes through the system clipboard, and
+// points at the home button, whose tool tip shows as rich text. The screen is
+// written to test-shots/main-ui-typing-and-tip.png.
+TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonShowsItsTip) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  std::string last;
+  ASSERT_TRUE(demo.LuaUntil("return RVMain ~= nil and RVMain_WhisperText ~= nil", "true", &last)) << last;
+  // The window has grown from the login size to the main UI's.
+  bool sized = false;
+  for (int i = 0; i < 500 && !sized; ++i) {
+    demo.OnGameThread([&](gfx::IDevice*) { sized = demo.Game().Graphic().BackBufferSize().width == 1018; });
+  }
+  ASSERT_TRUE(sized);
+  // SDL's offscreen driver leaves text input off; a desktop session starts it.
+  SDL_StartTextInput();
+  Hands hands(demo);
+
+  // The whisper area: 302 x 92 at (690, 552), client 6 in, margins 8 and 6.
+  hands.Click(840, 600);
+  ASSERT_TRUE(demo.LuaUntil("return tostring(RVMain_WhisperText:IsFocus())", "true", &last)) << last;
+  for (int i = 0; i < 3; ++i) demo.OnGameThread([](gfx::IDevice*) {});
+  hands.Type("hello world");
+  ASSERT_TRUE(demo.LuaUntil("return RVMain_WhisperText:GetText()", "hello world", &last)) << last;
+  hands.Holding(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LEFT, 5);
+  hands.Holding(SDL_SCANCODE_LCTRL, SDL_SCANCODE_C);
+  const auto until = std::chrono::steady_clock::now() + e2e::kPatience;
+  while (SystemClipboard() != "world" && std::chrono::steady_clock::now() < until) {
+    demo.OnGameThread([](gfx::IDevice*) {});
+  }
+  ASSERT_EQ(SystemClipboard(), "world");
+  ASSERT_EQ(SDL_SetClipboardText("\xe5\xae\xb6!"), 0);  // "家!" from another program
+  hands.Press(SDL_SCANCODE_END);
+  hands.Holding(SDL_SCANCODE_LCTRL, SDL_SCANCODE_V);
+  hands.Press(SDL_SCANCODE_RETURN);
+  hands.Type("ok");
+  ASSERT_TRUE(demo.LuaUntil("return RVMain_WhisperText:GetText()", "hello world\xbc\xd2!\nok", &last))
+      << last;
+
+  // Pointing at the home button shows its tool tip, a rich view read from
+  // the style sheet, faded in above the button.
+  hands.Move(137, 676);
+  bool shown = false;
+  for (int i = 0; i < 200 && !shown; ++i) {
+    demo.OnGameThread([&](gfx::IDevice*) {
+      VL3D::UI::CVLWnd* tip = demo.Game().PluginManager().ActiveToolTip();
+      shown = tip != nullptr && tip->IsVisible() && tip->Fade() == VL3D::UI::kFadeSteady &&
+              tip->ClassTag() == VL3D::UI::kTagRichView && std::string(tip->Name()) == "RVMain_Tip";
+    });
+  }
+  ASSERT_TRUE(shown);
+  for (int i = 0; i < 10; ++i) demo.OnGameThread([](gfx::IDevice*) {});
+  gfx::Image image;
+  VL3D::UI::Rect tipRect;
+  int32_t rowTop = 0, rowLeft = 0;
+  demo.OnGameThread([&](gfx::IDevice* device) {
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
+    tipRect = demo.Game().PluginManager().ActiveToolTip()->WindowRect();
+    lua_State* L = demo.Game().PluginManager().ScriptState();
+    lua_getglobal(L, "RVMain_WhisperText");
+    lua_rawgeti(L, -1, 0);
+    auto* area = static_cast<VL3D::UI::CVLTextArea*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    VL3D::UI::Rect row;
+    uint32_t format = 0;
+    ASSERT_TRUE(area->RowRect(area->Model().FirstVisibleRow(), row, format));
+    rowTop = row.top;
+    rowLeft = row.left;
+  });
+  const std::string shots = std::string(ORV_BINARY_DIR) + "/test-shots";
+  std::filesystem::create_directories(shots);
+  ASSERT_EQ(gfx::WritePngFile(image, shots + "/main-ui-typing-and-tip.png"), S_OK);
+
+  // The whisper text starts inside the margins: 2 + 8 right of the client's
+  // left, 6 below its top; nothing is drawn in the margins.
+  EXPECT_EQ(rowLeft, 696 + 2 + 8);
+  EXPECT_EQ(rowTop, 558 + 6);
+  EXPECT_EQ(LightPixels(image, 696, 558, 986, 564), 0) << "the vertical margin is kept clear";
+  EXPECT_EQ(LightPixels(image, 696, 558, 706, 638), 0) << "the horizontal margin is kept clear";
+  EXPECT_GT(LightPixels(image, 706, 564, 986, 600), 40) << "two rows of text";
+  // The tip: above the button, grown to its two rows of text, the second in
+  // the markup's gold.
+  EXPECT_EQ(tipRect.left, 26);
+  EXPECT_EQ(tipRect.bottom, 720 - 70);
+  EXPECT_GT(tipRect.bottom - tipRect.top, 40);
+  int gold = 0;
+  for (int32_t y = tipRect.top; y < tipRect.bottom; ++y) {
+    for (int32_t x = tipRect.left; x < tipRect.right; ++x) {
+      const gfx::Color c = image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      gold += ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0x90 && ((c >> 16) & 0xFF) > (c & 0xFF) + 0x40;
+    }
+  }
+  EXPECT_GT(gold, 40) << "the tip's gold words";
+  EXPECT_GT(LightPixels(image, tipRect.left, tipRect.top, tipRect.right, tipRect.bottom), 20);
+
+  // Leaving the button retires the tip.
+  hands.Move(500, 300);
+  bool hidden = false;
+  for (int i = 0; i < 200 && !hidden; ++i) {
+    demo.OnGameThread([&](gfx::IDevice*) {
+      VL3D::UI::CVLWnd* tip = demo.Game().PluginManager().ActiveToolTip();
+      hidden = tip != nullptr && !tip->IsVisible();
+    });
+  }
+  EXPECT_TRUE(hidden);
 }
 
 // The installed demo component as the main UI's scripts see it: its state

@@ -196,6 +196,13 @@ function M.VisitHome()
   end
 end
 
+-- The home button's tool tip (the style sheet's "RVMain_Tip"), just above
+-- the button at the bottom left, for four seconds.
+M.homeTip = "<b>回到我的家</b><br/><font color='#FFE08A'>走进你的小屋</font>：布置家具，和来访的朋友聊天。"
+function M.ShowHomeTip()
+  ActiveToolTip("RVMain_Tip", M.homeTip, 26, -70, 222, 28, 4, "left", "bottom")
+end
+
 -- Start and events ------------------------------------------------------
 
 function M.ShowUser()
