@@ -9,8 +9,11 @@
 #include "engine/script/bindings/script_paths.h"
 #include "engine/script/host/control_creation.h"
 #include "engine/ui/layout/widget_factory.h"
+#include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/window/class_tags.h"
 #include "tests/engine/script/bindings/globals_fixture.h"
+#include "tests/engine/ui/rich/rich_fakes.h"
+#include "tests/engine/ui/window/ui_fixtures.h"
 
 namespace {
 
@@ -338,6 +341,44 @@ TEST_F(GlobalsTest, ToolTipsShowAndHideByName) {
   EXPECT_FALSE(tip->IsVisible());
   EXPECT_EQ(manager.ActiveToolTip(), tip);  // stays the active one, hidden
   manager.UiHost().Destroy(tip);
+}
+
+// A style sheet's tool tip is a rich view: ActiveToolTip places it, sets
+// its marked-up text, fades it in; RenderUI draws it, and after its display
+// time clears it and fades it out.
+TEST_F(GlobalsTest, ARichViewToolTipShowsItsMarkupFadesInAndGoesAfterItsTime) {
+  orv::test::RichFakeResources fonts;
+  auto* tip = new VL3D::UI::CVLRichView(&manager.UiHost());
+  tip->SetName("Tip");
+  tip->SetStyle(true);
+  tip->SetRichResources(&fonts);
+  tip->SetAutoHeight(true);
+  tip->SetFade(0.2f, 0.5f);
+  tip->SetVisibleFlag(false);
+  ASSERT_TRUE(manager.AddFrame(tip));
+  VL3D::UI::testing::RecordingPainter painter;
+  manager.SetUiDrawing(&painter, nullptr);
+
+  Run("ActiveToolTip('Tip', '<b>Home</b><br/>walk in', 10, 20, 120, 20, 1.0, 'left', 'top')");
+  ASSERT_EQ(manager.ActiveToolTip(), tip);
+  ASSERT_FALSE(tip->Document().paragraphs.empty());
+  const auto& first = *tip->Document().paragraphs[0].elements[0];
+  ASSERT_EQ(first.kind, VL3D::UI::kRichElementText);
+  EXPECT_EQ(static_cast<const VL3D::UI::RichTextElement&>(first).style.weight, 700);
+  EXPECT_EQ(tip->Height(), tip->ContentHeight() + 2) << "grown to its rows";
+  EXPECT_EQ(tip->Fade(), VL3D::UI::kFadingIn);
+  EXPECT_FLOAT_EQ(tip->Alpha(), 0.0f);
+
+  for (int i = 0; i < 5; ++i) manager.RenderUI(0.1f);  // 0.5 s: in, and shown
+  EXPECT_EQ(tip->Fade(), VL3D::UI::kFadeSteady);
+  EXPECT_TRUE(tip->IsVisible());
+  EXPECT_GT(tip->Text().Length(), 0);
+  for (int i = 0; i < 6; ++i) manager.RenderUI(0.1f);  // past its second: cleared, fading out
+  EXPECT_EQ(tip->Text().Length(), 0);
+  EXPECT_EQ(tip->Fade(), VL3D::UI::kFadingOut);
+  for (int i = 0; i < 10; ++i) manager.RenderUI(0.1f);
+  EXPECT_FALSE(tip->IsVisible());
+  manager.SetUiDrawing(nullptr, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the plug-in manager's UI, compared as a dump of the window tree.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "engine/ui/widgets/simple/bool_box.h"
 #include "engine/ui/widgets/simple/progress_bar.h"
 #include "engine/ui/widgets/simple/slider.h"
+#include "engine/ui/widgets/text_area/text_area.h"
 #include "engine/ui/widgets/text_box/text_box.h"
 #include "engine/ui/window/class_tags.h"
 #include "engine/ui/window/window.h"
@@ -376,6 +378,143 @@ TEST_F(LayoutFiles, ImageElementsTakeNamedImagesModesColoursAndSourceRectangles)
   EXPECT_EQ(hoverBg->source.left, 1);
   EXPECT_EQ(hoverBg->source.right, 0);
   EXPECT_EQ(hoverBg->source.bottom, 0);
+}
+
+// Every attribute of the reference table, common and per widget, set on an
+// element of its class to a value other than its default: the window must
+// show it, so a reader that drops an attribute fails its row.
+template <typename W>
+W& As(CVLWnd& window) {
+  return dynamic_cast<W&>(window);
+}
+std::string Num(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+TEST_F(LayoutFiles, EveryAttributeOfTheReferenceTableReachesItsWindow) {
+  struct Row {
+    const char* element;
+    const char* attribute;
+    std::function<std::string(CVLWnd&)> read;
+    const char* expected;
+  };
+  const std::vector<Row> rows = {
+      {"placeholder", "style='S'", [](CVLWnd& w) { return Num(w.TextAlign() & 0xFFFF); }, "2"},
+      {"placeholder", "align='right'", [](CVLWnd& w) { return Num(w.Align()); }, "65540"},
+      {"placeholder", "valign='bottom'", [](CVLWnd& w) { return Num(w.Align()); }, "262145"},
+      {"placeholder", "default='True'", [](CVLWnd& w) { return Num(w.IsDefault()); }, "1"},
+      {"placeholder", "visibled='no'", [](CVLWnd& w) { return Num(w.IsVisible()); }, "0"},
+      {"placeholder", "enabled='false'", [](CVLWnd& w) { return Num(w.IsEnabled()); }, "0"},
+      {"placeholder", "cursor='IBeam'", [](CVLWnd& w) { return Num(w.CursorType()); }, "2"},
+      {"placeholder", "fadein='0.25'", [](CVLWnd& w) { return Num(w.FadeInTime()); }, "0.25"},
+      {"placeholder", "fadeout='1.5'", [](CVLWnd& w) { return Num(w.FadeOutTime()); }, "1.5"},
+      {"placeholder", "alpha='0.5'", [](CVLWnd& w) { return Num(w.TargetAlpha()); }, "0.5"},
+      {"placeholder", "autofocus='FALSE'", [](CVLWnd& w) { return Num(w.AutoFocus()); }, "0"},
+      {"placeholder", "gid='3'", [](CVLWnd& w) { return Num(w.Page()); }, "3"},
+      {"placeholder", "pressoffset='2'", [](CVLWnd& w) { return Num(w.PressedOffset()); }, "2"},
+      {"frame", "movable='TRUE'", [](CVLWnd& w) { return Num(w.AsFrame()->IsMovable()); }, "1"},
+      {"frame", "closed='False'", [](CVLWnd& w) { return Num(w.AsFrame()->IsClosed()); }, "0"},
+      {"frame", "minwidth='40'", [](CVLWnd& w) { return Num(w.AsFrame()->MinWidth()); }, "40"},
+      {"frame", "minheight='30'", [](CVLWnd& w) { return Num(w.AsFrame()->MinHeight()); }, "30"},
+      {"frame", "minborder='5'", [](CVLWnd& w) { return Num(w.AsFrame()->SizeMargin()); }, "5"},
+      {"scrollframe", "scrollbarstyle='SF'",
+       [](CVLWnd& w) { return std::string(As<CVLScrollFrame>(w).ScrollBarStyle()); }, "SF"},
+      {"textbox", "readonly='true'", [](CVLWnd& w) { return Num(As<CVLTextBox>(w).ReadOnly()); }, "1"},
+      {"textbox", "passwordchar='*'", [](CVLWnd& w) { return Num(As<CVLTextBox>(w).PasswordChar()); }, "42"},
+      {"boolbox", "check='TRUE'", [](CVLWnd& w) { return Num(As<CVLBoolBox>(w).Checked()); }, "1"},
+      {"boolbox", "group='2'", [](CVLWnd& w) { return Num(As<CVLBoolBox>(w).Group()); }, "2"},
+      {"boolbox", "autocheck='false'", [](CVLWnd& w) { return Num(As<CVLBoolBox>(w).AutoCheck()); }, "0"},
+      {"slider", "pos='7'", [](CVLWnd& w) { return Num(As<CVLSlider>(w).Range().position); }, "7"},
+      {"slider", "min='-3'", [](CVLWnd& w) { return Num(As<CVLSlider>(w).Range().minimum); }, "-3"},
+      {"slider", "max='9'", [](CVLWnd& w) { return Num(As<CVLSlider>(w).Range().maximum); }, "9"},
+      {"slider", "orientation='vertical'", [](CVLWnd& w) { return Num(As<CVLSlider>(w).Orientation()); },
+       "1"},
+      {"scrollbar", "cboffset='-4'", [](CVLWnd& w) { return Num(As<CVLScrollBar>(w).Model().Step()); }, "4"},
+      {"scrollbar", "buttoncentersize='6'", [](CVLWnd& w) { return Num(As<CVLScrollBar>(w).CentreSize()); },
+       "6"},
+      {"progressbar", "min='2'", [](CVLWnd& w) { return Num(As<CVLProgressBar>(w).Range().minimum); }, "2"},
+      {"progressbar", "max='50'", [](CVLWnd& w) { return Num(As<CVLProgressBar>(w).Range().maximum); }, "50"},
+      {"progressbar", "pos='60'", [](CVLWnd& w) { return Num(As<CVLProgressBar>(w).Range().position); },
+       "60"},
+      {"progressbar", "drawwholefg='TRUE'",
+       [](CVLWnd& w) { return Num(As<CVLProgressBar>(w).DrawWholeForeground()); }, "1"},
+      {"listbox", "itemheight='30'", [](CVLWnd& w) { return Num(As<CVLListBox>(w).ItemHeight()); }, "30"},
+      {"listbox", "autoselection='true'", [](CVLWnd& w) { return Num(As<CVLListBox>(w).AutoSelection()); },
+       "1"},
+      {"listbox", "selectedmargin='true'", [](CVLWnd& w) { return Num(As<CVLListBox>(w).SelectedMargin()); },
+       "1"},
+      {"listbox", "scrollbarstyle='LB'",
+       [](CVLWnd& w) { return std::string(As<CVLListBox>(w).ScrollBarStyle()); }, "LB"},
+      {"dropdownlist", "listboxstyle='DL'", [](CVLWnd& w) { return As<CVLDropDownList>(w).ListStyle(); },
+       "DL"},
+      {"dropdownlist", "itemheight='22'", [](CVLWnd& w) { return Num(As<CVLDropDownList>(w).ItemHeight()); },
+       "22"},
+      {"dropdownlist", "listboxheight='99'",
+       [](CVLWnd& w) { return Num(As<CVLDropDownList>(w).ListHeight()); }, "99"},
+      {"dropdownlist", "readonly='false'", [](CVLWnd& w) { return Num(As<CVLDropDownList>(w).ReadOnly()); },
+       "0"},
+      {"textarea", "readonly='TRUE'", [](CVLWnd& w) { return Num(As<CVLTextArea>(w).ReadOnly()); }, "1"},
+      {"textarea", "scrollbarstyle='TA'",
+       [](CVLWnd& w) { return std::string(As<CVLTextArea>(w).ScrollBarStyle()); }, "TA"},
+      {"richview", "readonly='false'", [](CVLWnd& w) { return Num(As<CVLRichView>(w).ReadOnly()); }, "0"},
+      {"richview", "scrollbarstyle='RV'",
+       [](CVLWnd& w) { return std::string(As<CVLRichView>(w).ScrollBarStyle()); }, "RV"},
+      {"richview", "autoheight='true'", [](CVLWnd& w) { return Num(As<CVLRichView>(w).AutoHeight()); }, "1"},
+      {"richview", "autominheight='33'", [](CVLWnd& w) { return Num(As<CVLRichView>(w).MinHeight()); }, "33"},
+  };
+  files["pkg\\style.xml"] =
+      "<vluistyle><placeholder name='S'><text align='center'/></placeholder></vluistyle>";
+  ASSERT_TRUE(LoadLayoutFile(*host, "pkg\\style.xml"));
+  std::string xml = "<vlui><frames><frame name='F' closed='false'><children>\n";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    xml += "<" + std::string(rows[i].element) + " name='A" + std::to_string(i) + "' " + rows[i].attribute +
+           "/>\n";
+  }
+  ASSERT_TRUE(LoadXml(xml + "</children></frame></frames></vlui>"));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CVLWnd* window = manager.GetControlByGlobalName(("A" + std::to_string(i)).c_str());
+    ASSERT_NE(window, nullptr) << rows[i].element;
+    EXPECT_EQ(rows[i].read(*window), rows[i].expected) << rows[i].element << " " << rows[i].attribute;
+  }
+}
+
+// A style sheet's "tooltip" is a rich view read like one, named without a
+// parent and kept in the manager's tool-tip list (one per name) instead of
+// any frame; a layout's "tooltip" makes nothing.
+TEST_F(LayoutFiles, AStyleSheetsToolTipIsARichViewInTheToolTipList) {
+  files["pkg\\style.xml"] =
+      "<vluistyle>\n"
+      " <tooltip name='Tip' autoheight='true' autominheight='20' fadein='0.2' fadeout='0.5'>\n"
+      "  <size x='120' y='20'/><clientborder left='4' top='3'/><text margin='2' vmargin='1'/>\n"
+      " </tooltip>\n"
+      " <tooltip name='Tip' autoheight='false'/>\n"
+      "</vluistyle>";
+  ASSERT_TRUE(LoadLayoutFile(*host, "pkg\\style.xml"));
+  ASSERT_TRUE(
+      LoadXml("<vlui><frames><frame name='F' closed='false'><children>"
+              "<tooltip name='Stray'/></children></frame></frames></vlui>"));
+  ASSERT_EQ(manager.ToolTips().count, 1);
+  auto* tip = dynamic_cast<CVLRichView*>(manager.ToolTips().At<CVLWnd>(0));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_STREQ(tip->Name(), "Tip");
+  EXPECT_EQ(tip->ClassTag(), kTagRichView);
+  EXPECT_TRUE(tip->IsStyle());
+  EXPECT_TRUE(tip->AutoHeight());
+  EXPECT_EQ(tip->MinHeight(), 20);
+  EXPECT_FLOAT_EQ(tip->FadeOutTime(), 0.5f);
+  EXPECT_EQ(tip->SizeWidth(), 120);
+  EXPECT_EQ(tip->InsetLeft(), 4);
+  EXPECT_EQ(tip->TextMarginY(), 1);
+  EXPECT_EQ(tip->Parent(), manager.RootFrame());
+  EXPECT_EQ(manager.RootFrame()->IndexOf(tip), -1);
+  EXPECT_EQ(manager.FindControlByName("Tip"), nullptr) << "not a style to copy";
+  EXPECT_EQ(manager.GetControlByGlobalName("Stray"), nullptr);
+  EXPECT_EQ(manager.GetControlByGlobalName("F")->AsFrame()->ChildCount(), 0);
+  // The tool tips go with the UI.
+  manager.ResetUI();
+  EXPECT_EQ(manager.ToolTips().count, 0);
 }
 
 }  // namespace

@@ -169,6 +169,26 @@ TEST_F(RichViewTest, AutomaticHeightUsesTheMinimumOnlyForSetText) {
   EXPECT_EQ(view->ScrollRange(), 0);
 }
 
+TEST_F(RichViewTest, AddTextReportsTheChangeAndShowsTheEndEvenWhenNothingIsAppended) {
+  owner.withArgs = true;
+  view->SetTextW(std::u16string(60, u'x').c_str(), false);  // four rows in a 50-pixel view
+  view->SetCurPage(0);
+  owner.events.clear();
+  view->AddText(u"<b>z</b>");
+  EXPECT_EQ(owner.Only("onchange"), (std::vector<std::string>{"view:onchange(68)"}));
+  EXPECT_EQ(view->ScrollPosition(), view->ScrollRange());
+  // Past the text's limit nothing is appended; the report and the layout
+  // still happen.
+  view->SetCurPage(0);
+  const std::u16string tooLong(VL3D::UI::CVLTextBuffer::kMaxLength, u'y');
+  view->AddText(tooLong.c_str());
+  view->AddText(nullptr);
+  EXPECT_EQ(view->Text().Length(), 68);
+  EXPECT_EQ(owner.Only("onchange"),
+            (std::vector<std::string>{"view:onchange(68)", "view:onchange(68)", "view:onchange(68)"}));
+  EXPECT_EQ(view->ScrollPosition(), view->ScrollRange());
+}
+
 TEST_F(RichViewTest, HoverPaintsTheLinkAndLeavingOrReparsingRestoresIt) {
   view->SetCursorType(3);
   view->SetTextW(u"<font color=#0000ff>ab<a href=h hotcolor=#ff0000>link</a></font>", false);
