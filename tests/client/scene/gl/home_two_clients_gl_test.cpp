@@ -34,6 +34,7 @@ constexpr uint32_t kOwner = 1001, kVisitor = 1002;
 constexpr int kWidth = 480, kHeight = 360;
 constexpr gfx::Color kSky = 0xFF8090B0;
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr uint32_t kKeyA = 30;  // DirectInput's code: turns left
 
 float LevelDistance(const Vector3& a, const Vector3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
@@ -210,10 +211,31 @@ TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
   EXPECT_LT(LevelDistance(walker->Position(), target), 25.0f);
   EXPECT_TRUE(Until([&] { return owner.scene->ClickEffects().empty(); }));  // the ring has played
   // The visitor sees the run and its stop where the owner's avatar stopped.
-  ASSERT_TRUE(Until([&] { return LevelDistance(walkerSeen->Position(), walker->Position()) < 2.0f; }));
-  for (int frame = 0; frame < 30; ++frame) Frame();
-  EXPECT_LT(LevelDistance(walkerSeen->Position(), walker->Position()), 2.0f);
+  // Running on between the relayed start and stop, the copy passes that
+  // point; only a copy that has stopped is where the owner's avatar is.
+  ASSERT_TRUE(Until([&] {
+    return walkerSeen->Movement() == 0 && LevelDistance(walkerSeen->Position(), walker->Position()) < 2.0f;
+  }));
   EXPECT_NEAR(walkerSeen->Position().y, walker->Position().y, 5.0f);
+  // A stopped copy stays stopped: the owner turns on the spot, and until the
+  // visitor has seen the turn start and end (everything relayed before it
+  // has arrived), the copy neither runs nor moves.
+  const Vector3 stoppedAt = walkerSeen->Position();
+  bool stayed = true;
+  const auto stays = [&] {
+    stayed = stayed && walkerSeen->Movement() == 0 && LevelDistance(walkerSeen->Position(), stoppedAt) < 1.0f;
+  };
+  owner.client->home.OnKeyboard(kKeyA, true);
+  ASSERT_TRUE(Until([&] {
+    stays();
+    return walkerSeen->Turn() == kUnitTurnLeft;
+  }));
+  owner.client->home.OnKeyboard(kKeyA, false);
+  ASSERT_TRUE(Until([&] {
+    stays();
+    return walkerSeen->Turn() == kUnitTurnNone;
+  }));
+  EXPECT_TRUE(stayed);
   Screenshot(owner, "home-two-owner-walked.png");
   Screenshot(visitor, "home-two-visitor-walked.png");
 
