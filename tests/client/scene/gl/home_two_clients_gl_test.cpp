@@ -7,14 +7,18 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "client/scene/home_scene_adapter.h"
 #include "client/scene/player_dispatcher.h"
 #include "client/scene/rv_scene.h"
 #include "client/scene/scene_clicks.h"
+#include "client/scene/scene_script_functions.h"
 #include "engine/model/render_presets.h"
 #include "platform/gfx/fixed_function.h"
 #include "platform/gfx/gl/gl_driver.h"
@@ -25,12 +29,14 @@
 #include "tests/support/pump_frames.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
+#include "tools/crowd/crowd_visitor.h"
 
 using namespace home_gl_test;
 
 namespace {
 
 constexpr uint32_t kOwner = 1001, kVisitor = 1002;
+constexpr uint32_t kCrowdSize = 50, kFirstCrowdId = 2001;
 constexpr int kWidth = 480, kHeight = 360;
 constexpr gfx::Color kSky = 0xFF8090B0;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -45,13 +51,17 @@ float LevelDistance(const Vector3& a, const Vector3& b) {
 struct Side {
   Side(CVLResManager& manager, const std::map<std::string, std::string>& scripts, uint16_t port,
        const char* user, const char* password) {
-    script.Open([&scripts](const char* path, std::string& bytes) {
-      const auto found = scripts.find(path);
-      if (found == scripts.end()) return E_FAIL;
-      bytes = found->second;
-      return S_OK;
-    });
     scene = std::make_unique<CRVSceneManager>(bridge, script, &manager, &events);
+    // With the scene's functions, as the client opens it: the garden's
+    // script lays out the lawn, the sky and the trees.
+    script.Open(
+        [&scripts](const char* path, std::string& bytes) {
+          const auto found = scripts.find(path);
+          if (found == scripts.end()) return E_FAIL;
+          bytes = found->second;
+          return S_OK;
+        },
+        SceneScriptFunctions(), scene.get());
     scene->InitView(kWidth, kHeight);
     adapter = std::make_unique<CRVHomeSceneAdapter>(*scene, bridge, &manager, [] { return 0.0f; });
     adapter->SetCamera(&scene->Camera());
@@ -115,6 +125,8 @@ class HomeTwoClients : public ::testing::Test {
 
     cs::LoginConfig login;
     login.users = {{"demo", "demo", kOwner}, {"guest", "guest", kVisitor}};
+    for (uint32_t k = 0; k < kCrowdSize; ++k)
+      login.users.push_back({"visitor" + std::to_string(k + 1), "crowd", kFirstCrowdId + k});
     cs::InstallLoginService(server_, login);
     cs::InstallImService(server_);
     cs::InstallHomeService(server_);
@@ -125,6 +137,7 @@ class HomeTwoClients : public ::testing::Test {
   }
 
   void TearDown() override {
+    crowd_.clear();
     owner_.reset();
     visitor_.reset();
     Qmx::ReleaseSharedQuadBuffers();
@@ -136,6 +149,10 @@ class HomeTwoClients : public ::testing::Test {
   // One frame of both clients: sockets, loaders, scenes.
   void Frame() {
     for (Side* side : {owner_.get(), visitor_.get()}) SocketClientPoll(side->client->socket);
+    for (auto& visitor : crowd_) {
+      visitor->Poll();
+      visitor->Step(kFrame);
+    }
     while (!host_.jobs.empty()) host_.RunNextJob();
     for (Side* side : {owner_.get(), visitor_.get()}) side->scene->Step(kFrame);
   }
@@ -170,6 +187,7 @@ class HomeTwoClients : public ::testing::Test {
   std::map<std::string, std::string> scripts_;
   cs::CommunityServer server_;
   std::unique_ptr<Side> owner_, visitor_;
+  std::vector<std::unique_ptr<crowd::CrowdVisitor>> crowd_;
 };
 
 TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
@@ -272,6 +290,51 @@ TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
   EXPECT_LT(LevelDistance(sitterSeen->Position(), sitter->Position()), 2.0f);
   Screenshot(owner, "home-two-owner-sat.png");
   Screenshot(visitor, "home-two-visitor-sat.png");
+}
+
+// The crowd of the crowd tool, logged in on the protocol, enters the
+// owner's home and runs about its floor: the owner's client keeps every
+// copy in the home and its own avatar on the floor, and its frame shows the
+// home, not the bare sky or a black window.
+TEST_F(HomeTwoClients, FiftyVisitorsRunningAboutLeaveTheHomeInView) {
+  Side& owner = *owner_;
+  ASSERT_TRUE(Until([&] { return owner.client->im.ImState() == CRVIMController::kLoggedIn; }));
+  ASSERT_TRUE(owner.client->im.EnterHome(kOwner, ""));
+  ASSERT_TRUE(Until([&] { return owner.Avatar(kOwner) != nullptr && owner.scene->SceneReady(); }));
+  for (int frame = 0; frame < 60; ++frame) Frame();  // the owner's avatar is down on the floor
+  for (uint32_t k = 0; k < kCrowdSize; ++k) {
+    crowd::VisitorConfig config;
+    config.name = "visitor" + std::to_string(k + 1);
+    config.password = "crowd";
+    config.homeOwner = kOwner;
+    config.seed = k + 1;
+    crowd_.push_back(std::make_unique<crowd::CrowdVisitor>(config));
+    ASSERT_TRUE(crowd_.back()->Connect("127.0.0.1", server_.Port()));
+  }
+  ASSERT_TRUE(Until([&] { return owner.scene->Avatars().size() == kCrowdSize + 1; }));
+  CRVPlayer* own = owner.Avatar(kOwner);
+  float lowestOwn = own->Position().y, lowestCopy = lowestOwn;
+  uint32_t lowestCopyId = 0;
+  for (int frame = 0; frame < 600; ++frame) {  // ten seconds of running about
+    Frame();
+    lowestOwn = std::min(lowestOwn, own->Position().y);
+    for (const auto& [id, avatar] : owner.scene->Avatars()) {
+      if (id != kOwner && avatar->Position().y < lowestCopy) {
+        lowestCopy = avatar->Position().y;
+        lowestCopyId = id;
+      }
+    }
+  }
+  uint32_t moves = 0;
+  for (const auto& visitor : crowd_) moves += visitor->MovesSent();
+  EXPECT_GT(moves, kCrowdSize * 10);
+  Screenshot(owner, "home-crowd-owner.png");
+  EXPECT_GT(lowestOwn, kHomePieceHeight - 10.0f);
+  EXPECT_GT(lowestCopy, kHomePieceHeight - 10.0f) << "user " << lowestCopyId;
+  // The home's pieces are in view around the owner's avatar.
+  Draw(owner);
+  EXPECT_NE(owner.scene->VisibleObjects().count, 0);
+  EXPECT_EQ(owner.scene->Camera().followed, own);
 }
 
 }  // namespace
