@@ -14,6 +14,8 @@
 #       updater Wendrel runs first in a fresh copy of the program folder
 #       (build/update-demo/program), shows its status, applies the update and
 #       starts the client
+#   ORV_CROWD=n tools/run.sh     n visitors (1 to 500; tools/crowd) log in and
+#       run about the demo user's home, for trying a full home
 #   tools/run.sh ARGS...         ARGS go to the client
 #   tools/run.sh --help          prints this and starts nothing
 # The stand-ins log every connection, login and request to build/run-logs/.
@@ -33,6 +35,7 @@ program="$build/program"
 server_files="$build/server"
 logs="$build/run-logs"
 update_demo="${ORV_UPDATE_DEMO:-0}"
+crowd="${ORV_CROWD:-0}"
 
 # NAME:PASSWORD:ID of the users both stand-ins know.
 demo_users=(demo:secret:1001 guest:secret2:1002)
@@ -51,7 +54,22 @@ trap stop_standins EXIT
 build_all() {
   tools/install-deps.sh
   cmake -S . -B "$build" -G Ninja >/dev/null
-  cmake --build "$build" -j "${ORV_JOBS:-$(nproc)}" --target program orvine-community-server orv-standin update-demo
+  cmake --build "$build" -j "${ORV_JOBS:-$(nproc)}" --target program orvine-community-server orv-standin update-demo \
+    orvine-crowd
+}
+
+# The crowd's visitors become users of both stand-ins.
+add_crowd_users() {
+  [ "$crowd" = 0 ] && return
+  local arg
+  for arg in $("$build/tools/crowd/orvine-crowd" --visitors "$crowd" --print-users); do user_args+=("$arg"); done
+}
+
+start_crowd() {
+  [ "$crowd" = 0 ] && return
+  "$build/tools/crowd/orvine-crowd" --port "$community_port" --visitors "$crowd" >"$logs/crowd.log" 2>&1 &
+  pids+=("$!")
+  echo "run: $crowd visitors run about the home of user 1001 (log in $logs/crowd.log)"
 }
 
 # start_standin NAME LINE-PATTERN COMMAND...: starts a stand-in on a free
@@ -155,6 +173,7 @@ run_updater_then_client() {
 }
 
 build_all
+add_crowd_users
 if [ "$update_demo" = 1 ]; then prepare_update_demo; fi
 start_standin community 'community server on 127.0.0.1:' \
   "$build/tools/community-server/orvine-community-server" --port 0 "${user_args[@]}"
@@ -164,6 +183,7 @@ start_standin static 'listening on 127.0.0.1:' "$build/tools/standin/orv-standin
 web_port="$standin_port"
 echo "run: community server on 127.0.0.1:$community_port, static content on 127.0.0.1:$web_port (logs in $logs)"
 write_deploy_ini "$community_port" "$web_port"
+start_crowd
 code=0
 if [ "$update_demo" = 1 ]; then
   run_updater_then_client || code=$?
