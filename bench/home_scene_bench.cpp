@@ -13,6 +13,8 @@
 #include <memory>
 #include <sstream>
 
+#include "bench/offscreen_gl_device.h"
+#include "bench/step_timing.h"
 #include "client/scene/rv_scene.h"
 #include "engine/gfx/sprite_texture.h"
 #include "platform/gfx/fixed_function.h"
@@ -27,7 +29,7 @@ namespace {
 using namespace VL3D;
 using namespace VL3D::Game;
 namespace gfx = platform::gfx;
-using Clock = std::chrono::steady_clock;
+using orv_bench::Microseconds;
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kAvatars = 50, kPieces = 200;
@@ -72,37 +74,16 @@ gfx::Matrix ToDevice(const Matrix& m) {
   return out;
 }
 
-double Microseconds(const std::function<void()>& step) {
-  const auto start = Clock::now();
-  step();
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
 void BM_HomeFrame50Avatars200PiecesVsEmptyFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no video");
-  gfx::PrepareWindowAttributes();
-  SDL_Window* window =
-      SDL_CreateWindow("home", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-  gfx::GlDriver driver;
-  std::unique_ptr<gfx::IDevice> device;
-  gfx::PresentParameters p;
-  p.backBufferWidth = kWidth;
-  p.backBufferHeight = kHeight;
-  p.enableAutoDepthStencil = true;
-  p.presentationInterval = gfx::kPresentIntervalImmediate;
-  if (window == nullptr ||
-      driver.CreateDevice(window, gfx::kCreateSoftwareVertexProcessing, p, device) != S_OK) {
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-    return state.SkipWithError("no device");
-  }
+  orv_bench::OffscreenGlDevice gl("home", kWidth, kHeight);
+  gfx::IDevice* device = gl.Device();
+  if (device == nullptr) return state.SkipWithError("no device");
   {
     testing::FakeHost host;
     host.programFolder = "P\\";
     CVLResManager manager{&host};
-    manager.SetModelFactory([&] { return new Qmx::CVLQmxModel([&] { return device.get(); }); });
-    manager.SetTextureFactory([&](int32_t) { return new FlatTexture(device.get()); });
+    manager.SetModelFactory([&] { return new Qmx::CVLQmxModel([&] { return device; }); });
+    manager.SetTextureFactory([&](int32_t) { return new FlatTexture(device); });
     for (const char* name : {"avatar", "chair", "sofa", "bed", "floor", "wall", "portal"}) {
       Qmx::ModelData model;
       std::string error;
@@ -172,9 +153,6 @@ void BM_HomeFrame50Avatars200PiecesVsEmptyFrame(benchmark::State& state) {
     state.counters["visible_avatars"] = scene.VisibleAvatars().count;
     for (auto& avatar : avatars) scene.RemoveAvatar(avatar->UserId());
   }
-  device.reset();
-  SDL_DestroyWindow(window);
-  SDL_Quit();
 }
 BENCHMARK(BM_HomeFrame50Avatars200PiecesVsEmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/step_timing.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/recording_device.h"
 
@@ -28,14 +29,7 @@ std::vector<std::u16string> ShortTexts(int count) {
   return texts;
 }
 
-using Clock = std::chrono::steady_clock;
-
-template <class Step>
-double Microseconds(Step step) {
-  const auto start = Clock::now();
-  step();
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using orv_bench::Microseconds;
 
 void BM_TextFrame2000RunsCachedVsShapedEachTime(benchmark::State& state) {
   constexpr int kRuns = 2000;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/allocation_peak.h"
+#include "bench/step_timing.h"
 #include "engine/gfx/render_manager.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/state_look.h"
@@ -51,14 +52,7 @@ class Label final : public CVLWnd {
   void DrawText(IUiPainter& painter, float) override { DrawWindowText(painter); }
 };
 
-using Clock = std::chrono::steady_clock;
-
-template <class Step>
-double Microseconds(Step step) {
-  const auto start = Clock::now();
-  step();
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using orv_bench::Microseconds;
 
 void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
