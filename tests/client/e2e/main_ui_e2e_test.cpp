@@ -261,6 +261,18 @@ class Hands {
     event.motion.y = y;
     Push(event);
   }
+  void Wheel(int32_t x, int32_t y, int32_t notches) {
+    Move(x, y);
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = id_;
+    event.wheel.y = notches;
+    event.wheel.preciseY = static_cast<float>(notches);
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.mouseX = x;
+    event.wheel.mouseY = y;
+    Push(event);
+  }
   void Click(int32_t x, int32_t y) {
     Move(x, y);
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
@@ -339,6 +351,18 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
   hands.Press(SDL_SCANCODE_RETURN);
   hands.Type("ok");
   ASSERT_TRUE(demo.LuaUntil("return RVMain_WhisperText:GetText()", "hello world\xbc\xd2!\nok", &last))
+      << last;
+
+  // The whisper view, grown past its height, shows its bar at the end; a
+  // wheel notch up over it, once clicked, moves the bar's step (20 pixels).
+  demo.Lua("for i = 1, 30 do RVMain_Whispers:AddText('<p>line ' .. i .. '</p>') end");
+  const std::string end = demo.Lua("return RVMain_Whispers:GetPageCount()");  // the pixels it scrolls
+  ASSERT_GT(std::stoi(end), 100) << end;
+  ASSERT_EQ(demo.Lua("return RVMain_Whispers:GetCurPage()"), end);
+  hands.Click(840, 300);  // the wheel goes to the window that has the frame's focus
+  hands.Wheel(840, 300, 1);
+  ASSERT_TRUE(
+      demo.LuaUntil("return RVMain_Whispers:GetCurPage()", std::to_string(std::stoi(end) - 20), &last))
       << last;
 
   // Pointing at the home button shows its tool tip, a rich view read from
