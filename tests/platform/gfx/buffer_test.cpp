@@ -9,6 +9,7 @@
 #include "platform/gfx/fixed_function.h"
 #include "platform/gfx/gl/gl_buffer.h"
 #include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/png_file.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
@@ -240,4 +241,63 @@ TEST_F(FixedFunctionTest, BlendsThroughIndexedWorldMatricesAndCullsCounterClockw
   EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, 1, 0, 3, 0, 1), kInvalidCall);
   EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, 0, 0, 3, 1, 1), kInvalidCall);
   EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, -1, 0, 3, 0, 1), kInvalidCall);
+}
+
+// The palette and the stage colour change between the draws of one frame,
+// more often than the palette's stream holds at once: each draw lands where
+// its own matrices put it, in its own colour.
+TEST_F(FixedFunctionTest, EveryDrawOfAFrameKeepsItsOwnPalette) {
+  // The upper-left half of a 4 x 4 pixel cell at the top left, in clip space.
+  constexpr float kCell = 2.0f / 16;
+  const BlendedVertex triangle[3] = {{{-1.0f, 1.0f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}},
+                                     {{-1.0f + kCell, 1.0f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}},
+                                     {{-1.0f, 1.0f - kCell, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}}};
+  const uint16_t indices[3] = {0, 1, 2};
+  std::unique_ptr<IVertexBuffer> vertices;
+  std::unique_ptr<IIndexBuffer> index;
+  ASSERT_EQ(device_->CreateVertexBuffer(sizeof triangle, kUsageWriteOnly, 0, kPoolManaged, vertices), S_OK);
+  ASSERT_EQ(device_->CreateIndexBuffer(sizeof indices, kUsageWriteOnly, kFormatIndex16, kPoolManaged, index),
+            S_OK);
+  void* data = nullptr;
+  ASSERT_EQ(vertices->Lock(0, 0, &data, 0), S_OK);
+  std::memcpy(data, triangle, sizeof triangle);
+  ASSERT_EQ(vertices->Unlock(), S_OK);
+  ASSERT_EQ(index->Lock(0, 0, &data, 0), S_OK);
+  std::memcpy(data, indices, sizeof indices);
+  ASSERT_EQ(index->Unlock(), S_OK);
+  ASSERT_EQ(device_->SetRenderState(kRsIndexedVertexBlendEnable, 1), S_OK);
+  ASSERT_EQ(device_->SetRenderState(kRsVertexBlend, 3), S_OK);
+  ASSERT_EQ(device_->SetRenderState(kRsLighting, 0), S_OK);
+  ASSERT_EQ(device_->SetRenderState(kRsCullMode, 1), S_OK);
+  ASSERT_EQ(device_->SetTextureStageState(0, kTssColorOp, kTopSelectArg1), S_OK);
+  ASSERT_EQ(device_->SetTextureStageState(0, kTssColorArg1, kTaConstant), S_OK);
+  ASSERT_EQ(device_->SetFVF(0x111C), S_OK);
+  ASSERT_EQ(device_->SetStreamSource(0, vertices.get(), 0, sizeof(BlendedVertex)), S_OK);
+  ASSERT_EQ(device_->SetIndices(index.get()), S_OK);
+
+  // All 256 cells in red, then the first 64 again in green.
+  constexpr int kCells = 256, kAgain = 64;
+  ASSERT_EQ(device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0), S_OK);
+  ASSERT_EQ(device_->BeginScene(), S_OK);
+  for (int draw = 0; draw < kCells + kAgain; ++draw) {
+    const int cell = draw % kCells;
+    Matrix place;
+    place.m[3][0] = static_cast<float>(cell % 16) * kCell;
+    place.m[3][1] = -static_cast<float>(cell / 16) * kCell;
+    ASSERT_EQ(device_->SetTransform(kTsWorld + 5, place), S_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, kTssConstant, draw < kCells ? 0xFFFF0000u : 0xFF00FF00u),
+              S_OK);
+    ASSERT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, 0, 0, 3, 0, 1), S_OK);
+  }
+  ASSERT_EQ(device_->EndScene(), S_OK);
+  Image image;
+  ASSERT_EQ(device_->ReadBackBuffer(image), S_OK);
+  int wrong = 0;
+  for (int cell = 0; cell < kCells; ++cell) {
+    const uint32_t x = static_cast<uint32_t>(cell % 16 * 4), y = static_cast<uint32_t>(cell / 16 * 4);
+    const Color want = cell < kAgain ? 0xFF00FF00u : 0xFFFF0000u;
+    if (image.At(x + 1, y + 1) != want || image.At(x + 3, y + 3) != 0xFF000000u) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << "cells not drawn where and how their own draw put them";
+  EXPECT_EQ(WritePngFile(image, ORV_BINARY_DIR "/gfx_palette_cells.png"), S_OK);
 }
