@@ -42,13 +42,30 @@ function(orv_test name group)
   # ctest -L matches labels as regular expressions, and list-valued properties do
   # not survive test discovery, so a test's labels are one word: group:label:...
   string(JOIN ":" labels ${group} ${A_LABELS})
-  target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                             ORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  orv_use_build_paths(${name})
   gtest_discover_tests(${name} TEST_PREFIX "${group}." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${labels})
   foreach(label ${A_LABELS})
     set_property(GLOBAL APPEND PROPERTY ORV_TESTS_${label} ${name})
   endforeach()
   set_property(GLOBAL APPEND PROPERTY ORV_TESTS_all ${name})
+endfunction()
+
+# Gives a program ORV_SOURCE_DIR and ORV_BINARY_DIR, found at run time (see
+# tests/support/build_paths.h). An absolute path compiled in would make every
+# object differ per clone and defeat the compiler cache.
+function(orv_use_build_paths name)
+  target_link_libraries(${name} PRIVATE orv_build_paths)
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/build_paths.h)
+endfunction()
+
+# orv_test_program(TEST MACRO PROGRAM): TEST is built after PROGRAM and
+# finds it as MACRO, a path the test works out at run time (see
+# orv_use_build_paths for why).
+function(orv_test_program test macro program)
+  add_dependencies(${test} ${program})
+  target_compile_definitions(
+    ${test} PRIVATE
+    "${macro}=::orv::test::InBuildFolder(\"$<PATH:RELATIVE_PATH,$<TARGET_FILE:${program}>,${PROJECT_BINARY_DIR}>\")")
 endfunction()
 
 # orv_fuzz(NAME SOURCES files... DEPS targets...)

@@ -16,7 +16,9 @@
 #       starts the client
 #   ORV_CROWD=n tools/run.sh     n visitors (1 to 500; tools/crowd) log in and
 #       run about the demo user's home, for trying a full home
-#   tools/run.sh ARGS...         ARGS go to the client
+#   tools/run.sh ARGS...         ARGS go to the client (words such as
+#       "acc demo MD5"; the client takes no options, so a word that starts
+#       with "-" is refused)
 #   tools/run.sh --help          prints this and starts nothing
 # The stand-ins log every connection, login and request to build/run-logs/.
 # They know the demo's two users, "demo" (password "secret") and "guest"
@@ -28,6 +30,16 @@ case "${1:-}" in
     exit 0
     ;;
 esac
+for arg in "$@"; do
+  if [[ "$arg" == -* ]]; then
+    echo "run: unknown option '$arg' (tools/run.sh --help shows the usage)" >&2
+    exit 2
+  fi
+done
+if [ -n "${ORV_JOBS:-}" ] && ! [[ "$ORV_JOBS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "run: ORV_JOBS must be a number of jobs, 1 or more (it is '$ORV_JOBS')" >&2
+  exit 2
+fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 build="${ORV_BUILD_DIR:-build}"

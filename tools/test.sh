@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
-#   tools/test.sh           the normal build and the whole suite
-#   tools/test.sh --ci      also the ASan+UBSan and TSan builds, the fuzzers and the format check
+#   tools/test.sh              the normal build and the whole suite
+#   tools/test.sh --ci         also the ASan+UBSan and TSan builds, the fuzzers and the format check
+#   tools/test.sh --help       prints this and does nothing else
+#   ORV_JOBS=n tools/test.sh   at most n compile jobs and n tests at once (default: every core)
 set -euo pipefail
+ci=0
+case "${1:-}" in
+  "") ;;
+  --ci) ci=1 ;;
+  -h | --help)
+    sed -n '2,/^set -euo pipefail/{/^#/s/^# \{0,1\}//p}' "${BASH_SOURCE[0]}"
+    exit 0
+    ;;
+  *)
+    echo "test: unknown argument '$1' (tools/test.sh --help shows the usage)" >&2
+    exit 2
+    ;;
+esac
+if [ $# -gt 1 ]; then
+  echo "test: unexpected argument '$2' (tools/test.sh --help shows the usage)" >&2
+  exit 2
+fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-ci=0
-[ "${1:-}" = "--ci" ] && ci=1
-jobs="$(nproc)"
+jobs="${ORV_JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "test: ORV_JOBS must be a number of jobs, 1 or more (it is '$jobs')" >&2
+  exit 2
+fi
 # Compiler cache entries are keyed on paths relative to the checkout, so a fresh
 # clone in another folder reuses what earlier builds on this machine compiled.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1

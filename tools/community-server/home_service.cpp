@@ -93,6 +93,7 @@ Bytes MakeDemoDecoration() {
 
 std::shared_ptr<HomeService> InstallHomeService(CommunityServer& server, const HomeConfig& config) {
   auto service = std::make_shared<HomeService>(config);
+  service->SetLog([&server](const std::string& line) { server.Log(line); });
   using Member = void (HomeService::*)(Session&, const uint8_t*, uint16_t);
   const std::pair<uint16_t, Member> routes[] = {
       {VL3D::Game::Im::kEnterHome, &HomeService::OnEnterHome},
@@ -155,16 +156,17 @@ void HomeService::OnEnterHome(Session& session, const uint8_t* packet, uint16_t 
   uint32_t owner = GetU32(packet + 8);
   std::string answer(reinterpret_cast<const char*>(packet + 12),
                      strnlen(reinterpret_cast<const char*>(packet + 12), 16));
-  if (owner == 0) return session.Send(MakeEnterHomeFailed(owner, kFailed, ""));
+  if (owner == 0) return RefuseEntry(session, owner, kFailed, "", "no such home");
   const HomeSpec& home = config_.homes[owner];
   if (!home.question.empty() && owner != session.userId) {
-    if (answer.empty()) return session.Send(MakeEnterHomeFailed(owner, kNeedAnswer, home.question));
-    if (answer != home.answer) return session.Send(MakeEnterHomeFailed(owner, kWrongAnswer, ""));
+    if (answer.empty())
+      return RefuseEntry(session, owner, kNeedAnswer, home.question, "the owner's question");
+    if (answer != home.answer) return RefuseEntry(session, owner, kWrongAnswer, "", "a wrong answer");
   }
   Bytes decoration = home.decoration.empty() ? MakeDemoDecoration() : home.decoration;
   std::vector<Session*> others = Others(owner, &session);
   size_t size = 16 + decoration.size() + Home::kUserRecordSize * others.size();
-  if (size > 0xFFFF) return session.Send(MakeEnterHomeFailed(owner, kFailed, ""));
+  if (size > 0xFFFF) return RefuseEntry(session, owner, kFailed, "", "too many users in it");
 
   Leave(session);
   Visitor& me = visitors_[&session];
@@ -195,6 +197,15 @@ void HomeService::OnEnterHome(Session& session, const uint8_t* packet, uint16_t 
   PutU32(enters, 44, kRoleId);
   session.Send(enters);
   for (Session* other : others) other->Send(enters);
+  Log("user " + std::to_string(session.userId) + " entered the home of " + std::to_string(owner) + " (" +
+      std::to_string(others.size()) + " others there)");
+}
+
+void HomeService::RefuseEntry(Session& session, uint32_t owner, uint32_t reason, const std::string& question,
+                              const char* why) const {
+  Log("user " + std::to_string(session.userId) + " may not enter the home of " + std::to_string(owner) +
+      ": " + why);
+  session.Send(MakeEnterHomeFailed(owner, reason, question));
 }
 
 void HomeService::OnMove(Session& session, const uint8_t* packet, uint16_t length) {
@@ -243,7 +254,10 @@ void HomeService::OnHomeChat(Session& session, const uint8_t* packet, uint16_t l
   PutU32(relay, 20, n);
   std::memcpy(relay.data() + 24, packet + 20, n);
   session.Send(relay);
-  for (Session* other : Others(it->second.homeId, &session)) other->Send(relay);
+  const std::vector<Session*> others = Others(it->second.homeId, &session);
+  for (Session* other : others) other->Send(relay);
+  Log("chat of " + std::to_string(session.userId) + " in the home of " + std::to_string(it->second.homeId) +
+      ", " + std::to_string(n) + " bytes to " + std::to_string(others.size()) + " others");
 }
 
 void HomeService::OnSitOrLie(Session& session, const uint8_t* packet, uint16_t length) {
@@ -280,6 +294,9 @@ void HomeService::OnHomeDecoration(Session& session, const uint8_t* packet, uint
   Bytes answer = MakePacket(8, Home::kHomeDecoration);
   PutU32(answer, 4, decoration ? 0 : 1);
   session.Send(answer);
+  Log("user " + std::to_string(session.userId) + (decoration ? " saved" : " may not save") +
+      " the decoration of the home of " + std::to_string(it->second.homeId) +
+      (decoration ? " (" + std::to_string(decoration->size()) + " bytes)" : ""));
   if (!decoration) return;
   config_.homes[session.userId].decoration = *decoration;
   // The others see it change around them.

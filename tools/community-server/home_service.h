@@ -44,6 +44,8 @@ struct BagObject {
 class HomeService {
  public:
   HomeService(const HomeConfig& config) : config_(config) {}
+  // Before the server starts: where home entries, saves and chat are reported.
+  void SetLog(LogSink sink) { log_ = std::move(sink); }
 
   // Server thread: the message handlers and the session hooks.
   void OnEnterHome(Session& session, const uint8_t* packet, uint16_t length);
@@ -79,7 +81,15 @@ class HomeService {
   // unknown or the balance is short.
   bool Charge(uint32_t userId, const uint8_t* entries, uint32_t n, std::vector<BagObject>& made);
 
+  void Log(const std::string& line) const {
+    if (log_) log_(line);
+  }
+  // Answers a refused entry and reports why.
+  void RefuseEntry(Session& session, uint32_t owner, uint32_t reason, const std::string& question,
+                   const char* why) const;
+
   HomeConfig config_;
+  LogSink log_;
   std::set<Session*> sessions_;
   std::map<Session*, Visitor> visitors_;                    // sessions in a home
   std::map<uint32_t, std::map<uint32_t, BagObject>> bags_;  // user -> object id -> object

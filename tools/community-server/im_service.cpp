@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "client/im/im_messages.h"
 
@@ -12,6 +14,14 @@ namespace Im = VL3D::Game::Im;
 namespace {
 
 constexpr uint32_t kInviteAccepted = 175;  // "accepted and added you"
+
+// The states the demo's main UI offers (1 to 4) and the one the service
+// sends when a user leaves.
+std::string PresenceName(uint32_t state) {
+  static const char* const kNames[] = {"offline", "online", "away", "busy", "hidden"};
+  return state < std::size(kNames) ? std::string(kNames[state]) + " (" + std::to_string(state) + ")"
+                                   : "state " + std::to_string(state);
+}
 
 }  // namespace
 
@@ -76,6 +86,7 @@ void ImService::OnServerThread(std::function<void()> fn) {
 
 void ImService::BroadcastState(uint32_t userId, uint32_t state) {
   states_[userId] = state;
+  server_.Log("presence of " + std::to_string(userId) + ": " + PresenceName(state));
   for (const auto& [id, session] : online_) {
     if (id != userId && config_.friends[id].count(userId)) session->Send(MakeUserState(userId, state));
   }
@@ -121,7 +132,13 @@ void ImService::OnWhisper(Session& session, const uint8_t* packet, uint16_t leng
   uint32_t n = GetU32(packet + 16);
   if (n > Im::kMaxWhisperBytes || n > length - Im::kWhisperHeaderSize) return;
   Session* to = Online(target);
-  if (!to || config_.blackLists[target].count(session.userId)) return;  // no answer either way
+  const bool blocked = to != nullptr && config_.blackLists[target].count(session.userId) != 0;
+  server_.Log("whisper from " + std::to_string(session.userId) + " to " + std::to_string(target) + ", " +
+              std::to_string(n) + " bytes: " +
+              (to == nullptr ? "not delivered (not online)"
+               : blocked     ? "not delivered (black-listed)"
+                             : "delivered"));
+  if (!to || blocked) return;  // no answer either way
   Bytes relay = MakePacket(static_cast<uint16_t>(Im::kWhisperInHeaderSize + n), Im::kWhisper);
   PutU32(relay, 4, session.userId);
   PutU32(relay, 8, 0);

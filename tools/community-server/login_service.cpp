@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/core/md5_hex.h"
 #include "tools/community-server/misbehaviour.h"
@@ -20,7 +21,33 @@ std::string ExpectedProof(const User& user, const uint8_t challenge[4]) {
   return Md5Text(text.data(), text.size());
 }
 
-void AnswerLogin(const LoginConfig& config, Session& session, const uint8_t* packet, uint16_t length) {
+const char* LoginOutcome(uint32_t code) {
+  switch (code) {
+    case 0:
+      return "accepted";
+    case kLoginNoSuchUser:
+      return "refused: no such user";
+    case kLoginWrongPassword:
+      return "refused: wrong password";
+    default:
+      return "refused";
+  }
+}
+
+// One user, one connection: a newer login of the same user wins, and the
+// older connection is closed (its client sees the connection end).
+void CloseOlderSessionsOf(CommunityServer& server, Session& newer) {
+  server.EachOpenSession([&server, &newer](Session& older) {
+    if (&older == &newer || older.userId != newer.userId) return;
+    server.Log("connection " + std::to_string(older.Id()) + ": '" + older.userName + "' (" +
+               std::to_string(older.userId) + ") logged in again on connection " +
+               std::to_string(newer.Id()) + "; this older connection is closed");
+    older.Close();
+  });
+}
+
+void AnswerLogin(CommunityServer& server, const LoginConfig& config, Session& session, const uint8_t* packet,
+                 uint16_t length) {
   if (length < kLoginPacketLength) return;
   std::string name(reinterpret_cast<const char*>(packet + 8),
                    strnlen(reinterpret_cast<const char*>(packet + 8), 40));
@@ -48,7 +75,10 @@ void AnswerLogin(const LoginConfig& config, Session& session, const uint8_t* pac
     session.userName = user->name;
   }
   session.Send(reply);
+  server.Log("connection " + std::to_string(session.Id()) + ": login of '" + name + "' " +
+             LoginOutcome(code));
   if (config.onLogin) config.onLogin(session, name, code);
+  if (code == 0) CloseOlderSessionsOf(server, session);
 }
 
 }  // namespace
@@ -72,8 +102,8 @@ void InstallLoginService(CommunityServer& server, const LoginConfig& config) {
   server.OnAccept([shared](Session& session) { session.Send(MakeAuthInfo(*shared)); });
   // The client picks its login message id from 32 to 255 at random.
   for (uint16_t id = 32; id <= 255; ++id) {
-    server.Handle(id, [shared](Session& session, const uint8_t* packet, uint16_t length) {
-      AnswerLogin(*shared, session, packet, length);
+    server.Handle(id, [&server, shared](Session& session, const uint8_t* packet, uint16_t length) {
+      AnswerLogin(server, *shared, session, packet, length);
     });
   }
   if (!config.answerPings) return;

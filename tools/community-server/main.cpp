@@ -5,8 +5,10 @@
 // (user id 1001) and "guest" with password "secret2" (1002). Without
 // --friends every two of its users are friends. Logged-in users get instant
 // messages and homes as well (every user owns a plain room).
-// Each connection and each login is logged on the output, so a user can
-// follow the client talking to it.
+// One line on the output for each connection, login (a user logged in twice
+// keeps the newer connection; the older is closed), presence change, whisper,
+// home entry, decoration save and home chat, so a user can follow the
+// clients talking to it.
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -15,12 +17,14 @@
 #include <cstring>
 #include <string>
 
+#include "tools/cli/arguments.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
 #include "tools/community-server/login_service.h"
 
 namespace {
 
+const char kTool[] = "orvine-community-server";
 const char kUsage[] =
     "usage: orvine-community-server [--port N] [--version A,B] [--user NAME:PASSWORD:ID]...\n"
     "                               [--friends ID:ID]...\n"
@@ -73,19 +77,6 @@ void Log(const char* format, ...) {
   std::fflush(stdout);
 }
 
-const char* LoginOutcome(uint32_t code) {
-  switch (code) {
-    case 0:
-      return "accepted";
-    case community_server::kLoginNoSuchUser:
-      return "refused: no such user";
-    case community_server::kLoginWrongPassword:
-      return "refused: wrong password";
-    default:
-      return "refused";
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,34 +85,33 @@ int main(int argc, char** argv) {
   unsigned long port = 5100;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--port" && hasValue) {
+    if (orv::cli::IsHelp(arg)) return orv::cli::PrintUsage(kUsage);
+    if (arg != "--port" && arg != "--version" && arg != "--user" && arg != "--friends") {
+      return orv::cli::Refuse(
+          kTool, (orv::cli::IsOption(arg) ? "unknown option '" : "unexpected argument '") + arg + "'");
+    }
+    if (i + 1 >= argc) return orv::cli::Refuse(kTool, arg + " needs a value");
+    if (arg == "--port") {
       if (!ParsePort(argv[++i], port)) {
         std::fprintf(stderr, "bad --port '%s': expected a number from 0 to 65535\n", argv[i]);
         return 2;
       }
-    } else if (arg == "--version" && hasValue) {
+    } else if (arg == "--version") {
       config.versionPair = argv[++i];
-    } else if (arg == "--user" && hasValue) {
+    } else if (arg == "--user") {
       community_server::User user;
       if (!ParseUser(argv[++i], user)) {
         std::fprintf(stderr, "bad --user (expected NAME:PASSWORD:ID): %s\n", argv[i]);
         return 2;
       }
       config.users.push_back(user);
-    } else if (arg == "--friends" && hasValue) {
+    } else if (arg == "--friends") {
       uint32_t first = 0, second = 0;
       if (!ParseFriends(argv[++i], first, second)) {
         std::fprintf(stderr, "bad --friends (expected ID:ID of two users): %s\n", argv[i]);
         return 2;
       }
       MakeFriends(im, first, second);
-    } else {
-      std::fputs(kUsage, stderr);
-      return 2;
     }
   }
   if (config.users.empty()) config.users = {{"demo", "secret", 1001}, {"guest", "secret2", 1002}};
@@ -133,9 +123,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  config.onLogin = [](const community_server::Session& session, const std::string& name, uint32_t code) {
-    Log("connection %u: login of '%s' %s\n", session.Id(), name.c_str(), LoginOutcome(code));
-  };
 
   // The signals are taken by sigwait below, not by whichever thread they hit,
   // and one that comes before the wait is kept pending instead of lost.
@@ -148,6 +135,7 @@ int main(int argc, char** argv) {
   community_server::CommunityServer server;
   server.OnAccept([](community_server::Session& session) { Log("connection %u opened\n", session.Id()); });
   server.OnClose([](community_server::Session& session) { Log("connection %u closed\n", session.Id()); });
+  server.SetLog([](const std::string& line) { Log("%s\n", line.c_str()); });
   community_server::InstallLoginService(server, config);
   community_server::InstallImService(server, im);
   community_server::InstallHomeService(server);

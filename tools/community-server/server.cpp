@@ -137,6 +137,12 @@ void CommunityServer::Run() {
   }
 }
 
+void CommunityServer::EachOpenSession(const SessionHook& fn) {
+  for (auto& s : sessions_) {
+    if (!s->closing_ && s->socket_ != net::kNoSocket) fn(*s);
+  }
+}
+
 void CommunityServer::DropFinishedSessions() {
   for (size_t i = 0; i < sessions_.size();) {
     Session& s = *sessions_[i];

@@ -52,6 +52,7 @@ class Session {
 
 using Handler = std::function<void(Session& session, const uint8_t* packet, uint16_t length)>;
 using SessionHook = std::function<void(Session& session)>;
+using LogSink = std::function<void(const std::string& line)>;
 
 class CommunityServer {
  public:
@@ -65,6 +66,9 @@ class CommunityServer {
   void OnAccept(SessionHook hook);
   // Before Start: hooks run when a session ends, before it is dropped.
   void OnClose(SessionHook hook);
+  // Before Start: where the services report what they do, one line each
+  // (without a line end).
+  void SetLog(LogSink sink) { log_ = std::move(sink); }
 
   // Listens (port 0: an ephemeral port) and starts the server thread.
   bool Start(uint16_t port = 0);
@@ -73,6 +77,12 @@ class CommunityServer {
 
   // Any thread: runs fn on the server thread for every open session.
   void ForEachSession(SessionHook fn);
+  // Server thread: runs fn at once for every session that is not closing.
+  void EachOpenSession(const SessionHook& fn);
+  // Server thread: one line for the log; nothing when no log is set.
+  void Log(const std::string& line) const {
+    if (log_) log_(line);
+  }
   // Any thread: the number of sessions accepted so far, and of those open.
   size_t AcceptedCount() const;
   size_t OpenCount() const;
@@ -95,6 +105,7 @@ class CommunityServer {
   std::map<uint16_t, Handler> handlers_;
   std::vector<SessionHook> acceptHooks_;
   std::vector<SessionHook> closeHooks_;
+  LogSink log_;
   int listener_ = platform::net::kNoSocket;
   uint16_t port_ = 0;
   std::vector<std::unique_ptr<Session>> sessions_;

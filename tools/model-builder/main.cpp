@@ -1,19 +1,26 @@
 // orv-model-builder: writes model files.
-//   orv-model-builder <description.txt> <out.mdx>   a model from a description,
+//   orv-model-builder DESCRIPTION.txt OUT.mdx   a model from a description,
 //       and the textures it gives colours to, beside it under their names
 //       (ending in "dds", as the engine looks for them)
-//   orv-model-builder --sample <out.mdx>            the sample with every chunk kind
+//   orv-model-builder --sample OUT.mdx          the sample with every chunk kind
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tools/cli/arguments.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_parts.h"
 #include "tools/model-builder/model_writer.h"
 
 namespace {
+
+const char kTool[] = "orv-model-builder";
+const char kUsage[] =
+    "usage: orv-model-builder DESCRIPTION.txt OUT.mdx   a model from a description, with the\n"
+    "                                                   textures it gives colours to beside OUT\n"
+    "       orv-model-builder --sample OUT.mdx          the sample with every chunk kind\n";
 
 bool WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -34,12 +41,14 @@ std::filesystem::path TexturePath(const char* modelPath, std::string name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr,
-                 "usage: orv-model-builder <description.txt> <out.mdx>\n"
-                 "       orv-model-builder --sample <out.mdx>\n");
-    return 2;
+  if (argc == 2 && orv::cli::IsHelp(argv[1])) return orv::cli::PrintUsage(kUsage);
+  for (int i = 1; i < argc; ++i) {
+    if (orv::cli::IsOption(argv[i]) && !(i == 1 && std::string(argv[i]) == "--sample")) {
+      return orv::cli::Refuse(kTool, std::string("unknown option '") + argv[i] + "'");
+    }
   }
+  if (argc < 3) return orv::cli::Refuse(kTool, "expected DESCRIPTION.txt (or --sample) and OUT.mdx");
+  if (argc > 3) return orv::cli::Refuse(kTool, std::string("unexpected argument '") + argv[3] + "'");
   VL3D::Qmx::ModelData model;
   std::vector<VL3D::ModelBuilder::TextureFile> textures;
   if (std::string(argv[1]) == "--sample") {

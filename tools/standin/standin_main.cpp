@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/cli/arguments.h"
 #include "tools/standin/response_word.h"
 #include "tools/standin/standin_server.h"
 
@@ -27,10 +28,7 @@ const char kUsage[] =
     "  WORD: a status such as 404 or 503, empty, slow, gzip, gzip-name, deflate, deflate-raw,\n"
     "        redirect:LOCATION\n";
 
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
+const char kTool[] = "orv-standin";
 
 // Digits only, at most 65535.
 bool ParsePort(const std::string& text, uint16_t& port) {
@@ -58,11 +56,11 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, standin::CannedResponse>> canned;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (i + 1 >= argc) return Usage();
+    if (orv::cli::IsHelp(flag)) return orv::cli::PrintUsage(kUsage);
+    const bool known = flag == "--root" || flag == "--port" || flag == "--login-answer" || flag == "--user" ||
+                       flag == "--respond";
+    if (!known) return orv::cli::Refuse(kTool, "unknown option '" + std::string(flag) + "'");
+    if (i + 1 >= argc) return orv::cli::Refuse(kTool, std::string(flag) + " needs a value");
     const std::string value = argv[++i];
     if (flag == "--root") {
       options.root = value;
@@ -83,12 +81,11 @@ int main(int argc, char** argv) {
       options.webUsers.push_back(std::move(user));
     } else if (flag == "--respond") {
       const size_t equals = value.find('=');
-      if (equals == std::string::npos) return Usage();
-      auto response = standin::ParseResponseWord(std::string_view(value).substr(equals + 1));
-      if (!response) return Usage();
+      auto response = equals == std::string::npos
+                          ? std::nullopt
+                          : standin::ParseResponseWord(std::string_view(value).substr(equals + 1));
+      if (!response) return orv::cli::Refuse(kTool, "bad --respond '" + value + "': expected PATH=WORD");
       canned.emplace_back(value.substr(0, equals), std::move(*response));
-    } else {
-      return Usage();
     }
   }
 

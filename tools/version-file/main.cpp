@@ -14,8 +14,15 @@
 #include "engine/package/raw_deflate.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/text/codepage.h"
+#include "tools/cli/arguments.h"
 
 namespace {
+
+const char kTool[] = "orv-version-file";
+const char kUsage[] =
+    "usage: orv-version-file PAIR LIST-FILE OUT\n"
+    "  writes the version file OUT: the version pair PAIR (\"client,updater\", at\n"
+    "  most 16 bytes) and the list text of LIST-FILE (as `vlp versions` prints it)\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "orv-version-file: %s\n", message.c_str());
@@ -25,10 +32,13 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: orv-version-file PAIR LIST-FILE OUT\n");
-    return 2;
+  if (argc == 2 && orv::cli::IsHelp(argv[1])) return orv::cli::PrintUsage(kUsage);
+  for (int i = 1; i < argc; ++i) {
+    if (orv::cli::IsOption(argv[i]))
+      return orv::cli::Refuse(kTool, std::string("unknown option '") + argv[i] + "'");
   }
+  if (argc < 4) return orv::cli::Refuse(kTool, "expected PAIR, LIST-FILE and OUT");
+  if (argc > 4) return orv::cli::Refuse(kTool, std::string("unexpected argument '") + argv[4] + "'");
   const std::string pair = argv[1];
   uint8_t header[VL3D::Game::kVersionPairBytes] = {};
   if (pair.size() > sizeof header) return Fail("the version pair is longer than 16 bytes");

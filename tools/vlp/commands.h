@@ -16,11 +16,12 @@ int Apply(const Args& args);
 
 // Prints "vlp: <message>" to stderr and returns 1.
 int Fail(const std::string& message);
-// Prints the command's usage line to stderr and returns 2.
+// Says on stderr, in one line, that arguments are missing or extra, with
+// the command's usage; returns 2.
 int Usage(const char* line);
 // The first argument that looks like an option ("--..."), or null.
 const std::string* FirstOption(const Args& args);
-// Names the option in an error, then as Usage.
+// Names the option and the command's usage in one line on stderr; returns 2.
 int UnknownOption(const std::string& option, const char* line);
 
 }  // namespace vlp

@@ -53,7 +53,7 @@ int Fail(const std::string& message) {
 }
 
 int Usage(const char* line) {
-  std::fprintf(stderr, "usage: vlp %s\n", line);
+  std::fprintf(stderr, "vlp: missing or extra arguments (usage: vlp %s)\n", line);
   return 2;
 }
 
@@ -65,21 +65,24 @@ const std::string* FirstOption(const Args& args) {
 }
 
 int UnknownOption(const std::string& option, const char* line) {
-  std::fprintf(stderr, "vlp: unknown option '%s'\n", option.c_str());
-  return Usage(line);
+  std::fprintf(stderr, "vlp: unknown option '%s' (usage: vlp %s)\n", option.c_str(), line);
+  return 2;
 }
 
 }  // namespace vlp
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs(kUsage, stderr);
+    std::fputs("vlp: expected a command (vlp help lists them)\n", stderr);
     return 2;
   }
-  if (IsHelp(argv[1])) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
-    return 0;
+  // "vlp help", and --help after any command.
+  for (int i = 1; i < argc; ++i) {
+    if (IsHelp(argv[i]) && (i == 1 || std::strcmp(argv[i], "help") != 0)) {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
   }
   const vlp::Args args(argv + 2, argv + argc);
   const struct {
@@ -100,7 +103,7 @@ int main(int argc, char** argv) {
       return vlp::Fail(std::string("stopped: ") + e.what());
     }
   }
-  std::fprintf(stderr, "vlp: unknown %s '%s'\n", argv[1][0] == '-' ? "option" : "command", argv[1]);
-  std::fputs(kUsage, stderr);
+  std::fprintf(stderr, "vlp: unknown %s '%s' (vlp help lists the commands)\n",
+               argv[1][0] == '-' ? "option" : "command", argv[1]);
   return 2;
 }

@@ -4,9 +4,11 @@
 // the home controller over a recording scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "client/home/home_decoration.h"
@@ -98,6 +100,10 @@ class LoopbackClient : public VL3D::SocketReceiver, public VL3D::Game::IControll
 class HomeLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
+    server.SetLog([this](const std::string& line) {
+      std::lock_guard lock(logMutex);
+      log.push_back(line);
+    });
     cs::LoginConfig login;
     login.users = {{"alice", "a", kAlice}, {"bob", "b", kBob}};
     cs::InstallLoginService(server, login);
@@ -132,7 +138,27 @@ class HomeLoopback : public ::testing::Test {
     bob->events.raised.clear();
   }
 
+  // How many lines of the server's log match `pattern`, in which "..."
+  // stands for any text.
+  size_t Logged(const std::string& pattern) {
+    std::lock_guard lock(logMutex);
+    return std::count_if(log.begin(), log.end(),
+                         [&](const std::string& line) { return Matches(pattern, line); });
+  }
+  static bool Matches(const std::string& pattern, const std::string& line) {
+    const size_t dots = pattern.find("...");
+    if (dots == std::string::npos) return pattern == line;
+    if (line.compare(0, dots, pattern, 0, dots) != 0) return false;
+    const std::string rest = pattern.substr(dots + 3);
+    for (size_t at = dots; at <= line.size(); ++at) {
+      if (Matches(rest, line.substr(at))) return true;
+    }
+    return false;
+  }
+
   cs::CommunityServer server;
+  std::mutex logMutex;
+  std::vector<std::string> log;
   std::unique_ptr<LoopbackClient> alice, bob;
 };
 
@@ -304,6 +330,62 @@ TEST_F(HomeLoopback, TheServerIgnoresMalformedRequests) {
   EXPECT_EQ(bob->Last("OnHomeMessageArrive"), "OnHomeMessageArrive u:1001 u:0 u:0 u:0 s:[still here]");
   EXPECT_EQ(bob->events.raised.size(), 1u) << "nothing else reached bob";
   EXPECT_EQ(alice->Count("OnBuyObjectReturn"), 0);
+}
+
+// The server's log: one line for each login, presence change, whisper, home
+// entry, decoration save and home chat.
+TEST_F(HomeLoopback, TheServerLogsWhatItDoesOneLineEach) {
+  EXPECT_EQ(Logged("presence of 1001: online (1)"), 1u);
+  ASSERT_TRUE(alice->im.ChangeState(2));
+  ASSERT_TRUE(alice->im.SendWhisper(kBob, "hi bob"));
+  ASSERT_TRUE(Pump([&] { return bob->Count("OnWhisperArrive") == 1; }));
+  BothInAlicesHome();
+  EXPECT_STREQ(bob->home.SendHomeMessage(4, 5, "Hello Alice"), "ok");
+  auto redecorated = cs::MakeDecoration(0.05f, 0, 7);
+  ASSERT_TRUE(bob->home.SendHomeDecoration(redecorated.data(), 56));
+  ASSERT_TRUE(alice->home.SendHomeDecoration(redecorated.data(), 56));
+  ASSERT_TRUE(Pump([&] { return Logged("user 1001 saved the decoration of the home of 1001 (...") == 1; }));
+
+  size_t logins = 0;
+  {
+    std::lock_guard lock(logMutex);
+    for (const std::string& line : log) logins += line.find(": login of '") != std::string::npos;
+  }
+  EXPECT_EQ(logins, 2u);
+  EXPECT_EQ(Logged("presence of 1001: away (2)"), 1u);
+  EXPECT_EQ(Logged("whisper from 1001 to 1002, 6 bytes: delivered"), 1u);
+  EXPECT_EQ(Logged("user 1001 entered the home of 1001 (0 others there)"), 1u);
+  EXPECT_EQ(Logged("user 1002 entered the home of 1001 (1 others there)"), 1u);
+  EXPECT_EQ(Logged("chat of 1002 in the home of 1001, 11 bytes to 1 others"), 1u);
+  EXPECT_EQ(Logged("user 1002 may not save the decoration of the home of 1001"), 1u);
+
+  ASSERT_TRUE(alice->im.EnterHome(kBob, "cat"));
+  ASSERT_TRUE(Pump([&] { return Logged("user 1001 may not enter the home of 1002: a wrong answer") == 1; }));
+  bob.reset();
+  ASSERT_TRUE(Pump([&] { return Logged("presence of 1002: offline (0)") == 1; }));
+  ASSERT_TRUE(alice->im.SendWhisper(kBob, "gone?"));
+  ASSERT_TRUE(
+      Pump([&] { return Logged("whisper from 1001 to 1002, 5 bytes: not delivered (not online)") == 1; }));
+}
+
+// A user who logs in again from another client keeps the newer connection;
+// the older one is closed and the server says so.
+TEST_F(HomeLoopback, TheSameUserLoggingInAgainClosesTheOlderConnection) {
+  LoopbackClient again(server.Port(), "alice", "a");
+  auto pumpAll = [&](const std::function<bool()>& done) {
+    return orv_test::PumpUntil(done, [&] {
+      SocketClientPoll(alice->socket);
+      SocketClientPoll(bob->socket);
+      SocketClientPoll(again.socket);
+    });
+  };
+  ASSERT_TRUE(pumpAll([&] { return Ready(again) && !alice->socket.Connected(); }));
+  EXPECT_EQ(Logged("connection ...: 'alice' (1001) logged in again on connection ..."), 1u);
+
+  // Whispers to her reach the newer client.
+  ASSERT_TRUE(bob->im.SendWhisper(kAlice, "which one?"));
+  ASSERT_TRUE(pumpAll([&] { return again.Count("OnWhisperArrive") == 1; }));
+  EXPECT_EQ(alice->Count("OnWhisperArrive"), 0);
 }
 
 }  // namespace

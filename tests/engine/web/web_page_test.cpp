@@ -222,7 +222,7 @@ TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading)
       image.pixels.push_back(orv_test::WebTestHost::PixelAt(render_.GetPageTexture(), x, y));
     }
   }
-  platform::gfx::WritePngFile(image, ORV_BINARY_DIR "/web_page_test.png");
+  platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/web_page_test.png");
 
   // A page that never answers is still loading when the browser is told to go.
   PageServer silent("", false);
@@ -314,7 +314,7 @@ TEST_F(WebSceneTest, PageShowsAsTheScreenOfATv) {
     if (!shot.pixels.empty() && shot.At(240, 180) == 0xFFFF0000u) break;
     std::this_thread::sleep_for(20ms);
   }
-  platform::gfx::WritePngFile(shot, ORV_BINARY_DIR "/web_scene_test.png");
+  platform::gfx::WritePngFile(shot, std::string(ORV_BINARY_DIR) + "/web_scene_test.png");
   ASSERT_FALSE(shot.pixels.empty());
   EXPECT_EQ(shot.At(240, 180), 0xFFFF0000u) << "the page's red in the middle of the screen";
   EXPECT_EQ(shot.At(35, 25), 0xFF707070u) << "the case around it";

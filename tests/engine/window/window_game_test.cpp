@@ -86,7 +86,7 @@ class WindowGame : public CVLBaseGame {
       gfx::Image image;
       if (Succeeded(device->ReadBackBuffer(image)) && !image.pixels.empty()) {
         firstPixel = image.At(image.width / 2, image.height / 2);
-        gfx::WritePngFile(image, ORV_BINARY_DIR "/window_game_cleared.png");
+        gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/window_game_cleared.png");
       }
     }
     presents.fetch_add(1);

@@ -64,7 +64,7 @@ TEST_F(GlDeviceTest, ClearPresentAndReadBackTheBackBuffer) {
   EXPECT_EQ(image.At(32, 4), 0xFF2060C0u);
   EXPECT_EQ(image.At(8, 12), 0xFF2060C0u);
   EXPECT_EQ(image.At(63, 47), 0xFF2060C0u);
-  EXPECT_EQ(WritePngFile(image, ORV_BINARY_DIR "/gfx_cleared_window.png"), S_OK);
+  EXPECT_EQ(WritePngFile(image, std::string(ORV_BINARY_DIR) + "/gfx_cleared_window.png"), S_OK);
 }
 
 TEST_F(GlDeviceTest, ResetChangesTheBackBufferAndRestoresDefaults) {

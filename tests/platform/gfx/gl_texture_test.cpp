@@ -92,7 +92,7 @@ TEST_F(GlTextureTest, AQuadShowsEveryTexelOfANonPowerOfTwoTexture) {
   DrawAt(texture.get(), 5, 7, 30, 13);
   ASSERT_EQ(device_->EndScene(), S_OK);
   const Image image = ReadBack();
-  EXPECT_EQ(WritePngFile(image, ORV_BINARY_DIR "/gfx_textured_quad.png"), S_OK);
+  EXPECT_EQ(WritePngFile(image, std::string(ORV_BINARY_DIR) + "/gfx_textured_quad.png"), S_OK);
   for (uint32_t y = 0; y < 13; ++y) {
     for (uint32_t x = 0; x < 30; ++x) ASSERT_EQ(image.At(5 + x, 7 + y), Gradient(x, y)) << x << "," << y;
   }

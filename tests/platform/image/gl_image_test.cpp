@@ -81,7 +81,7 @@ TEST_F(GlImageTest, PngAndDxtFilesDrawAsDecoded) {
   ASSERT_EQ(device_->EndScene(), S_OK);
   gfx::Image shot;
   ASSERT_EQ(device_->ReadBackBuffer(shot), S_OK);
-  EXPECT_EQ(gfx::WritePngFile(shot, ORV_BINARY_DIR "/gfx_image_files.png"), S_OK);
+  EXPECT_EQ(gfx::WritePngFile(shot, std::string(ORV_BINARY_DIR) + "/gfx_image_files.png"), S_OK);
 
   EXPECT_EQ(shot.At(4 + 12, 4 + 12), 0xFF202060u);  // the hole shows the clear colour
   EXPECT_EQ(shot.At(4 + 12, 4 + 5), 0xFFE02020u);

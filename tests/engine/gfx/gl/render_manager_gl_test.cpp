@@ -161,7 +161,7 @@ TEST_F(RenderManagerGlTest, OutlinedAndShadowedChineseAndLatinText) {
       manager_->DrawTextOutlined(big, u"居中 Mid", -1, centred, 0x1 | 0x4 | 0x20, 0xFF40FF40, 0xFF000000, 1),
       S_OK);
   const gfx::Image image = EndFrame();
-  EXPECT_EQ(gfx::WritePngFile(image, ORV_BINARY_DIR "/render_manager_text.png"), S_OK);
+  EXPECT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/render_manager_text.png"), S_OK);
 
   // White text with black around it in the first band, yellow over black in
   // the second, green in the third; nothing changed outside the bands.

@@ -66,7 +66,7 @@ TEST_F(GlTextures, TextAndAnimationFramesDrawAsMade) {
   ASSERT_EQ(device_->EndScene(), S_OK);
   gfx::Image shot;
   ASSERT_EQ(device_->ReadBackBuffer(shot), S_OK);
-  EXPECT_EQ(gfx::WritePngFile(shot, ORV_BINARY_DIR "/resource_textures.png"), S_OK);
+  EXPECT_EQ(gfx::WritePngFile(shot, std::string(ORV_BINARY_DIR) + "/resource_textures.png"), S_OK);
 
   std::set<gfx::Color> textColours;
   for (uint32_t y = 4; y < 4 + kTextTextureHeight; ++y) {
