@@ -1,52 +1,17 @@
 // Every tool of tools/ answers --help with its usage and exit code 0, and
 // refuses an unknown option or a missing argument with one line on the error
 // output, a non-zero exit code and nothing written.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-struct Outcome {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the program in `folder` (no shell) with its outputs in `logs`.
-Outcome RunTool(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                const orv::test::TempFolder& logs) {
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const std::string outPath = logs / "stdout", errPath = logs / "stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  Outcome outcome;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  outcome.out = orv::test::ReadAll(outPath);
-  outcome.err = orv::test::ReadAll(errPath);
-  return outcome;
-}
 
 std::string Script(const char* name) {
   return std::string(ORV_SOURCE_DIR) + "/tools/" + name;
@@ -85,7 +50,7 @@ TEST(ToolOptions, HelpPrintsTheUsageAndEndsWithZero) {
   for (const Tool& tool : Tools()) {
     for (const char* help : {"--help", "-h"}) {
       SCOPED_TRACE(tool.name + " " + help);
-      const Outcome outcome = RunTool(tool.program, {help}, folder.path(), logs);
+      const orv::test::ProgramRun outcome = orv::test::RunProgram({tool.program, help}, logs, folder.path());
       EXPECT_EQ(outcome.exit, 0) << outcome.err;
       EXPECT_NE(outcome.out.find(tool.name), std::string::npos) << outcome.out;
       EXPECT_EQ(outcome.err, "");
@@ -101,7 +66,9 @@ TEST(ToolOptions, UnknownOptionsAndMissingArgumentsAreRefusedInOneLineWithNothin
       std::string line = tool.name;
       for (const std::string& arg : args) line += " " + arg;
       SCOPED_TRACE(line);
-      const Outcome outcome = RunTool(tool.program, args, folder.path(), logs);
+      std::vector<std::string> words = {tool.program};
+      words.insert(words.end(), args.begin(), args.end());
+      const orv::test::ProgramRun outcome = orv::test::RunProgram(words, logs, folder.path());
       EXPECT_NE(outcome.exit, 0);
       EXPECT_EQ(outcome.out, "");
       ASSERT_FALSE(outcome.err.empty());

@@ -2,13 +2,10 @@
 #include "engine/package/package.h"
 #include "engine/package/raw_deflate.h"
 #include "platform/text/codepage.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 
@@ -16,34 +13,12 @@ using namespace VL3D;
 
 namespace {
 
-struct Result {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
+using Result = orv::test::ProgramRun;
 
 // Runs the tool with the arguments (no shell) and collects its outputs.
 Result Vlp(const orv::test::TempFolder& scratch, std::vector<std::string> args) {
   args.insert(args.begin(), VLP_PROGRAM);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string outPath = scratch / "stdout", errPath = scratch / "stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Result r;
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  r.out = orv::test::ReadAll(outPath);
-  r.err = orv::test::ReadAll(errPath);
-  return r;
+  return orv::test::RunProgram(std::move(args), scratch);
 }
 
 const char kRunLua[] = "Content/objlib/run.lua";
