@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--seconds" && hasValue) {
       good = ParseNumber(argv[++i], 0, 86400, seconds);
     } else {
-      std::fprintf(stderr, "unknown or incomplete argument: %s\n", argv[i]);
-      Usage(stderr);
+      std::fprintf(
+          stderr, "orvine-crowd: unknown or incomplete argument '%s' (orvine-crowd --help shows the usage)\n",
+          argv[i]);
       return 2;
     }
     if (!good) {

@@ -34,6 +34,7 @@ std::vector<Tool> Tools() {
       {"vlp", VLP_PROGRAM, {{}, {"--bogus"}, {"create", "out.vlp"}, {"create", "out.vlp", ".", "--bogus"}}},
       {"orv-standin", STANDIN_PROGRAM, {{"--bogus"}, {"--port"}, {"--respond", "/x"}}},
       {"orvine-community-server", COMMUNITY_SERVER_PROGRAM, {{"--bogus"}, {"--port"}, {"stray"}}},
+      {"orvine-crowd", CROWD_PROGRAM, {{"--bogus"}, {"--port"}, {"stray"}}},
       {"run", Script("run.sh"), {{"--bogus"}, {"acc", "-x"}}},
       {"test", Script("test.sh"), {{"--bogus"}, {"--ci", "extra"}}},
       {"install-deps", Script("install-deps.sh"), {{"--bogus"}}},
