@@ -299,5 +299,5 @@ TEST_F(FixedFunctionTest, EveryDrawOfAFrameKeepsItsOwnPalette) {
     if (image.At(x + 1, y + 1) != want || image.At(x + 3, y + 3) != 0xFF000000u) ++wrong;
   }
   EXPECT_EQ(wrong, 0) << "cells not drawn where and how their own draw put them";
-  EXPECT_EQ(WritePngFile(image, ORV_BINARY_DIR "/gfx_palette_cells.png"), S_OK);
+  EXPECT_EQ(WritePngFile(image, std::string(ORV_BINARY_DIR) + "/gfx_palette_cells.png"), S_OK);
 }
