@@ -1,7 +1,7 @@
-// Two clients' home controllers against one stand-in community server on
-// loopback. Each client is the thinnest real path: a socket client, the
-// login packet, the instant-message controller (it asks to enter homes) and
-// the home controller over a recording scene.
+// Two clients against one stand-in community server on loopback. Each is the
+// client's logic object as the client wires it (it logs in, routes packets
+// to the IM controller, which asks to enter homes, and to the home
+// controller) with the home controller over a recording scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +13,8 @@
 
 #include "client/home/home_decoration.h"
 #include "client/im/im_controller.h"
-#include "client/login/login_packet.h"
-#include "engine/net/socket_client.h"
 #include "tests/client/home/home_test_support.h"
+#include "tests/client/logic/logic_client.h"
 #include "tests/support/pump_frames.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
@@ -29,52 +28,19 @@ using VL3D::Game::GoodsEntry;
 namespace {
 
 constexpr uint32_t kAlice = 1001, kBob = 1002;
-constexpr uint16_t kAuthInfoId = 1, kLoginResultId = 40;
-
-class LoopbackClient : public VL3D::SocketReceiver, public VL3D::Game::IControllerHost {
+// A client's logic object (login, IM and home controllers, its own packet
+// routing) with the home controller over a recording scene.
+class LoopbackClient {
  public:
-  LoopbackClient(uint16_t port, std::string name, std::string password)
-      : home(scene, clock), name_(std::move(name)), password_(std::move(password)) {
-    im.Start(*this);
-    home.Start(*this);
-    SocketClientConnect(socket, "127.0.0.1", port, this);
-  }
-  ~LoopbackClient() override { SocketClientClose(socket); }
+  LoopbackClient(uint16_t port, const std::string& name, const std::string& password)
+      : client_(port, name, password, &scene, &clock),
+        im(client_.Im()),
+        home(*client_.home),
+        events(client_.events) {}
 
-  // SocketReceiver.
-  void OnReceive(const uint8_t* packet, uint16_t length) override {
-    uint16_t id = static_cast<uint16_t>(packet[2] | packet[3] << 8);
-    if (id == kAuthInfoId && length >= 12) {
-      authReceived_ = true;
-      VL3D::Game::LoginPacketFields fields;
-      fields.userName = name_;
-      std::string credential = cs::Md5Text(password_.data(), password_.size());
-      fields.credential = credential;
-      std::copy(packet + 8, packet + 12, fields.challenge.begin());
-      auto login = VL3D::Game::BuildLoginPacket(fields);
-      Send(login.data(), static_cast<uint32_t>(login.size()));
-    } else if (id == kLoginResultId && length >= 12 && cs::GetU32(packet + 4) == 0) {
-      userId_ = cs::GetU32(packet + 8);
-      im.Login(0);
-    } else if (id >= 0x100 && id <= 0x400) {
-      im.Dispatch(packet, length);
-    } else if (id >= 0x1200 && id <= 0x12FF) {
-      home.Dispatch(packet, length);
-    }
-  }
-  void OnDisconnect() override { home.Reset(); }
-  void OnConnected() override {}
-  void OnConnectError() override {}
-
-  // IControllerHost.
-  HRESULT Send(const void* packet, uint32_t length) override {
-    if (!socket.Connected() || !authReceived_) return E_UNEXPECTED;
-    return SocketClientSend(socket, packet, length);
-  }
-  VL3D::IScriptEvents& Events() override { return events; }
-  uint32_t ConnectionState() const override { return socket.Connected() ? 2 : 0; }
-  uint32_t LoginState() const override { return userId_ ? 2 : 0; }
-  uint32_t CurrentUserId() const override { return userId_; }
+  void Frame() { client_.Frame(); }
+  bool Connected() const { return client_.Connected(); }
+  HRESULT Send(const void* packet, uint32_t length) const { return client_.Send(packet, length); }
 
   int Count(const std::string& name) const { return events.Count(name); }
   std::string Last(const std::string& name) const {
@@ -84,17 +50,16 @@ class LoopbackClient : public VL3D::SocketReceiver, public VL3D::Game::IControll
     return line;
   }
 
-  RecordingEvents events;
   RecordingScene scene;
   platform::FakeClock clock;
-  VL3D::SocketClient socket;
-  CRVIMController im;
-  VL3D::Game::CRVHSController home;
 
  private:
-  std::string name_, password_;
-  bool authReceived_ = false;
-  uint32_t userId_ = 0;
+  LogicClient client_;
+
+ public:
+  CRVIMController& im;
+  VL3D::Game::CRVHSController& home;
+  RecordingEvents& events;
 };
 
 class HomeLoopback : public ::testing::Test {
@@ -123,7 +88,7 @@ class HomeLoopback : public ::testing::Test {
   bool Pump(const std::function<bool()>& done) {
     return orv_test::PumpUntil(done, [this] {
       for (LoopbackClient* c : {alice.get(), bob.get()})
-        if (c) SocketClientPoll(c->socket);
+        if (c) c->Frame();
     });
   }
 
@@ -374,12 +339,12 @@ TEST_F(HomeLoopback, TheSameUserLoggingInAgainClosesTheOlderConnection) {
   LoopbackClient again(server.Port(), "alice", "a");
   auto pumpAll = [&](const std::function<bool()>& done) {
     return orv_test::PumpUntil(done, [&] {
-      SocketClientPoll(alice->socket);
-      SocketClientPoll(bob->socket);
-      SocketClientPoll(again.socket);
+      alice->Frame();
+      bob->Frame();
+      again.Frame();
     });
   };
-  ASSERT_TRUE(pumpAll([&] { return Ready(again) && !alice->socket.Connected(); }));
+  ASSERT_TRUE(pumpAll([&] { return Ready(again) && !alice->Connected(); }));
   EXPECT_EQ(Logged("connection ...: 'alice' (1001) logged in again on connection ..."), 1u);
 
   // Whispers to her reach the newer client.

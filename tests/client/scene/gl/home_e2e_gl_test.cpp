@@ -15,19 +15,17 @@
 
 #include "client/home/home_controller.h"
 #include "client/im/im_controller.h"
-#include "client/login/login_packet.h"
 #include "client/scene/home_scene_adapter.h"
 #include "client/scene/rv_scene.h"
 #include "client/scene/scene_edit_service.h"
 #include "engine/model/render_presets.h"
-#include "engine/net/socket_client.h"
 #include "engine/resource/texture/texture.h"
 #include "platform/gfx/fixed_function.h"
-#include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
 #include "tests/client/scene/gl/home_gl_client.h"
 #include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/gl_window.h"
 #include "tests/support/pump_frames.h"
 #include "tests/support/recording_events.h"
 #include "tools/community-server/home_service.h"
@@ -35,6 +33,7 @@
 #include "tools/community-server/login_service.h"
 
 using namespace home_gl_test;
+namespace cs = community_server;
 
 namespace {
 
@@ -45,17 +44,9 @@ constexpr gfx::Color kSky = 0xFF8090B0;
 class HomeEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("home", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    gfx::PresentParameters p;
-    p.backBufferWidth = kWidth;
-    p.backBufferHeight = kHeight;
-    p.enableAutoDepthStencil = true;
-    ASSERT_EQ(driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
-    environment_.device = device_.get();
-    manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_.get(); }); });
+    ASSERT_TRUE(window_.Open("home", kWidth, kHeight));
+    environment_.device = window_.device();
+    manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return window_.device(); }); });
     manager_.SetTextureFactory([this](int32_t mips) { return CVLTexture::Create(&environment_, mips); });
 
     host_.programFolder = "P\\";
@@ -77,7 +68,7 @@ class HomeEndToEnd : public ::testing::Test {
     cs::InstallImService(server_);
     cs::InstallHomeService(server_);
     ASSERT_TRUE(server_.Start());
-    client_ = std::make_unique<Client>(*adapter_, server_.Port());
+    client_ = std::make_unique<Client>(server_.Port(), "demo", "demo", adapter_.get());
   }
 
   void TearDown() override {
@@ -85,14 +76,12 @@ class HomeEndToEnd : public ::testing::Test {
     adapter_.reset();
     scene_.reset();
     Qmx::ReleaseSharedQuadBuffers();
-    device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
 
   // One frame of the client: the socket, the loaders, the scene.
   void Frame() {
-    SocketClientPoll(client_->socket);
+    client_->Frame(1.0f / 60.0f);
     while (!host_.jobs.empty()) host_.RunNextJob();
     scene_->Step(1.0f / 60.0f);
   }
@@ -101,7 +90,7 @@ class HomeEndToEnd : public ::testing::Test {
   }
 
   gfx::Image Draw() {
-    gfx::IDevice& d = *device_;
+    gfx::IDevice& d = *window_.device();
     d.Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, kSky, 1.0f, 0);
     d.BeginScene();
     d.SetRenderState(gfx::kRsCullMode, 3);
@@ -114,9 +103,7 @@ class HomeEndToEnd : public ::testing::Test {
     return image;
   }
 
-  SDL_Window* window_ = nullptr;
-  gfx::GlDriver driver_;
-  std::unique_ptr<gfx::IDevice> device_;
+  orv::test::GlWindow window_;
   DeviceEnvironment environment_;
   VL3D::testing::FakeHost host_;
   CVLResManager manager_{&host_};
@@ -131,8 +118,8 @@ class HomeEndToEnd : public ::testing::Test {
 };
 
 TEST_F(HomeEndToEnd, DemoUserEntersTheirHomeAndStandsOnItsFloor) {
-  ASSERT_TRUE(Until([&] { return client_->im.ImState() == CRVIMController::kLoggedIn; }));
-  ASSERT_TRUE(client_->im.EnterHome(kUserId, ""));
+  ASSERT_TRUE(Until([&] { return client_->Im().ImState() == CRVIMController::kLoggedIn; }));
+  ASSERT_TRUE(client_->Im().EnterHome(kUserId, ""));
   ASSERT_TRUE(
       Until([&] { return client_->events.Count("OnEnterHomeOK") == 1 && scene_->ContainsAvatar(kUserId); }));
   ASSERT_TRUE(Until([&] { return scene_->SceneReady(); }));
@@ -184,10 +171,10 @@ TEST_F(HomeEndToEnd, DemoUserEntersTheirHomeAndStandsOnItsFloor) {
 // front at the mouse: the chair before the wall, the wall beside it, and
 // nothing over the sky. The buffer is written as home-pick-buffer.png.
 TEST_F(HomeEndToEnd, ThePickBufferChoosesThePieceInFrontOfTheMouse) {
-  ASSERT_TRUE(Until([&] { return client_->im.ImState() == CRVIMController::kLoggedIn; }));
-  ASSERT_TRUE(client_->im.EnterHome(kUserId, ""));
+  ASSERT_TRUE(Until([&] { return client_->Im().ImState() == CRVIMController::kLoggedIn; }));
+  ASSERT_TRUE(client_->Im().EnterHome(kUserId, ""));
   ASSERT_TRUE(Until([&] { return scene_->SceneReady() && scene_->ContainsAvatar(kUserId); }));
-  scene_->ResetPickSurfaces(*device_);
+  scene_->ResetPickSurfaces(*window_.device());
   CRVHomeObject* chair = nullptr;
   CRVHomeObject* wall = nullptr;
   for (const auto& piece : scene_->HomeObjects()) {
@@ -228,7 +215,7 @@ TEST_F(HomeEndToEnd, ThePickBufferChoosesThePieceInFrontOfTheMouse) {
     if (e.name == "OnMouseOverFur") EXPECT_EQ(e.args, expected);
   // The buffer holds the chair in its candidate's colour under the mouse.
   gfx::Image buffer;
-  ASSERT_EQ(device_->ReadRenderTarget(scene_->PickTarget(), buffer), S_OK);
+  ASSERT_EQ(window_.device()->ReadRenderTarget(scene_->PickTarget(), buffer), S_OK);
   ASSERT_EQ(gfx::WritePngFile(buffer, std::string(ORV_BINARY_DIR) + "/home-pick-buffer.png"), S_OK);
   EXPECT_EQ(buffer.width, 400u);
   EXPECT_EQ(buffer.height, 300u);
@@ -242,15 +229,15 @@ TEST_F(HomeEndToEnd, ThePickBufferChoosesThePieceInFrontOfTheMouse) {
 // server keeps the edit, and after a visit elsewhere the home comes back
 // with the chair where it was saved.
 TEST_F(HomeEndToEnd, OwnerMovesAPieceSavesAndFindsItThereOnReturn) {
-  ASSERT_TRUE(Until([&] { return client_->im.ImState() == CRVIMController::kLoggedIn; }));
+  ASSERT_TRUE(Until([&] { return client_->Im().ImState() == CRVIMController::kLoggedIn; }));
   auto enter = [&](uint32_t owner, int times) {
-    EXPECT_TRUE(client_->im.EnterHome(owner, ""));
+    EXPECT_TRUE(client_->Im().EnterHome(owner, ""));
     return Until([&] { return client_->events.Count("OnEnterHomeOK") == times && scene_->SceneReady(); });
   };
   ASSERT_TRUE(enter(kUserId, 1));
   for (int frame = 0; frame < 30; ++frame) Frame();
-  CRVHomeEditor editor(*scene_, bridge_, client_->home, [this] { return client_->CurrentUserId(); });
-  CRVHomeEditor visitor(*scene_, bridge_, client_->home, [] { return kUserId + 1; });
+  CRVHomeEditor editor(*scene_, bridge_, *client_->home, [this] { return client_->UserId(); });
+  CRVHomeEditor visitor(*scene_, bridge_, *client_->home, [] { return kUserId + 1; });
   EXPECT_FALSE(visitor.SetEditMode(true));  // not the visitor's home
   ASSERT_TRUE(editor.SetEditMode(true));
   ASSERT_EQ(scene_->EditObjects().size(), 6u);

@@ -1,6 +1,6 @@
-// One client of the home end-to-end tests: the socket, the login packet, the
-// instant-message controller (it asks to enter a home) and the home
-// controller over a scene, against the stand-in community server.
+// What the home end-to-end tests share: the demo content as the build staged
+// it, the device for the texture loader, and one client's logic object
+// (login, IM and home controllers) against the stand-in community server.
 #pragma once
 #include <cstring>
 #include <filesystem>
@@ -11,17 +11,13 @@
 
 #include "client/home/home_controller.h"
 #include "client/im/im_controller.h"
-#include "client/login/login_packet.h"
-#include "engine/net/socket_client.h"
 #include "engine/resource/texture/texture.h"
-#include "tests/support/recording_events.h"
-#include "tools/community-server/login_service.h"
+#include "tests/client/logic/logic_client.h"
 
 namespace home_gl_test {
 
 using namespace VL3D;
 using namespace VL3D::Game;
-namespace cs = community_server;
 namespace gfx = platform::gfx;
 
 inline std::string ReadFile(const std::filesystem::path& path) {
@@ -57,60 +53,8 @@ class DeviceEnvironment : public ITextureEnvironment {
   gfx::IDevice* device = nullptr;
 };
 
-class Client : public SocketReceiver, public IControllerHost {
- public:
-  static constexpr uint16_t kAuthInfoId = 1, kLoginResultId = 40;
-
-  Client(IHomeScene& scene, uint16_t port, std::string user = "demo", std::string password = "demo")
-      : home(scene), user_(std::move(user)), password_(std::move(password)) {
-    im.Start(*this);
-    home.Start(*this);
-    SocketClientConnect(socket, "127.0.0.1", port, this);
-  }
-  ~Client() override { SocketClientClose(socket); }
-
-  void OnReceive(const uint8_t* packet, uint16_t length) override {
-    const uint16_t id = static_cast<uint16_t>(packet[2] | packet[3] << 8);
-    if (id == kAuthInfoId && length >= 12) {
-      authReceived_ = true;
-      LoginPacketFields fields;
-      fields.userName = user_;
-      std::string credential = cs::Md5Text(password_.data(), password_.size());
-      fields.credential = credential;
-      std::copy(packet + 8, packet + 12, fields.challenge.begin());
-      auto login = BuildLoginPacket(fields);
-      Send(login.data(), static_cast<uint32_t>(login.size()));
-    } else if (id == kLoginResultId && length >= 12 && cs::GetU32(packet + 4) == 0) {
-      userId_ = cs::GetU32(packet + 8);
-      im.Login(0);
-    } else if (id >= 0x100 && id <= 0x400) {
-      im.Dispatch(packet, length);
-    } else if (id >= 0x1200 && id <= 0x12FF) {
-      home.Dispatch(packet, length);
-    }
-  }
-  void OnDisconnect() override { home.Reset(); }
-  void OnConnected() override {}
-  void OnConnectError() override {}
-
-  HRESULT Send(const void* packet, uint32_t length) override {
-    if (!socket.Connected() || !authReceived_) return E_UNEXPECTED;
-    return SocketClientSend(socket, packet, length);
-  }
-  IScriptEvents& Events() override { return events; }
-  uint32_t ConnectionState() const override { return socket.Connected() ? 2 : 0; }
-  uint32_t LoginState() const override { return userId_ ? 2 : 0; }
-  uint32_t CurrentUserId() const override { return userId_; }
-
-  orv_test::RecordingEvents events;
-  SocketClient socket;
-  CRVIMController im;
-  CRVHSController home;
-
- private:
-  std::string user_, password_;
-  bool authReceived_ = false;
-  uint32_t userId_ = 0;
-};
+// A client's logic object with its home controller over the test's scene,
+// logged in to the stand-in community server.
+using Client = orv_test::LogicClient;
 
 }  // namespace home_gl_test

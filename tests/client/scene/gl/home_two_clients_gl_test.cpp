@@ -21,17 +21,19 @@
 #include "client/scene/scene_script_functions.h"
 #include "engine/model/render_presets.h"
 #include "platform/gfx/fixed_function.h"
-#include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
 #include "tests/client/scene/gl/home_gl_client.h"
 #include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/gl_window.h"
 #include "tests/support/pump_frames.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
+#include "tools/community-server/login_service.h"
 #include "tools/crowd/crowd_visitor.h"
 
 using namespace home_gl_test;
+namespace cs = community_server;
 
 namespace {
 
@@ -65,10 +67,10 @@ struct Side {
     scene->InitView(kWidth, kHeight);
     adapter = std::make_unique<CRVHomeSceneAdapter>(*scene, bridge, &manager, [] { return 0.0f; });
     adapter->SetCamera(&scene->Camera());
-    client = std::make_unique<Client>(*adapter, port, user, password);
-    dispatcher.SetController(&client->home);
-    static_cast<CRVHomeAvatar*>(client->home.LocalAvatar())->Player().SetDispatcher(&dispatcher);
-    clicks = std::make_unique<CRVHomeClicks>(client->home);
+    client = std::make_unique<Client>(port, user, password, adapter.get());
+    dispatcher.SetController(client->home.get());
+    static_cast<CRVHomeAvatar*>(client->home->LocalAvatar())->Player().SetDispatcher(&dispatcher);
+    clicks = std::make_unique<CRVHomeClicks>(*client->home);
     scene->SetClickTarget(clicks.get());
   }
   ~Side() {
@@ -107,17 +109,9 @@ struct Side {
 class HomeTwoClients : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("home", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    gfx::PresentParameters p;
-    p.backBufferWidth = kWidth;
-    p.backBufferHeight = kHeight;
-    p.enableAutoDepthStencil = true;
-    ASSERT_EQ(driver_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
-    environment_.device = device_.get();
-    manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_.get(); }); });
+    ASSERT_TRUE(window_.Open("home", kWidth, kHeight));
+    environment_.device = window_.device();
+    manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return window_.device(); }); });
     manager_.SetTextureFactory([this](int32_t mips) { return CVLTexture::Create(&environment_, mips); });
 
     host_.programFolder = "P\\";
@@ -133,7 +127,7 @@ class HomeTwoClients : public ::testing::Test {
     ASSERT_TRUE(server_.Start());
     owner_ = std::make_unique<Side>(manager_, scripts_, server_.Port(), "demo", "demo");
     visitor_ = std::make_unique<Side>(manager_, scripts_, server_.Port(), "guest", "guest");
-    for (Side* side : {owner_.get(), visitor_.get()}) side->scene->ResetPickSurfaces(*device_);
+    for (Side* side : {owner_.get(), visitor_.get()}) side->scene->ResetPickSurfaces(*window_.device());
   }
 
   void TearDown() override {
@@ -141,14 +135,12 @@ class HomeTwoClients : public ::testing::Test {
     owner_.reset();
     visitor_.reset();
     Qmx::ReleaseSharedQuadBuffers();
-    device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
 
   // One frame of both clients: sockets, loaders, scenes.
   void Frame() {
-    for (Side* side : {owner_.get(), visitor_.get()}) SocketClientPoll(side->client->socket);
+    for (Side* side : {owner_.get(), visitor_.get()}) side->client->Frame(kFrame);
     for (auto& visitor : crowd_) {
       visitor->Poll();
       visitor->Step(kFrame);
@@ -162,7 +154,7 @@ class HomeTwoClients : public ::testing::Test {
 
   // Draws one client's frame (with its pick pass) and reads it back.
   gfx::Image Draw(Side& side) {
-    gfx::IDevice& d = *device_;
+    gfx::IDevice& d = *window_.device();
     d.Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, kSky, 1.0f, 0);
     d.BeginScene();
     d.SetRenderState(gfx::kRsCullMode, 3);
@@ -178,9 +170,7 @@ class HomeTwoClients : public ::testing::Test {
     ASSERT_EQ(gfx::WritePngFile(Draw(side), std::string(ORV_BINARY_DIR) + "/" + name), S_OK);
   }
 
-  SDL_Window* window_ = nullptr;
-  gfx::GlDriver driver_;
-  std::unique_ptr<gfx::IDevice> device_;
+  orv::test::GlWindow window_;
   DeviceEnvironment environment_;
   VL3D::testing::FakeHost host_;
   CVLResManager manager_{&host_};
@@ -194,12 +184,12 @@ TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
   Side& owner = *owner_;
   Side& visitor = *visitor_;
   ASSERT_TRUE(Until([&] {
-    return owner.client->im.ImState() == CRVIMController::kLoggedIn &&
-           visitor.client->im.ImState() == CRVIMController::kLoggedIn;
+    return owner.client->Im().ImState() == CRVIMController::kLoggedIn &&
+           visitor.client->Im().ImState() == CRVIMController::kLoggedIn;
   }));
-  ASSERT_TRUE(owner.client->im.EnterHome(kOwner, ""));
+  ASSERT_TRUE(owner.client->Im().EnterHome(kOwner, ""));
   ASSERT_TRUE(Until([&] { return owner.Avatar(kOwner) != nullptr && owner.scene->SceneReady(); }));
-  ASSERT_TRUE(visitor.client->im.EnterHome(kOwner, ""));
+  ASSERT_TRUE(visitor.client->Im().EnterHome(kOwner, ""));
   ASSERT_TRUE(Until([&] {
     return visitor.scene->SceneReady() && visitor.Avatar(kOwner) && visitor.Avatar(kVisitor) &&
            owner.Avatar(kVisitor);
@@ -243,12 +233,12 @@ TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
   const auto stays = [&] {
     stayed = stayed && walkerSeen->Movement() == 0 && LevelDistance(walkerSeen->Position(), stoppedAt) < 1.0f;
   };
-  owner.client->home.OnKeyboard(kKeyA, true);
+  owner.client->home->OnKeyboard(kKeyA, true);
   ASSERT_TRUE(Until([&] {
     stays();
     return walkerSeen->Turn() == kUnitTurnLeft;
   }));
-  owner.client->home.OnKeyboard(kKeyA, false);
+  owner.client->home->OnKeyboard(kKeyA, false);
   ASSERT_TRUE(Until([&] {
     stays();
     return walkerSeen->Turn() == kUnitTurnNone;
@@ -298,8 +288,8 @@ TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
 // home, not the bare sky or a black window.
 TEST_F(HomeTwoClients, FiftyVisitorsRunningAboutLeaveTheHomeInView) {
   Side& owner = *owner_;
-  ASSERT_TRUE(Until([&] { return owner.client->im.ImState() == CRVIMController::kLoggedIn; }));
-  ASSERT_TRUE(owner.client->im.EnterHome(kOwner, ""));
+  ASSERT_TRUE(Until([&] { return owner.client->Im().ImState() == CRVIMController::kLoggedIn; }));
+  ASSERT_TRUE(owner.client->Im().EnterHome(kOwner, ""));
   ASSERT_TRUE(Until([&] { return owner.Avatar(kOwner) != nullptr && owner.scene->SceneReady(); }));
   for (int frame = 0; frame < 60; ++frame) Frame();  // the owner's avatar is down on the floor
   for (uint32_t k = 0; k < kCrowdSize; ++k) {
