@@ -20,6 +20,7 @@ int GameRV_Reset(lua_State* L);
 int GameRV_ValidateLogin(lua_State* L);
 int GameRV_ValidateLoginOK(lua_State* L);
 int GameGetUserID(lua_State* L);
+int GameGetUserName(lua_State* L);
 int GameGetFriendList(lua_State* L);
 int GameGetBlackList(lua_State* L);
 int GameGetUserInfo(lua_State* L);

@@ -13,9 +13,11 @@ void RegisterGameScriptInterface(lua_State* L, CRVLogic& logic) {
   lua_pushlightuserdata(L, const_cast<char*>(&kLogicKey));
   lua_pushlightuserdata(L, &logic);
   lua_rawset(L, LUA_REGISTRYINDEX);
-  for (const luaL_Reg* row = kGameScriptFunctions; row->name != nullptr && row->func != nullptr; ++row) {
-    lua_pushcfunction(L, row->func);
-    lua_setglobal(L, row->name);
+  for (const luaL_Reg* table : {kGameScriptFunctions, kGameScriptExtensions}) {
+    for (const luaL_Reg* row = table; row->name != nullptr && row->func != nullptr; ++row) {
+      lua_pushcfunction(L, row->func);
+      lua_setglobal(L, row->name);
+    }
   }
 }
 

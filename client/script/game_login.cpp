@@ -158,4 +158,11 @@ int GameGetUserID(lua_State* L) {
   return 1;
 }
 
+int GameGetUserName(lua_State* L) {
+  CRVLogic* logic = LogicOfState(L);
+  const std::string name = logic ? logic->LoginController().ServerUserName() : std::string();
+  lua_pushlstring(L, name.data(), name.size());
+  return 1;
+}
+
 }  // namespace VL3D::Game

@@ -15,9 +15,11 @@ class CRVLogic;
 inline constexpr size_t kGameScriptFunctionCount = 83;
 // kGameScriptFunctionCount rows and a null row.
 extern const luaL_Reg kGameScriptFunctions[];
+// Functions of this client beyond the table, ended by a null row.
+extern const luaL_Reg kGameScriptExtensions[];
 
-// Keeps the logic object in the state's registry and registers the table as
-// globals. The logic object must outlive the state's use of the functions.
+// Keeps the logic object in the state's registry and registers both tables
+// as globals. The logic object must outlive the state's use of the functions.
 void RegisterGameScriptInterface(lua_State* L, CRVLogic& logic);
 
 // The logic object the state was registered with; null for other states.

@@ -92,6 +92,13 @@ const luaL_Reg kGameScriptFunctions[] = {
     {nullptr, nullptr},
 };
 
+// This client's own additions, registered after the table above.
+const luaL_Reg kGameScriptExtensions[] = {
+    // The user's name as the login result gave it ("" before a login).
+    {"GetUserName", Bind<GameGetUserName>},
+    {nullptr, nullptr},
+};
+
 static_assert(sizeof(kGameScriptFunctions) / sizeof(kGameScriptFunctions[0]) == kGameScriptFunctionCount + 1);
 
 }  // namespace VL3D::Game

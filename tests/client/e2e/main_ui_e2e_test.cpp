@@ -148,6 +148,9 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
   EXPECT_EQ(checks[0], "u=1001&k=" + Credential("secret") + " -> 200");
   EXPECT_EQ(checks[1], "u=1002&k=" + Credential("secret2") + " -> 200");
 
+  // The title bar names the user as the login result did, beside the id
+  // ("demo (用户 1001)").
+  EXPECT_EQ(demo.Lua("return RVMain_User:GetText()"), "demo (\xd3\xc3\xbb\xa7 1001)");
   // The friends list shows the other user, online ("在线 1 / 1").
   EXPECT_EQ(demo.Lua("return RVMain_FriendCount:GetText()"), "\xd4\xda\xcf\xdf 1 / 1");
   EXPECT_EQ(demo.Lua("return table.concat(RVMain.order, ',')"), "1002");

@@ -93,8 +93,9 @@ class GameScriptLoopback : public ::testing::Test {
 TEST_F(GameScriptLoopback, LoginFriendListAndWhispersThroughScripts) {
   ASSERT_TRUE(LogIn(*alice, "alice", "a"));
   ASSERT_TRUE(LogIn(*bob, "bob", "b"));
-  ASSERT_EQ(alice->Run("id = GetUserID()"), "");
+  ASSERT_EQ(alice->Run("id = GetUserID(); name = GetUserName()"), "");
   EXPECT_EQ(alice->Global("id"), "1001");
+  EXPECT_EQ(alice->Global("name"), "alice") << "the name the login result carries";
 
   ASSERT_TRUE(Pump([&] { return alice->logic->IMController().FriendList().count(kBob) != 0; }));
   ASSERT_EQ(alice->Run(R"(

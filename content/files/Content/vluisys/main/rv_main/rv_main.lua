@@ -20,6 +20,7 @@ local TEXT = {
   me = "我",
   to = " → ",
   user = "用户 %d",
+  userNamed = "%s (用户 %d)",
   welcome = "欢迎, %s! 选一位好友说句悄悄话, 或者回家看看。",
   noTarget = "先选一位好友。",
   noText = "写点什么再发送。",
@@ -205,10 +206,16 @@ end
 
 -- Start and events ------------------------------------------------------
 
+-- The user's own name from the login result beside the id; friends stay
+-- ids (the service gives no names for them).
 function M.ShowUser()
   local me = GetUserID() or 0
-  if RVMain_User then RVMain_User:SetText(string.format(TEXT.user, me)) end
-  if RVMain_Welcome then RVMain_Welcome:SetText(string.format(TEXT.welcome, tostring(me))) end
+  local name = GetUserName and GetUserName() or ""
+  local named = name ~= ""
+  if RVMain_User then
+    RVMain_User:SetText(named and string.format(TEXT.userNamed, name, me) or string.format(TEXT.user, me))
+  end
+  if RVMain_Welcome then RVMain_Welcome:SetText(string.format(TEXT.welcome, named and name or tostring(me))) end
 end
 
 function M.Refresh()
