@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
+#include <cstdio>
 #include <mutex>
 
 namespace platform::text {
@@ -56,6 +58,17 @@ bool ReadFile(FcPattern* font, FontFile& file) {
   return true;
 }
 
+// Without such a face every text stays blank; that is said once, not per
+// text.
+void ReportNoChineseFace(std::string_view faceUtf8) {
+  static std::atomic<bool> reported{false};
+  if (reported.exchange(true)) return;
+  std::fprintf(stderr,
+               "text: no installed font has Chinese characters (U+4E2D), asked for the face \"%.*s\"; "
+               "texts stay blank until one is installed (fonts-wqy-microhei)\n",
+               static_cast<int>(faceUtf8.size()), faceUtf8.data());
+}
+
 }  // namespace
 
 bool FindFontFile(std::string_view faceUtf8, int32_t weight, bool italic, FontFile& file) {
@@ -65,13 +78,13 @@ bool FindFontFile(std::string_view faceUtf8, int32_t weight, bool italic, FontFi
   FcResult result = FcResultNoMatch;
   FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   FcPatternDestroy(pattern);
-  if (fonts == nullptr) return false;
   // The closest face that covers Chinese.
   bool found = false;
-  for (int i = 0; i < fonts->nfont && !found; ++i) {
+  for (int i = 0; fonts != nullptr && i < fonts->nfont && !found; ++i) {
     found = CoversChinese(fonts->fonts[i]) && ReadFile(fonts->fonts[i], file);
   }
-  FcFontSetDestroy(fonts);
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  if (!found) ReportNoChineseFace(faceUtf8);
   return found;
 }
 

@@ -18,7 +18,8 @@ struct FontFile {
 };
 
 // faceUtf8 may be empty (the default face). weight is a logical-font weight
-// (100..900, 400 normal). False when no usable font is installed.
+// (100..900, 400 normal). False when no usable font is installed (said once
+// on standard error, naming the face asked for).
 bool FindFontFile(std::string_view faceUtf8, int32_t weight, bool italic, FontFile& file);
 
 }  // namespace platform::text
