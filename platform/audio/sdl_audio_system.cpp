@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <list>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/audio/audio_driver_choice.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/pcm_decoder.h"
 
@@ -132,9 +135,36 @@ class SdlAudioSystem final : public IAudioSystem {
 
   HRESULT Init(int32_t channels) override {
     if (device_ != 0) return S_OK;
+    const char* configured = std::getenv("SDL_AUDIODRIVER");
+    const std::string driver = ChooseAudioDriver(configured, ProbeSoundOutputs());
+    const bool configuredDriver = configured != nullptr && *configured != '\0';
+    if (!configuredDriver && driver == kDummyAudioDriver) {
+      std::fprintf(stderr, "audio: no sound card or sound server; sound is off\n");
+    }
+    std::string why;
+    if (!OpenOutput(driver, &why)) {
+      if (driver == kDummyAudioDriver || !OpenOutput(kDummyAudioDriver, nullptr)) {
+        std::fprintf(stderr, "audio: no output (%s)\n", why.c_str());
+        return E_FAIL;
+      }
+      std::fprintf(stderr, "audio: no output device opened (%s); sound is off\n", why.c_str());
+    }
+    maxChannels_ = std::max(channels, 1);
+    SDL_PauseAudioDevice(device_, 0);
+    return S_OK;
+  }
+
+  // Starts SDL's audio on the driver ("" for SDL's own order) and opens the
+  // default device; false (with SDL's reason) and nothing open on failure.
+  bool OpenOutput(const std::string& driver, std::string* why) {
+    if (driver.empty()) {
+      SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    } else {
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "audio: no output (%s)\n", SDL_GetError());
-      return E_FAIL;
+      if (why != nullptr) *why = SDL_GetError();
+      return false;
     }
     SDL_AudioSpec want{};
     want.freq = kMixRate;
@@ -146,13 +176,11 @@ class SdlAudioSystem final : public IAudioSystem {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-      std::fprintf(stderr, "audio: no output device (%s)\n", SDL_GetError());
+      if (why != nullptr) *why = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return E_FAIL;
+      return false;
     }
-    maxChannels_ = std::max(channels, 1);
-    SDL_PauseAudioDevice(device_, 0);
-    return S_OK;
+    return true;
   }
 
   HRESULT SetStreamBufferSize(uint32_t rawBytes) override { return device_ != 0 ? S_OK : E_FAIL; }
