@@ -11,6 +11,7 @@
 #include "engine/ui/layout/state_look_reader.h"
 #include "engine/ui/layout/widget_factory.h"
 #include "engine/ui/layout/word_tables.h"
+#include "engine/ui/layout/xml_depth.h"
 #include "engine/ui/window/window.h"
 
 namespace VL3D::UI {
@@ -110,10 +111,11 @@ CVLLayoutLoader::CVLLayoutLoader(ILayoutHost& host) : host_(host), packageFolder
 bool CVLLayoutLoader::Load(const char* path) {
   std::string bytes;
   if (path == nullptr || !host_.ReadFile(path, bytes)) return false;
-  return LoadText(bytes);
+  return LoadText(bytes, path);
 }
 
-bool CVLLayoutLoader::LoadText(const std::string& bytes) {
+bool CVLLayoutLoader::LoadText(const std::string& bytes, const char* name) {
+  if (RefuseDeepXml(bytes, name)) return false;
   TiXmlBase::SetCondenseWhiteSpace(false);
   TiXmlDocument document;
   document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_LEGACY);

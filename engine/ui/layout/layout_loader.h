@@ -24,6 +24,10 @@ class CVLWnd;
 inline constexpr size_t kLayoutPathSize = 260;
 // Modules load modules; deeper nesting than this is refused.
 inline constexpr int32_t kMaxModuleDepth = 16;
+// Module files one top-level module load may read in all (a module that
+// names its nested modules several times would otherwise multiply them
+// level by level).
+inline constexpr int32_t kMaxModuleLoads = 256;
 
 struct NamedImage {
   std::string name;  // without the leading '$'
@@ -36,8 +40,9 @@ class CVLLayoutLoader {
 
   // Reads one layout file or style sheet; false when nothing was read.
   bool Load(const char* path);
-  // Parses text already in memory (the Load path after reading).
-  bool LoadText(const std::string& bytes);
+  // Parses text already in memory (the Load path after reading); name is
+  // the file named in a refusal.
+  bool LoadText(const std::string& bytes, const char* name = "(layout text)");
 
   // The widget factory: the window of the element under parent, or null.
   CVLWnd* CreateControl(const TiXmlElement* element, CVLFrame* parent, CVLWnd* previous);
@@ -71,11 +76,19 @@ class CVLLayoutLoader {
   std::vector<NamedImage> images_;
 };
 
+// What one top-level module load has read so far, shared by the loaders of
+// its nested modules: the count of module files, and the chain of modules
+// now being read (by a spelling-independent key of their paths).
+struct ModuleLoads {
+  int32_t total = 0;
+  std::vector<std::string> loading;
+};
+
 // One module file: its folder, its document and root element. Each nested
 // module gets a loader of its own, one level deeper.
 class CVLModuleLoader {
  public:
-  CVLModuleLoader(ILayoutHost& host, int32_t depth);
+  CVLModuleLoader(ILayoutHost& host, int32_t depth, ModuleLoads& loads);
 
   // Reads "<folder>\<name>\<name>.mod" and what it lists, in order; false
   // when the module was refused or missing.
@@ -84,8 +97,13 @@ class CVLModuleLoader {
  private:
   void ReadEntry(const TiXmlElement* element);
 
+  // False (logged) when the module is already being read or the load has
+  // read its share of module files.
+  bool Admit(const std::string& modulePath);
+
   ILayoutHost& host_;
   int32_t depth_;
+  ModuleLoads& loads_;
   std::string moduleFolder_;
   TiXmlDocument document_;
   const TiXmlElement* root_ = nullptr;

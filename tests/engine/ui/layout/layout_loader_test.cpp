@@ -9,6 +9,7 @@
 #include "engine/script/host/layout_host.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/layout/layout_loader.h"
+#include "engine/ui/layout/xml_depth.h"
 #include "engine/ui/widgets/drop_down/drop_down.h"
 #include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
@@ -256,6 +257,72 @@ TEST_F(LayoutFiles, ModulesLoadLayoutsScriptsAndNestedModulesWithinLimits) {
   files["plugins\\" + longName + "\\" + longName + ".mod"] = "<module/>";
   EXPECT_FALSE(LoadModuleFile(*host, "plugins", longName.c_str()));
   EXPECT_FALSE(LoadModuleFile(*host, "plugins", "missing"));
+}
+
+// Files from an update server are hostile: nesting that would exhaust the
+// parser's stack and modules that would multiply are refused with a line in
+// the log, and the UI carries on.
+TEST_F(LayoutFiles, TooDeepLayoutsAndRunawayModulesAreRefusedWithALogLine) {
+  auto nested = [](int levels, const std::string& open) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    for (int i = 0; i < levels; ++i) text += "</inc>";
+    return text;
+  };
+  auto layout = [&](int incLevels, const std::string& open, const char* frame) {
+    return "<vlui>" + nested(incLevels, open) + "<frames><frame name='" + frame + "'/></frames></vlui>";
+  };
+  // The root and its "inc" chain reach exactly the bound: read.
+  EXPECT_TRUE(LoadXml(layout(kMaxXmlNesting - 1, "<inc>", "Deep")));
+  EXPECT_NE(manager.GetControlByGlobalName("Deep"), nullptr);
+  struct Refused {
+    int levels;
+    std::string open;
+  };
+  // One level more, a hundred thousand, and levels hidden in ways a naive
+  // count would miss (a "/>" inside a quoted value, a '>' inside one).
+  for (const Refused& refused :
+       {Refused{kMaxXmlNesting, "<inc>"}, Refused{100000, "<inc>"}, Refused{kMaxXmlNesting, "<inc a='/>'>"},
+        Refused{kMaxXmlNesting, "<inc a = \">\">"}}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadXml(layout(refused.levels, refused.open, "Refused"))) << refused.open << refused.levels;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("pkg\\ui.xml refused: elements nested deeper than"),
+              std::string::npos);
+    EXPECT_EQ(manager.GetControlByGlobalName("Refused"), nullptr);
+  }
+  // Tags inside comments and CDATA are not elements.
+  EXPECT_TRUE(LoadXml("<vlui><!--" + nested(2 * kMaxXmlNesting, "<inc>") + "--><![CDATA[" +
+                      nested(2 * kMaxXmlNesting, "<inc>") +
+                      "]]><frames><frame name='Commented'/></frames></vlui>"));
+  EXPECT_NE(manager.GetControlByGlobalName("Commented"), nullptr);
+
+  // A module naming its nested module four times at every level would read
+  // 4^16 files; one load reads at most kMaxModuleLoads.
+  std::string folder = "fan\\m";
+  for (int depth = 0; depth < kMaxModuleDepth; ++depth) {
+    files[folder + "\\m.mod"] =
+        "<module><script file='count.lua'/><module path='m'/><module path='m'/>"
+        "<module path='m'/><module path='m'/></module>";
+    files[folder + "\\count.lua"] = "Loads = (Loads or 0) + 1";
+    folder += "\\m";
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(LoadModuleFile(*host, "fan", "m"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("module files in one load"), std::string::npos);
+  EXPECT_EQ(GlobalNumber("Loads"), kMaxModuleLoads);
+
+  // A module that reaches itself again through ".." is refused the second
+  // time, however it is spelled.
+  files["ring\\m\\m.mod"] = "<module><script file='count.lua'/><module path='..'/></module>";
+  files["ring\\m\\count.lua"] = "Ring = (Ring or 0) + 1";
+  files["ring\\m\\..\\...mod"] = "<module><module path='M'/></module>";
+  files["ring\\m\\..\\M\\M.mod"] = files["ring\\m\\m.mod"];
+  files["ring\\m\\..\\M\\count.lua"] = files["ring\\m\\count.lua"];
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(LoadModuleFile(*host, "ring", "m"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("M.mod refused: the module is already being loaded"),
+            std::string::npos);
+  EXPECT_EQ(GlobalNumber("Ring"), 1);
 }
 
 TEST_F(LayoutFiles, BrokenFilesLoadNothing) {
