@@ -49,8 +49,15 @@ StateAccount* AccountOf(lua_State* L) {
 
 void BudgetHook(lua_State* L, lua_Debug*) {
   StateAccount* account = AccountOf(L);
-  account->instructionsLeft -= kHookStride;
-  if (account->instructionsLeft < 0) luaL_error(L, "instruction budget exhausted");
+  account->instructionsLeft -= lua_gethookcount(L);
+  if (account->instructionsLeft >= 0) {
+    if (lua_gethookcount(L) != kHookStride) lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
+    return;
+  }
+  // Spent: every further instruction raises, so a script that catches the
+  // error with pcall and loops on cannot run on.
+  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+  luaL_error(L, "instruction budget exhausted");
 }
 
 int LoadStringChecked(lua_State* L) {
@@ -75,12 +82,14 @@ int OpenLibraries(lua_State* L) {
     lua_pushstring(L, library.name);
     lua_call(L, 1, 0);
   }
-  // No file access, and no way around the refusal of precompiled chunks.
-  for (const char* name : {"loadfile", "dofile", "load"}) {
+  // No file access, no way around the refusal of precompiled chunks, and
+  // no finaliser or error handler running where the budget cannot reach.
+  for (const char* name : {"loadfile", "dofile", "load", "newproxy"}) {
     lua_pushnil(L);
     lua_setglobal(L, name);
   }
   lua_register(L, "loadstring", LoadStringChecked);
+  lua_register(L, "xpcall", UnwoundXpcall);
   const auto* arguments = static_cast<const OpenArguments*>(lua_touserdata(L, 1));
   lua_pushlightuserdata(L, const_cast<char*>(&kContextKey));
   lua_pushlightuserdata(L, arguments->context);
@@ -169,7 +178,10 @@ bool CRVSceneScript::Call(const char* name, int nArgs, int nResults) {
   }
   // An inner call (a script running a further script) spends what is left
   // of the outer one's budget, so nesting cannot renew it.
-  if (depth_ == 0) AccountOf(L_)->instructionsLeft = budget_;
+  if (depth_ == 0) {
+    AccountOf(L_)->instructionsLeft = budget_;
+    lua_sethook(L_, BudgetHook, LUA_MASKCOUNT, kHookStride);
+  }
   ++depth_;
   const int status = lua_pcall(L_, nArgs, nResults, 0);
   --depth_;

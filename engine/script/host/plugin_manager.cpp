@@ -52,7 +52,7 @@ CVLPluginManager::~CVLPluginManager() {
   // Windows still dying are freed now, while the lists they leave exist.
   { UI::CVLUiHost::DispatchScope scope(&uiHost_); }
   uiHost_.SetOwner(nullptr);
-  if (state_ != nullptr) lua_close(state_);
+  CloseUiScriptState(state_);
 }
 
 void CVLPluginManager::SetMessageNotifier(IMessageNotifier* notifier) {
@@ -86,7 +86,7 @@ HRESULT CVLPluginManager::Init() {
   state_ = NewUiScriptState();
   if (state_ != nullptr && !SetUpScriptState()) {
     std::fprintf(stderr, "UI script state could not be set up; the UI runs without scripts\n");
-    lua_close(state_);
+    CloseUiScriptState(state_);
     state_ = nullptr;
   }
   if (state_ != nullptr) {

@@ -311,7 +311,10 @@ class CVLPluginManager : public CVLBaseObject,
   // The body of RaiseEventV, run protected; its one argument is the raise's
   // request record.
   static int RaiseEventBody(lua_State* L);
-  void RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount);
+  void RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount, bool ownBudgets);
+  // Calls the handler and arguments on top (popped); a failure is shown, and
+  // a handler that ran out of its own budget is taken off the event.
+  void CallEventHandler(lua_State* L, int table, int key, int argumentCount, bool ownBudget);
 
   HRESULT ReadManifest(CVLPlugin& plugin);
   void RunManifestContent(CVLPlugin& plugin, const ManifestLine& line);

@@ -130,6 +130,9 @@ struct RaiseRequest {
   const char* key;
   const char* format;
   va_list* args;
+  // Raised by native code rather than by a script: each handler gets a
+  // budget of its own.
+  bool fromNative;
 };
 
 }  // namespace
@@ -166,7 +169,7 @@ int CVLPluginManager::RaiseEventBody(lua_State* L) {
   PushEventArguments(L, request.format, request.args);
   const int handlerCount = roomy ? PushHandlers(L, table) : -1;
   if (handlerCount < 0) {
-    manager.RaiseEventSlowly(L, table, firstArgument, argumentCount);
+    manager.RaiseEventSlowly(L, table, firstArgument, argumentCount, request.fromNative);
     return 0;
   }
   const uint32_t removalsBefore = manager.handlerRemovals_;
@@ -176,19 +179,33 @@ int CVLPluginManager::RaiseEventBody(lua_State* L) {
     if (manager.handlerRemovals_ != removalsBefore && !StillRegistered(L, table, key, handler)) continue;
     lua_pushvalue(L, handler);
     for (int a = 0; a < argumentCount; ++a) lua_pushvalue(L, firstArgument + a);
-    if (lua_pcall(L, argumentCount, 0, 0) != 0) {
-      std::string message = ErrorText(L);
-      lua_pop(L, 1);
-      manager.ShowScriptError(message.c_str());
-    }
+    manager.CallEventHandler(L, table, key, argumentCount, request.fromNative);
   }
   return 0;
+}
+
+// One handler with its arguments on top: run under a budget of its own when
+// the event came from native code; a handler that ran out of it is broken
+// and is taken off the event.
+void CVLPluginManager::CallEventHandler(lua_State* L, int table, int key, int argumentCount, bool ownBudget) {
+  if (ownBudget) RenewUiBudget(L);
+  if (lua_pcall(L, argumentCount, 0, 0) == 0) return;
+  std::string message = ErrorText(L);
+  lua_pop(L, 1);
+  if (ownBudget && RanOutOfBudget(L)) {
+    lua_pushvalue(L, key);
+    lua_pushnil(L);
+    lua_rawset(L, table);
+    ++handlerRemovals_;
+  }
+  ShowScriptError(message.c_str());
 }
 
 // The raise when the stack has no room for a copy of every handler (the
 // arguments are pushed): a table holds them, and each call checks its own
 // room.
-void CVLPluginManager::RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount) {
+void CVLPluginManager::RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount,
+                                        bool ownBudgets) {
   const int length = SnapshotHandlers(L, table);
   const int snapshot = lua_gettop(L);
   for (int i = 1; i < length; i += 2) {
@@ -200,11 +217,7 @@ void CVLPluginManager::RaiseEventSlowly(lua_State* L, int table, int firstArgume
       continue;
     }
     for (int a = 0; a < argumentCount; ++a) lua_pushvalue(L, firstArgument + a);
-    if (lua_pcall(L, argumentCount, 0, 0) != 0) {
-      std::string message = ErrorText(L);
-      lua_pop(L, 1);
-      ShowScriptError(message.c_str());
-    }
+    CallEventHandler(L, table, handler - 1, argumentCount, ownBudgets);
     lua_pop(L, 1);  // the key
   }
 }
@@ -229,6 +242,8 @@ void CVLPluginManager::RaiseEventV(const char* name, const char* format, va_list
   va_copy(arguments, args);
   RaiseRequest request{this, key.text, format, &arguments};
   const int top = lua_gettop(L);
+  ScriptEntry entry(L);
+  request.fromNative = entry.Outermost();
   lua_rawgeti(L, LUA_REGISTRYINDEX, raiseEventBodyRef_);
   lua_pushlightuserdata(L, &request);
   if (lua_pcall(L, 1, 0, 0) != 0) {

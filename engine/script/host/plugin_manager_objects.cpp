@@ -229,7 +229,13 @@ void CVLPluginManager::CallControlHandler(CVLWnd* window, int32_t event, PushArg
   std::string error;
   // Handlers run inside a scope, so what they destroy is freed after them.
   UI::CVLUiHost::DispatchScope scope(&uiHost_);
-  if (CallProtected(state_, body, &error) != 0) ReportScriptError(name, error.c_str());
+  const bool ownBudget = !UiScriptRunning(state_);
+  if (CallProtected(state_, body, &error) == 0) return;
+  // A handler that ran out of its budget would spend it again at every
+  // event (an "ontimer" one every frame): it is broken and is not called
+  // again.
+  if (ownBudget && RanOutOfBudget(state_) && uiHost_.IsLive(window)) window->SetHandlerFlag(event, false);
+  ReportScriptError(name, error.c_str());
 }
 
 void CVLPluginManager::FireControlEvent(CVLWnd* window, int32_t event, const UI::WindowEventArgs& args) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/script/host/ui_script_state.h"
+
 namespace VL3D {
 
 // The text of the error object on top of the stack (not popped).
@@ -21,11 +23,12 @@ int RunProtectedBody(lua_State* L) {
 }
 }  // namespace detail
 
-// Calls body(L) on an empty frame of the stack. Returns 0, or the Lua error
-// status with the message stored in *error; the stack height is unchanged
-// either way.
+// Calls body(L) on an empty frame of the stack, as one entry into the state
+// (ScriptEntry). Returns 0, or the Lua error status with the message stored
+// in *error; the stack height is unchanged either way.
 template <class Body>
 int CallProtected(lua_State* L, Body& body, std::string* error = nullptr) {
+  ScriptEntry entry(L);
   int status = lua_cpcall(L, &detail::RunProtectedBody<Body>, &body);
   if (status != 0) {
     if (error != nullptr) *error = ErrorText(L);

@@ -1,11 +1,75 @@
 #include "engine/script/host/ui_script_state.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace VL3D {
 namespace {
 
 constexpr char kBinaryChunkRefused[] = "precompiled chunks are not accepted";
+constexpr char kBudgetExhausted[] = "instruction budget exhausted (the script runs too long)";
+// Instructions between two looks at the budget.
+constexpr int kHookStride = 1000;
+
+struct UiStateAccount {
+  size_t used = 0;
+  size_t cap = kUiStateMemoryCap;
+  int64_t budget = kUiCallInstructionBudget;
+  int64_t instructionsLeft = kUiCallInstructionBudget;
+  int32_t depth = 0;
+  bool exhausted = false;
+};
+
+// Growth past the cap is refused while a script runs (Lua turns it into a
+// memory error of the call that asked); native work between calls is never
+// refused, since there no protected call would catch the error.
+void* CappedAlloc(void* ud, void* ptr, size_t oldSize, size_t newSize) {
+  auto* account = static_cast<UiStateAccount*>(ud);
+  const size_t before = ptr != nullptr ? oldSize : 0;
+  if (newSize == 0) {
+    std::free(ptr);
+    account->used -= before <= account->used ? before : account->used;
+    return nullptr;
+  }
+  if (account->depth > 0 && newSize > before && account->used - before + newSize > account->cap)
+    return nullptr;
+  void* grown = std::realloc(ptr, newSize);
+  if (grown != nullptr) account->used = account->used - before + newSize;
+  return grown;
+}
+
+UiStateAccount* AccountOf(lua_State* L) {
+  if (L == nullptr) return nullptr;
+  void* ud = nullptr;
+  return lua_getallocf(L, &ud) == CappedAlloc ? static_cast<UiStateAccount*>(ud) : nullptr;
+}
+
+void BudgetHook(lua_State* L, lua_Debug*) {
+  UiStateAccount* account = AccountOf(L);
+  if (account == nullptr || account->depth == 0) return;
+  account->instructionsLeft -= lua_gethookcount(L);
+  if (account->instructionsLeft >= 0) {
+    // A coroutine made or last run while a budget was spent still looks
+    // at every instruction; a fresh budget needs that no more.
+    if (lua_gethookcount(L) != kHookStride) lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
+    return;
+  }
+  if (!account->exhausted) {
+    account->exhausted = true;
+    // From now on every instruction raises, so a script that catches the
+    // error with pcall cannot keep running: the next instruction after
+    // the catch raises it again.
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+  }
+  luaL_error(L, kBudgetExhausted);
+}
+
+void StartBudget(lua_State* L, UiStateAccount& account) {
+  account.instructionsLeft = account.budget;
+  account.exhausted = false;
+  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
+}
 
 bool StartsWithBytecodeSignature(const char* bytes, size_t size) {
   return size > 0 && bytes[0] == LUA_SIGNATURE[0];
@@ -59,6 +123,35 @@ int SafeLoad(lua_State* L) {
   return LoadResult(L, lua_load(L, ReadPiece, &state, chunkName));
 }
 
+}  // namespace
+
+// xpcall whose handler runs after the failed call has unwound. Lua 5.1 runs
+// the handler at the point of the error, and when the error came from the
+// budget's hook, hooks are still off there: a handler that loops would never
+// be stopped. Without the debug library a handler cannot look at the failed
+// call's stack anyway, so it loses nothing by running later.
+int UnwoundXpcall(lua_State* L) {
+  luaL_checkany(L, 2);
+  lua_settop(L, 2);
+  lua_insert(L, 1);  // handler, function
+  if (lua_pcall(L, 0, LUA_MULTRET, 0) == 0) {
+    lua_pushboolean(L, 1);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+  }
+  lua_pushvalue(L, 1);
+  lua_insert(L, -2);  // handler, handler, message
+  if (lua_pcall(L, 1, 1, 0) != 0) {
+    lua_pop(L, 1);
+    lua_pushliteral(L, "error in error handling");
+  }
+  lua_pushboolean(L, 0);
+  lua_insert(L, -2);
+  return 2;
+}
+
+namespace {
+
 int OpenLibraries(lua_State* L) {
   const luaL_Reg libraries[] = {
       {"", luaopen_base},
@@ -71,25 +164,90 @@ int OpenLibraries(lua_State* L) {
     lua_pushstring(L, library.name);
     lua_call(L, 1, 0);
   }
-  for (const char* name : {"loadfile", "dofile"}) {
+  for (const char* name : {"loadfile", "dofile", "newproxy"}) {
     lua_pushnil(L);
     lua_setglobal(L, name);
   }
   lua_register(L, "loadstring", SafeLoadString);
   lua_register(L, "load", SafeLoad);
+  lua_register(L, "xpcall", UnwoundXpcall);
   return 0;
 }
 
 }  // namespace
 
 lua_State* NewUiScriptState() {
-  lua_State* L = luaL_newstate();
-  if (L == nullptr) return nullptr;
+  auto* account = new UiStateAccount;
+  lua_State* L = lua_newstate(CappedAlloc, account);
+  if (L == nullptr) {
+    delete account;
+    return nullptr;
+  }
+  lua_atpanic(L, [](lua_State* S) -> int {
+    std::fprintf(stderr, "UI script state: unprotected error: %s\n", lua_tostring(S, -1));
+    return 0;
+  });
+  StartBudget(L, *account);
   if (lua_cpcall(L, OpenLibraries, nullptr) != 0) {
-    lua_close(L);
+    CloseUiScriptState(L);
     return nullptr;
   }
   return L;
+}
+
+void CloseUiScriptState(lua_State* L) {
+  if (L == nullptr) return;
+  UiStateAccount* account = AccountOf(L);
+  lua_close(L);
+  delete account;
+}
+
+ScriptEntry::ScriptEntry(lua_State* L) : L_(L) {
+  UiStateAccount* account = AccountOf(L_);
+  if (account == nullptr) return;
+  if (account->depth++ == 0) StartBudget(L_, *account);
+}
+
+ScriptEntry::~ScriptEntry() {
+  UiStateAccount* account = AccountOf(L_);
+  if (account == nullptr) return;
+  if (--account->depth > 0) return;
+  // What a failed call left behind is garbage now; collecting it at once
+  // keeps it from pressing on the cap of the next call.
+  if (account->used > account->cap / 2) lua_gc(L_, LUA_GCCOLLECT, 0);
+}
+
+bool ScriptEntry::Outermost() const {
+  UiStateAccount* account = AccountOf(L_);
+  return account != nullptr && account->depth == 1;
+}
+
+void RenewUiBudget(lua_State* L) {
+  UiStateAccount* account = AccountOf(L);
+  if (account != nullptr && account->depth == 1) StartBudget(L, *account);
+}
+
+bool UiScriptRunning(lua_State* L) {
+  UiStateAccount* account = AccountOf(L);
+  return account != nullptr && account->depth > 0;
+}
+
+bool RanOutOfBudget(lua_State* L) {
+  UiStateAccount* account = AccountOf(L);
+  return account != nullptr && account->exhausted;
+}
+
+void SetUiInstructionBudget(lua_State* L, int64_t budget) {
+  if (UiStateAccount* account = AccountOf(L)) account->budget = budget;
+}
+
+void SetUiMemoryCap(lua_State* L, size_t bytes) {
+  if (UiStateAccount* account = AccountOf(L)) account->cap = bytes;
+}
+
+size_t UiStateMemoryInUse(lua_State* L) {
+  UiStateAccount* account = AccountOf(L);
+  return account != nullptr ? account->used : 0;
 }
 
 int LoadTextChunk(lua_State* L, const char* text, size_t size, const char* chunkName) {

@@ -100,7 +100,10 @@ TEST_F(SceneScriptTest, FailingRulesGiveTheirDefaultAndAreReportedOnce) {
     function GetGoodsInfo(id, key) return {} end
     function DecoConfigToDecoList(t) return 5 end
     function GetUserDecoInfo(a, b) return "no" end
-    function GetSubID(s) local ok = pcall(function() while true do end end) while true do end end
+    function GetSubID(s)
+      xpcall(function() while true do end end, function() while true do end end)
+      while true do pcall(function() while true do end end) end
+    end
     function ExplainString(s) return s end)");
   script_.SetInstructionBudget(2'000'000);
   for (int round = 0; round < 2; ++round) {

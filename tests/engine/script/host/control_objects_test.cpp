@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/script/host/control_metatables.h"
+#include "engine/script/host/ui_script_state.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/window/class_tags.h"
 #include "engine/ui/window/window.h"
@@ -234,6 +235,25 @@ TEST_F(ControlObjects, TheTimerSetRunsOntimerEachTickUntilDisabled) {
   EXPECT_EQ(manager.RootFrame()->ChildCount(), 0);
   EXPECT_EQ(manager.EnableTimer("Clock"), 1) << "the freed window left the set";
   EXPECT_EQ(manager.DisableTimer("Clock"), 1);
+}
+
+// An "ontimer" handler that never ends is stopped by its budget, reported as
+// the window's script error once, and not called again; other timed windows
+// go on.
+TEST_F(ControlObjects, ATimerHandlerThatRunsOutOfItsBudgetIsReportedOnceAndSwitchedOff) {
+  VL3D::SetUiInstructionBudget(L(), 2'000'000);
+  CVLWnd* stuck = MakeWindow("Stuck");
+  CVLWnd* clock = MakeWindow("Clock");
+  Bind(stuck, kEventTimer, "while true do end");
+  Bind(clock, kEventTimer, "Ticks = (Ticks or 0) + 1");
+  Run("Stuck:EnableTimer() Clock:EnableTimer()");
+  for (int frame = 0; frame < 3; ++frame) manager.Tick(0.02f);
+  EXPECT_EQ(GlobalNumber("Ticks"), 3);
+  EXPECT_EQ(Eval("#Errors"), "1");
+  EXPECT_NE(Eval("Errors[1]").find("[Stuck] "), std::string::npos);
+  EXPECT_NE(Eval("Errors[1]").find("instruction budget exhausted"), std::string::npos);
+  EXPECT_FALSE(stuck->HandlerFlag(kEventTimer));
+  EXPECT_TRUE(clock->HandlerFlag(kEventTimer));
 }
 
 }  // namespace

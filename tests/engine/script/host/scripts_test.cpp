@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/texts.h"
+#include "engine/script/host/ui_script_state.h"
 #include "tests/engine/script/host/host_fixture.h"
 
 namespace {
@@ -85,6 +86,68 @@ TEST_F(ScriptHostTest, PrecompiledChunksAreRefusedEverywhere) {
   files["Content\\compiled.lua"] = code;
   EXPECT_EQ(manager.RunScriptFile("Content\\compiled.lua", true), E_FAIL);
   EXPECT_EQ(manager.RunScriptBuffer(code.c_str()), E_FAIL);
+}
+
+// Scripts from an update server may never end or allocate without end: each
+// call from native code has an instruction budget and the state a memory
+// cap, whatever the script does to dodge them, and the state stays usable.
+TEST_F(ScriptHostTest, RunawayScriptsFailWithAScriptErrorAndTheStateGoesOn) {
+  VL3D::SetUiInstructionBudget(L(), 2'000'000);
+  VL3D::SetUiMemoryCap(L(), 32u << 20);
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"loop", "while true do end", "instruction budget exhausted"},
+      {"endless tail call", "local function f(n) return f(n + 1) end f(0)", "instruction budget exhausted"},
+      {"loop that catches the error", "while true do pcall(function() while true do end end) end",
+       "instruction budget exhausted"},
+      {"error handler that loops",
+       "xpcall(function() while true do end end, function() while true do end end)",
+       "instruction budget exhausted"},
+      {"coroutine", "coroutine.wrap(function() while true do end end)()", "instruction budget exhausted"},
+      {"loadstring", "loadstring('while true do end')()", "instruction budget exhausted"},
+      {"unbounded tables", "local t = {} while true do t[#t + 1] = {string.rep('x', 65536) .. #t} end",
+       "not enough memory"},
+      {"unbounded strings", "local s = 'x' while true do s = s .. s end", "not enough memory"},
+  };
+  for (const Case& c : cases) {
+    notifier.Clear();
+    Run("Errors = {} AddEventHandler('On_Script_Error', 'rec', function(tag, message) Errors[#Errors + 1] = "
+        "message end)");
+    EXPECT_EQ(manager.RunScriptBuffer(c.script), E_FAIL) << c.what;
+    Run("Last = Errors[#Errors]");
+    EXPECT_NE(GlobalString("Last").find(c.error), std::string::npos)
+        << c.what << ": " << GlobalString("Last");
+    // The next call has its own budget and room again.
+    Run("local n = 0 for i = 1, 100000 do n = n + i end Sum = n Text = string.rep('z', 2 ^ 20)");
+    EXPECT_EQ(GlobalNumber("Sum"), 5000050000.0) << c.what;
+  }
+  Run("Text = nil");
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+  EXPECT_LT(VL3D::UiStateMemoryInUse(L()), 8u << 20);
+  // newproxy's finalisers would run outside any protected call.
+  Run("Proxy = type(newproxy)");
+  EXPECT_EQ(GlobalString("Proxy"), "nil");
+}
+
+// An event handler that runs out of its budget is reported and taken off the
+// event; the other handlers of the event still run with budgets of their own.
+TEST_F(ScriptHostTest, AnEventHandlerThatRunsOutOfItsBudgetIsReportedAndDropped) {
+  VL3D::SetUiInstructionBudget(L(), 2'000'000);
+  manager.CreateEventTable("Tick");
+  Run("Calls = 0\n"
+      "AddEventHandler('Tick', 'a', function() while true do end end)\n"
+      "AddEventHandler('Tick', 'b', function() local n = 0 for i = 1, 500000 do n = n + 1 end Calls = Calls "
+      "+ 1 end)");
+  manager.RaiseEvent("Tick", "");
+  manager.RaiseEvent("Tick", "");
+  EXPECT_EQ(GlobalNumber("Calls"), 2);
+  ASSERT_EQ(notifier.Messages().size(), 1u);
+  EXPECT_NE(notifier.Messages()[0].text.find("instruction budget exhausted"), std::string::npos)
+      << notifier.Messages()[0].text;
 }
 
 TEST_F(ScriptHostTest, ResetUiKeepsEventHandlersAndForgetsTimersAndHttpCallbacks) {
