@@ -14,88 +14,102 @@ namespace {
 constexpr int32_t kMaxAnchorWalk = 4096;
 constexpr int32_t kMaxLayoutDepth = 256;
 
-int32_t Percent(int32_t value, int32_t whole) {
-  return static_cast<int32_t>(static_cast<int64_t>(value) * whole / 100);
+// Offsets and sizes come from layouts and scripts as any 32-bit value; every
+// sum is taken in 64 bits and the result kept within this range, so that
+// later sums of two coordinates (a right edge, a width) cannot overflow.
+constexpr int64_t kMaxCoordinate = int64_t{1} << 28;
+
+int32_t Clamp(int64_t value) {
+  return static_cast<int32_t>(value < -kMaxCoordinate  ? -kMaxCoordinate
+                              : value > kMaxCoordinate ? kMaxCoordinate
+                                                       : value);
+}
+
+int64_t Percent(int32_t value, int64_t whole) {
+  return int64_t{value} * whole / 100;
 }
 
 // A size from its field: a percentage of the parent, pixels, or (negative
 // pixels) the parent's size less that much, never below 0.
-int32_t ResolveSize(int32_t value, bool percent, int32_t whole) {
-  int64_t size = percent     ? static_cast<int64_t>(value) * whole / 100
-                 : value < 0 ? int64_t{whole} + value
-                             : value;
-  return size < 0 ? 0 : static_cast<int32_t>(size);
+int32_t ResolveSize(int32_t value, bool percent, int64_t whole) {
+  int64_t size = percent ? Percent(value, whole) : value < 0 ? whole + value : value;
+  return size < 0 ? 0 : Clamp(size);
 }
 
 int32_t AlignedX(uint32_t align, const Rect& parent, int32_t w, int32_t offset, bool percent) {
-  int32_t pw = parent.right - parent.left;
-  if (align & kAlignLeft) return parent.left + (percent ? Percent(offset, pw) : offset);
-  if (align & kAlignCenter) return parent.left + (pw - w) / 2 + offset;
-  return parent.right - w + offset;
+  const int64_t pw = int64_t{parent.right} - parent.left;
+  if (align & kAlignLeft) return Clamp(parent.left + (percent ? Percent(offset, pw) : offset));
+  if (align & kAlignCenter) return Clamp(parent.left + (pw - w) / 2 + offset);
+  return Clamp(int64_t{parent.right} - w + offset);
 }
 
 int32_t AlignedY(uint32_t align, const Rect& parent, int32_t h, int32_t offset, bool percent) {
-  int32_t ph = parent.bottom - parent.top;
-  if (align & kAlignTop) return parent.top + (percent ? Percent(offset, ph) : offset);
-  if (align & kAlignMiddle) return parent.top + (ph - h) / 2 + offset;
-  return parent.bottom - h + offset;
+  const int64_t ph = int64_t{parent.bottom} - parent.top;
+  if (align & kAlignTop) return Clamp(parent.top + (percent ? Percent(offset, ph) : offset));
+  if (align & kAlignMiddle) return Clamp(parent.top + (ph - h) / 2 + offset);
+  return Clamp(int64_t{parent.bottom} - h + offset);
+}
+
+// The rectangle at (x, y) of that size, every edge within range.
+Rect RectAt(int64_t x, int64_t y, int64_t w, int64_t h) {
+  return {Clamp(x), Clamp(y), Clamp(x + w), Clamp(y + h)};
 }
 
 }  // namespace
 
 void CVLWnd::SetWindowRect(const Rect& rect) {
   rect_ = rect;
-  innerRect_ = {rect.left + insets_[1], rect.top + insets_[0], rect.right - insets_[2],
-                rect.bottom - insets_[3]};
+  innerRect_ = {Clamp(int64_t{rect.left} + insets_[1]), Clamp(int64_t{rect.top} + insets_[0]),
+                Clamp(int64_t{rect.right} - insets_[2]), Clamp(int64_t{rect.bottom} - insets_[3])};
 }
 
 void CVLWnd::LayoutSelf() {
   if (parent_ == nullptr) {
-    SetWindowRect({xOffset_, yOffset_, xOffset_ + width_, yOffset_ + height_});
+    SetWindowRect(RectAt(xOffset_, yOffset_, width_, height_));
     return;
   }
   Rect client;
   parent_->GetClientRect(client);
-  int32_t w = ResolveSize(width_, WidthIsPercent(), client.right - client.left);
-  int32_t h = ResolveSize(height_, HeightIsPercent(), client.bottom - client.top);
-  int32_t x = AlignedX(align_, client, w, xOffset_, XIsPercent());
-  int32_t y = AlignedY(align_, client, h, yOffset_, YIsPercent());
+  int32_t w = ResolveSize(width_, WidthIsPercent(), int64_t{client.right} - client.left);
+  int32_t h = ResolveSize(height_, HeightIsPercent(), int64_t{client.bottom} - client.top);
+  int64_t x = AlignedX(align_, client, w, xOffset_, XIsPercent());
+  int64_t y = AlignedY(align_, client, h, yOffset_, YIsPercent());
   if (anchorTarget_ != nullptr && anchorCode_ >= kAnchorLeft && anchorCode_ <= kAnchorRightBottom) {
     const Rect& t = anchorTarget_->rect_;
     switch (anchorCode_) {
       case kAnchorLeft:
-        x = t.left + xOffset_;
+        x = int64_t{t.left} + xOffset_;
         break;
       case kAnchorTop:
-        y = t.top + yOffset_;
+        y = int64_t{t.top} + yOffset_;
         break;
       case kAnchorRight:
-        x = t.right + xOffset_;
+        x = int64_t{t.right} + xOffset_;
         break;
       case kAnchorBottom:
-        y = t.bottom + yOffset_;
+        y = int64_t{t.bottom} + yOffset_;
         break;
       case kAnchorLeftTop:
-        x = t.left + xOffset_;
-        y = t.top + yOffset_;
+        x = int64_t{t.left} + xOffset_;
+        y = int64_t{t.top} + yOffset_;
         break;
       case kAnchorLeftBottom:
-        x = t.left + xOffset_;
-        y = t.bottom + yOffset_;
+        x = int64_t{t.left} + xOffset_;
+        y = int64_t{t.bottom} + yOffset_;
         break;
       case kAnchorRightTop:
-        x = t.right + xOffset_;
-        y = t.top + yOffset_;
+        x = int64_t{t.right} + xOffset_;
+        y = int64_t{t.top} + yOffset_;
         break;
       case kAnchorRightBottom:
-        x = t.right + xOffset_;
-        y = t.bottom + yOffset_;
+        x = int64_t{t.right} + xOffset_;
+        y = int64_t{t.bottom} + yOffset_;
         break;
       default:
         break;
     }
   }
-  SetWindowRect({x, y, x + w, y + h});
+  SetWindowRect(RectAt(x, y, w, h));
 }
 
 void CVLWnd::FinishLayout(int32_t oldWidth, int32_t oldHeight) {
@@ -118,19 +132,19 @@ void CVLWnd::UpdateLayout() {
 }
 
 void CVLWnd::MoveTo(int32_t x, int32_t y) {
+  int64_t left = x, top = y;
   if (parent_ != nullptr) {
     Rect client;
     parent_->GetClientRect(client);
-    x += client.left;
-    y += client.top;
+    left += client.left;
+    top += client.top;
   }
-  int32_t w = Width(), h = Height();
-  SetWindowRect({x, y, x + w, y + h});
+  SetWindowRect(RectAt(left, top, Width(), Height()));
 }
 
 void CVLWnd::Resize(int32_t w, int32_t h) {
   if (w < 1 || h < 1) return;
-  SetWindowRect({rect_.left, rect_.top, rect_.left + w, rect_.top + h});
+  SetWindowRect(RectAt(rect_.left, rect_.top, w, h));
 }
 
 void CVLWnd::SetPosition(int32_t x, int32_t y, bool xPercent, bool yPercent) {
@@ -153,8 +167,9 @@ void CVLWnd::SetSize(int32_t w, int32_t h, bool widthPercent, bool heightPercent
   percentFlags_ &= 0xFFFF0000u;
   if (widthPercent) percentFlags_ |= 1u << 8;
   if (heightPercent) percentFlags_ |= 1u;
-  width_ = widthPercent && w < 0 ? -w : w;
-  height_ = heightPercent && h < 0 ? -h : h;
+  // A percentage is a magnitude (the most negative value has none).
+  width_ = widthPercent && w < 0 ? (w == INT32_MIN ? INT32_MAX : -w) : w;
+  height_ = heightPercent && h < 0 ? (h == INT32_MIN ? INT32_MAX : -h) : h;
   UpdateLayout();
 }
 

@@ -186,6 +186,52 @@ TEST_F(WindowLayout, EightAnchorCodesPlaceTheTopLeftCornerOnTheTarget) {
   delete parent;
 }
 
+// Offsets and sizes reach the layout from hostile layouts and scripts as any
+// 32-bit value; every edge comes out within range and in order, with no
+// overflow on the way (the sanitizer build checks the arithmetic).
+TEST_F(WindowLayout, ExtremeOffsetsAndSizesGiveClampedRectanglesInOrder) {
+  constexpr int64_t kRange = int64_t{1} << 28;
+  const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -1000000000,   -1,       0,
+                            1,         1000000000,    INT32_MAX - 1, INT32_MAX};
+  const uint32_t aligns[] = {kAlignDefault, kAlignCenter | kAlignMiddle, kAlignRight | kAlignBottom};
+  CVLFrame* parent = Frame("P", nullptr, {0, 0, 300, 200});
+  CVLWnd* target = Window("T", parent, {50, 60, 150, 90});
+  CVLWnd* w = Window("W", parent, {0, 0, 20, 10});
+  auto within = [&](const Rect& r) {
+    for (int32_t edge : {r.left, r.top, r.right, r.bottom})
+      if (edge < -kRange || edge > kRange) return false;
+    return true;
+  };
+  auto inRange = [&](const Rect& r) { return within(r) && r.left <= r.right && r.top <= r.bottom; };
+  for (int32_t big : values) {
+    for (uint32_t align : aligns) {
+      for (bool percent : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << big << " align " << align << (percent ? " %" : ""));
+        w->SetRelative(nullptr, kAnchorNone);
+        w->SetAlign(align);
+        w->SetSize(big == 0 ? 5 : big, big == 0 ? 5 : big, percent, percent);
+        w->SetPosition(big, big, percent, percent);
+        EXPECT_TRUE(inRange(w->WindowRect())) << RectText(w->WindowRect());
+        for (int32_t code = kAnchorLeft; code <= kAnchorRightBottom; ++code) {
+          w->SetRelative(target, code);
+          EXPECT_TRUE(inRange(w->WindowRect())) << code << " " << RectText(w->WindowRect());
+        }
+        target->SetOffset(big, big);  // the dependent follows
+        EXPECT_TRUE(inRange(w->WindowRect())) << RectText(w->WindowRect());
+        target->SetOffset(50, 60);
+        w->MoveTo(big, big);
+        EXPECT_TRUE(inRange(w->WindowRect())) << RectText(w->WindowRect());
+        w->Resize(big, big);
+        EXPECT_TRUE(inRange(w->WindowRect())) << RectText(w->WindowRect());
+        w->SetImageInsets(big, big, big, big);
+        EXPECT_TRUE(within(w->InnerRect())) << RectText(w->InnerRect());
+        w->SetImageInsets(0, 0, 0, 0);
+      }
+    }
+  }
+  delete parent;
+}
+
 TEST_F(WindowLayout, RelativePlacementRefusesItselfStrangersUnknownCodesAndEveryLoop) {
   CVLFrame* parent = Frame("P", nullptr, {0, 0, 300, 200});
   CVLFrame* other = Frame("O", nullptr, {0, 0, 300, 200});
