@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/home/home_bounds.h"
 #include "client/home/home_controller.h"
 #include "client/home/home_messages.h"
 #include "client/home/home_records.h"
@@ -135,8 +136,10 @@ void CRVHSController::OnThisHomeDecorationChanged(const Wire::PacketReader& in) 
   if (size < Home::kMinDecorationSize || !in.Has(12, size)) return;
   if (homeId == 0 || homeId != homeId_) return;
   Float3 point = HomeRecords::ReadFloat3(in, 12 + 12);
-  // A point that is not a number would carry into every avatar's physics.
-  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
+  // A point that is not a number, or far outside any home, would carry into
+  // every avatar's physics: the change is ignored, as a relayed position
+  // that far would be.
+  if (!PointNearHome(point)) return;
   Float3 facing = HomeRecords::DecorationFacing(point.x, point.z);
 
   scene_.ClearAvatars();

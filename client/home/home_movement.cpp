@@ -2,6 +2,7 @@
 // avatar's full state sent to a user who just entered.
 #include <cmath>
 
+#include "client/home/home_bounds.h"
 #include "client/home/home_controller.h"
 #include "client/home/home_messages.h"
 #include "client/home/home_records.h"
@@ -16,10 +17,6 @@ constexpr uint32_t kStartBit = 0x80000000u;
 
 constexpr uint32_t kWalk = 10, kRun = 11, kBack = 12, kTurnLeft = 13, kTurnRight = 14, kJump = 15;
 
-// No home reaches this far from its middle; a relayed point beyond it is
-// corrupt and would fling the avatar out of sight.
-constexpr float kFarthestCoordinate = 100000.0f;
-
 bool Finite(const Float3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -27,10 +24,7 @@ bool Finite(const Float3& v) {
 // A relayed position must be finite and near the home, a facing finite and
 // not zero; otherwise the whole record is ignored.
 bool PlausiblePlacement(const Float3& position, const Float3& facing) {
-  if (!Finite(position) || !Finite(facing)) return false;
-  if (std::fabs(position.x) > kFarthestCoordinate || std::fabs(position.y) > kFarthestCoordinate ||
-      std::fabs(position.z) > kFarthestCoordinate)
-    return false;
+  if (!PointNearHome(position) || !Finite(facing)) return false;
   return facing.x * facing.x + facing.y * facing.y + facing.z * facing.z > 1e-12f;
 }
 

@@ -63,6 +63,8 @@ TEST(HomeDecoration, ThisHomeChangedIgnoredWhenMalformedOrForAnotherHome) {
       DecorationChanged(7, 3, 1, 4, 55),           // decoration under 56 bytes
       DropLast(DecorationChanged(7, 3, 1, 4), 1),  // one byte short
       DecorationChanged(7, NAN, 1, 4),             // not a point
+      DecorationChanged(7, 3e38f, 1, 4),           // far outside any home, as a relayed position may not be
+      DecorationChanged(7, 3, -100001, 4),
       PacketBuilder(Home::kThisHomeDecoChanged).U32(7).U32(0xFFFFFFF8).Zeros(60).Finish(),  // 12 + D wraps
   };
   for (const auto& packet : packets) {
