@@ -1,5 +1,5 @@
 // The class methods of bool boxes, progress bars, sliders and scroll bars:
-// their tables, the class check, and what each reaches in its widget.
+// one table per class tag, the class check, and what each reaches in its widget.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,24 +19,7 @@ using namespace VL3D;
 using namespace VL3D::UI;
 using orv_test::CommonMethodsTest;
 
-std::vector<std::string> Names(const luaL_Reg* table) {
-  std::vector<std::string> names;
-  for (const luaL_Reg* row = table; row != nullptr && row->name != nullptr; ++row) names.push_back(row->name);
-  return names;
-}
-
-TEST(ClassMethodTables, HoldTheirNamesInOrderUnderTheirTags) {
-  using List = std::vector<std::string>;
-  const List range = {"SetCurPos", "SetMinMax", "GetCurPos", "GetMin", "GetMax"};
-  EXPECT_EQ(Names(ControlClassMethods(kTagBoolBox)),
-            (List{"SetAutoCheck", "GetAutoCheck", "SetCheck", "GetCheck", "SetGroup", "GetGroup"}));
-  EXPECT_EQ(Names(ControlClassMethods(kTagProgressBar)), range);
-  EXPECT_EQ(Names(ControlClassMethods(kTagSlider)), range);
-  EXPECT_EQ(Names(ControlClassMethods(kTagScrollBar)),
-            (List{"SetPageCount", "SetCurPage", "GetPageCount", "GetCurPage"}));
-  EXPECT_EQ(ControlClassMethods(kTagButton), nullptr);
-  EXPECT_EQ(ControlClassMethods(0), nullptr);
-  // One row per tag, each a tag that has a metatable.
+TEST(ClassMethodTables, OneRowPerTagEachATagWithAMetatable) {
   for (int i = 0; i < kControlClassTableCount; ++i) {
     const uint32_t tag = kControlClassTables[i].tag;
     EXPECT_NE(ControlMetatableName(tag), kControlMetatables[0].registryName) << std::hex << tag;

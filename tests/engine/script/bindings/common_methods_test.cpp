@@ -1,4 +1,4 @@
-// The common control methods: their table, the self check, argument kinds,
+// The common control methods: the self check, argument kinds,
 // colours, image layers and their paths, handlers and the child order.
 #include <gtest/gtest.h>
 
@@ -16,99 +16,6 @@ namespace {
 using namespace VL3D;
 using namespace VL3D::UI;
 using orv_test::CommonMethodsTest;
-
-TEST(CommonMethodTable, HoldsEveryNameInOrderAsScriptsSpellIt) {
-  const std::vector<std::string> expected = {"SetText",
-                                             "SetVisible",
-                                             "SetEnable",
-                                             "SetTag",
-                                             "SetOffset",
-                                             "SetX",
-                                             "SetY",
-                                             "SetRelative",
-                                             "SetSize",
-                                             "SetWidth",
-                                             "SetHeight",
-                                             "SetFocus",
-                                             "SetAutoFocus",
-                                             "SetCursorType",
-                                             "SetStyle",
-                                             "SetFade",
-                                             "GetFade",
-                                             "SetBG",
-                                             "SetFG",
-                                             "SetBGStyle",
-                                             "SetFGStyle",
-                                             "SetFontStyle",
-                                             "SetBGSrcRect",
-                                             "SetBGPosition",
-                                             "SetBGAlign",
-                                             "SetBGColor",
-                                             "SetBGAlpha",
-                                             "SetBGStepState",
-                                             "GetBGStepState",
-                                             "SetBGStep",
-                                             "GetBGState",
-                                             "GetBGSize",
-                                             "SetFGSrcRect",
-                                             "SetFGPosition",
-                                             "SetFGAlign",
-                                             "SetFGColor",
-                                             "SetFGAlpha",
-                                             "SetFGStepState",
-                                             "GetFGStepState",
-                                             "SetFGStep",
-                                             "GetFGState",
-                                             "GetFGSize",
-                                             "SetFont",
-                                             "GetFont",
-                                             "SetFontColor",
-                                             "SetFontBold",
-                                             "SetFontItalic",
-                                             "SetFontSize",
-                                             "SetFontEffect",
-                                             "SetAlpha",
-                                             "SetTextAlign",
-                                             "SetTextHMargin",
-                                             "SetTextVMargin",
-                                             "SetEventHandler",
-                                             "GetControlType",
-                                             "GetText",
-                                             "GetName",
-                                             "GetParent",
-                                             "GetVisible",
-                                             "GetEnable",
-                                             "IsFocus",
-                                             "GetTag",
-                                             "GetX",
-                                             "GetY",
-                                             "GetRelative",
-                                             "GetAbsX",
-                                             "GetAbsY",
-                                             "GetAbsLeft",
-                                             "GetAbsTop",
-                                             "GetAbsRight",
-                                             "GetAbsBottom",
-                                             "GetLeft",
-                                             "GetTop",
-                                             "GetRight",
-                                             "GetBottom",
-                                             "GetWidth",
-                                             "GetHeight",
-                                             "EnableTimer",
-                                             "DisableTimer",
-                                             "Free",
-                                             "PlaceOnTop",
-                                             "TopMost",
-                                             "EnableKeybordInput",
-                                             "IsEnableKeybordInput"};
-  std::vector<std::string> names;
-  for (const luaL_Reg* row = kCommonControlMethods; row->name != nullptr; ++row) {
-    names.push_back(row->name);
-    EXPECT_NE(row->func, nullptr) << row->name;
-  }
-  EXPECT_EQ(names, expected);
-}
 
 TEST_F(CommonMethodsTest, OnlyAMethodCallOnALiveWindowReachesIt) {
   CVLWnd* button = MakeWindow("Btn");

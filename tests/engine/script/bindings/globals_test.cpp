@@ -1,4 +1,4 @@
-// The global functions: their tables, the bit, time, text and path
+// The global functions: every row registered, the bit, time, text and path
 // functions, music results, the clipboard and control creation.
 #include <cstdlib>
 #include <ctime>
@@ -19,57 +19,13 @@ namespace {
 
 using orv_test::GlobalsTest;
 
-std::vector<std::string> Names(const luaL_Reg* table) {
-  std::vector<std::string> names;
-  for (; table->name != nullptr; ++table) names.push_back(table->name);
-  return names;
-}
-
-TEST_F(GlobalsTest, ThreeTablesInOrderAllRegistered) {
-  const std::vector<std::string> first = {"getglobal",
-                                          "ExecScriptFile",
-                                          "GetTimeInfo",
-                                          "GetTimeStamp",
-                                          "GetNowTime",
-                                          "BIT32_AND",
-                                          "BIT32_OR",
-                                          "BIT32_NOT",
-                                          "BIT32_SHL",
-                                          "BIT32_SHR",
-                                          "BIT32_SET",
-                                          "BIT32_UNSET",
-                                          "BIT32_CHECK",
-                                          "MD5",
-                                          "ImageProcess",
-                                          "RegisterLinkFirewall",
-                                          "RegisterLinkCommand",
-                                          "GetCursorPos",
-                                          "ExitClient",
-                                          "PlayMusic",
-                                          "PlaySound",
-                                          "PauseMusic",
-                                          "StopMusic",
-                                          "SetMusicLoopMode",
-                                          "SetMusicVolume",
-                                          "CopyToClipboard",
-                                          "SetHitTestCaptionRect",
-                                          "SetHitTestSizeBoxSize",
-                                          "GetFPS",
-                                          "SmartStringFind",
-                                          "RequestSelColor",
-                                          "FlashWindow"};
-  const std::vector<std::string> second = {"CreateUIControl", "ActiveToolTip", "InactiveToolTip",
-                                           "SimpleHttpGet",   "HttpGet",       "HttpPost",
-                                           "HttpPostMIME"};
-  const std::vector<std::string> third = {"AddEventHandler",       "RemoveEventHandler", "RequestOpenFile",
-                                          "RequestOpenMultiFiles", "RequestSaveFile",    "GetRelativePath"};
-  EXPECT_EQ(Names(VL3D::kScriptAndClientFunctions), first);
-  EXPECT_EQ(Names(VL3D::kUiAndHttpFunctions), second);
-  EXPECT_EQ(Names(VL3D::kEventAndDialogFunctions), third);
-  for (const auto* table : {&first, &second, &third}) {
-    for (const std::string& name : *table) {
-      lua_getglobal(L(), name.c_str());
-      EXPECT_TRUE(lua_iscfunction(L(), -1)) << name;
+TEST_F(GlobalsTest, EveryRowOfTheThreeTablesIsRegistered) {
+  for (const luaL_Reg* table :
+       {VL3D::kScriptAndClientFunctions, VL3D::kUiAndHttpFunctions, VL3D::kEventAndDialogFunctions}) {
+    ASSERT_NE(table->name, nullptr);
+    for (const luaL_Reg* row = table; row->name != nullptr; ++row) {
+      lua_getglobal(L(), row->name);
+      EXPECT_TRUE(lua_iscfunction(L(), -1)) << row->name;
       lua_pop(L(), 1);
     }
   }

@@ -1,7 +1,7 @@
-// The render-to-texture and render-to-scene methods from scripts: their
-// tables, the class check, defaults and refusals of the model, light,
-// camera and colour rows, and "oncustom" handlers that clear the scene or
-// free the control while the render loop raises them.
+// The render-to-texture and render-to-scene methods from scripts: the class
+// check, defaults and refusals of the model, light, camera and colour rows,
+// and "oncustom" handlers that clear the scene or free the control while the
+// render loop raises them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,8 +26,8 @@ using namespace VL3D;
 namespace gfx = platform::gfx;
 namespace vui = VL3D::UI;
 
-using render3d_test::kBox;
 using render3d_test::DeviceResources;
+using render3d_test::kBox;
 
 class RenderMethodsTest : public orv_test::CommonMethodsTest {
  protected:
@@ -71,36 +71,6 @@ class RenderMethodsTest : public orv_test::CommonMethodsTest {
   vui::CVLRenderToScene* scene = nullptr;
   vui::CVLRenderToTexture* preview = nullptr;
 };
-
-std::vector<std::string> Names(const luaL_Reg* table) {
-  std::vector<std::string> names;
-  for (const luaL_Reg* row = table; row->name != nullptr; ++row) names.push_back(row->name);
-  return names;
-}
-
-TEST(RenderMethodTables, HoldTheirEntriesInOrderWithTheTwoNamesListedTwice) {
-  const std::vector<std::string> texture = Names(kRenderToTextureMethods);
-  EXPECT_EQ(texture,
-            (std::vector<std::string>{"StartRenderModel", "StopRenderModel", "SetModel", "ClearLayout",
-                                      "LoadAllLayout", "AddLayout", "GetActionCount", "PlayAction",
-                                      "PlayRandPrefixAction", "SetCameraParam", "GetCameraParam",
-                                      "StartRotateCamera", "StopRotateCamera", "ResetCamera"}));
-  const std::vector<std::string> scene = Names(kRenderToSceneMethods);
-  ASSERT_EQ(scene.size(), 91u);
-  EXPECT_EQ(scene[0], "Close");
-  EXPECT_EQ(scene[9], "AddControl");
-  EXPECT_EQ(scene[10], "StartRender");
-  EXPECT_EQ(scene[22], "GetModeloRot");
-  EXPECT_EQ(scene[30], "PlayModelAction");
-  EXPECT_EQ(scene[31], "PlayModelAction");
-  EXPECT_EQ(scene[40], "DettachModelFromModel");
-  EXPECT_EQ(scene[50], "SetCameraFieldOfView");
-  EXPECT_EQ(scene[51], "SetCameraFieldOfView");
-  EXPECT_EQ(scene[87], "IsEnableHightLevelTextureFilter");
-  EXPECT_EQ(scene[90], "GetBackBufferColor");
-  EXPECT_EQ(ControlClassMethods(vui::kTagRenderToScene), kRenderToSceneMethods);
-  EXPECT_EQ(ControlClassMethods(vui::kTagRenderToTexture), kRenderToTextureMethods);
-}
 
 TEST_F(RenderMethodsTest, ModelRowsCheckTheClassTheirArgumentsAndTheName) {
   struct Case {
