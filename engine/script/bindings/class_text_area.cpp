@@ -59,12 +59,13 @@ int DelSelect(lua_State* L) {
   return 0;
 }
 
+// The text ends at its first zero byte, as SetText's does.
 int InsertTextToCursor(lua_State* L) {
   ScriptArgs args(L);
   CVLTextArea* area = Self(L);
-  auto text = args.String(2);
-  if (area == nullptr || !text) return 0;
-  area->InsertTextToCursor(platform::text::GbkToUtf16(*text));
+  const char* text = args.CString(2);
+  if (area == nullptr || text == nullptr) return 0;
+  area->InsertTextToCursor(platform::text::GbkToUtf16(text));
   return 0;
 }
 

@@ -56,13 +56,14 @@ int DelSelect(lua_State* L) {
   return 0;
 }
 
-// The text goes in by its script length, whatever it holds.
+// Texts reach the UI as zero-terminated strings: the text ends at its first
+// zero byte, as SetText's does.
 int InsertTextToCursor(lua_State* L) {
   ScriptArgs args(L);
   CVLTextBox* box = Self(L);
-  auto text = args.String(2);
-  if (box == nullptr || !text) return 0;
-  box->Model().InsertTextToCursor(*text);
+  const char* text = args.CString(2);
+  if (box == nullptr || text == nullptr) return 0;
+  box->Model().InsertTextToCursor(text);
   return 0;
 }
 

@@ -167,6 +167,15 @@ TEST_F(CommonMethodsTest, TextBoxesAndTextAreasEditSelectAndScroll) {
   // Read-only keeps the user's hands off, not the script's.
   Run("Area:SetReadOnly(true)\nArea:SelectAll()\nArea:DelSelect()\nArea:InsertTextToCursor('x')");
   EXPECT_EQ(Eval("Area:GetText(), Area:GetReadOnly()"), "x,true");
+
+  // A text with a zero byte ends there, whichever way it goes in.
+  for (const char* control : {"Box", "Area"}) {
+    const std::string name = control;
+    Run(name + ":SetText('set\\0hidden')");
+    EXPECT_EQ(Eval(name + ":GetText()"), "set") << control;
+    Run(name + ":SelectAll() " + name + ":DelSelect() " + name + ":InsertTextToCursor('put\\0hidden')");
+    EXPECT_EQ(Eval(name + ":GetText()"), "put") << control;
+  }
 }
 
 TEST_F(CommonMethodsTest, FramesOpenSizeAndReachTheirChildren) {
