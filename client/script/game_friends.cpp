@@ -72,7 +72,7 @@ int GameGetUserInfo(lua_State*) {
 int GameSendWhisper(lua_State* L) {
   ScriptArgs args(L);
   int last = args.Count();
-  auto target = args.Bits(last - 2);
+  auto target = args.UserId(last - 2);
   auto second = args.Number(last - 1);
   auto text = args.String(last);
   CRVLogic* logic = LogicOfState(L);
@@ -85,7 +85,7 @@ int GameSendWhisper(lua_State* L) {
 
 int GameInsertFriend(lua_State* L) {
   ScriptArgs args(L);
-  auto id = args.Bits(1);
+  auto id = args.UserId(1);
   auto state = args.Bits(2);
   if (!id || !state) return 0;
   if (CRVIMController* im = ImOf(L)) im->InsertFriend(*id, *state);
@@ -94,7 +94,7 @@ int GameInsertFriend(lua_State* L) {
 
 int GameRemoveFriend(lua_State* L) {
   ScriptArgs args(L);
-  auto id = args.Bits(args.Count());
+  auto id = args.UserId(args.Count());
   if (!id) return 0;
   if (CRVIMController* im = ImOf(L)) im->RemoveFriend(*id);
   return 0;
@@ -137,7 +137,7 @@ int GameChangeState(lua_State* L) {
 
 int GameEnterHome(lua_State* L) {
   ScriptArgs args(L);
-  auto owner = args.Bits(args.Count());
+  auto owner = args.UserId(args.Count());
   if (!owner) return 0;
   if (CRVIMController* im = ImOf(L)) im->EnterHome(*owner, "");
   return 0;
@@ -145,7 +145,7 @@ int GameEnterHome(lua_State* L) {
 
 int GameEnterHomeByAns(lua_State* L) {
   ScriptArgs args(L);
-  auto owner = args.Bits(1);
+  auto owner = args.UserId(1);
   auto answer = args.String(2);
   if (!owner || !answer) return 0;
   std::string copy(*answer);

@@ -105,7 +105,7 @@ int GameBuyObject(lua_State* L) {
 
 int GamePresentObject(lua_State* L) {
   ScriptArgs args(L);
-  auto receiver = args.Bits(1);
+  auto receiver = args.UserId(1);
   auto text = args.String(3);
   std::vector<GoodsEntry> entries;
   CRVHSController* home = HomeOf(L);

@@ -45,7 +45,7 @@ int GameDoHomeEmotion(lua_State* L) {
 
 int GameIsUserInHome(lua_State* L) {
   ScriptArgs args(L);
-  auto id = args.Bits(1);
+  auto id = args.UserId(1);
   CRVHSController* home = HomeOf(L);
   if (!id) return 0;
   return ReturnBoolean(L, home != nullptr && home->IsUserInHome(*id));
@@ -53,7 +53,7 @@ int GameIsUserInHome(lua_State* L) {
 
 int GameSetUserDispInfoInHome(lua_State* L) {
   ScriptArgs args(L);
-  auto id = args.Bits(1);
+  auto id = args.UserId(1);
   auto first = args.String(2);
   auto second = args.String(5);
   if (args.Count() < 5 || !id || !first || !args.Number(3) || !args.Number(4) || !second) return 0;

@@ -90,7 +90,7 @@ int GameSetServerInfo(lua_State* L) {
 
 int GameRV_Login_Go(lua_State* L) {
   ScriptArgs args(L);
-  auto userId = args.Bits(1);
+  auto userId = args.UserId(1);
   const char* name = args.CString(2);
   const char* password = args.CString(3);
   auto option = args.Bits(4);

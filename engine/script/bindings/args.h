@@ -14,7 +14,8 @@
 // Kinds: a string is a string or a number (numbers read in their text form);
 // a number is a number or a numeric string; Int truncates toward zero and
 // clamps to 32 bits, and refuses NaN; Bits wraps modulo 2^32 as bit
-// operations expect; a boolean must be of boolean type.
+// operations expect; UserId takes only whole numbers in range; a boolean
+// must be of boolean type.
 //
 // Control methods build on the same reader: argument 1 is the control's
 // script object, which a method turns into its live window (and checks the
@@ -81,6 +82,16 @@ class ScriptArgs {
     double wrapped = std::fmod(std::trunc(*value), 4294967296.0);
     if (wrapped < 0) wrapped += 4294967296.0;
     return static_cast<uint32_t>(wrapped);
+  }
+
+  // A user id: a whole number from 0 to 2^32 - 1. Anything else (a
+  // fraction, NaN, an infinity, a number out of range) is refused rather
+  // than cut or wrapped, which would reach another user.
+  std::optional<uint32_t> UserId(int i) const {
+    std::optional<double> value = Number(i);
+    if (!value || !(*value >= 0.0 && *value <= 4294967295.0) || std::trunc(*value) != *value)
+      return std::nullopt;
+    return static_cast<uint32_t>(*value);
   }
 
   std::optional<bool> Boolean(int i) const {

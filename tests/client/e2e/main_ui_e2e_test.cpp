@@ -182,6 +182,25 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
   // The composing area is emptied by a send.
   EXPECT_EQ(demo.Lua("return RVMain_WhisperText:GetText()"), "");
 
+  // A "to" box that does not hold a whole user id from 1 to 4294967295 is
+  // refused with a word on what to write ("收信人要写用户号: ..."), and nothing
+  // goes out: the next good whisper is the next line the guest sees.
+  const char kBadTarget[] =
+      "\xca\xd5\xd0\xc5\xc8\xcb\xd2\xaa\xd0\xb4\xd3\xc3\xbb\xa7\xba\xc5: 1 \xb5\xbd 4294967295 "
+      "\xd6\xae\xbc\xe4\xb5\xc4\xd5\xfb\xca\xfd\xa1\xa3";
+  for (const char* box :
+       {"nan", "inf", "1.5", "4294967297", "-1002", "0x3EA", "1e3", "0", "string.rep('9', 100000)"}) {
+    const std::string target = std::string(box).starts_with("string") ? box : std::string("'") + box + "'";
+    EXPECT_EQ(demo.Lua("return RVMain.Whisper(" + target + ", 'stray')"), "false") << box;
+    EXPECT_EQ(demo.Lua("return RVMain_Status:GetText()"), kBadTarget) << box;
+  }
+  const std::string guestLines = guest.Lua("return #RVMain.lines");
+  ASSERT_EQ(demo.Lua(R"(return RVMain.Whisper("1002", "after the refusals"))"), "true");
+  ASSERT_TRUE(
+      guest.LuaUntil("return RVMain.lines[#RVMain.lines]:find('after the refusals') ~= nil", "true", &last))
+      << last;
+  EXPECT_EQ(guest.Lua("return #RVMain.lines"), std::to_string(std::stoi(guestLines) + 1));
+
   // The presence drop-down starts on "online"; picking "busy" reaches the
   // friend through the service, and picking "online" again brings it back.
   EXPECT_EQ(demo.Lua("return RVMain_Presence:GetItemCount() .. ',' .. RVMain_Presence:GetSelectionItem()"),

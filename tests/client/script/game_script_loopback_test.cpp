@@ -105,10 +105,15 @@ TEST_F(GameScriptLoopback, LoginFriendListAndWhispersThroughScripts) {
             "");
   EXPECT_EQ(alice->Global("friends"), "1:1002");
 
-  // An empty text and a missing target send nothing; the good one arrives.
-  ASSERT_EQ(
-      alice->Run(R"(SendWhisper(1002, 0, ""); SendWhisper("x", 0, "no"); SendWhisper(1002, 0, "hi bob"))"),
-      "");
+  // An empty text, a missing target and a target that is not a whole user
+  // id in range send nothing (wrapped or cut, the last two would reach bob);
+  // the good one arrives.
+  ASSERT_EQ(alice->Run(R"(
+    SendWhisper(1002, 0, ""); SendWhisper("x", 0, "no")
+    SendWhisper(0 / 0, 0, "nan"); SendWhisper(1 / 0, 0, "inf"); SendWhisper(string.rep("9", 100000), 0, "huge")
+    SendWhisper(-1, 0, "negative"); SendWhisper(4294967296 + 1002, 0, "wrapped"); SendWhisper(1002.5, 0, "cut")
+    SendWhisper(1002, 0, "hi bob"))"),
+            "");
   ASSERT_TRUE(Pump([&] { return bob->events.Count("OnWhisperArrive") >= 1; }));
   EXPECT_EQ(bob->events.Count("OnWhisperArrive"), 1u);
   EXPECT_EQ(bob->events.LastArgs("OnWhisperArrive"), (std::vector<std::string>{"d:1001", "d:0", "s:hi bob"}));

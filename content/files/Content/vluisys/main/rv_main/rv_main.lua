@@ -23,6 +23,7 @@ local TEXT = {
   userNamed = "%s (用户 %d)",
   welcome = "欢迎, %s! 选一位好友说句悄悄话, 或者回家看看。",
   noTarget = "先选一位好友。",
+  badTarget = "收信人要写用户号: 1 到 4294967295 之间的整数。",
   noText = "写点什么再发送。",
   sent = "已发送给 %d。",
   entering = "正在进入家园...",
@@ -161,12 +162,26 @@ function M.ShowWhisper(fromName, toName, text, color)
     M.Escape(fromName), toName and TEXT.to or "", toName and M.Escape(toName) or "", M.Escape(text)))
 end
 
+-- The user id written in the "to" box: digits only, 1 to 4294967295 (no
+-- sign, fraction, exponent, "nan" or "inf", which tonumber would take).
+function M.WhisperTarget(box)
+  if not box:match("^%d+$") or #box > 10 then return nil end
+  local id = tonumber(box)
+  if id < 1 or id > 4294967295 then return nil end
+  return id
+end
+
 -- Sends the composed text to the user id in the "to" box.
 function M.SendClicked()
-  local target = tonumber(RVMain_WhisperTo and RVMain_WhisperTo:GetText() or "")
+  local box = RVMain_WhisperTo and RVMain_WhisperTo:GetText() or ""
   local text = RVMain_WhisperText and RVMain_WhisperText:GetText() or ""
-  if not target or target <= 0 then
+  if box == "" then
     SetStatus(TEXT.noTarget)
+    return false
+  end
+  local target = M.WhisperTarget(box)
+  if not target then
+    SetStatus(TEXT.badTarget)
     return false
   end
   if text == "" then
