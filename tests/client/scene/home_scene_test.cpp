@@ -54,6 +54,17 @@ class HomeSceneTest : public PlayerFixture {
     }
   }
 
+  // The home built and loaded, and an avatar in it above its floor.
+  std::unique_ptr<CRVPlayer> AvatarInTheDemoHome() {
+    const std::vector<uint8_t> decoration = DemoDecoration();
+    scene_->BuildHome(decoration.data(), static_cast<uint32_t>(decoration.size()));
+    LoadAll();
+    auto player = NewPlayer();
+    player->SetPosition({0, 60, -100});
+    EXPECT_EQ(scene_->AddAvatar(*player), 1);
+    return player;
+  }
+
   orv_test::RecordingEvents events_;
   std::unique_ptr<CRVSceneManager> scene_;
 };
@@ -86,12 +97,7 @@ TEST_F(HomeSceneTest, DecorationBuildsTheHomeAndLoadsWithRisingPercentagesThenCo
 }
 
 TEST_F(HomeSceneTest, AvatarFallsOntoTheFloorAndStaysThere) {
-  const std::vector<uint8_t> decoration = DemoDecoration();
-  scene_->BuildHome(decoration.data(), static_cast<uint32_t>(decoration.size()));
-  LoadAll();
-  auto player = NewPlayer();
-  player->SetPosition({0, 60, -100});
-  ASSERT_EQ(scene_->AddAvatar(*player), 1);
+  auto player = AvatarInTheDemoHome();
   EXPECT_EQ(scene_->AddAvatar(*player), 0);  // one entry per user
   ASSERT_NE(player->Character(), nullptr);
   for (int frame = 0; frame < 180; ++frame) scene_->Step(1.0f / 60.0f);
@@ -118,14 +124,9 @@ class RecordingDispatcher final : public CVLUnitGISDispather {
 // stood), then runs to a point: it stands up where its body is, reports the
 // run from there and never sinks below the floor on the way.
 TEST_F(HomeSceneTest, SeatedAvatarStandsUpWhereItsBodyIsAndRunsOnTheFloor) {
-  const std::vector<uint8_t> decoration = DemoDecoration();
-  scene_->BuildHome(decoration.data(), static_cast<uint32_t>(decoration.size()));
-  LoadAll();
-  auto player = NewPlayer();
+  auto player = AvatarInTheDemoHome();
   RecordingDispatcher dispatcher;
   player->SetDispatcher(&dispatcher);
-  player->SetPosition({0, 60, -100});
-  ASSERT_EQ(scene_->AddAvatar(*player), 1);
   for (int frame = 0; frame < 120; ++frame) scene_->Step(1.0f / 60.0f);
   const Vector3 stood = player->Position();
   ASSERT_NEAR(stood.y, kHomePieceHeight, 2.0f);
@@ -156,21 +157,8 @@ TEST_F(HomeSceneTest, SeatedAvatarStandsUpWhereItsBodyIsAndRunsOnTheFloor) {
 // all the same (pushed through it) is put back at the start point, stopped.
 TEST_F(HomeSceneTest, AvatarWalksOffTheFloorOntoTheLawnAndOneBelowTheWorldComesBack) {
   // The garden's script lays out the lawn through the scene's functions.
-  ASSERT_EQ(script_.Open(
-                [this](const char* path, std::string& bytes) {
-                  const auto found = files_.find(path);
-                  if (found == files_.end()) return E_FAIL;
-                  bytes = found->second;
-                  return S_OK;
-                },
-                SceneScriptFunctions(), scene_.get()),
-            1);
-  const std::vector<uint8_t> decoration = DemoDecoration();
-  scene_->BuildHome(decoration.data(), static_cast<uint32_t>(decoration.size()));
-  LoadAll();
-  auto player = NewPlayer();
-  player->SetPosition({0, 60, -100});
-  ASSERT_EQ(scene_->AddAvatar(*player), 1);
+  ASSERT_EQ(script_.Open(ScriptReader(), SceneScriptFunctions(), scene_.get()), 1);
+  auto player = AvatarInTheDemoHome();
   for (int frame = 0; frame < 60; ++frame) scene_->Step(1.0f / 60.0f);
 
   const Vector3 target{0, kHomePieceHeight, -600};  // 4 metres past the floor's edge

@@ -35,13 +35,17 @@ class PlayerFixture : public model_test::ModelFixture {
     files_[kSceneStartScript] = SourceFile("content/files/Content/objlib/run.lua");
     files_["Content\\objlib\\scene\\garden.lua"] =
         SourceFile("content/files/Content/objlib/scene/garden.lua");
-    ASSERT_EQ(script_.Open([this](const char* path, std::string& bytes) {
+    ASSERT_EQ(script_.Open(ScriptReader()), 1);
+  }
+
+  // Reads the scene state's scripts from files_.
+  ScriptFileReader ScriptReader() {
+    return [this](const char* path, std::string& bytes) {
       const auto found = files_.find(path);
       if (found == files_.end()) return E_FAIL;
       bytes = found->second;
       return S_OK;
-    }),
-              1);
+    };
   }
 
   // Loads still queued finish, so their resources go with the manager.

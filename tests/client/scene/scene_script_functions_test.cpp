@@ -24,15 +24,7 @@ class SceneScriptFunctionsTest : public PlayerFixture {
     script_.SetReport([this](const char* name, const char* message) {
       reports_.push_back(std::string(name) + ": " + message);
     });
-    ASSERT_EQ(script_.Open(
-                  [this](const char* path, std::string& bytes) {
-                    const auto found = files_.find(path);
-                    if (found == files_.end()) return E_FAIL;
-                    bytes = found->second;
-                    return S_OK;
-                  },
-                  SceneScriptFunctions(), scene_.get()),
-              1);
+    ASSERT_EQ(script_.Open(ScriptReader(), SceneScriptFunctions(), scene_.get()), 1);
   }
   void TearDown() override {
     RunLoads();
