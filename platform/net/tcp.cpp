@@ -138,8 +138,11 @@ int ListenLoopback(uint16_t port, uint16_t& boundPort) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
-  if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(s, 16) != 0 ||
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+  // The system's longest queue: a burst of logins (a crowd of users who
+  // connect at once) must not overflow it, or the peers whose handshakes
+  // are dropped sit connected to nothing, waiting for the first packet.
+  if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(s, SOMAXCONN) != 0 || ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     ::close(s);
     return kNoSocket;
   }

@@ -11,9 +11,11 @@ namespace orv_test {
 
 inline constexpr std::chrono::seconds kPumpHangGuard{5};
 
-// Frames until done() holds; false when the hang guard ran out first.
-inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& frame) {
-  const auto deadline = std::chrono::steady_clock::now() + kPumpHangGuard;
+// Frames until done() holds; false when the hang guard ran out first. A wait
+// on much work of other threads (dozens of logins) takes a longer guard.
+inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& frame,
+                      std::chrono::seconds guard = kPumpHangGuard) {
+  const auto deadline = std::chrono::steady_clock::now() + guard;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     frame();

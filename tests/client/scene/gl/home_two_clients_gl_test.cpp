@@ -148,8 +148,9 @@ class HomeTwoClients : public ::testing::Test {
     while (!host_.jobs.empty()) host_.RunNextJob();
     for (Side* side : {owner_.get(), visitor_.get()}) side->scene->Step(kFrame);
   }
-  bool Until(const std::function<bool()>& done) {
-    return orv_test::PumpUntil(done, [this] { Frame(); });
+  bool Until(const std::function<bool()>& done, std::chrono::seconds guard = orv_test::kPumpHangGuard) {
+    return orv_test::PumpUntil(
+        done, [this] { Frame(); }, guard);
   }
 
   // Draws one client's frame (with its pick pass) and reads it back.
@@ -301,7 +302,10 @@ TEST_F(HomeTwoClients, FiftyVisitorsRunningAboutLeaveTheHomeInView) {
     crowd_.push_back(std::make_unique<crowd::CrowdVisitor>(config));
     ASSERT_TRUE(crowd_.back()->Connect("127.0.0.1", server_.Port()));
   }
-  ASSERT_TRUE(Until([&] { return owner.scene->Avatars().size() == kCrowdSize + 1; }));
+  // Fifty logins and entries go through the server's thread and the owner's
+  // model loads: on a loaded machine that outlasts the usual guard.
+  ASSERT_TRUE(
+      Until([&] { return owner.scene->Avatars().size() == kCrowdSize + 1; }, std::chrono::seconds(30)));
   CRVPlayer* own = owner.Avatar(kOwner);
   float lowestOwn = own->Position().y, lowestCopy = lowestOwn;
   uint32_t lowestCopyId = 0;
