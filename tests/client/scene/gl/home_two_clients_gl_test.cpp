@@ -42,7 +42,6 @@ constexpr uint32_t kCrowdSize = 50, kFirstCrowdId = 2001;
 constexpr int kWidth = 480, kHeight = 360;
 constexpr gfx::Color kSky = 0xFF8090B0;
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr uint32_t kKeyA = 30;  // DirectInput's code: turns left
 
 float LevelDistance(const Vector3& a, const Vector3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
@@ -226,23 +225,15 @@ TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
     return walkerSeen->Movement() == 0 && LevelDistance(walkerSeen->Position(), walker->Position()) < 2.0f;
   }));
   EXPECT_NEAR(walkerSeen->Position().y, walker->Position().y, 5.0f);
-  // A stopped copy stays stopped: the owner turns on the spot, and until the
-  // visitor has seen the turn start and end (everything relayed before it
-  // has arrived), the copy neither runs nor moves.
+  // A stopped copy stays stopped: the owner dances on the spot, and until
+  // the visitor's copy dances too (everything relayed before has arrived),
+  // the copy neither runs nor moves.
   const Vector3 stoppedAt = walkerSeen->Position();
   bool stayed = true;
-  const auto stays = [&] {
+  owner.client->home->DoHomeEmotion(0, "dance");
+  ASSERT_TRUE(Until([&] {
     stayed = stayed && walkerSeen->Movement() == 0 && LevelDistance(walkerSeen->Position(), stoppedAt) < 1.0f;
-  };
-  owner.client->home->OnKeyboard(kKeyA, true);
-  ASSERT_TRUE(Until([&] {
-    stays();
-    return walkerSeen->Turn() == kUnitTurnLeft;
-  }));
-  owner.client->home->OnKeyboard(kKeyA, false);
-  ASSERT_TRUE(Until([&] {
-    stays();
-    return walkerSeen->Turn() == kUnitTurnNone;
+    return walkerSeen->ActionName().rfind("dance", 0) == 0;
   }));
   EXPECT_TRUE(stayed);
   Screenshot(owner, "home-two-owner-walked.png");
