@@ -19,17 +19,25 @@ class GlWindow {
   GlWindow& operator=(const GlWindow&) = delete;
   ~GlWindow() { Close(); }
 
-  // Opens a borderless window whose back buffer is width x height pixels,
+  // Opens a borderless window of width x height pixels on SDL's video
+  // system, without a device: for tests that make their own devices on it.
+  ::testing::AssertionResult OpenWindow(const char* title, uint32_t width, uint32_t height) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return ::testing::AssertionFailure() << SDL_GetError();
+    videoStarted_ = true;
+    platform::gfx::PrepareWindowAttributes();
+    window_ = SDL_CreateWindow(title, 0, 0, static_cast<int>(width), static_cast<int>(height),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    if (window_ == nullptr) return ::testing::AssertionFailure() << SDL_GetError();
+    return ::testing::AssertionSuccess();
+  }
+
+  // Opens the window with an OpenGL device whose back buffer is its size,
   // with a depth buffer unless asked without.
   ::testing::AssertionResult Open(const char* title, uint32_t width, uint32_t height,
                                   bool depthBuffer = true) {
     namespace gfx = platform::gfx;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return ::testing::AssertionFailure() << SDL_GetError();
-    videoStarted_ = true;
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow(title, 0, 0, static_cast<int>(width), static_cast<int>(height),
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    if (window_ == nullptr) return ::testing::AssertionFailure() << SDL_GetError();
+    ::testing::AssertionResult opened = OpenWindow(title, width, height);
+    if (!opened) return opened;
     gfx::PresentParameters p;
     p.backBufferWidth = width;
     p.backBufferHeight = height;
@@ -40,7 +48,8 @@ class GlWindow {
     return ::testing::AssertionSuccess();
   }
 
-  // Drops the device before its window, then the window and the video system.
+  // Drops the device before its window, then the window and the video
+  // system. Devices the test made on the window must be gone first.
   void Close() {
     device_.reset();
     if (window_) SDL_DestroyWindow(window_);

@@ -17,6 +17,7 @@
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "tests/engine/ui/device_texture.h"
+#include "tests/support/gl_window.h"
 
 namespace ui_gl_test {
 
@@ -54,12 +55,9 @@ class Pictures final : public IUiResources {
 class UiGlTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    ASSERT_TRUE(window_.OpenWindow("ui", kWidth, kHeight));
     graphic_.SetDriverFactory([] { return std::make_unique<gfx::GlDriver>(); });
-    graphic_.SetDeviceWindow(window_);
+    graphic_.SetDeviceWindow(window_.window());
     graphic_.SetWindowSize(Size{kWidth, kHeight});
     ASSERT_EQ(graphic_.CreateDevice(), S_OK);
     ASSERT_EQ(manager_->CreateSprite(), S_OK);
@@ -68,8 +66,7 @@ class UiGlTest : public testing::Test {
     pictures_.reset();
     manager_.reset();
     graphic_.Release();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
   template <class F>
   void MakePicture(const char* name, uint32_t w, uint32_t h, F pixel) {
@@ -107,7 +104,7 @@ class UiGlTest : public testing::Test {
     return image.At(x, y) | 0xFF000000u;
   }
 
-  SDL_Window* window_ = nullptr;
+  orv::test::GlWindow window_;
   CVLGraphic graphic_;
   std::unique_ptr<CVLRenderManager> manager_ = std::make_unique<CVLRenderManager>(graphic_);
   std::unique_ptr<Pictures> pictures_ = std::make_unique<Pictures>(*manager_);

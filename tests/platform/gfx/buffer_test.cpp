@@ -13,6 +13,7 @@
 #include "platform/gfx/recording_device.h"
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
+#include "tests/support/gl_window.h"
 
 using namespace platform::gfx;
 
@@ -30,25 +31,21 @@ class BufferTest : public testing::TestWithParam<bool> {
       ASSERT_EQ(recordingDriver_.CreateDevice(nullptr, kCreateSoftwareVertexProcessing, p, other_), S_OK);
       return;
     }
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("buffers", 0, 0, 32, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    ASSERT_EQ(glDriver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, p, device_), S_OK);
+    ASSERT_TRUE(window_.OpenWindow("buffers", 32, 32));
+    ASSERT_EQ(glDriver_.CreateDevice(window_.window(), kCreateSoftwareVertexProcessing, p, device_), S_OK);
     // A second device of the other kind stands in for "another device".
     ASSERT_EQ(recordingDriver_.CreateDevice(nullptr, kCreateSoftwareVertexProcessing, p, other_), S_OK);
   }
   void TearDown() override {
     device_.reset();
     other_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    if (GetParam()) SDL_Quit();
+    window_.Close();
   }
 
   RecordingLog log_;
   RecordingDriver recordingDriver_{log_};
   GlDriver glDriver_;
-  SDL_Window* window_ = nullptr;
+  orv::test::GlWindow window_;
   std::unique_ptr<IDevice> device_;
   std::unique_ptr<IDevice> other_;
 };
@@ -164,22 +161,18 @@ struct BlendedVertex {
 class FixedFunctionTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("draw", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    ASSERT_TRUE(window_.OpenWindow("draw", 64, 64));
     PresentParameters p;
     p.backBufferWidth = p.backBufferHeight = 64;
-    ASSERT_EQ(driver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, p, device_), S_OK);
+    ASSERT_EQ(driver_.CreateDevice(window_.window(), kCreateSoftwareVertexProcessing, p, device_), S_OK);
   }
   void TearDown() override {
     device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
 
   GlDriver driver_;
-  SDL_Window* window_ = nullptr;
+  orv::test::GlWindow window_;
   std::unique_ptr<IDevice> device_;
 };
 

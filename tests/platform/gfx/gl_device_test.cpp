@@ -6,6 +6,7 @@
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
+#include "tests/support/gl_window.h"
 
 using namespace platform::gfx;
 
@@ -13,16 +14,10 @@ namespace {
 
 class GlDeviceTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("device", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-  }
+  void SetUp() override { ASSERT_TRUE(window_.OpenWindow("device", 64, 48)); }
   void TearDown() override {
     device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
 
   static PresentParameters Parameters(uint32_t width, uint32_t height) {
@@ -32,14 +27,15 @@ class GlDeviceTest : public testing::Test {
     return p;
   }
 
-  SDL_Window* window_ = nullptr;
+  orv::test::GlWindow window_;
   GlDriver driver_;
   std::unique_ptr<IDevice> device_;
 };
 
 TEST_F(GlDeviceTest, ClearPresentAndReadBackTheBackBuffer) {
-  ASSERT_EQ(driver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, Parameters(64, 48), device_),
-            S_OK);
+  ASSERT_EQ(
+      driver_.CreateDevice(window_.window(), kCreateSoftwareVertexProcessing, Parameters(64, 48), device_),
+      S_OK);
   EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
   // Asked for one retrace, but offscreen there is none to wait for.
   EXPECT_EQ(device_->GetPresentParameters().presentationInterval, kPresentIntervalOne);
@@ -71,7 +67,7 @@ TEST_F(GlDeviceTest, ResetChangesTheBackBufferAndRestoresDefaults) {
   PresentParameters p = Parameters(64, 48);
   p.multiSampleType = 4;
   p.autoDepthStencilFormat = kFormatD24S8;
-  ASSERT_EQ(driver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, p, device_), S_OK);
+  ASSERT_EQ(driver_.CreateDevice(window_.window(), kCreateSoftwareVertexProcessing, p, device_), S_OK);
   ASSERT_EQ(device_->SetRenderState(kRsZEnable, 0), S_OK);
   ASSERT_EQ(device_->SetViewport(Viewport{0, 0, 10, 10, 0.0f, 1.0f}), S_OK);
   ASSERT_EQ(device_->Reset(Parameters(20, 10)), S_OK);
@@ -99,7 +95,7 @@ TEST_F(GlDeviceTest, RefusesWhatItCannotBuild) {
   EXPECT_EQ(quality, 1u);
   EXPECT_EQ(driver_.CheckDeviceMultiSampleType(kFormatD24X8, true, 16, &quality), kNotAvailable);
   PresentParameters p = Parameters(0, 48);
-  EXPECT_EQ(driver_.CreateDevice(window_, 0, p, device_), kInvalidCall);
+  EXPECT_EQ(driver_.CreateDevice(window_.window(), 0, p, device_), kInvalidCall);
   EXPECT_EQ(device_, nullptr);
   EXPECT_EQ(driver_.CreateDevice(nullptr, 0, Parameters(8, 8), device_), kInvalidCall);
 }

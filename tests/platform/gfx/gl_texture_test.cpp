@@ -11,6 +11,7 @@
 #include "platform/gfx/gl/gl_texture.h"
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
+#include "tests/support/gl_window.h"
 
 using namespace platform::gfx;
 
@@ -22,19 +23,15 @@ constexpr uint32_t kHeight = 48;
 class GlTextureTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("textures", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    ASSERT_TRUE(window_.OpenWindow("textures", kWidth, kHeight));
     PresentParameters p;
     p.backBufferWidth = kWidth;
     p.backBufferHeight = kHeight;
-    ASSERT_EQ(driver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, p, device_), S_OK);
+    ASSERT_EQ(driver_.CreateDevice(window_.window(), kCreateSoftwareVertexProcessing, p, device_), S_OK);
   }
   void TearDown() override {
     device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
 
   // Draws the texture 1:1 with its top-left texel at (left, top).
@@ -75,7 +72,7 @@ class GlTextureTest : public testing::Test {
     return image;
   }
 
-  SDL_Window* window_ = nullptr;
+  orv::test::GlWindow window_;
   GlDriver driver_;
   std::unique_ptr<IDevice> device_;
 };

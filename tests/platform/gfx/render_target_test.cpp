@@ -7,6 +7,7 @@
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/recording_device.h"
+#include "tests/support/gl_window.h"
 
 using namespace platform::gfx;
 
@@ -111,19 +112,16 @@ TEST(RecordingRenderTargetTest, FollowsTheRulesAndKeepsClearsApart) {
 class GlRenderTargetTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("targets", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    ASSERT_EQ(driver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, Parameters(), device_), S_OK);
+    ASSERT_TRUE(window_.OpenWindow("targets", kWidth, kHeight));
+    ASSERT_EQ(driver_.CreateDevice(window_.window(), kCreateSoftwareVertexProcessing, Parameters(), device_),
+              S_OK);
   }
   void TearDown() override {
     device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
 
-  SDL_Window* window_ = nullptr;
+  orv::test::GlWindow window_;
   GlDriver driver_;
   std::unique_ptr<IDevice> device_;
 };

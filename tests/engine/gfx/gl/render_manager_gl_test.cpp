@@ -9,6 +9,7 @@
 #include "engine/gfx/render_manager.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
+#include "tests/support/gl_window.h"
 
 using namespace VL3D;
 namespace gfx = platform::gfx;
@@ -28,12 +29,9 @@ class PlainTexture final : public ISpriteTexture {
 class RenderManagerGlTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("2d", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    ASSERT_TRUE(window_.OpenWindow("2d", kWidth, kHeight));
     graphic_.SetDriverFactory([] { return std::make_unique<gfx::GlDriver>(); });
-    graphic_.SetDeviceWindow(window_);
+    graphic_.SetDeviceWindow(window_.window());
     graphic_.SetWindowSize(Size{kWidth, kHeight});
     ASSERT_EQ(graphic_.CreateDevice(), S_OK);
     ASSERT_EQ(manager_->CreateSprite(), S_OK);
@@ -41,8 +39,7 @@ class RenderManagerGlTest : public testing::Test {
   void TearDown() override {
     manager_.reset();
     graphic_.Release();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
 
   gfx::IDevice& Device() { return *graphic_.Device(); }
@@ -59,7 +56,7 @@ class RenderManagerGlTest : public testing::Test {
     return image;
   }
 
-  SDL_Window* window_ = nullptr;
+  orv::test::GlWindow window_;
   CVLGraphic graphic_;
   std::unique_ptr<CVLRenderManager> manager_ = std::make_unique<CVLRenderManager>(graphic_);
 };

@@ -10,6 +10,7 @@
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
 #include "tests/engine/model/effects/effects_fixture.h"
+#include "tests/support/gl_window.h"
 
 namespace effects_test {
 namespace {
@@ -23,14 +24,11 @@ constexpr gfx::Color kBackground = 0xFF102030;
 class EffectsRenderTest : public EffectsFixture {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("effects", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    ASSERT_TRUE(window_.OpenWindow("effects", kWidth, kHeight));
     gfx::PresentParameters p;
     p.backBufferWidth = kWidth;
     p.backBufferHeight = kHeight;
-    ASSERT_EQ(gl_.CreateDevice(window_, gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
+    ASSERT_EQ(gl_.CreateDevice(window_.window(), gfx::kCreateSoftwareVertexProcessing, p, device_), S_OK);
     raw_ = device_.get();
     manager_.SetModelFactory([this] { return new Qmx::CVLQmxModel([this] { return device_.get(); }); });
     manager_.SetTextureFactory([this](int32_t) { return new StandInTexture(&raw_); });
@@ -38,11 +36,10 @@ class EffectsRenderTest : public EffectsFixture {
   void TearDown() override {
     EffectsFixture::TearDown();
     device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
 
-  SDL_Window* window_ = nullptr;
+  orv::test::GlWindow window_;
   gfx::GlDriver gl_;
 };
 
