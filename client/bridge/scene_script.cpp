@@ -57,7 +57,10 @@ void BudgetHook(lua_State* L, lua_Debug*) {
   // Spent: every further instruction raises, so a script that catches the
   // error with pcall and loops on cannot run on.
   lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
-  luaL_error(L, "instruction budget exhausted");
+  luaL_where(L, 0);  // the script the hook interrupted
+  lua_pushliteral(L, "instruction budget exhausted");
+  lua_concat(L, 2);
+  lua_error(L);
 }
 
 int LoadStringChecked(lua_State* L) {

@@ -62,7 +62,12 @@ void BudgetHook(lua_State* L, lua_Debug*) {
     // the catch raises it again.
     lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
   }
-  luaL_error(L, kBudgetExhausted);
+  // Level 0 is the script the hook interrupted: the message names its
+  // chunk and line.
+  luaL_where(L, 0);
+  lua_pushstring(L, kBudgetExhausted);
+  lua_concat(L, 2);
+  lua_error(L);
 }
 
 void StartBudget(lua_State* L, UiStateAccount& account) {

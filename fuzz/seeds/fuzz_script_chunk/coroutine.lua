@@ -1,0 +1,1 @@
+coroutine.wrap(function() while true do coroutine.yield() end end)() while true do end

@@ -1,0 +1,1 @@
+G = loadstring('return load(function() return nil end)') print = nil G()()
