@@ -162,14 +162,9 @@ TEST(LogicMainUI, WindowSizeFollowsTheScreenAndLoadsOnce) {
   }
 }
 
-TEST(LogicStart, CreatesItsEventsAndLoadsTheLoginUI) {
+TEST(LogicStart, LoadsTheLoginUIAndWaitsForAConnection) {
   Local l;
   l.logic.Start();
-  for (const char* name : {"OnConnected", "OnConnectError", "OnDisconnect", "OnNetworkDelayUpdate",
-                           "OnStartLoadingScene", "OnLoadingPercentChange", "OnPickChange", "OnAppUpdateMsg",
-                           "OnMouseOverFur", "OnAllUILoaded", "OnAuthInfo", "OnLoginOK", "OnIMLoginOK"}) {
-    EXPECT_TRUE(l.events.created.count(name)) << name;
-  }
   EXPECT_EQ(l.sequence, (std::vector<std::string>{"load:Cache", "plugin:Content\\vluisys\\lg\\Login"}));
   EXPECT_EQ(CRVLogic::Instance(), &l.logic);
   const uint8_t ping[12] = {12, 0, 2, 0};

@@ -3,7 +3,8 @@
 // component's script in the plug-in manager's state with the game script
 // interface, the scene scripts in the scene's state. The states are built
 // as the client builds them; the names are read from the content's sources,
-// so a script calling a missing or misspelt binding fails here.
+// so a script calling a missing or misspelt binding fails here. Likewise
+// every event the UI scripts handle is one the client creates.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,7 +24,9 @@
 #include "client/script/game_script_interface.h"
 #include "engine/script/host/control_metatables.h"
 #include "engine/script/host/plugin_manager.h"
+#include "engine/script/host/registry_names.h"
 #include "platform/clock/clock.h"
+#include "tests/client/home/home_test_support.h"
 #include "tests/client/logic/logic_test_support.h"
 #include "tests/client/script/lua_calls.h"
 
@@ -137,6 +141,41 @@ std::vector<std::string> Check(const StateNames& state, const Scripts& scripts) 
   return missing;
 }
 
+// The events the scripts give handlers to: a name written out as the first
+// argument of AddEventHandler, or an "On..." key of a table of handlers.
+std::set<std::string> HandledEvents(const Scripts& scripts) {
+  static const std::regex added(R"re(AddEventHandler\(\s*"(\w+)")re");
+  static const std::regex key(R"re((?:^|[^.:\w])(On[A-Z]\w*)\s*=\s*function)re");
+  std::set<std::string> events;
+  for (const auto& [where, text] : scripts.texts) {
+    for (const std::regex* pattern : {&added, &key}) {
+      for (std::sregex_iterator m(text.begin(), text.end(), *pattern), end; m != end; ++m)
+        events.insert((*m)[1]);
+    }
+  }
+  return events;
+}
+
+// The events the client creates: the plug-in manager's own and those of the
+// logic object and its controllers once started.
+std::set<std::string> CreatedEvents() {
+  std::vector<std::string> sequence;
+  orv_test::SequencedEvents events{sequence};
+  orv_test::RecordingEnvironment environment{sequence};
+  platform::FakeClock clock;
+  orv_test::RecordingScene scene;
+  VL3D::Game::CRVHSController home(scene, clock);
+  VL3D::Game::CRVLogic logic(events, environment, clock);
+  logic.AttachHomeController(home);
+  logic.Start();
+  std::set<std::string> created = events.created;
+  namespace host = VL3D::ScriptEvents;
+  for (const char* name : {host::kTick, host::kRequest, host::kMusicUpdate, host::kScriptError})
+    created.insert(name);
+  logic.Stop();
+  return created;
+}
+
 class ShippedScriptCalls : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -205,6 +244,14 @@ TEST_F(ShippedScriptCalls, EveryCallOfTheUiScriptsAndLayoutsIsAnswered) {
   ASSERT_GE(ui_.texts.size(), 20u) << "the login and main UI scripts and their layouts' handlers";
   const std::vector<std::string> missing = Check(UiState(), ui_);
   EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// A handler given to an event nobody creates is never called.
+TEST_F(ShippedScriptCalls, EveryEventTheUiScriptsHandleIsOneTheClientCreates) {
+  const std::set<std::string> handled = HandledEvents(ui_);
+  ASSERT_GE(handled.size(), 10u);
+  const std::set<std::string> created = CreatedEvents();
+  for (const std::string& name : handled) EXPECT_TRUE(created.count(name)) << name;
 }
 
 TEST_F(ShippedScriptCalls, EveryCallOfTheSceneScriptsIsAnswered) {
