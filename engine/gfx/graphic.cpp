@@ -1,5 +1,7 @@
 #include "engine/gfx/graphic.h"
 
+#include "platform/gfx/stage_states.h"
+
 namespace VL3D {
 
 namespace gfx = platform::gfx;
@@ -49,11 +51,18 @@ void CVLGraphic::ReadCaps() {
   device_->GetDeviceCaps(caps_);
   const uint32_t filter = caps_.textureFilterCaps;
   filters_[0] = filters_[1] = FilterPreset{};
-  if (filter & gfx::kFilterCapMinLinear) filters_[0].min = filters_[1].min = 1;
-  if (filter & gfx::kFilterCapMinAnisotropic) filters_[1].min = 1;
-  if (filter & gfx::kFilterCapMagLinear) filters_[0].mag = filters_[1].mag = 1;
-  if (filter & gfx::kFilterCapMagAnisotropic) filters_[1].mag = 1;
-  // Linear mip filtering leaves both mip values 0.
+  // Linear filtering between texels and between mip levels wherever the
+  // device has it, anisotropic for the objects' set: point sampling without
+  // mip levels makes every textured surface shimmer as the camera moves.
+  if (filter & gfx::kFilterCapMinLinear) filters_[0].min = filters_[1].min = gfx::kFilterLinear;
+  if (filter & gfx::kFilterCapMinAnisotropic) filters_[1].min = gfx::kFilterAnisotropic;
+  if (filter & gfx::kFilterCapMagLinear) filters_[0].mag = filters_[1].mag = gfx::kFilterLinear;
+  if (filter & gfx::kFilterCapMagAnisotropic) filters_[1].mag = gfx::kFilterAnisotropic;
+  if (filter & gfx::kFilterCapMipLinear) {
+    filters_[0].mip = filters_[1].mip = gfx::kFilterLinear;
+  } else if (filter & gfx::kFilterCapMipPoint) {
+    filters_[0].mip = filters_[1].mip = gfx::kFilterPoint;
+  }
 }
 
 HRESULT CVLGraphic::CreateDevice() {

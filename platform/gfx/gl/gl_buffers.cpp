@@ -65,6 +65,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVerte
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   ApplyDrawStates();
   ApplyCulling();
+  samplers_->Apply(stageStates_, GlSamplers::kStages);
   const auto* vertices = static_cast<GlBuffer<IVertexBuffer>*>(buffers_->stream);
   const auto* indices = static_cast<GlBuffer<IIndexBuffer>*>(buffers_->indices);
   const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);

@@ -83,6 +83,7 @@ GlDevice::~GlDevice() {
   SDL_GL_MakeCurrent(window_, context_);
   transformedDraw_.reset();
   fixedFunctionDraw_.reset();
+  samplers_.reset();
   bindings_->deviceAlive = false;
   buffers_->deviceAlive = false;
   targets_->deviceAlive = false;
@@ -104,6 +105,7 @@ HRESULT GlDevice::Initialise(const PresentParameters& parameters) {
     caps_.maxAnisotropy = static_cast<uint32_t>(maxAnisotropy);
   }
   caps_.maxTextureWidth = caps_.maxTextureHeight = static_cast<uint32_t>(maxSize);
+  samplers_ = std::make_unique<GlSamplers>(HasAnisotropy() ? caps_.maxAnisotropy : 0);
   caps_.maxTextureBlendStages = 8;
   caps_.maxSimultaneousTextures = 8;
   caps_.maxActiveLights = 8;
@@ -507,6 +509,7 @@ HRESULT GlDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCoun
   if (!transformedDraw_) transformedDraw_ = std::make_unique<GlTransformedDraw>();
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   ApplyDrawStates();
+  samplers_->Apply(stageStates_, 1);
   const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
   return transformedDraw_->Draw(primitiveType == kPrimitiveTriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP,
                                 vertices, static_cast<uint32_t>(count), stride, viewport_,

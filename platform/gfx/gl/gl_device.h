@@ -17,6 +17,7 @@
 #include "platform/gfx/fixed_function.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/gl/gl_fixed_function_draw.h"
+#include "platform/gfx/gl/gl_samplers.h"
 #include "platform/gfx/gl/gl_transformed_draw.h"
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
@@ -172,6 +173,7 @@ class GlDevice final : public IDevice {
   TransformTable transforms_;
   LightTable lights_;
   std::unique_ptr<GlFixedFunctionDraw> fixedFunctionDraw_;
+  std::unique_ptr<GlSamplers> samplers_;
   std::shared_ptr<RenderTargetBindings> targets_ = std::make_shared<RenderTargetBindings>();
 };
 

@@ -40,7 +40,8 @@ HRESULT GlTexture::Create(uint32_t width, uint32_t height, uint32_t levels, uint
   glTextureStorage2D(name_, static_cast<GLsizei>(storage_.LevelCount()),
                      compressed ? CompressedFormat(format) : GL_RGBA8, static_cast<GLsizei>(width),
                      static_cast<GLsizei>(height));
-  // Point sampling of level 0 with wrapping: a new device's sampler states.
+  // Draws sample through the stage's sampler object (gl_samplers), which
+  // overrides these; they match a new device's sampler states.
   glTextureParameteri(name_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTextureParameteri(name_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTextureParameteri(name_, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -132,9 +132,10 @@ TEST_F(GraphicTest, FilterPresetsComeFromTheFilterCaps) {
     VL3D::FilterPreset a, b;
   } cases[] = {
       {0, {0, 0, 0}, {0, 0, 0}},
-      {gfx::kFilterCapMinLinear | gfx::kFilterCapMagLinear, {1, 1, 0}, {1, 1, 0}},
-      {gfx::kFilterCapMinAnisotropic, {0, 0, 0}, {1, 0, 0}},
-      {gfx::kFilterCapMagAnisotropic | gfx::kFilterCapMipLinear, {0, 0, 0}, {0, 1, 0}},
+      {gfx::kFilterCapMinLinear | gfx::kFilterCapMagLinear, {2, 2, 0}, {2, 2, 0}},
+      {gfx::kFilterCapMinAnisotropic, {0, 0, 0}, {3, 0, 0}},
+      {gfx::kFilterCapMagAnisotropic | gfx::kFilterCapMipLinear, {0, 0, 2}, {0, 3, 2}},
+      {gfx::kFilterCapMipPoint, {0, 0, 1}, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     CVLGraphic fresh;
