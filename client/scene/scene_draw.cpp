@@ -36,13 +36,13 @@ enum DrawList {
   kAvatarRibbons
 };
 
-// A model joins an effect list for its own controllers; drawing it then
-// draws its attached children's as well.
+// A model joins an effect list for its own controllers or for those of an
+// attached child (an item an avatar carries); drawing it draws both.
 bool HasParticles(const CVLModel& model) {
-  return !model.ParticleControllers().empty();
+  return model.CarriesParticles();
 }
 bool HasRibbons(const CVLModel& model) {
-  return !model.RibbonControllers().empty();
+  return model.CarriesRibbons();
 }
 
 void SetFilters(gfx::IDevice& device, uint32_t min, uint32_t mag, uint32_t mip) {

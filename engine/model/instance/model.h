@@ -218,6 +218,11 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
     return particles_;
   }
   const std::vector<std::unique_ptr<CVLRibbonController>>& RibbonControllers() const { return ribbons_; }
+  // Whether the model or one of its attached children (at any depth) has a
+  // particle (ribbon) controller: what a drawing pass asks before it lists
+  // the model for its effects, so an effect on a carried item is drawn too.
+  bool CarriesParticles() const;
+  bool CarriesRibbons() const;
 
   // ---- Physics ----
   ModelPhysics& Physics() { return physics_; }

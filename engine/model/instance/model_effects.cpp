@@ -1,6 +1,8 @@
 // The particle and ribbon controllers of a model instance: made once the
 // resource is built, placed on their emitters' nodes and stepped each frame,
 // drawn after the model.
+#include <algorithm>
+
 #include "engine/model/instance/model.h"
 
 namespace VL3D {
@@ -50,6 +52,18 @@ HRESULT CVLModel::RenderParticles(platform::gfx::IDevice& device, float dt) {
     if (child != nullptr) child->RenderParticles(device, dt);
   }
   return S_OK;
+}
+
+bool CVLModel::CarriesParticles() const {
+  if (!particles_.empty()) return true;
+  return std::any_of(children_.begin(), children_.end(),
+                     [](const auto& child) { return child != nullptr && child->CarriesParticles(); });
+}
+
+bool CVLModel::CarriesRibbons() const {
+  if (!ribbons_.empty()) return true;
+  return std::any_of(children_.begin(), children_.end(),
+                     [](const auto& child) { return child != nullptr && child->CarriesRibbons(); });
 }
 
 HRESULT CVLModel::RenderRibbons(platform::gfx::IDevice& device, float dt) {

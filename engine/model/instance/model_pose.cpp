@@ -175,6 +175,8 @@ void CVLModel::StepAsChild(float dt, const Matrix& view, const Matrix* parentBon
   }
   UpdateHiddenGeosets();
   UpdateChildren(dt, view);
+  // Placed for this frame: its effects follow it, as a top model's do.
+  UpdateEffects(dt, view);
 }
 
 }  // namespace VL3D

@@ -144,6 +144,25 @@ TEST_F(SceneDrawTest, OpaqueNearestFirstBlendedFarthestFirstPickedFirstInBoth) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Particles c"), 1);
 }
 
+// An avatar with no particles of its own carries an item that has some:
+// the avatar joins the particle list, so the item's flame is drawn.
+TEST_F(SceneDrawTest, AnEffectOnACarriedItemIsDrawnWithItsCarrier) {
+  AddModel("P\\Content\\models\\torch.mdx",
+           "model Torch 5\nsequence burn 0 1000\ntexture Textures\\wood.dds\nmaterial 0\ngeoset 0\n"
+           "box 0 0 0 1 1 4 group 0\ngroups 0\nbone 0 -1 Torch at 0 0 0\n"
+           "attach 1 0 attach_grip at 0 0 0\n"
+           "particle 2 0 Flame at 0 0 4 texture 0 rate 20 life 5 speed 0\n");
+  CRVPlayer* me = Avatar("me", 7, {0, 4, 0});
+  Ready();
+  std::vector<std::string> calls = Draw();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Particles me"), 0);
+  ASSERT_EQ(me->AttachModel("attach_haunch", "attach_grip", "P\\Content\\models\\torch.mdx", 0), 1);
+  Ready();
+  calls = Draw();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Particles me"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Ribbons me"), 1);
+}
+
 TEST_F(SceneDrawTest, PickedAvatarIsDrawnTwiceAndEditModeDrawsOnlyEditObjects) {
   CVLModel* piece = Piece("piece", 180001, {0, 4, 100});
   CRVPlayer* me = Avatar("me", 7, {0, 4, 0});

@@ -58,6 +58,47 @@ TEST_F(ModelAttachTest, AChildHangsByItsPointAndAdvancesOncePerFrame) {
   EXPECT_EQ(figure->DetachModel("attach_nothing"), 1);
 }
 
+// A torch held by its grip, with a flame emitter at its tip.
+constexpr char kTorch[] = R"(
+model Torch 5
+sequence burn 0 1000
+texture Wood.dds
+texture Flame.dds
+material 0
+geoset 0
+box 0 0 0 1 1 4 group 0
+groups 0
+bone 0 -1 Torch at 0 0 0
+attach 1 0 attach_grip at 0 0 0
+particle 2 0 Flame at 0 0 4 texture 1 rate 20 life 5 speed 0
+)";
+
+// An effect on a carried item runs with its carrier's update (whose own
+// effects flag is for its own controllers) and is found through the carrier
+// when a drawing pass lists models for their effects.
+TEST_F(ModelAttachTest, ACarriedItemsEffectsStepWhereTheItemHangs) {
+  AddModel("Torch.mdx", kTorch);
+  auto figure = Instance("Figure.mdx");
+  figure->SetPosition({100, 0, 0});
+  figure->UpdateTransform();
+  EXPECT_FALSE(figure->CarriesParticles());
+  ASSERT_EQ(figure->AttachModel("attach_hand", "attach_grip", "Torch.mdx", 0), 1);
+  CVLModel* torch = figure->AttachedChild(0);
+  ASSERT_NE(torch, nullptr);
+  ASSERT_EQ(torch->ParticleControllers().size(), 1u);
+  EXPECT_TRUE(figure->ParticleControllers().empty());
+  EXPECT_TRUE(figure->CarriesParticles());
+  EXPECT_FALSE(figure->CarriesRibbons());
+  for (int frame = 0; frame < 5; ++frame) figure->Update(0.1f, view_, 1, 0);
+  const CVLParticleController& flame = *torch->ParticleControllers()[0];
+  ASSERT_GT(flame.LiveCount(), 0u);
+  // Born at the tip of the torch, which hangs from the hand at (105, 1, 0).
+  const Vector3 born = flame.ParticleAt(flame.First()).position;
+  ExpectNear(born, {105, 1, 4}, 0.01f);
+  figure->DetachModel("attach_hand");
+  EXPECT_FALSE(figure->CarriesParticles());
+}
+
 TEST_F(ModelAttachTest, MissingPointsFailAndKeepNothing) {
   auto figure = Instance("Figure.mdx");
   EXPECT_EQ(figure->AttachModel("attach_foot", "attach_grip", "Stick.mdx", 0), 0);
