@@ -18,6 +18,9 @@ void CRVSceneInput::OnKeyboardEvent(const KeyStates& keys, uint32_t keyCode, boo
 
 void CRVSceneInput::OnMouseEvent(const ButtonStates& buttons, MouseEventKind kind, int32_t data, int32_t x,
                                  int32_t y, uint32_t timeStamp, uint32_t sequence) {
+  // A home that is not drawn takes no clicks: the user cannot see what
+  // they would walk to or sit on.
+  if (!scene_.RenderHome()) return;
   scene_.UpdateMouse(buttons, kind, data, x, y);
   if (cameraMouse_) scene_.Camera().OnMouseEvent(buttons, kind, data, x, y, timeStamp, sequence);
 }

@@ -87,6 +87,7 @@ Bytes MakeDemoDecoration() {
       {180002, {110, 0, 110}, {0, 1, 0, 0}, 3},             // sofa
       {180003, {-140, 0, -40}, {0, turned, 0, turned}, 4},  // bed
       {180005, {130, 0, -140}, {}, 5},                      // portal
+      {180006, {0, 0, 180}, {}, 6},                         // screen against the wall
   };
   return VL3D::Game::WriteHomeDecoration(home);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tools/model-builder/model_parts.h"
+#include "tools/model-builder/texture_patterns.h"
 
 namespace VL3D::ModelBuilder {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using namespace VL3D::Qmx;
 
 constexpr uint32_t kTwoSidedShading = 0x10;
+constexpr uint32_t kUnlitShading = 0x20;
 
 // The statement being parsed and the model it adds to.
 class Parser {
@@ -50,15 +52,6 @@ class Parser {
     return true;
   }
   static bool Point(std::istringstream& in, Vector3& p) { return static_cast<bool>(in >> p.x >> p.y >> p.z); }
-  // "group <g>" at the end of a geometry statement, if any.
-  static bool OptionalGroup(std::istringstream& in, uint8_t& group) {
-    std::string word;
-    unsigned value = 0;
-    if (!(in >> word)) return true;
-    if (word != "group" || !(in >> value) || value > 255) return false;
-    group = static_cast<uint8_t>(value);
-    return true;
-  }
   void SetPivot(int32_t objectId, const Vector3& pivot) {
     if (m_.pivots.size() <= size_t(objectId)) m_.pivots.resize(objectId + 1);
     m_.pivots[objectId] = pivot;
@@ -109,12 +102,21 @@ class Parser {
     }
     if (word == "colour") {
       TextureFile file{t.fileName};
-      std::string first, second;
+      std::string first, next;
       if (!(in >> first) || !Colour(first, file.colour))
         return Fail("texture colour: AARRGGBB in hexadecimal");
-      if (in >> second) {
-        if (!Colour(second, file.secondColour)) return Fail("texture colour: AARRGGBB in hexadecimal");
+      if (in >> next && next != "pattern") {
+        if (!Colour(next, file.secondColour)) return Fail("texture colour: AARRGGBB in hexadecimal");
         file.checker = true;
+        next.clear();
+        in >> next;
+      }
+      if (next == "pattern") {
+        if (!(in >> file.pattern) || !KnownPattern(file.pattern))
+          return Fail("texture pattern: wood, fabric, grass, plaster or avatar");
+        file.checker = false;
+      } else if (!next.empty()) {
+        return Fail("texture ... colour <AARRGGBB> [<AARRGGBB>] [pattern <name>]");
       }
       if (textureFiles_) textureFiles_->push_back(file);
     } else if (!word.empty()) {
@@ -131,8 +133,10 @@ class Parser {
     for (std::string word; in >> word;) {
       if (word == "twosided") {
         layer.shadingFlags |= kTwoSidedShading;
+      } else if (word == "unlit") {
+        layer.shadingFlags |= kUnlitShading;
       } else if (!((word == "filter" && in >> layer.filterMode) || (word == "alpha" && in >> layer.alpha))) {
-        return Fail("material options: filter <mode>, alpha <a>, twosided");
+        return Fail("material options: filter <mode>, alpha <a>, twosided, unlit");
       }
     }
     m_.materialsTaken = true;
@@ -151,13 +155,31 @@ class Parser {
     return true;
   }
 
+  // "group <g>" and "uv <u0 v0 u1 v1>" at the end of a geometry statement,
+  // each at most once, in either order.
+  static bool GeometryOptions(std::istringstream& in, uint8_t& group, UvRect& uv) {
+    for (std::string word; in >> word;) {
+      if (word == "group") {
+        unsigned value = 0;
+        if (!(in >> value) || value > 255) return false;
+        group = static_cast<uint8_t>(value);
+      } else if (word == "uv") {
+        if (!(in >> uv.u0 >> uv.v0 >> uv.u1 >> uv.v1)) return false;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
   bool BoxLine(std::istringstream& in) {
     Vector3 lo, hi;
     uint8_t group = 0;
+    UvRect uv;
     if (!CurrentGeoset()) return Fail("box outside a geoset");
-    if (!Point(in, lo) || !Point(in, hi) || !OptionalGroup(in, group))
-      return Fail("box <x y z> <x y z> [group g]");
-    AddBox(*CurrentGeoset(), lo, hi, group);
+    if (!Point(in, lo) || !Point(in, hi) || !GeometryOptions(in, group, uv))
+      return Fail("box <x y z> <x y z> [group g] [uv u0 v0 u1 v1]");
+    AddBox(*CurrentGeoset(), lo, hi, group, uv);
     return true;
   }
 
@@ -168,9 +190,10 @@ class Parser {
     for (Vector3& corner : p) {
       if (!Point(in, corner)) return Fail("quad <four corners>");
     }
-    if (!OptionalGroup(in, group)) return Fail("quad ... [group g]");
+    UvRect uv;
+    if (!GeometryOptions(in, group, uv)) return Fail("quad ... [group g] [uv u0 v0 u1 v1]");
     const Vector3 normal = Vec3Normalize(Vec3Cross(p[1] - p[0], p[2] - p[0]));
-    const Vector2 uvs[] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    const Vector2 uvs[] = {{uv.u0, uv.v1}, {uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}};
     std::vector<Vertex> vertices;
     for (int i = 0; i < 4; ++i) vertices.push_back({p[i], normal, uvs[i], group});
     AddTriangles(*CurrentGeoset(), vertices, {0, 1, 2, 0, 2, 3});

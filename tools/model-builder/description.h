@@ -5,12 +5,15 @@
 //
 //   model <name> <bounds radius>
 //   sequence <name> <start> <end> [once] [speed <units per second>]
-//   texture <file name> [flags] [replaceable <id>] [colour <AARRGGBB> [<AARRGGBB>]]  a file made
-//                                            of one colour, or a checker of two
-//   material <texture id> [filter <mode>] [alpha <a>] [twosided]
+//   texture <file name> [flags] [replaceable <id>] [colour <AARRGGBB> [<AARRGGBB>]
+//           [pattern <name>]]              a file made of one colour, a checker of two,
+//                                            or a pattern painted in them (texture_patterns.h)
+//   material <texture id> [filter <mode>] [alpha <a>] [twosided] [unlit]
 //   geoset <material id>                     starts a geoset
-//   box <x0 y0 z0> <x1 y1 z1> [group <g>]    outward faces, in matrix group g
-//   quad <x0 y0 z0> <x1 y1 z1> <x2 y2 z2> <x3 y3 z3> [group <g>]  clockwise from the front
+//   box <x0 y0 z0> <x1 y1 z1> [group <g>] [uv <u0 v0 u1 v1>]  outward faces, in matrix group g,
+//                                            each face showing the texture's rectangle u0 v0 to
+//                                            u1 v1 (0 0 1 1: all of it; past 1 it repeats)
+//   quad <x0 y0 z0> <x1 y1 z1> <x2 y2 z2> <x3 y3 z3> [group <g>] [uv ...]  clockwise from the front
 //   groups <i,j,...> ...                     the geoset's matrix groups (node indices)
 //   bone|helper <id> <parent id|-1> <name> at <x y z>
 //   attach <id> <parent id|-1> <name> at <x y z> [path <file>]

@@ -46,7 +46,7 @@ void AddTriangles(Geoset& geoset, const std::vector<Vertex>& vertices,
   geoset.uvSetCount = 1;
 }
 
-void AddBox(Geoset& geoset, const Vector3& lo, const Vector3& hi, uint8_t group) {
+void AddBox(Geoset& geoset, const Vector3& lo, const Vector3& hi, uint8_t group, const UvRect& uv) {
   struct Face {
     Vector3 normal;
     Vector3 corners[4];  // clockwise seen from outside
@@ -59,7 +59,7 @@ void AddBox(Geoset& geoset, const Vector3& lo, const Vector3& hi, uint8_t group)
       {{0, 1, 0}, {{lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}}},
       {{0, -1, 0}, {{lo.x, lo.y, hi.z}, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}}},
   };
-  const Vector2 uvs[] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+  const Vector2 uvs[] = {{uv.u0, uv.v1}, {uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}};
   for (const Face& face : faces) {
     std::vector<Vertex> vertices;
     for (int i = 0; i < 4; ++i) vertices.push_back({face.corners[i], face.normal, uvs[i], group});

@@ -30,9 +30,15 @@ struct Vertex {
 // current.
 void AddTriangles(Qmx::Geoset& geoset, const std::vector<Vertex>& vertices,
                   const std::vector<uint16_t>& triangles);
+// The texture rectangle a face shows: (u0, v0) at its top left.
+struct UvRect {
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
 // An axis-aligned box in the engine's axes with outward faces, each vertex
-// in the given matrix group.
-void AddBox(Qmx::Geoset& geoset, const Vector3& minimum, const Vector3& maximum, uint8_t group = 0);
+// in the given matrix group, each face showing the texture rectangle.
+void AddBox(Qmx::Geoset& geoset, const Vector3& minimum, const Vector3& maximum, uint8_t group = 0,
+            const UvRect& uv = {});
 // Sets the geoset's matrix groups, each a list of node indices.
 void SetMatrixGroups(Qmx::Geoset& geoset, const std::vector<std::vector<uint32_t>>& groups);
 

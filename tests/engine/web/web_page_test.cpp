@@ -30,6 +30,7 @@
 #include "platform/gfx/png_file.h"
 #include "platform/web/offscreen_web_view.h"
 #include "tests/engine/web/web_test_host.h"
+#include "tests/support/terminating_xvfb.h"
 
 extern char** environ;
 
@@ -38,34 +39,7 @@ namespace {
 using namespace std::chrono_literals;
 using VL3D::HTTP::CVLHTTPRender;
 
-// Starts Xvfb with a display number of its choosing and points DISPLAY at
-// it. The server ends by itself once our process, its last client, is gone.
-// An empty string when it could not start.
-std::string StartXvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return "";
-  const std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb",       "-displayfd", fd,    "-screen",   "0",
-                                   "640x480x24", "-nolisten",  "tcp", "-terminate"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ);
-  close(fds[1]);
-  std::string display;
-  if (spawned == 0) {
-    pollfd wait{fds[0], POLLIN, 0};
-    char buffer[16] = {};
-    if (poll(&wait, 1, 15000) == 1) {
-      const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-      if (n > 0) display = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n')));
-    }
-  }
-  close(fds[0]);
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  return display;
-}
+using orv::test::StartTerminatingXvfb;
 
 // The web engine's helper processes among this process's descendants (by
 // their command names, which begin with "WebKit").
@@ -173,7 +147,8 @@ constexpr char kPage[] =
 class WebPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (StartXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start: web pages not tested";
+    if (StartTerminatingXvfb().empty())
+      GTEST_SKIP() << "Xvfb is not installed or did not start: web pages not tested";
     render_.StartBrowserThread();
     ASSERT_TRUE(render_.HasBrowser()) << "no browser under Xvfb";
     ASSERT_EQ(render_.PrepareBuffer(), S_OK);
@@ -244,7 +219,8 @@ TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading)
 class WebSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (StartXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start: web pages not tested";
+    if (StartTerminatingXvfb().empty())
+      GTEST_SKIP() << "Xvfb is not installed or did not start: web pages not tested";
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     platform::gfx::PrepareWindowAttributes();
     window_ =

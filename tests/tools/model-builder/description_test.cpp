@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "engine/model/model_reader.h"
 #include "platform/image/dds_reader.h"
@@ -119,6 +120,55 @@ TEST(ModelDescription, ColouredTexturesBecomeDdsFilesTheEngineReads) {
   EXPECT_EQ(pixel(8, 8), 0xFF000000u);
 }
 
+// A patterned texture is a larger file with more than its two colours in
+// it; boxes and quads show the rectangle their "uv" names.
+TEST(ModelDescription, PatternsPaintTheirTexturesAndUvPicksTheRectangle) {
+  ModelData model;
+  std::string error;
+  std::vector<ModelBuilder::TextureFile> textures;
+  ASSERT_TRUE(
+      ParseDescription("texture Textures\\wood.dds 3 colour FF9A7450 FF6A4A2C pattern wood\n"
+                       "texture Textures\\cloth.dds colour FF5070B0 pattern fabric\n"
+                       "material 0\ngeoset 0\nbox 0 0 0 1 1 1 uv 0 0 2 3 group 1\n"
+                       "quad 0 0 0  0 1 0  1 1 0  1 0 0 uv 0.5 0 1 0.5\n",
+                       model, error, &textures))
+      << error;
+  ASSERT_EQ(textures.size(), 2u);
+  EXPECT_EQ(textures[0].pattern, "wood");
+  EXPECT_FALSE(textures[0].checker);
+  EXPECT_EQ(model.textures[0].flags, 3u);
+  for (const auto& texture : textures) {
+    const std::vector<uint8_t> file = ModelBuilder::WriteDdsTexture(texture);
+    platform::image::DecodedImage image;
+    ASSERT_EQ(platform::image::ReadDds(file.data(), file.size(), image), S_OK);
+    EXPECT_EQ(image.levels[0].width, 128u);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 4 <= image.levels[0].bytes.size(); i += 4) {
+      uint32_t p;
+      std::memcpy(&p, &image.levels[0].bytes[i], 4);
+      colours.insert(p);
+    }
+    EXPECT_GT(colours.size(), 20u) << texture.fileName;  // shaded, not flat
+  }
+  const Geoset& geoset = model.geosets[0];
+  ASSERT_EQ(geoset.uvs.size(), 28u);  // six faces of four, and the quad
+  float maxU = 0, maxV = 0;
+  for (size_t i = 0; i < 24; ++i) {
+    maxU = std::max(maxU, geoset.uvs[i].x);
+    maxV = std::max(maxV, geoset.uvs[i].y);
+  }
+  EXPECT_EQ(maxU, 2.0f);
+  EXPECT_EQ(maxV, 3.0f);
+  EXPECT_EQ(geoset.vertexGroups[0], 1u);
+  EXPECT_EQ(geoset.uvs[24].x, 0.5f);  // the quad's first corner: bottom left
+  EXPECT_EQ(geoset.uvs[24].y, 0.5f);
+
+  for (const char* bad : {"texture a.dds colour FF000000 pattern marble\n",
+                          "material 0\ngeoset 0\nbox 0 0 0 1 1 1 uv 0 0 1\n"}) {
+    EXPECT_FALSE(ParseDescription(bad, model, error)) << bad;
+  }
+}
+
 TEST(ModelDescription, RefusesWhatItCannotReadNamingTheLine) {
   struct Case {
     const char* text;
@@ -126,7 +176,7 @@ TEST(ModelDescription, RefusesWhatItCannotReadNamingTheLine) {
   } cases[] = {
       {"model A 1\nwobble\n", "line 2: unknown statement \"wobble\""},
       {"box 0 0 0 1 1 1\n", "line 1: box outside a geoset"},
-      {"geoset 0\nbox 0 0 0 1 1\n", "line 2: box <x y z> <x y z> [group g]"},
+      {"geoset 0\nbox 0 0 0 1 1\n", "line 2: box <x y z> <x y z> [group g] [uv u0 v0 u1 v1]"},
       {"translation 0 1 2 3\n", "line 1: translation before any bone, helper or attachment"},
       {"bone 0 -1 B at 0 0 0\ntranslation 5 0 0 0\ntranslation 5 1 1 1\n",
        "line 3: translation: frames must rise"},

@@ -5,6 +5,7 @@
 
 local BED = "\180\178" -- the bed's name, GBK
 local TELEPORTER = "\180\171\203\205\198\247" -- the teleporter's name, GBK: where visitors appear
+local ALBUM = "\207\224\178\225" -- the album's name, GBK: its picture can be set
 
 g_goods = {
   [160000] = {data1 = "garden", data2 = "Content\\objlib\\scene\\garden.lua"},
@@ -14,6 +15,9 @@ g_goods = {
   [180003] = {data1 = "Content\\models\\bed.mdx", data2 = BED},
   [180004] = {data1 = "Content\\models\\wall.mdx", data2 = "wall"},
   [180005] = {data1 = "Content\\models\\portal.mdx", data2 = TELEPORTER},
+  -- A screen on the wall: an album piece, whose picture the home bar sets
+  -- to a page of the static-content server.
+  [180006] = {data1 = "Content\\models\\screen.mdx", data2 = ALBUM},
   -- Avatar decorations: textures on the body's layouts. Every avatar wears
   -- the body; the shirt is worn over it.
   [190000] = {data1 = "deco", data2 = "body", layouts = {0}, texture = "Content\\models\\Textures\\avatar.dds"},

@@ -3,6 +3,16 @@
 -- 6-8 scale, 9-12 rotation quaternion).
 g_scene_name = "garden"
 
+-- Daylight: a sun from high over the front right, a little warm, and a
+-- bluish fill from the sky so that faces turned from the sun are not black.
+-- The lights are cleared first, as the scene is built again on each entry.
+ClearLight()
+SetLighting(true)
+SetAmbient(0.42, 0.44, 0.5, 1)
+SetDiffuse(0.85, 0.85, 0.85, 1)
+AddDirLight(-0.35, -0.8, 0.5)
+SetLightColor(0, 1.0, 0.95, 0.85, 1)
+
 InsertObjectByInfo("garden_sky", "Content\\models\\sky.mdx", {0, 0, 0}, true)
 InsertObjectByInfo("garden_lawn", "Content\\models\\lawn.mdx", {0, 0, 0}, true)
 

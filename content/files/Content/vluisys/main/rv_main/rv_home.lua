@@ -1,12 +1,20 @@
 -- The home bar of the demo's main UI: shown while the user is in a home, it
 -- turns edit mode on and off, saves the arrangement made in edit mode and
 -- sends chat to everyone in the home. Chat that arrives shows in a bubble
--- over the speaker's avatar and as a line in the whisper view.
+-- over the speaker's avatar and as a line in the whisper view. "Leave"
+-- stops drawing the home and brings the main UI back (the user stays in the
+-- home for the others); "back home" shows the home again. The screen in the
+-- home (an album piece) shows the welcome page of the static-content server.
 RVHome = RVHome or {}
 local H = RVHome
 
 H.inHome = false
+H.away = false  -- in a home, but its picture left for the main UI
 H.saved = nil   -- the home server's answer to the last save
+
+-- The screen's picture: layout 11 of the album pieces (screen.mdx).
+H.screenLayout = 11
+H.screenPage = "/rvmain/Content/web/welcome.html"
 
 local TEXT = {
   edit = "布置",
@@ -26,6 +34,8 @@ local TEXT = {
     failed = "消息没有发出。",
   },
   says = "说: ",
+  left = "已离开家园画面。点「回到家园」再进去。",
+  back = "回到家园。",
 }
 
 local function Status(text)
@@ -90,23 +100,79 @@ function H.ShowChat(speaker, text)
   end
 end
 
--- Events --------------------------------------------------------------------
+-- Leaving and entering again ------------------------------------------------
 
--- The bar's frame and controls (rv_main.xml); hidden outside a home, so the
--- frame takes no clicks from the scene there.
-local BAR = { "RVHome_BarFrame", "RVHome_Bar", "RVHome_Edit", "RVHome_Save", "RVHome_ChatText", "RVHome_Say" }
+-- The bar's frame and controls (rv_main.xml) are hidden outside a home, so
+-- the frame takes no clicks from the scene there; in a home the bar shows
+-- its controls, or only "back home" while away.
+local BAR = { "RVHome_BarFrame", "RVHome_Bar" }
+local IN_HOME = { "RVHome_Leave", "RVHome_Edit", "RVHome_Save", "RVHome_ChatText", "RVHome_Say" }
+local AWAY = { "RVHome_Enter" }
 
-local function Show(inHome)
-  H.inHome = inHome
-  for _, name in ipairs(BAR) do
+local function SetVisible(names, visible)
+  for _, name in ipairs(names) do
     local control = _G[name]
-    if control then control:SetVisible(inHome) end
+    if control then control:SetVisible(visible) end
   end
+end
+
+local function ShowBar()
+  SetVisible(BAR, H.inHome)
+  SetVisible(IN_HOME, H.inHome and not H.away)
+  SetVisible(AWAY, H.inHome and H.away)
   ShowEditState()
 end
 
+-- An edit in progress ends unsaved; the home is no longer drawn and takes
+-- no clicks; the main UI's middle comes back.
+function H.LeaveClicked()
+  if not H.inHome or H.away then return false end
+  if IsEditHomeMode() then LeaveEditMode() end
+  RequestRenderHome(false)
+  H.away = true
+  ShowBar()
+  if RVMain and RVMain.ShowCentre then RVMain.ShowCentre(true) end
+  Status(TEXT.left)
+  return true
+end
+
+function H.EnterClicked()
+  if not H.inHome or not H.away then return false end
+  RequestRenderHome(true)
+  H.away = false
+  ShowBar()
+  if RVMain and RVMain.ShowCentre then RVMain.ShowCentre(false) end
+  Status(TEXT.back)
+  return true
+end
+
+-- The screen shows the welcome page: a "wr|" texture, drawn by the web
+-- engine from the static-content server.
+function H.ShowScreenPage()
+  local host = GetStaticServerHost()
+  if type(host) ~= "string" or host == "" then return false end
+  SetAlbumPhoto(H.screenLayout, "wr|http://" .. host .. H.screenPage, false)
+  return true
+end
+
+-- Events --------------------------------------------------------------------
+
+local function Show(inHome)
+  H.inHome = inHome
+  H.away = false
+  ShowBar()
+end
+
 local handlers = {
-  OnEnterHomeOK = function() Show(true) end,
+  OnEnterHomeOK = function()
+    Show(true)
+    H.ShowScreenPage()
+  end,
+  -- The pieces may be built after the entry is reported: the page is set
+  -- again once the home has loaded.
+  OnLoadingPercentChange = function(percent)
+    if H.inHome and type(percent) == "number" and percent >= 100 then H.ShowScreenPage() end
+  end,
   OnEnterHomeFailed = function() Show(false) end,
   OnDisconnect = function() Show(false) end,
   OnHomeMessageArrive = function(speaker, _, _, _, text)

@@ -206,6 +206,8 @@ end
 
 function M.VisitHome()
   local me = GetUserID()
+  -- Still in the own home, only away from its picture: back to it.
+  if RVHome and RVHome.away and GetCurHomeID() == me then return RVHome.EnterClicked() end
   if me and me > 0 then
     SetStatus(TEXT.entering)
     EnterHome(me)
@@ -258,6 +260,21 @@ function M.HideAvatar()
   end
 end
 
+-- The middle of the main UI: the welcome card, the logo and the avatar
+-- preview, shown outside a home and hidden (with their frame, so the middle
+-- of the window reaches the home) while a home is drawn.
+function M.ShowCentre(show)
+  if RVMain_CenterFrame then RVMain_CenterFrame:SetVisible(show) end
+  if RVMain_Welcome then RVMain_Welcome:SetVisible(show) end
+  if RVMain_Logo then RVMain_Logo:SetVisible(show) end
+  if show then
+    if RVMain_Avatar then RVMain_Avatar:SetVisible(true) end
+    M.ShowAvatar()
+  else
+    M.HideAvatar()
+  end
+end
+
 function M.OnLoad()
   M.ShowPresence(M.presence)
   M.Refresh()
@@ -290,11 +307,7 @@ local handlers = {
   end,
   OnBuyObjectReturn = function() QueryBalance() end,
   OnEnterHomeOK = function(homeId)
-    if RVMain_Welcome then RVMain_Welcome:SetVisible(false) end
-    if RVMain_Logo then RVMain_Logo:SetVisible(false) end
-    -- Its frame goes too, so the middle of the window reaches the home.
-    if RVMain_CenterFrame then RVMain_CenterFrame:SetVisible(false) end
-    M.HideAvatar()
+    M.ShowCentre(false)
     SetStatus(string.format(TEXT.inHome, homeId or 0))
   end,
   OnEnterHomeFailed = function(_, word) SetStatus(string.format(TEXT.homeFailed, tostring(word))) end,

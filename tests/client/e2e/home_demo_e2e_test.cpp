@@ -1,0 +1,287 @@
+// The demo home as a person sees it, with a whole client against the
+// stand-ins under an X server of the test's own (web pages need one): the
+// lit home with its textured floor, furniture and avatar and the welcome
+// page on the screen, read back and written next to the build as
+// home-demo-screenshot.png; and the home bar's "leave" and "back home"
+// buttons clicked with mouse events pushed into the window.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "client/scene/rv_scene.h"
+#include "engine/math/matrix.h"
+#include "engine/resource/texture/texture.h"
+#include "platform/fs/path_resolver.h"
+#include "platform/gfx/png_file.h"
+#include "tests/client/e2e/e2e_client.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/terminating_xvfb.h"
+#include "tools/community-server/home_service.h"
+#include "tools/community-server/im_service.h"
+#include "tools/community-server/login_service.h"
+#include "tools/standin/standin_server.h"
+
+namespace cs = community_server;
+namespace gfx = platform::gfx;
+using e2e::Client;
+using e2e::Credential;
+using VL3D::Vector3;
+
+namespace {
+
+constexpr uint32_t kDemo = 1001;
+const char* const kAlbum = "\xcf\xe0\xb2\xe1";
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+class HomeDemoEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // One X server for the whole program: the web engine keeps its
+    // connection to the first one until the process ends.
+    static const std::string display = orv::test::StartTerminatingXvfb();
+    ASSERT_FALSE(display.empty()) << "Xvfb (package xvfb) is needed";
+    setenv("DISPLAY", display.c_str(), 1);
+    const std::filesystem::path program = std::filesystem::path(ORV_BINARY_DIR) / "program";
+    root_ = folder_ / "program";
+    std::filesystem::create_directories(root_);
+    for (const char* file : {"Content.vlp", "config.vlp"}) {
+      std::filesystem::copy_file(program / file, std::filesystem::path(root_) / file);
+    }
+    cs::LoginConfig login;
+    login.users = {{"demo", "secret", kDemo}};
+    cs::InstallLoginService(server_, login);
+    cs::InstallImService(server_);
+    cs::InstallHomeService(server_);
+    ASSERT_TRUE(server_.Start());
+    standin::ServerOptions web;
+    web.root = (std::filesystem::path(ORV_BINARY_DIR) / "server").string();
+    web.webUsers = {{kDemo, Credential("secret")}};
+    web_ = std::make_unique<standin::Server>(web);
+    ASSERT_TRUE(web_->Start());
+    folder_.Write("program/deploy.ini",
+                  "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(server_.Port()) +
+                      "\nweb_host = " + web_->HostPort() + "\nstatic_host = " + web_->HostPort() + "\n");
+    platform::fs::SetProgramFolder(root_);
+  }
+
+  // Logs in, enters the own home and waits until it is built and drawn.
+  void EnterHome(Client& demo) {
+    std::string last;
+    ASSERT_TRUE(
+        demo.LuaUntil("return RVMain ~= nil and RVHome ~= nil and RVHome_Leave ~= nil", "true", &last))
+        << last;
+    demo.Lua("RVMain.VisitHome()");
+    ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
+    ASSERT_TRUE(Until(demo, [&] {
+      VL3D::Game::CRVSceneManager& scene = demo.Game().Scene();
+      return scene.RenderHome() && scene.SceneReady();
+    }));
+  }
+
+  bool Until(Client& client, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + e2e::kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      bool met = false;
+      client.OnGameThread([&](gfx::IDevice*) { met = done(); });
+      if (met) return true;
+    }
+    return false;
+  }
+
+  gfx::Image Frame(Client& client) {
+    gfx::Image image;
+    client.OnGameThread([&](gfx::IDevice* device) {
+      ASSERT_NE(device, nullptr);
+      ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
+    });
+    return image;
+  }
+
+  // Where a point of the home lands in the frame (game thread).
+  static std::pair<int, int> Project(Client& client, const Vector3& world, const gfx::Image& image) {
+    const VL3D::CVLCamera& camera = client.Game().Scene().Camera();
+    const Vector3 p =
+        VL3D::Vec3TransformCoord(world, VL3D::MatrixMultiply(camera.View(), camera.Projection()));
+    return {static_cast<int>((p.x + 1) * 0.5f * image.width),
+            static_cast<int>((1 - p.y) * 0.5f * image.height)};
+  }
+
+  // A mouse press and release at (x, y) of the window, as SDL delivers them.
+  static void Click(Client& client, int x, int y) {
+    const Uint32 window = SDL_GetWindowID(client.Window());
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = window;
+    move.motion.x = x;
+    move.motion.y = y;
+    SDL_PushEvent(&move);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event button{};
+      button.type = type;
+      button.button.windowID = window;
+      button.button.button = SDL_BUTTON_LEFT;
+      button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      button.button.clicks = 1;
+      button.button.x = x;
+      button.button.y = y;
+      SDL_PushEvent(&button);
+    }
+  }
+
+  // Clicks the middle of a named control of the main UI.
+  void ClickControl(Client& client, const std::string& name) {
+    const std::string x = client.Lua("return (" + name + ":GetAbsLeft() + " + name + ":GetAbsRight()) / 2");
+    const std::string y = client.Lua("return (" + name + ":GetAbsTop() + " + name + ":GetAbsBottom()) / 2");
+    Click(client, static_cast<int>(std::stod(x)), static_cast<int>(std::stod(y)));
+  }
+
+  orv::test::TempFolder folder_;
+  std::string root_;
+  cs::CommunityServer server_;
+  std::unique_ptr<standin::Server> web_;
+};
+
+uint32_t Red(gfx::Color c) {
+  return (c >> 16) & 0xFF;
+}
+uint32_t Green(gfx::Color c) {
+  return (c >> 8) & 0xFF;
+}
+uint32_t Blue(gfx::Color c) {
+  return c & 0xFF;
+}
+
+// The pixels of a square of the given half edge around (x, y), clipped.
+std::vector<gfx::Color> Around(const gfx::Image& image, std::pair<int, int> at, int half) {
+  std::vector<gfx::Color> out;
+  for (int y = at.second - half; y <= at.second + half; ++y) {
+    for (int x = at.first - half; x <= at.first + half; ++x) {
+      if (x >= 0 && y >= 0 && x < int(image.width) && y < int(image.height))
+        out.push_back(image.At(uint32_t(x), uint32_t(y)));
+    }
+  }
+  return out;
+}
+
+size_t Distinct(const std::vector<gfx::Color>& pixels) {
+  return std::set<gfx::Color>(pixels.begin(), pixels.end()).size();
+}
+
+// The average of one channel.
+double Mean(const std::vector<gfx::Color>& pixels, uint32_t (*channel)(gfx::Color)) {
+  double sum = 0;
+  for (gfx::Color c : pixels) sum += channel(c);
+  return pixels.empty() ? 0 : sum / double(pixels.size());
+}
+
+TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  EnterHome(demo);
+
+  // The scene script lit the home: lighting on, one sun.
+  demo.OnGameThread([&](gfx::IDevice*) {
+    EXPECT_TRUE(demo.Game().Scene().Lighting());
+    EXPECT_EQ(demo.Game().Scene().LightCount(), 1);
+  });
+  // The screen's picture became the page of the static-content server, and
+  // the web engine has drawn it.
+  Vector3 screen{}, shirtAt{}, sofa{};
+  ASSERT_TRUE(Until(demo, [&] {
+    for (const auto& object : demo.Game().Scene().HomeObjects()) {
+      if (object->Property() == "sofa") sofa = object->Position();
+      if (object->Property() != kAlbum) continue;
+      screen = object->Position();
+      for (const VL3D::LayoutRecord* record : object->FirstLayouts()) {
+        auto* texture = dynamic_cast<VL3D::CVLTexture*>(record->texture);
+        if (texture != nullptr && texture->Kind() == 2 && texture->GetD3DTexture() != nullptr &&
+            std::string(texture->Name()).find("welcome.html") != std::string::npos)
+          return true;
+      }
+    }
+    return false;
+  }));
+  demo.OnGameThread([&](gfx::IDevice*) {
+    // Beside the buttons down the middle of the shirt.
+    for (const auto& [id, player] : demo.Game().Scene().Avatars())
+      shirtAt = VL3D::Vec3TransformCoord({10, 120, 0}, player->World());
+  });
+
+  // Wait until the page's colours show on the screen: warm and bright, not
+  // the dark picture it has before, nor a blank white page.
+  gfx::Image image;
+  std::vector<gfx::Color> onScreen, floor, shirt, cloth;
+  const bool pageShown = Until(demo, [&] {
+    gfx::IDevice* device = demo.Game().Graphic().Device();
+    if (device == nullptr || device->ReadBackBuffer(image) != S_OK) return false;
+    // The page's upper left, clear of the avatar standing in front of it.
+    onScreen = Around(image, Project(demo, screen + Vector3{-40, 172, -1}, image), 6);
+    floor = Around(image, Project(demo, {0, 0, 20}, image), 12);
+    shirt = Around(image, Project(demo, shirtAt, image), 3);
+    cloth = Around(image, Project(demo, sofa + Vector3{0, 20, -36}, image), 6);
+    return Mean(onScreen, Red) > 150 && Mean(onScreen, Green) < 200;
+  });
+  ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-demo-screenshot.png"), S_OK);
+  EXPECT_TRUE(pageShown) << "screen mean red " << Mean(onScreen, Red) << " green " << Mean(onScreen, Green);
+  // Wood planks: many shades, warm (red over blue).
+  EXPECT_GT(Distinct(floor), 20u);
+  EXPECT_GT(Mean(floor, Red), Mean(floor, Blue) + 20);
+  // The avatar's blue shirt, the sofa's blue weave.
+  EXPECT_GT(Mean(shirt, Blue), Mean(shirt, Red));
+  EXPECT_GT(Distinct(cloth), 10u);
+  EXPECT_GT(Mean(cloth, Blue), Mean(cloth, Red));
+
+  // Sitting down: a click on the chair's seat, as a person sits.
+  Vector3 chair{};
+  demo.OnGameThread([&](gfx::IDevice*) {
+    for (const auto& object : demo.Game().Scene().HomeObjects())
+      if (object->Property() == "chair") chair = object->Position();
+  });
+  std::pair<int, int> seat;
+  demo.OnGameThread([&](gfx::IDevice*) { seat = Project(demo, chair + Vector3{0, 43, 0}, image); });
+  Click(demo, seat.first, seat.second);
+  for (int i = 0; i < 240; ++i) demo.OnGameThread([](gfx::IDevice*) {});
+  ASSERT_EQ(gfx::WritePngFile(Frame(demo), std::string(ORV_BINARY_DIR) + "/home-demo-seated.png"), S_OK);
+}
+
+TEST_F(HomeDemoEndToEnd, TheHomeBarLeavesForTheMainUiAndComesBack) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  EnterHome(demo);
+  std::string last;
+  EXPECT_EQ(demo.Lua("return RVMain_CenterFrame:GetVisible()"), "false");
+  EXPECT_EQ(demo.Lua("return RVHome_Enter:GetVisible()"), "false");
+
+  ClickControl(demo, "RVHome_Leave");
+  ASSERT_TRUE(demo.LuaUntil("return IsRenderingHome()", "false", &last)) << last;
+  // The main UI's middle is back, the bar offers only the way back in.
+  EXPECT_EQ(demo.Lua("return RVMain_CenterFrame:GetVisible() and RVMain_Welcome:GetVisible()"), "true");
+  EXPECT_EQ(demo.Lua("return RVHome_Enter:GetVisible()"), "true");
+  EXPECT_EQ(demo.Lua("return RVHome_Edit:GetVisible() or RVHome_Say:GetVisible()"), "false");
+  EXPECT_EQ(demo.Lua("return RVHome.inHome"), "true");  // still in the home for the others
+  for (int i = 0; i < 10; ++i) demo.OnGameThread([](gfx::IDevice*) {});
+  ASSERT_EQ(gfx::WritePngFile(Frame(demo), std::string(ORV_BINARY_DIR) + "/home-demo-left.png"), S_OK);
+
+  ClickControl(demo, "RVHome_Enter");
+  ASSERT_TRUE(demo.LuaUntil("return IsRenderingHome()", "true", &last)) << last;
+  EXPECT_EQ(demo.Lua("return RVMain_CenterFrame:GetVisible()"), "false");
+  EXPECT_EQ(demo.Lua("return RVHome_Leave:GetVisible() and RVHome_Say:GetVisible()"), "true");
+  EXPECT_EQ(demo.Lua("return RVHome_Enter:GetVisible()"), "false");
+
+  // Leaving again, the title bar's "back to my home" also brings it back.
+  ClickControl(demo, "RVHome_Leave");
+  ASSERT_TRUE(demo.LuaUntil("return IsRenderingHome()", "false", &last)) << last;
+  ClickControl(demo, "RVMain_VisitHome");
+  ASSERT_TRUE(demo.LuaUntil("return IsRenderingHome()", "true", &last)) << last;
+  EXPECT_EQ(demo.Lua("return RVHome.away"), "false");
+}
+
+}  // namespace
