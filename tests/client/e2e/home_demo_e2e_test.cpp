@@ -19,6 +19,7 @@
 #include "platform/fs/path_resolver.h"
 #include "platform/gfx/png_file.h"
 #include "tests/client/e2e/e2e_client.h"
+#include "tests/client/e2e/e2e_input.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminating_xvfb.h"
 #include "tools/community-server/home_service.h"
@@ -30,16 +31,13 @@ namespace cs = community_server;
 namespace gfx = platform::gfx;
 using e2e::Client;
 using e2e::Credential;
+using namespace e2e::input;
 using VL3D::Vector3;
 
 namespace {
 
 constexpr uint32_t kDemo = 1001;
 const char* const kAlbum = "\xcf\xe0\xb2\xe1";
-
-struct Box {
-  int x0, y0, x1, y1;
-};
 
 class HomeDemoEndToEnd : public ::testing::Test {
  protected:
@@ -80,67 +78,19 @@ class HomeDemoEndToEnd : public ::testing::Test {
         << last;
     demo.Lua("RVMain.VisitHome()");
     ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
-    ASSERT_TRUE(Until(demo, [&] {
+    ASSERT_TRUE(FramesUntil(demo, [&] {
       VL3D::Game::CRVSceneManager& scene = demo.Game().Scene();
       return scene.RenderHome() && scene.SceneReady();
     }));
   }
 
-  bool Until(Client& client, const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + e2e::kPatience;
-    while (std::chrono::steady_clock::now() < until) {
-      bool met = false;
-      client.OnGameThread([&](gfx::IDevice*) { met = done(); });
-      if (met) return true;
-    }
-    return false;
-  }
-
-  gfx::Image Frame(Client& client) {
-    gfx::Image image;
-    client.OnGameThread([&](gfx::IDevice* device) {
-      ASSERT_NE(device, nullptr);
-      ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
-    });
-    return image;
-  }
-
-  // Where a point of the home lands in the frame (game thread).
-  static std::pair<int, int> Project(Client& client, const Vector3& world, const gfx::Image& image) {
-    const VL3D::CVLCamera& camera = client.Game().Scene().Camera();
-    const Vector3 p =
-        VL3D::Vec3TransformCoord(world, VL3D::MatrixMultiply(camera.View(), camera.Projection()));
-    return {static_cast<int>((p.x + 1) * 0.5f * image.width),
-            static_cast<int>((1 - p.y) * 0.5f * image.height)};
-  }
-
-  // A mouse press and release at (x, y) of the window, as SDL delivers them.
-  static void Click(Client& client, int x, int y) {
-    const Uint32 window = SDL_GetWindowID(client.Window());
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = window;
-    move.motion.x = x;
-    move.motion.y = y;
-    SDL_PushEvent(&move);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event button{};
-      button.type = type;
-      button.button.windowID = window;
-      button.button.button = SDL_BUTTON_LEFT;
-      button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      button.button.clicks = 1;
-      button.button.x = x;
-      button.button.y = y;
-      SDL_PushEvent(&button);
-    }
-  }
-
-  // Clicks the middle of a named control of the main UI.
-  void ClickControl(Client& client, const std::string& name) {
+  // Moves onto the middle of a named control of the main UI and clicks it.
+  static void ClickControl(Client& client, const std::string& name) {
     const std::string x = client.Lua("return (" + name + ":GetAbsLeft() + " + name + ":GetAbsRight()) / 2");
     const std::string y = client.Lua("return (" + name + ":GetAbsTop() + " + name + ":GetAbsBottom()) / 2");
-    Click(client, static_cast<int>(std::stod(x)), static_cast<int>(std::stod(y)));
+    const SDL_Point at{static_cast<int>(std::stod(x)), static_cast<int>(std::stod(y))};
+    PushMouse(client, SDL_MOUSEMOTION, at);
+    Click(client, at);
   }
 
   orv::test::TempFolder folder_;
@@ -160,10 +110,10 @@ uint32_t Blue(gfx::Color c) {
 }
 
 // The pixels of a square of the given half edge around (x, y), clipped.
-std::vector<gfx::Color> Around(const gfx::Image& image, std::pair<int, int> at, int half) {
+std::vector<gfx::Color> Around(const gfx::Image& image, SDL_Point at, int half) {
   std::vector<gfx::Color> out;
-  for (int y = at.second - half; y <= at.second + half; ++y) {
-    for (int x = at.first - half; x <= at.first + half; ++x) {
+  for (int y = at.y - half; y <= at.y + half; ++y) {
+    for (int x = at.x - half; x <= at.x + half; ++x) {
       if (x >= 0 && y >= 0 && x < int(image.width) && y < int(image.height))
         out.push_back(image.At(uint32_t(x), uint32_t(y)));
     }
@@ -195,7 +145,7 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
   // The screen's picture became the page of the static-content server, and
   // the web engine has drawn it.
   Vector3 screen{}, shirtAt{}, sofa{};
-  ASSERT_TRUE(Until(demo, [&] {
+  ASSERT_TRUE(FramesUntil(demo, [&] {
     for (const auto& object : demo.Game().Scene().HomeObjects()) {
       if (object->Property() == "sofa") sofa = object->Position();
       if (object->Property() != kAlbum) continue;
@@ -219,14 +169,14 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
   // the dark picture it has before, nor a blank white page.
   gfx::Image image;
   std::vector<gfx::Color> onScreen, floor, shirt, cloth;
-  const bool pageShown = Until(demo, [&] {
+  const bool pageShown = FramesUntil(demo, [&] {
     gfx::IDevice* device = demo.Game().Graphic().Device();
     if (device == nullptr || device->ReadBackBuffer(image) != S_OK) return false;
     // The page's upper left, clear of the avatar standing in front of it.
-    onScreen = Around(image, Project(demo, screen + Vector3{-40, 172, -1}, image), 6);
-    floor = Around(image, Project(demo, {0, 0, 20}, image), 12);
-    shirt = Around(image, Project(demo, shirtAt, image), 3);
-    cloth = Around(image, Project(demo, sofa + Vector3{0, 20, -36}, image), 6);
+    onScreen = Around(image, OnScreen(demo, screen + Vector3{-40, 172, -1}), 6);
+    floor = Around(image, OnScreen(demo, {0, 0, 20}), 12);
+    shirt = Around(image, OnScreen(demo, shirtAt), 3);
+    cloth = Around(image, OnScreen(demo, sofa + Vector3{0, 20, -36}), 6);
     return Mean(onScreen, Red) > 150 && Mean(onScreen, Green) < 200;
   });
   ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-demo-screenshot.png"), S_OK);
@@ -238,18 +188,6 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
   EXPECT_GT(Mean(shirt, Blue), Mean(shirt, Red));
   EXPECT_GT(Distinct(cloth), 10u);
   EXPECT_GT(Mean(cloth, Blue), Mean(cloth, Red));
-
-  // Sitting down: a click on the chair's seat, as a person sits.
-  Vector3 chair{};
-  demo.OnGameThread([&](gfx::IDevice*) {
-    for (const auto& object : demo.Game().Scene().HomeObjects())
-      if (object->Property() == "chair") chair = object->Position();
-  });
-  std::pair<int, int> seat;
-  demo.OnGameThread([&](gfx::IDevice*) { seat = Project(demo, chair + Vector3{0, 43, 0}, image); });
-  Click(demo, seat.first, seat.second);
-  for (int i = 0; i < 240; ++i) demo.OnGameThread([](gfx::IDevice*) {});
-  ASSERT_EQ(gfx::WritePngFile(Frame(demo), std::string(ORV_BINARY_DIR) + "/home-demo-seated.png"), S_OK);
 }
 
 TEST_F(HomeDemoEndToEnd, TheHomeBarLeavesForTheMainUiAndComesBack) {
@@ -268,7 +206,7 @@ TEST_F(HomeDemoEndToEnd, TheHomeBarLeavesForTheMainUiAndComesBack) {
   EXPECT_EQ(demo.Lua("return RVHome_Edit:GetVisible() or RVHome_Say:GetVisible()"), "false");
   EXPECT_EQ(demo.Lua("return RVHome.inHome"), "true");  // still in the home for the others
   for (int i = 0; i < 10; ++i) demo.OnGameThread([](gfx::IDevice*) {});
-  ASSERT_EQ(gfx::WritePngFile(Frame(demo), std::string(ORV_BINARY_DIR) + "/home-demo-left.png"), S_OK);
+  ReadFrame(demo, "home-demo-left.png");
 
   ClickControl(demo, "RVHome_Enter");
   ASSERT_TRUE(demo.LuaUntil("return IsRenderingHome()", "true", &last)) << last;

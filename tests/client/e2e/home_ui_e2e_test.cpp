@@ -21,6 +21,7 @@
 #include "platform/fs/path_resolver.h"
 #include "platform/gfx/png_file.h"
 #include "tests/client/e2e/e2e_client.h"
+#include "tests/client/e2e/e2e_input.h"
 #include "tests/support/temp_folder.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
@@ -30,6 +31,7 @@
 namespace cs = community_server;
 using e2e::Client;
 using e2e::Credential;
+using namespace e2e::input;
 
 namespace {
 
@@ -174,67 +176,6 @@ constexpr float kFloorTop = 4.0f;
 CRVPlayer* LocalPlayer(Client& client) {
   auto* avatar = static_cast<VL3D::Game::CRVHomeAvatar*>(client.Game().HomeController().LocalAvatar());
   return avatar != nullptr ? &avatar->Player() : nullptr;
-}
-
-// Where a world point shows in the client's window, in window pixels.
-SDL_Point OnScreen(Client& client, Vector3 world) {
-  int width = 0, height = 0;
-  SDL_GetWindowSize(client.Window(), &width, &height);
-  client.Game().Scene().Camera().WorldToScreen(
-      &world, {0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f});
-  return {static_cast<int>(std::lround(world.x)), static_cast<int>(std::lround(world.y))};
-}
-
-bool Inside(Client& client, SDL_Point p) {
-  int width = 0, height = 0;
-  SDL_GetWindowSize(client.Window(), &width, &height);
-  return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height;
-}
-
-// What a person does: the mouse moves onto the point (from a pixel beside
-// it, as a real move reports), then the left button goes down and up, all
-// through the window's own event queue.
-void PushMouse(Client& client, Uint32 type, SDL_Point p) {
-  SDL_Event event{};
-  event.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    event.motion.windowID = SDL_GetWindowID(client.Window());
-    event.motion.x = p.x;
-    event.motion.y = p.y;
-    event.motion.xrel = event.motion.yrel = 1;
-  } else {
-    event.button.windowID = SDL_GetWindowID(client.Window());
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = p.x;
-    event.button.y = p.y;
-  }
-  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-void Click(Client& client, SDL_Point p) {
-  PushMouse(client, SDL_MOUSEBUTTONDOWN, p);
-  PushMouse(client, SDL_MOUSEBUTTONUP, p);
-}
-
-// Runs the client's frames until the condition holds on its game thread.
-bool FramesUntil(Client& client, const std::function<bool()>& done, int frames = 1800) {
-  for (int i = 0; i < frames; ++i) {
-    bool met = false;
-    client.OnGameThread([&](platform::gfx::IDevice*) { met = done(); });
-    if (met) return true;
-  }
-  return false;
-}
-
-platform::gfx::Image ReadFrame(Client& client, const char* name) {
-  platform::gfx::Image image;
-  client.OnGameThread([&](platform::gfx::IDevice* device) {
-    ASSERT_NE(device, nullptr);
-    ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
-  });
-  EXPECT_EQ(platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + name), S_OK);
-  return image;
 }
 
 // The share of pixels that are (nearly) black: a home seen from below its

@@ -124,10 +124,11 @@ TEST_F(HomeEndToEnd, DemoUserEntersTheirHomeAndStandsOnItsFloor) {
       Until([&] { return client_->events.Count("OnEnterHomeOK") == 1 && scene_->ContainsAvatar(kUserId); }));
   ASSERT_TRUE(Until([&] { return scene_->SceneReady(); }));
 
-  // The floor and the five pieces of the demo decoration, each with its body.
+  // The floor and the six pieces of the demo decoration, each with its body.
   const auto& pieces = scene_->HomeObjects();
-  ASSERT_EQ(pieces.size(), 6u);
-  const char* names[] = {"home", "wall", "chair", "sofa", "\xb4\xb2", "\xb4\xab\xcb\xcd\xc6\xf7"};
+  ASSERT_EQ(pieces.size(), 7u);
+  const char* names[] = {
+      "home", "wall", "chair", "sofa", "\xb4\xb2", "\xb4\xab\xcb\xcd\xc6\xf7", "\xcf\xe0\xb2\xe1"};
   for (size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i]->Property(), names[i]);
     EXPECT_EQ(pieces[i]->Physics().kind, kModelPhysicsFixed) << names[i];
@@ -240,7 +241,7 @@ TEST_F(HomeEndToEnd, OwnerMovesAPieceSavesAndFindsItThereOnReturn) {
   CRVHomeEditor visitor(*scene_, bridge_, *client_->home, [] { return kUserId + 1; });
   EXPECT_FALSE(visitor.SetEditMode(true));  // not the visitor's home
   ASSERT_TRUE(editor.SetEditMode(true));
-  ASSERT_EQ(scene_->EditObjects().size(), 6u);
+  ASSERT_EQ(scene_->EditObjects().size(), 7u);
 
   // The chair (value 2, third piece) follows the mouse to the front right.
   const CRVHomeObject* chair = scene_->EditObjects()[2].get();
@@ -262,7 +263,7 @@ TEST_F(HomeEndToEnd, OwnerMovesAPieceSavesAndFindsItThereOnReturn) {
   ASSERT_TRUE(Until([&] { return client_->events.Count("OnHomeDecoChangeReturn") == 1; }));
   EXPECT_EQ(client_->events.raised.back().args, std::vector<std::string>{"u:0"});
   EXPECT_FALSE(scene_->EditMode());
-  ASSERT_EQ(scene_->HomeObjects().size(), 6u);
+  ASSERT_EQ(scene_->HomeObjects().size(), 7u);
   EXPECT_EQ(scene_->HomeObjects()[2]->Position(), moved);
   EXPECT_GT(scene_->HomeObjects()[2]->Physics().bodies.count, 0);
 
@@ -270,7 +271,7 @@ TEST_F(HomeEndToEnd, OwnerMovesAPieceSavesAndFindsItThereOnReturn) {
   ASSERT_TRUE(enter(kUserId + 1, 2));
   ASSERT_TRUE(enter(kUserId, 3));
   const auto& pieces = scene_->HomeObjects();
-  ASSERT_EQ(pieces.size(), 6u);
+  ASSERT_EQ(pieces.size(), 7u);
   EXPECT_EQ(pieces[0]->Property(), "\xb4\xab\xcb\xcd\xc6\xf7");  // the teleporter leads the home now
   CRVHomeObject* back = nullptr;
   for (const auto& piece : pieces)
