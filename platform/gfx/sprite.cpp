@@ -39,9 +39,12 @@ constexpr StateValue kSpriteStageStates[] = {
     {kTssTexCoordIndex, 0},      {kTssTextureTransformFlags, 0},
 };
 
+// UI images and glyphs are drawn texel for pixel or stretched from parts of
+// one picture: point sampling keeps them crisp and keeps the parts of a
+// nine-part image from bleeding into each other.
 constexpr StateValue kSpriteSamplerStates[] = {
-    {kSampAddressU, 3 /* clamp */},  {kSampAddressV, 3 /* clamp */},  {kSampMagFilter, kFilterLinear},
-    {kSampMinFilter, kFilterLinear}, {kSampMipFilter, kFilterLinear},
+    {kSampAddressU, 3 /* clamp */}, {kSampAddressV, 3 /* clamp */}, {kSampMagFilter, kFilterPoint},
+    {kSampMinFilter, kFilterPoint}, {kSampMipFilter, kFilterNone},
 };
 
 void Transform(const Matrix& m, float x, float y, float z, TransformedVertex& v) {

@@ -20,6 +20,7 @@
 #include "platform/gfx/png_file.h"
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_input.h"
+#include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminating_xvfb.h"
 #include "tools/community-server/home_service.h"
@@ -36,10 +37,9 @@ using VL3D::Vector3;
 
 namespace {
 
-constexpr uint32_t kDemo = 1001;
 const char* const kAlbum = "\xcf\xe0\xb2\xe1";
 
-class HomeDemoEndToEnd : public ::testing::Test {
+class HomeDemoEndToEnd : public e2e::StandInsFixture {
  protected:
   void SetUp() override {
     // One X server for the whole program: the web engine keeps its
@@ -47,27 +47,7 @@ class HomeDemoEndToEnd : public ::testing::Test {
     static const std::string display = orv::test::StartTerminatingXvfb();
     ASSERT_FALSE(display.empty()) << "Xvfb (package xvfb) is needed";
     setenv("DISPLAY", display.c_str(), 1);
-    const std::filesystem::path program = std::filesystem::path(ORV_BINARY_DIR) / "program";
-    root_ = folder_ / "program";
-    std::filesystem::create_directories(root_);
-    for (const char* file : {"Content.vlp", "config.vlp"}) {
-      std::filesystem::copy_file(program / file, std::filesystem::path(root_) / file);
-    }
-    cs::LoginConfig login;
-    login.users = {{"demo", "secret", kDemo}};
-    cs::InstallLoginService(server_, login);
-    cs::InstallImService(server_);
-    cs::InstallHomeService(server_);
-    ASSERT_TRUE(server_.Start());
-    standin::ServerOptions web;
-    web.root = (std::filesystem::path(ORV_BINARY_DIR) / "server").string();
-    web.webUsers = {{kDemo, Credential("secret")}};
-    web_ = std::make_unique<standin::Server>(web);
-    ASSERT_TRUE(web_->Start());
-    folder_.Write("program/deploy.ini",
-                  "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(server_.Port()) +
-                      "\nweb_host = " + web_->HostPort() + "\nstatic_host = " + web_->HostPort() + "\n");
-    platform::fs::SetProgramFolder(root_);
+    StandInsFixture::SetUp();
   }
 
   // Logs in, enters the own home and waits until it is built and drawn.
@@ -92,11 +72,6 @@ class HomeDemoEndToEnd : public ::testing::Test {
     PushMouse(client, SDL_MOUSEMOTION, at);
     Click(client, at);
   }
-
-  orv::test::TempFolder folder_;
-  std::string root_;
-  cs::CommunityServer server_;
-  std::unique_ptr<standin::Server> web_;
 };
 
 uint32_t Red(gfx::Color c) {
@@ -144,7 +119,7 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
   });
   // The screen's picture became the page of the static-content server, and
   // the web engine has drawn it.
-  Vector3 screen{}, shirtAt{}, sofa{};
+  Vector3 screen{}, sofa{};
   ASSERT_TRUE(FramesUntil(demo, [&] {
     for (const auto& object : demo.Game().Scene().HomeObjects()) {
       if (object->Property() == "sofa") sofa = object->Position();
@@ -159,28 +134,30 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
     }
     return false;
   }));
-  demo.OnGameThread([&](gfx::IDevice*) {
-    // Beside the buttons down the middle of the shirt.
-    for (const auto& [id, player] : demo.Game().Scene().Avatars())
-      shirtAt = VL3D::Vec3TransformCoord({10, 120, 0}, player->World());
-  });
 
-  // Wait until the page's colours show on the screen: warm and bright, not
-  // the dark picture it has before, nor a blank white page.
+  // Wait until the page shows on the screen: near its top left corner, the
+  // page's orange, neither the dark picture the screen has before nor a
+  // blank white page.
   gfx::Image image;
   std::vector<gfx::Color> onScreen, floor, shirt, cloth;
+  const auto orange = [&] {
+    return Mean(onScreen, Red) > 180 && Mean(onScreen, Green) > 80 && Mean(onScreen, Green) < 200 &&
+           Mean(onScreen, Blue) < 120;
+  };
   const bool pageShown = FramesUntil(demo, [&] {
     gfx::IDevice* device = demo.Game().Graphic().Device();
     if (device == nullptr || device->ReadBackBuffer(image) != S_OK) return false;
-    // The page's upper left, clear of the avatar standing in front of it.
-    onScreen = Around(image, OnScreen(demo, screen + Vector3{-40, 172, -1}), 6);
+    onScreen = Around(image, OnScreen(demo, screen + Vector3{-56, 186, -1}), 2);
     floor = Around(image, OnScreen(demo, {0, 0, 20}), 12);
-    shirt = Around(image, OnScreen(demo, shirtAt), 3);
+    // Beside the buttons down the middle of the shirt, as the avatar stands now.
+    for (const auto& [id, player] : demo.Game().Scene().Avatars())
+      shirt = Around(image, OnScreen(demo, VL3D::Vec3TransformCoord({10, 120, 0}, player->World())), 3);
     cloth = Around(image, OnScreen(demo, sofa + Vector3{0, 20, -36}), 6);
-    return Mean(onScreen, Red) > 150 && Mean(onScreen, Green) < 200;
+    return orange();
   });
   ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-demo-screenshot.png"), S_OK);
-  EXPECT_TRUE(pageShown) << "screen mean red " << Mean(onScreen, Red) << " green " << Mean(onScreen, Green);
+  EXPECT_TRUE(pageShown) << "the screen's corner: " << Mean(onScreen, Red) << ", " << Mean(onScreen, Green)
+                         << ", " << Mean(onScreen, Blue);
   // Wood planks: many shades, warm (red over blue).
   EXPECT_GT(Distinct(floor), 20u);
   EXPECT_GT(Mean(floor, Red), Mean(floor, Blue) + 20);

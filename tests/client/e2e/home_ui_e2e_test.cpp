@@ -22,6 +22,7 @@
 #include "platform/gfx/png_file.h"
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_input.h"
+#include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/temp_folder.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
@@ -35,43 +36,10 @@ using namespace e2e::input;
 
 namespace {
 
-constexpr uint32_t kDemo = 1001, kGuest = 1002;
+using e2e::kDemo;
+using e2e::kGuest;
 
-class HomeUiEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::filesystem::path program = std::filesystem::path(ORV_BINARY_DIR) / "program";
-    root_ = folder_ / "program";
-    std::filesystem::create_directories(root_);
-    for (const char* file : {"Content.vlp", "config.vlp"}) {
-      std::filesystem::copy_file(program / file, std::filesystem::path(root_) / file);
-    }
-    cs::LoginConfig login;
-    login.users = {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}};
-    cs::InstallLoginService(server_, login);
-    cs::ImConfig im;
-    im.friends[kDemo] = {kGuest};
-    im.friends[kGuest] = {kDemo};
-    cs::InstallImService(server_, im);
-    cs::InstallHomeService(server_);
-    ASSERT_TRUE(server_.Start());
-
-    standin::ServerOptions web;
-    web.root = (std::filesystem::path(ORV_BINARY_DIR) / "server").string();
-    web.webUsers = {{kDemo, Credential("secret")}, {kGuest, Credential("secret2")}};
-    web_ = std::make_unique<standin::Server>(web);
-    ASSERT_TRUE(web_->Start());
-    folder_.Write("program/deploy.ini",
-                  "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(server_.Port()) +
-                      "\nweb_host = " + web_->HostPort() + "\nstatic_host = " + web_->HostPort() + "\n");
-    platform::fs::SetProgramFolder(root_);
-  }
-
-  orv::test::TempFolder folder_;
-  std::string root_;
-  cs::CommunityServer server_;
-  std::unique_ptr<standin::Server> web_;
-};
+using HomeUiEndToEnd = e2e::StandInsFixture;
 
 bool LabelShown(Client& client, uint32_t userId, bool local) {
   bool shown = false;

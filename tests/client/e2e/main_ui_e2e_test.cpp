@@ -31,6 +31,7 @@
 #include "platform/fs/path_resolver.h"
 #include "platform/gfx/png_file.h"
 #include "tests/client/e2e/e2e_client.h"
+#include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/temp_folder.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
@@ -43,9 +44,10 @@ using VL3D::Game::CRVGame;
 
 namespace {
 
-constexpr uint32_t kDemo = 1001, kGuest = 1002;
 using e2e::Client;
 using e2e::Credential;
+using e2e::kDemo;
+using e2e::kGuest;
 
 // The friends list box of a client's main UI (game thread only).
 VL3D::UI::CVLListBox* FriendsList(Client& client) {
@@ -67,44 +69,17 @@ VL3D::UI::CVLListBox* FriendsList(Client& client) {
   return static_cast<VL3D::UI::CVLListBox*>(wnd);
 }
 
-class MainUiEndToEnd : public ::testing::Test {
+class MainUiEndToEnd : public e2e::StandInsFixture {
  protected:
   void SetUp() override {
-    // The program folder: the packed demo content and a deploy.ini that
-    // names the stand-ins of this test.
-    const std::filesystem::path program = std::filesystem::path(ORV_BINARY_DIR) / "program";
-    root_ = folder_ / "program";
-    std::filesystem::create_directories(root_);
-    std::filesystem::create_directories(std::filesystem::path(root_) / "com");
-    for (const char* file : {"Content.vlp", "config.vlp", "com/7.vlp", "com/7.cfg"}) {
-      std::filesystem::copy_file(program / file, std::filesystem::path(root_) / file);
-    }
-
-    cs::LoginConfig login;
-    login.users = {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}};
-    cs::InstallLoginService(server_, login);
-    cs::ImConfig im;
-    im.friends[kDemo] = {kGuest};
-    im.friends[kGuest] = {kDemo};
-    cs::InstallImService(server_, im);
-    cs::InstallHomeService(server_);
-    ASSERT_TRUE(server_.Start());
-
+    // The installed demo component too, and every web login check recorded.
     standin::ServerOptions web;
-    web.root = (std::filesystem::path(ORV_BINARY_DIR) / "server").string();
-    web.webUsers = {{kDemo, Credential("secret")}, {kGuest, Credential("secret2")}};
     web.onAnswer = [this](const standin::RecordedRequest& request, int status) {
       if (request.path != "/passport/clientlogin.php") return;
       std::lock_guard lock(checksMutex_);
       checks_.push_back(request.body + " -> " + std::to_string(status));
     };
-    web_ = std::make_unique<standin::Server>(web);
-    ASSERT_TRUE(web_->Start());
-
-    folder_.Write("program/deploy.ini",
-                  "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(server_.Port()) +
-                      "\nweb_host = " + web_->HostPort() + "\nstatic_host = " + web_->HostPort() + "\n");
-    platform::fs::SetProgramFolder(root_);
+    StartStandIns({"Content.vlp", "config.vlp", "com/7.vlp", "com/7.cfg"}, web);
   }
 
   std::vector<std::string> Checks() {
@@ -112,10 +87,6 @@ class MainUiEndToEnd : public ::testing::Test {
     return checks_;
   }
 
-  orv::test::TempFolder folder_;
-  std::string root_;
-  cs::CommunityServer server_;
-  std::unique_ptr<standin::Server> web_;
   std::mutex checksMutex_;
   std::vector<std::string> checks_;
 };

@@ -1,12 +1,10 @@
 // The sampler states of stage 0 on the OpenGL device: filters, mip levels
 // and address modes change what a textured quad shows, read back.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/gfx/gl/gl_device.h"
-#include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
+#include "tests/support/gl_window.h"
 
 using namespace platform::gfx;
 
@@ -19,19 +17,8 @@ constexpr Color kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu, k
 class GlSamplerTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    PrepareWindowAttributes();
-    window_ = SDL_CreateWindow("samplers", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    PresentParameters p;
-    p.backBufferWidth = kWidth;
-    p.backBufferHeight = kHeight;
-    ASSERT_EQ(driver_.CreateDevice(window_, kCreateSoftwareVertexProcessing, p, device_), S_OK);
-  }
-  void TearDown() override {
-    device_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    ASSERT_TRUE(window_.Open("samplers", kWidth, kHeight, false));
+    device_ = window_.device();
   }
 
   // A texture whose level i is filled by pixel(i, x, y); every level written.
@@ -78,9 +65,8 @@ class GlSamplerTest : public testing::Test {
     return image;
   }
 
-  SDL_Window* window_ = nullptr;
-  GlDriver driver_;
-  std::unique_ptr<IDevice> device_;
+  orv::test::GlWindow window_;
+  IDevice* device_ = nullptr;
 };
 
 int Red(Color c) {

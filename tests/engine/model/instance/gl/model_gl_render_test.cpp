@@ -179,13 +179,16 @@ bone 0 -1 Root at 0 0 0
   model.PlayActionByName("stand", 1, 0);
   auto draw = [&](gfx::IDevice& d) { ASSERT_EQ(model.Render(d, 0.016f, 0), S_OK); };
   model.Update(0.0f, Matrix{}, 1, 0);
+  // The preset filters linearly: a pixel a little off the middle of a half
+  // of this two-texel texture sees some of the other half.
+  constexpr int kNearMiddle = 40;
   const gfx::Image still = Frame("model-scroll-0.png", draw);
-  ExpectColour(still, 6, 10, 0xFFFF0000, 8);   // u 0.25: the left half
-  ExpectColour(still, 13, 10, 0xFF00FF00, 8);  // u 0.75: the right half
-  model.Update(0.5f, Matrix{}, 1, 0);          // half a texture to the side
+  ExpectColour(still, 6, 10, 0xFFFF0000, kNearMiddle);   // u 0.25: the left half
+  ExpectColour(still, 13, 10, 0xFF00FF00, kNearMiddle);  // u 0.75: the right half
+  model.Update(0.5f, Matrix{}, 1, 0);                    // half a texture to the side
   const gfx::Image moved = Frame("model-scroll-1.png", draw);
-  ExpectColour(moved, 6, 10, 0xFF00FF00, 8);
-  ExpectColour(moved, 13, 10, 0xFFFF0000, 8);
+  ExpectColour(moved, 6, 10, 0xFF00FF00, kNearMiddle);
+  ExpectColour(moved, 13, 10, 0xFFFF0000, kNearMiddle);
 }
 
 TEST_F(ModelGlRenderTest, ThePickPassIsOneFlatColour) {

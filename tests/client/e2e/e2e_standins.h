@@ -1,0 +1,65 @@
+// The world of the end-to-end tests: a program folder made from the demo
+// content the build packed, the stand-in community server (login, instant
+// messages, homes) with the users "demo" and "guest", friends of each other,
+// and the static-content stand-in, with a deploy.ini that names both.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "platform/fs/path_resolver.h"
+#include "tests/client/e2e/e2e_client.h"
+#include "tests/support/temp_folder.h"
+#include "tools/community-server/home_service.h"
+#include "tools/community-server/im_service.h"
+#include "tools/community-server/login_service.h"
+#include "tools/standin/standin_server.h"
+
+namespace e2e {
+
+inline constexpr uint32_t kDemo = 1001, kGuest = 1002;
+
+class StandInsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { StartStandIns({"Content.vlp", "config.vlp"}); }
+
+  // The files of the build's program folder to copy; web is the static
+  // stand-in's options, filled in here but for what the caller set.
+  void StartStandIns(std::initializer_list<const char*> files, standin::ServerOptions web = {}) {
+    namespace cs = community_server;
+    const std::filesystem::path program = std::filesystem::path(ORV_BINARY_DIR) / "program";
+    root_ = folder_ / "program";
+    std::filesystem::create_directories(std::filesystem::path(root_) / "com");
+    for (const char* file : files) {
+      std::filesystem::copy_file(program / file, std::filesystem::path(root_) / file);
+    }
+    cs::LoginConfig login;
+    login.users = {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}};
+    cs::InstallLoginService(server_, login);
+    cs::ImConfig im;
+    im.friends[kDemo] = {kGuest};
+    im.friends[kGuest] = {kDemo};
+    cs::InstallImService(server_, im);
+    cs::InstallHomeService(server_);
+    ASSERT_TRUE(server_.Start());
+
+    web.root = (std::filesystem::path(ORV_BINARY_DIR) / "server").string();
+    web.webUsers = {{kDemo, Credential("secret")}, {kGuest, Credential("secret2")}};
+    web_ = std::make_unique<standin::Server>(web);
+    ASSERT_TRUE(web_->Start());
+    folder_.Write("program/deploy.ini",
+                  "community_host = 127.0.0.1\ncommunity_port = " + std::to_string(server_.Port()) +
+                      "\nweb_host = " + web_->HostPort() + "\nstatic_host = " + web_->HostPort() + "\n");
+    platform::fs::SetProgramFolder(root_);
+  }
+
+  orv::test::TempFolder folder_;
+  std::string root_;
+  community_server::CommunityServer server_;
+  std::unique_ptr<standin::Server> web_;
+};
+
+}  // namespace e2e
