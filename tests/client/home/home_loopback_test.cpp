@@ -15,10 +15,9 @@
 #include "client/im/im_controller.h"
 #include "tests/client/home/home_test_support.h"
 #include "tests/client/logic/logic_client.h"
+#include "tests/support/community_stand_in.h"
 #include "tests/support/pump_frames.h"
 #include "tools/community-server/home_service.h"
-#include "tools/community-server/im_service.h"
-#include "tools/community-server/login_service.h"
 
 namespace cs = community_server;
 using namespace orv_test;
@@ -65,20 +64,14 @@ class LoopbackClient {
 class HomeLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
-    server.SetLog([this](const std::string& line) {
+    standIn.server.SetLog([this](const std::string& line) {
       std::lock_guard lock(logMutex);
       log.push_back(line);
     });
-    cs::LoginConfig login;
-    login.users = {{"alice", "a", kAlice}, {"bob", "b", kBob}};
-    cs::InstallLoginService(server, login);
-    cs::InstallImService(server);
-    cs::HomeConfig homes;
-    homes.homes[kBob] = {cs::MakeDecoration(3, 0, 4), "pet's name?", "rex"};
-    cs::InstallHomeService(server, homes);
-    ASSERT_TRUE(server.Start());
-    alice = std::make_unique<LoopbackClient>(server.Port(), "alice", "a");
-    bob = std::make_unique<LoopbackClient>(server.Port(), "bob", "b");
+    standIn.homeConfig.homes[kBob] = {cs::MakeDecoration(3, 0, 4), "pet's name?", "rex"};
+    ASSERT_TRUE(standIn.Start());
+    alice = std::make_unique<LoopbackClient>(standIn.Port(), "alice", "a");
+    bob = std::make_unique<LoopbackClient>(standIn.Port(), "bob", "b");
     ASSERT_TRUE(Pump([&] { return Ready(*alice) && Ready(*bob); }));
   }
 
@@ -121,7 +114,7 @@ class HomeLoopback : public ::testing::Test {
     return false;
   }
 
-  cs::CommunityServer server;
+  orv::test::CommunityStandIn standIn{{{"alice", "a", kAlice}, {"bob", "b", kBob}}};
   std::mutex logMutex;
   std::vector<std::string> log;
   std::unique_ptr<LoopbackClient> alice, bob;
@@ -336,7 +329,7 @@ TEST_F(HomeLoopback, TheServerLogsWhatItDoesOneLineEach) {
 // A user who logs in again from another client keeps the newer connection;
 // the older one is closed and the server says so.
 TEST_F(HomeLoopback, TheSameUserLoggingInAgainClosesTheOlderConnection) {
-  LoopbackClient again(server.Port(), "alice", "a");
+  LoopbackClient again(standIn.Port(), "alice", "a");
   auto pumpAll = [&](const std::function<bool()>& done) {
     return orv_test::PumpUntil(done, [&] {
       alice->Frame();

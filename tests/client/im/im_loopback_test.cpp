@@ -11,9 +11,8 @@
 #include "client/logic/logic.h"
 #include "platform/clock/clock.h"
 #include "tests/client/logic/logic_test_support.h"
+#include "tests/support/community_stand_in.h"
 #include "tests/support/pump_frames.h"
-#include "tools/community-server/im_service.h"
-#include "tools/community-server/login_service.h"
 
 using VL3D::Game::CRVIMController;
 using VL3D::Game::CRVLogic;
@@ -43,18 +42,14 @@ struct Client {
 class ImLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
-    cs::LoginConfig login;
-    login.versionPair = "1.0,2.0";
-    login.users = {{"alice", "a", kAlice}, {"bob", "b", kBob}, {"carol", "c", kCarol}};
-    cs::InstallLoginService(server, login);
-    cs::ImConfig im;
-    im.friends[kAlice] = {kCarol};
-    im.friends[kCarol] = {kAlice};
-    im.blackLists[kBob] = {kCarol};
-    service = cs::InstallImService(server, im);
-    ASSERT_TRUE(server.Start());
-    alice = std::make_unique<Client>(server.Port());
-    bob = std::make_unique<Client>(server.Port());
+    standIn.login.versionPair = "1.0,2.0";
+    standIn.imConfig.friends[kAlice] = {kCarol};
+    standIn.imConfig.friends[kCarol] = {kAlice};
+    standIn.imConfig.blackLists[kBob] = {kCarol};
+    ASSERT_TRUE(standIn.Start());
+    service = standIn.im;
+    alice = std::make_unique<Client>(standIn.Port());
+    bob = std::make_unique<Client>(standIn.Port());
   }
 
   // Frames of both clients until done() or the hang guard.
@@ -68,7 +63,7 @@ class ImLoopback : public ::testing::Test {
     return Pump([&] { return c.Im().ImState() == CRVIMController::kLoggedIn; });
   }
 
-  cs::CommunityServer server;
+  orv::test::CommunityStandIn standIn{{{"alice", "a", kAlice}, {"bob", "b", kBob}, {"carol", "c", kCarol}}};
   std::shared_ptr<cs::ImService> service;
   std::unique_ptr<Client> alice, bob;
 };
@@ -142,7 +137,7 @@ TEST_F(ImLoopback, AddingAndRemovingAFriendUpdatesBothLists) {
 
 TEST_F(ImLoopback, PresenceOfFriendsComingAndGoing) {
   ASSERT_TRUE(LogIn(*alice, "alice", "a"));
-  Client carol(server.Port());
+  Client carol(standIn.Port());
   carol.logic->LoginController().LoginGo(0, "carol", "c", 0);
   ASSERT_TRUE(Pump([&] {
     carol.Frame();
@@ -159,7 +154,7 @@ TEST_F(ImLoopback, PresenceOfFriendsComingAndGoing) {
 
 TEST_F(ImLoopback, BlackListedSenderIsNotRelayed) {
   ASSERT_TRUE(LogIn(*bob, "bob", "b"));
-  Client carol(server.Port());
+  Client carol(standIn.Port());
   carol.logic->LoginController().LoginGo(0, "carol", "c", 0);
   ASSERT_TRUE(Pump([&] {
     carol.Frame();
@@ -167,7 +162,7 @@ TEST_F(ImLoopback, BlackListedSenderIsNotRelayed) {
   }));
   ASSERT_TRUE(carol.Im().SendWhisper(kBob, "blocked"));
   ASSERT_TRUE(alice->Im().SendWhisper(kBob, "not logged in"));  // alice never connected
-  ASSERT_TRUE(server.WaitForPackets(0x100, 1, 2000));
+  ASSERT_TRUE(standIn.server.WaitForPackets(0x100, 1, 2000));
   for (int i = 0; i < 50; ++i) {
     carol.Frame();
     bob->Frame();

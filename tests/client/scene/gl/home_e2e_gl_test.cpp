@@ -25,15 +25,12 @@
 #include "platform/gfx/render_states.h"
 #include "tests/client/scene/gl/home_gl_client.h"
 #include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/community_stand_in.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/pump_frames.h"
 #include "tests/support/recording_events.h"
-#include "tools/community-server/home_service.h"
-#include "tools/community-server/im_service.h"
-#include "tools/community-server/login_service.h"
 
 using namespace home_gl_test;
-namespace cs = community_server;
 
 namespace {
 
@@ -62,11 +59,6 @@ class HomeEndToEnd : public ::testing::Test {
     scene_->InitView(kWidth, kHeight);
     adapter_ = std::make_unique<CRVHomeSceneAdapter>(*scene_, bridge_, &manager_, [] { return 0.0f; });
 
-    cs::LoginConfig login;
-    login.users = {{"demo", "demo", kUserId}};
-    cs::InstallLoginService(server_, login);
-    cs::InstallImService(server_);
-    cs::InstallHomeService(server_);
     ASSERT_TRUE(server_.Start());
     client_ = std::make_unique<Client>(server_.Port(), "demo", "demo", adapter_.get());
   }
@@ -113,7 +105,7 @@ class HomeEndToEnd : public ::testing::Test {
   orv_test::RecordingEvents events_;
   std::unique_ptr<CRVSceneManager> scene_;
   std::unique_ptr<CRVHomeSceneAdapter> adapter_;
-  cs::CommunityServer server_;
+  orv::test::CommunityStandIn server_{{{"demo", "demo", kUserId}}};
   std::unique_ptr<Client> client_;
 };
 

@@ -25,15 +25,12 @@
 #include "platform/gfx/render_states.h"
 #include "tests/client/scene/gl/home_gl_client.h"
 #include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/community_stand_in.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/pump_frames.h"
-#include "tools/community-server/home_service.h"
-#include "tools/community-server/im_service.h"
-#include "tools/community-server/login_service.h"
 #include "tools/crowd/crowd_visitor.h"
 
 using namespace home_gl_test;
-namespace cs = community_server;
 
 namespace {
 
@@ -116,13 +113,9 @@ class HomeTwoClients : public ::testing::Test {
     host_.programFolder = "P\\";
     StageDemoContent(host_.files, scripts_);
 
-    cs::LoginConfig login;
-    login.users = {{"demo", "demo", kOwner}, {"guest", "guest", kVisitor}};
+    server_.login.users = {{"demo", "demo", kOwner}, {"guest", "guest", kVisitor}};
     for (uint32_t k = 0; k < kCrowdSize; ++k)
-      login.users.push_back({"visitor" + std::to_string(k + 1), "crowd", kFirstCrowdId + k});
-    cs::InstallLoginService(server_, login);
-    cs::InstallImService(server_);
-    cs::InstallHomeService(server_);
+      server_.login.users.push_back({"visitor" + std::to_string(k + 1), "crowd", kFirstCrowdId + k});
     ASSERT_TRUE(server_.Start());
     owner_ = std::make_unique<Side>(manager_, scripts_, server_.Port(), "demo", "demo");
     visitor_ = std::make_unique<Side>(manager_, scripts_, server_.Port(), "guest", "guest");
@@ -175,7 +168,7 @@ class HomeTwoClients : public ::testing::Test {
   VL3D::testing::FakeHost host_;
   CVLResManager manager_{&host_};
   std::map<std::string, std::string> scripts_;
-  cs::CommunityServer server_;
+  orv::test::CommunityStandIn server_;
   std::unique_ptr<Side> owner_, visitor_;
   std::vector<std::unique_ptr<crowd::CrowdVisitor>> crowd_;
 };
