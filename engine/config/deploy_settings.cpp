@@ -63,6 +63,13 @@ bool ApplyLine(std::string_view key, std::string_view value, DeploySettings& out
     why = std::string(key) + " must not contain spaces";
     return false;
   }
+  // Addresses are built as "http://" + host + path: "https://host" would
+  // become "http://https://host".
+  if (value.find('/') != std::string_view::npos) {
+    why = std::string(key) + " must be a host name with an optional :port, without a scheme or a path (\"" +
+          std::string(value) + "\" is not taken)";
+    return false;
+  }
   *host = std::string(value);
   return true;
 }

@@ -35,6 +35,9 @@ inline constexpr char kUpdaterConnecting[] =
 inline constexpr char kUpdaterReadServerVersionFailedFormat[] =
     "\xb6\xc1\xc8\xa1\xb7\xfe\xce\xf1\xc6\xf7\xb8\xfc\xd0\xc2\xd0\xc5\xcf\xa2\xca\xa7\xb0\xdc,"
     "\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb(%d)";  // 读取服务器更新信息失败,错误代码(%d)
+inline constexpr char kUpdaterReadServerVersionTransferFailedFormat[] =
+    "\xb6\xc1\xc8\xa1\xb7\xfe\xce\xf1\xc6\xf7\xb8\xfc\xd0\xc2\xd0\xc5\xcf\xa2\xca\xa7\xb0\xdc,"
+    "\xb4\xab\xca\xe4\xca\xa7\xb0\xdc(%s)";  // 读取服务器更新信息失败,传输失败(%s)
 inline constexpr char kUpdaterServerVersionUnusable[] =
     "\xb7\xfe\xce\xf1\xc6\xf7\xb0\xe6\xb1\xbe\xd0\xc5\xcf\xa2\xb2\xbb\xbf\xc9\xd3\xc3";  // 服务器版本信息不可用
 inline constexpr char kUpdaterSearching[] =
@@ -48,6 +51,14 @@ inline constexpr char kUpdaterDownloading[] =
 inline constexpr char kUpdaterDownloadFailedFormat[] =
     "%s,\xcf\xc2\xd4\xd8\xb8\xfc\xd0\xc2\xce\xc4\xbc\xfe\xca\xa7\xb0\xdc,\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb(%"
     "d)";  // %s,下载更新文件失败,错误代码(%d)
+inline constexpr char kUpdaterDownloadTransferFailedFormat[] =
+    "%s,\xcf\xc2\xd4\xd8\xb8\xfc\xd0\xc2\xce\xc4\xbc\xfe\xca\xa7\xb0\xdc,\xb4\xab\xca\xe4\xca\xa7\xb0\xdc("
+    "%s)";  // %s,下载更新文件失败,传输失败(%s)
+inline constexpr char kUpdaterDownloadProgressFormat[] =
+    "\xd5\xfd\xd4\xda\xcf\xc2\xd4\xd8 %s: %d%% (%llu / %llu \xd7\xd6\xbd\xda)";  // 正在下载 %s: %d%% (%llu /
+                                                                                 // %llu 字节)
+inline constexpr char kUpdaterDownloadBytesFormat[] =
+    "\xd5\xfd\xd4\xda\xcf\xc2\xd4\xd8 %s: %llu \xd7\xd6\xbd\xda";  // 正在下载 %s: %llu 字节
 inline constexpr char kUpdaterWriting[] =
     "\xcf\xc2\xd4\xd8\xcd\xea\xb3\xc9\xa3\xac\xd5\xfd\xd4\xda\xd0\xb4\xc8\xeb\xb8\xfc\xd0\xc2\xb5\xc4\xce\xc4"
     "\xbc\xfe...";  // 下载完成，正在写入更新的文件...

@@ -29,6 +29,7 @@ net::TransferRequest BaseRequest(std::string_view url, const HttpCallOptions& op
   request.totalTimeoutMs = options.totalTimeoutMs;
   request.maxBodyBytes = options.maxBodyBytes;
   request.cancel = options.cancel;
+  request.progress = options.progress;
   return request;
 }
 
@@ -39,15 +40,16 @@ bool IsSuccessStatus(int32_t status) {
 // Runs the exchange and turns its answer into a decoded body. Shared by the
 // GET and both POSTs; the GET converts the page's code page afterwards.
 HRESULT Exchange(const net::TransferRequest& request, std::string& body, int32_t& status,
-                 std::string* contentType, size_t maxBodyBytes) {
+                 std::string* contentType, const HttpCallOptions& options) {
   body.clear();
   net::TransferResult answer = net::Transfer(request);
   status = answer.status;
+  if (options.transferError != nullptr) *options.transferError = Failed(answer.result) ? answer.error : "";
   if (Failed(answer.result)) return E_FAIL;
   if (!IsSuccessStatus(answer.status)) return E_FAIL;
   std::string received = answer.JoinBody();
   answer.chunks.clear();
-  if (Failed(DecodeBody(ClassifyContentEncoding(answer.contentEncoding), received, maxBodyBytes)))
+  if (Failed(DecodeBody(ClassifyContentEncoding(answer.contentEncoding), received, options.maxBodyBytes)))
     return E_FAIL;
   if (contentType != nullptr) *contentType = std::move(answer.contentType);
   body = std::move(received);
@@ -68,7 +70,7 @@ HRESULT Post(const char* host, const char* path, std::string postBody, const cha
   request.post = true;
   request.postBody = std::move(postBody);
   request.headerLines = {kAcceptEncodingLine, kAcceptLanguageLine, contentTypeLine};
-  return Exchange(request, body, status, nullptr, options.maxBodyBytes);
+  return Exchange(request, body, status, nullptr, options);
 }
 
 }  // namespace
@@ -97,7 +99,7 @@ HRESULT HttpGetToMemory(const char* url, std::string& body, int32_t& status, boo
   net::TransferRequest request = BaseRequest(url, options);
   if (!allowCache) request.headerLines = {"Cache-Control: no-cache", "Pragma: no-cache"};
   std::string contentType;
-  const HRESULT result = Exchange(request, body, status, &contentType, options.maxBodyBytes);
+  const HRESULT result = Exchange(request, body, status, &contentType, options);
   if (Failed(result)) return result;
   if (options.convertUtf8Pages) ConvertUtf8PageToAnsi(contentType, body);
   return S_OK;

@@ -9,6 +9,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/http/http_request.h"
@@ -30,6 +31,12 @@ struct HttpCallOptions {
   // The GET converts UTF-8 pages to the ANSI code page. Downloads of files
   // whose bytes must stay as served (packages, checked by digest) turn it off.
   bool convertUtf8Pages = true;
+  // Told how far the body has come (see TransferRequest::progress). May be empty.
+  std::function<void(uint64_t received, uint64_t total)> progress;
+  // When set, receives why the exchange itself failed (no whole answer
+  // arrived: refused connection, failed TLS handshake, time-out...), else
+  // is emptied. A refused status leaves it empty: the status says it.
+  std::string* transferError = nullptr;
 };
 
 // GET of a full http:// or https:// URL. With allowCache false the request

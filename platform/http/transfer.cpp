@@ -71,9 +71,14 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int OnProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
   auto* exchange = static_cast<Exchange*>(user);
-  return CancelRequested(exchange->request->cancel) ? 1 : 0;
+  if (CancelRequested(exchange->request->cancel)) return 1;
+  if (exchange->request->progress && received > 0) {
+    exchange->request->progress(static_cast<uint64_t>(received),
+                                static_cast<uint64_t>(total > 0 ? total : 0));
+  }
+  return 0;
 }
 
 curl_slist* BuildHeaderList(const TransferRequest& request) {
@@ -216,6 +221,11 @@ TransferResult Transfer(const TransferRequest& request) {
   } else {
     result.result = code == CURLE_ABORTED_BY_CALLBACK ? E_ABORT : E_FAIL;
     result.error = result.bodyTooLong ? "body too long" : curl_easy_strerror(code);
+    char* at = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at != nullptr &&
+        request.url != at) {
+      result.error += std::string(" at ") + at;
+    }
     result.chunks.clear();
     result.bodyBytes = 0;
   }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct TransferRequest {
   size_t maxBodyBytes = kDefaultMaxBodyBytes;
   // Non-zero ends the transfer promptly with E_ABORT. May be null.
   const std::atomic<int32_t>* cancel = nullptr;
+  // Called on the transfer's thread now and then while it runs (at least
+  // once a second): body bytes so far and the announced total (0 when
+  // unknown). May be empty.
+  std::function<void(uint64_t received, uint64_t total)> progress;
 };
 
 struct TransferResult {
@@ -45,7 +50,9 @@ struct TransferResult {
   std::vector<std::string> chunks;  // the body as it arrived
   size_t bodyBytes = 0;
   bool bodyTooLong = false;
-  std::string error;  // curl's reason when result is a failure
+  // Why the exchange failed when result is a failure: curl's reason, and
+  // the address it failed at when a redirect led elsewhere.
+  std::string error;
 
   // The chunks joined into one buffer.
   std::string JoinBody() const;

@@ -174,6 +174,40 @@ TEST_F(UpdateRun, RefusedAnswersAndUnusableListsChangeNothing) {
   }
 }
 
+// A redirect to an address whose TLS handshake fails (here: https on the
+// stand-in's plain HTTP port): the line names the transfer's own failure,
+// where it failed, and not the status of the redirect before it.
+TEST_F(UpdateRun, ATransferThatBreaksOffAfterARedirectIsReportedAsItself) {
+  const std::string listFailed = Line(T::kUpdaterReadServerVersionTransferFailedFormat);
+  const std::string memberFailed = Line(T::kUpdaterDownloadTransferFailedFormat);
+  for (const char* path : {"/rvmain/config.vlp", "/rvmain/content/ui/main.lua"}) {
+    SCOPED_TRACE(path);
+    TearDown();
+    SetUp();
+    Install(kInstalled);
+    FileSet published = kInstalled;
+    published[0].second = "print('new main')";
+    Publish(published);
+    const std::string https = "https://" + server->HostPort() + path;
+    server->SetResponse(path, standin::CannedResponse::Redirect(https, 301));
+
+    UpdaterRun run = RunUpdater();
+
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_FALSE(run.lines.empty());
+    const std::string& last = run.lines.back();
+    const bool list = std::string(path) == "/rvmain/config.vlp";
+    // The texts up to the reason: "读取服务器更新信息失败,传输失败(" or ",下载更新文件失败,传输失败(".
+    const std::string lead = list ? listFailed.substr(0, listFailed.find("%s"))
+                                  : memberFailed.substr(2, memberFailed.rfind("%s") - 2);
+    EXPECT_NE(last.find(lead), std::string::npos) << last;
+    EXPECT_NE(last.find("SSL"), std::string::npos) << last;
+    EXPECT_NE(last.find(" at " + https), std::string::npos) << last;
+    EXPECT_EQ(last.find("(301)"), std::string::npos) << last;
+    EXPECT_TRUE(ClientNotStarted());
+  }
+}
+
 TEST_F(UpdateRun, DamagedLocalPackageIsReportedAndKept) {
   Install(kInstalled);
   FileSet published = kInstalled;

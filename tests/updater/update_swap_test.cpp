@@ -153,7 +153,8 @@ TEST_F(UpdateInProcess, FilesOutgrowingTheRunsBudgetFailTheDownloadAndChangeNoth
   const std::string package = ReadDisk(ProgramPath("Content.vlp"));
   const std::string config = ReadDisk(ProgramPath("config.vlp"));
   char failedTail[256];
-  std::snprintf(failedTail, sizeof failedTail, T::kUpdaterDownloadFailedFormat, "", 200);
+  // The body that would outgrow the budget is cut off by the transfer itself.
+  std::snprintf(failedTail, sizeof failedTail, T::kUpdaterDownloadTransferFailedFormat, "", "body too long");
 
   ProgramFiles files(program_);
   UpdateStatus refused;

@@ -12,6 +12,8 @@ HRESULT HttpDownloader::Get(const std::string& url, Kind kind, size_t maxBytes, 
   options.totalTimeoutMs = deadlineMs_;
   // Files are stored as served; only a text to show is converted to GBK.
   options.convertUtf8Pages = kind == Kind::kText;
+  options.progress = progress_;
+  options.transferError = &transferError_;
   int32_t httpStatus = 0;
   HRESULT hr = VL3D::HTTP::HttpGetToMemory(url.c_str(), *body, httpStatus, false, options);
   *status = httpStatus;

@@ -38,7 +38,20 @@ UpdateWorker::UpdateWorker(WorkerSettings settings, Downloader& downloader, Prog
       downloader_(downloader),
       files_(files),
       status_(status),
-      clock_(clock) {}
+      clock_(clock),
+      progress_(clock, status) {
+  downloader_.SetProgress([this](uint64_t received, uint64_t total) { progress_.Update(received, total); });
+}
+
+UpdateWorker::~UpdateWorker() {
+  downloader_.SetProgress(nullptr);
+}
+
+HRESULT UpdateWorker::Fetch(const std::string& url, const std::string& gbkName, Downloader::Kind kind,
+                            size_t maxBytes, std::string* body, int* status) {
+  progress_.Start(gbkName);
+  return downloader_.Get(url, kind, maxBytes, body, status);
+}
 
 void UpdateWorker::Run() {
   std::string serverFile, serverText, localText;
@@ -86,9 +99,13 @@ bool UpdateWorker::FetchLists(std::string* serverFile, std::string* serverText, 
   }
   status_.SetStatusText(T::kUpdaterConnecting);
   int httpStatus = 0;
-  if (Failed(downloader_.Get(UrlOf("config.vlp"), Downloader::Kind::kFile, kLoneFileLimit, serverFile,
-                             &httpStatus))) {
-    Fail(Format(T::kUpdaterReadServerVersionFailedFormat, httpStatus));
+  if (Failed(Fetch(UrlOf("config.vlp"), "config.vlp", Downloader::Kind::kFile, kLoneFileLimit, serverFile,
+                   &httpStatus))) {
+    // A transfer that broke off (a refused TLS handshake after a redirect,
+    // say) is named as such, not by the status of the answer before it.
+    const std::string& why = downloader_.LastTransferError();
+    Fail(why.empty() ? Format(T::kUpdaterReadServerVersionFailedFormat, httpStatus)
+                     : Format(T::kUpdaterReadServerVersionTransferFailedFormat, why.c_str()));
     return false;
   }
   if (!ReadVersionListText(*serverFile, serverText)) {
@@ -101,8 +118,8 @@ bool UpdateWorker::FetchLists(std::string* serverFile, std::string* serverText, 
     return false;
   }
   std::string changeLog;
-  if (Succeeded(downloader_.Get(UrlOf("changelog.txt"), Downloader::Kind::kText, kLoneFileLimit, &changeLog,
-                                &httpStatus))) {
+  if (Succeeded(Fetch(UrlOf("changelog.txt"), "changelog.txt", Downloader::Kind::kText, kLoneFileLimit,
+                      &changeLog, &httpStatus))) {
     status_.PostChangeLog(std::move(changeLog));
   }
   return !status_.Cancelled();
@@ -138,8 +155,13 @@ bool UpdateWorker::DownloadRecords(std::vector<UpdateRecord>& records) {
     int httpStatus = 0;
     // A body that is not the listed file (cut short, or another one) fails
     // like a download that did not arrive: nothing is written.
-    if (Failed(downloader_.Get(url, Downloader::Kind::kFile, budget.NextLimit(), &body, &httpStatus)) ||
-        !VL3D::ContentMatchesListedDigest(record.digest, body)) {
+    if (Failed(Fetch(url, record.name, Downloader::Kind::kFile, budget.NextLimit(), &body, &httpStatus))) {
+      const std::string& why = downloader_.LastTransferError();
+      Fail(why.empty() ? Format(T::kUpdaterDownloadFailedFormat, url.c_str(), httpStatus)
+                       : Format(T::kUpdaterDownloadTransferFailedFormat, url.c_str(), why.c_str()));
+      return false;
+    }
+    if (!VL3D::ContentMatchesListedDigest(record.digest, body)) {
       Fail(Format(T::kUpdaterDownloadFailedFormat, url.c_str(), httpStatus));
       return false;
     }

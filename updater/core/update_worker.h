@@ -8,6 +8,7 @@
 
 #include "engine/http/download_budget.h"
 #include "platform/clock/clock.h"
+#include "updater/core/download_progress.h"
 #include "updater/core/downloader.h"
 #include "updater/core/program_files.h"
 #include "updater/core/update_record.h"
@@ -28,6 +29,9 @@ class UpdateWorker {
  public:
   UpdateWorker(WorkerSettings settings, Downloader& downloader, ProgramFiles& files, UpdateStatus& status,
                platform::Clock& clock);
+  ~UpdateWorker();
+  UpdateWorker(const UpdateWorker&) = delete;
+  UpdateWorker& operator=(const UpdateWorker&) = delete;
   void Run();
 
  private:
@@ -39,6 +43,9 @@ class UpdateWorker {
   // every loose record not put in place (removals included).
   int WriteLooseFiles(std::vector<UpdateRecord>& records, std::vector<std::string>* stale);
   void Fail(const std::string& gbkText);
+  // Fetches one file, telling the progress lines its (GBK) name.
+  HRESULT Fetch(const std::string& url, const std::string& gbkName, Downloader::Kind kind, size_t maxBytes,
+                std::string* body, int* status);
   void Wait(int milliseconds);
   std::string UrlOf(const std::string& path) const;
 
@@ -47,6 +54,7 @@ class UpdateWorker {
   ProgramFiles& files_;
   UpdateStatus& status_;
   platform::Clock& clock_;
+  DownloadProgress progress_;
 };
 
 }  // namespace Wendrel

@@ -34,9 +34,18 @@ TEST(DeploySettings, BadLinesAreReportedOnceAndKeepTheDefaults) {
   const struct {
     const char* line;
   } cases[] = {
-      {"community_port = 0"},  {"community_port = 65536"}, {"community_port = 51x"},
-      {"community_port = -1"}, {"community_port ="},       {"community_host = a b"},
-      {"community_host"},      {"colour = blue"},          {"community_port = 999999"},
+      {"community_port = 0"},
+      {"community_port = 65536"},
+      {"community_port = 51x"},
+      {"community_port = -1"},
+      {"community_port ="},
+      {"community_host = a b"},
+      {"community_host"},
+      {"colour = blue"},
+      {"community_port = 999999"},
+      // An address, not a host: "http://" would be put in front of it.
+      {"community_host = https://chat.example.test"},
+      {"community_host = chat.example.test/x"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> problems;
