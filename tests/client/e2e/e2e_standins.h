@@ -12,10 +12,8 @@
 
 #include "platform/fs/path_resolver.h"
 #include "tests/client/e2e/e2e_client.h"
+#include "tests/support/community_stand_in.h"
 #include "tests/support/temp_folder.h"
-#include "tools/community-server/home_service.h"
-#include "tools/community-server/im_service.h"
-#include "tools/community-server/login_service.h"
 #include "tools/standin/standin_server.h"
 
 namespace e2e {
@@ -29,21 +27,15 @@ class StandInsFixture : public ::testing::Test {
   // The files of the build's program folder to copy; web is the static
   // stand-in's options, filled in here but for what the caller set.
   void StartStandIns(std::initializer_list<const char*> files, standin::ServerOptions web = {}) {
-    namespace cs = community_server;
     const std::filesystem::path program = std::filesystem::path(ORV_BINARY_DIR) / "program";
     root_ = folder_ / "program";
     std::filesystem::create_directories(std::filesystem::path(root_) / "com");
     for (const char* file : files) {
       std::filesystem::copy_file(program / file, std::filesystem::path(root_) / file);
     }
-    cs::LoginConfig login;
-    login.users = {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}};
-    cs::InstallLoginService(server_, login);
-    cs::ImConfig im;
-    im.friends[kDemo] = {kGuest};
-    im.friends[kGuest] = {kDemo};
-    cs::InstallImService(server_, im);
-    cs::InstallHomeService(server_);
+    server_.login.users = {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}};
+    server_.imConfig.friends[kDemo] = {kGuest};
+    server_.imConfig.friends[kGuest] = {kDemo};
     ASSERT_TRUE(server_.Start());
 
     web.root = (std::filesystem::path(ORV_BINARY_DIR) / "server").string();
@@ -58,7 +50,7 @@ class StandInsFixture : public ::testing::Test {
 
   orv::test::TempFolder folder_;
   std::string root_;
-  community_server::CommunityServer server_;
+  orv::test::CommunityStandIn server_;
   std::unique_ptr<standin::Server> web_;
 };
 

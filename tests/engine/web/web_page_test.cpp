@@ -30,6 +30,7 @@
 #include "platform/gfx/png_file.h"
 #include "platform/web/offscreen_web_view.h"
 #include "tests/engine/web/web_test_host.h"
+#include "tests/support/gl_window.h"
 #include "tests/support/terminating_xvfb.h"
 
 extern char** environ;
@@ -221,17 +222,8 @@ class WebSceneTest : public ::testing::Test {
   void SetUp() override {
     if (StartTerminatingXvfb().empty())
       GTEST_SKIP() << "Xvfb is not installed or did not start: web pages not tested";
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    platform::gfx::PrepareWindowAttributes();
-    window_ =
-        SDL_CreateWindow("tv", 0, 0, kSceneWidth, kSceneHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    platform::gfx::PresentParameters p;
-    p.backBufferWidth = kSceneWidth;
-    p.backBufferHeight = kSceneHeight;
-    ASSERT_EQ(driver_.CreateDevice(window_, platform::gfx::kCreateSoftwareVertexProcessing, p, device_),
-              S_OK);
-    host_.device = device_.get();
+    ASSERT_TRUE(window_.Open("tv", kSceneWidth, kSceneHeight));
+    host_.device = window_.device();
     render_.StartBrowserThread();
     ASSERT_TRUE(render_.HasBrowser());
     ASSERT_EQ(render_.PrepareBuffer(), S_OK);
@@ -239,40 +231,37 @@ class WebSceneTest : public ::testing::Test {
   void TearDown() override {
     render_.QuitHostWindow();
     render_.ReleaseTextures();
-    device_.reset();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    window_.Close();
   }
 
   // A dark room, the TV's grey case, and the page as its screen.
   platform::gfx::Image DrawScene() {
     namespace gfx = platform::gfx;
+    gfx::IDevice& d = *window_.device();
     const gfx::Rect tvCase{30, 20, 30 + 420, 20 + 320};
-    device_->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF202830u, 1.0f, 0);
-    device_->Clear(1, &tvCase, gfx::kClearTarget, 0xFF707070u, 1.0f, 0);
-    device_->BeginScene();
+    d.Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF202830u, 1.0f, 0);
+    d.Clear(1, &tvCase, gfx::kClearTarget, 0xFF707070u, 1.0f, 0);
+    d.BeginScene();
     if (gfx::ITexture* page = render_.GetPageTexture()) {
       const float l = 40 - 0.5f, t = 30 - 0.5f, r = l + 400, b = t + 300;
       const gfx::TransformedVertex quad[4] = {{l, t, 0, 1, 0xFFFFFFFFu, 0, 0},
                                               {r, t, 0, 1, 0xFFFFFFFFu, 1, 0},
                                               {l, b, 0, 1, 0xFFFFFFFFu, 0, 1},
                                               {r, b, 0, 1, 0xFFFFFFFFu, 1, 1}};
-      device_->SetTexture(0, page);
-      device_->SetFVF(gfx::kFvfTransformedTextured);
-      device_->DrawPrimitiveUP(gfx::kPrimitiveTriangleStrip, 2, quad, sizeof quad[0]);
-      device_->SetTexture(0, nullptr);
+      d.SetTexture(0, page);
+      d.SetFVF(gfx::kFvfTransformedTextured);
+      d.DrawPrimitiveUP(gfx::kPrimitiveTriangleStrip, 2, quad, sizeof quad[0]);
+      d.SetTexture(0, nullptr);
     }
-    device_->EndScene();
+    d.EndScene();
     gfx::Image shot;
-    device_->ReadBackBuffer(shot);
+    d.ReadBackBuffer(shot);
     return shot;
   }
 
   static constexpr int kSceneWidth = 480;
   static constexpr int kSceneHeight = 360;
-  SDL_Window* window_ = nullptr;
-  platform::gfx::GlDriver driver_;
-  std::unique_ptr<platform::gfx::IDevice> device_;
+  orv::test::GlWindow window_;
   orv_test::WebTestHost host_;
   CVLHTTPRender render_{host_, [] { return platform::web::OffscreenWebView::Create(); }};
 };
