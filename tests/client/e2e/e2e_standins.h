@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/fs/path_resolver.h"
+#include "platform/web/gtk_thread.h"
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/support/community_stand_in.h"
 #include "tests/support/temp_folder.h"
@@ -27,6 +28,10 @@ class StandInsFixture : public ::testing::Test {
   // The files of the build's program folder to copy; web is the static
   // stand-in's options, filled in here but for what the caller set.
   void StartStandIns(std::initializer_list<const char*> files, standin::ServerOptions web = {}) {
+    // As the client's own start does before any thread runs: the first page
+    // a client asks for would otherwise change the environment while another
+    // client's threads read it.
+    platform::web::PrepareProcessForWebPages();
     const std::filesystem::path program = std::filesystem::path(ORV_BINARY_DIR) / "program";
     root_ = folder_ / "program";
     std::filesystem::create_directories(std::filesystem::path(root_) / "com");

@@ -50,11 +50,12 @@ class HomeDemoEndToEnd : public e2e::StandInsFixture {
     StandInsFixture::SetUp();
   }
 
-  // Logs in, enters the own home and waits until it is built and drawn.
+  // Logs in, enters the own home and waits until it is built and drawn. The
+  // home is asked for once the instant-message login is done (the friend
+  // list has come), as the request goes through that service.
   void EnterHome(Client& demo) {
     std::string last;
-    ASSERT_TRUE(
-        demo.LuaUntil("return RVMain ~= nil and RVHome ~= nil and RVHome_Leave ~= nil", "true", &last))
+    ASSERT_TRUE(demo.LuaUntil("return RVHome_Leave ~= nil and RVMain.friends[1002] ~= nil", "true", &last))
         << last;
     demo.Lua("RVMain.VisitHome()");
     ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
