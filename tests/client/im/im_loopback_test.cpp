@@ -9,40 +9,25 @@
 #include <thread>
 
 #include "client/logic/logic.h"
-#include "platform/clock/clock.h"
-#include "tests/client/logic/logic_test_support.h"
+#include "tests/client/logic/logic_client.h"
 #include "tests/support/community_stand_in.h"
 #include "tests/support/pump_frames.h"
 
 using VL3D::Game::CRVIMController;
-using VL3D::Game::CRVLogic;
 namespace cs = community_server;
 
 namespace {
 
 constexpr uint32_t kAlice = 1001, kBob = 1002, kCarol = 1003;
 
-struct Client {
-  std::vector<std::string> sequence;
-  orv_test::SequencedEvents events{sequence};
-  orv_test::RecordingEnvironment env{sequence};
-  platform::FakeClock clock;
-  std::unique_ptr<CRVLogic> logic;
-
-  explicit Client(uint16_t port) {
-    logic = std::make_unique<CRVLogic>(events, env, clock);
-    logic->SetServer("127.0.0.1", port);
-    logic->SetClientVersionPair({"1.0", "2.0"});
-    logic->Start();
-  }
-  CRVIMController& Im() { return logic->IMController(); }
-  void Frame() { logic->UpdateNetwork(0.0f); }
+// A client's logic object that logs in when the test says.
+struct Client : orv_test::LogicClient {
+  explicit Client(uint16_t port) : LogicClient(port, "", "") {}
 };
 
 class ImLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
-    standIn.login.versionPair = "1.0,2.0";
     standIn.imConfig.friends[kAlice] = {kCarol};
     standIn.imConfig.friends[kCarol] = {kAlice};
     standIn.imConfig.blackLists[kBob] = {kCarol};

@@ -18,7 +18,8 @@ namespace orv_test {
 
 class LogicClient {
  public:
-  // Starts the logic object and asks it to log in as `user`. With a scene,
+  // Starts the logic object and asks it to log in as `user` (with no user,
+  // the test logs in itself through the login controller). With a scene,
   // a home controller over it is attached first (its clock is the real
   // one unless `homeClock` is given). `versionPair` is the server's.
   LogicClient(uint16_t port, const std::string& user, const std::string& password,
@@ -33,7 +34,7 @@ class LogicClient {
       logic->AttachHomeController(*home);
     }
     logic->Start();
-    logic->LoginController().LoginGo(0, user.c_str(), password.c_str(), 0);
+    if (!user.empty()) logic->LoginController().LoginGo(0, user.c_str(), password.c_str(), 0);
   }
   ~LogicClient() { logic->Stop(); }
   LogicClient(const LogicClient&) = delete;
