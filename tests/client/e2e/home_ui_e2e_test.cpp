@@ -51,6 +51,46 @@ bool LabelShown(Client& client, uint32_t userId, bool local) {
   return shown;
 }
 
+// The pairs of visible controls of the main UI that lie over each other, and
+// the controls that reach out of the window, as "A/B" and "A>window"; empty
+// when nothing does. Controls are compared within their group: the title
+// bar's parts, the panels, the home bar's buttons, each side panel's parts.
+std::string Overlaps(Client& client) {
+  return client.Lua(R"(
+    local groups = {
+      {"RVMain_User", "RVMain_Presence", "RVMain_Balance"},
+      {"RVMain_TitleBar", "RVMain_FriendFrame", "RVMain_ChatFrame", "RVMain_CenterFrame", "RVHome_BarFrame"},
+      {"RVHome_Leave", "RVHome_Edit", "RVHome_Save", "RVHome_ChatText", "RVHome_Say", "RVHome_Enter"},
+      {"RVMain_FriendCount", "RVMain_Friends", "RVMain_VisitHome"},
+      {"RVMain_Whispers", "RVMain_ToLabel", "RVMain_WhisperTo", "RVMain_WhisperText", "RVMain_Status",
+       "RVMain_Send"},
+    }
+    local width, height = RVMain_TitleBar:GetAbsRight(), RVMain_FriendFrame:GetAbsBottom() + 12
+    local found = {}
+    for _, group in ipairs(groups) do
+      local boxes = {}
+      for _, name in ipairs(group) do
+        local w = _G[name]
+        if w and w:GetVisible() then
+          local box = {name, w:GetAbsLeft(), w:GetAbsTop(), w:GetAbsRight(), w:GetAbsBottom()}
+          if box[2] < 0 or box[3] < 0 or box[4] > width or box[5] > height then
+            found[#found + 1] = name .. ">window"
+          end
+          boxes[#boxes + 1] = box
+        end
+      end
+      for i = 1, #boxes do
+        for j = i + 1, #boxes do
+          local a, b = boxes[i], boxes[j]
+          if a[2] < b[4] and b[2] < a[4] and a[3] < b[5] and b[3] < a[5] then
+            found[#found + 1] = a[1] .. "/" .. b[1]
+          end
+        end
+      end
+    end
+    return table.concat(found, " "))");
+}
+
 // Waits until the home is built and shown.
 bool SceneReady(Client& client) {
   const auto until = std::chrono::steady_clock::now() + e2e::kPatience;
@@ -72,6 +112,7 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
       << last;
   // Outside a home the bar is closed and edit mode cannot be saved.
   EXPECT_EQ(demo.Lua("return RVHome_Say:GetVisible()"), "false");
+  EXPECT_EQ(Overlaps(demo), "") << "the main UI at its smallest window size";
   EXPECT_EQ(demo.Lua("return RVHome.SaveClicked()"), "false");
 
   demo.Lua("RVMain.VisitHome()");
@@ -120,12 +161,20 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
   EXPECT_NE(guest.Lua("return RVMain.lines[2]").find("welcome home"), std::string::npos);
   EXPECT_TRUE(LabelShown(demo, kDemo, true));
 
+  // The home bar, the refusal in the whisper panel's status line and the
+  // rest: nothing lies over anything at the smallest window size.
+  EXPECT_EQ(demo.Lua("return RVHome_BarFrame:GetVisible() and RVMain_Status:GetVisible()"), "true");
+  EXPECT_EQ(Overlaps(demo), "");
+
   for (int i = 0; i < 30; ++i) demo.OnGameThread([](platform::gfx::IDevice*) {});
   platform::gfx::Image image;
   demo.OnGameThread([&](platform::gfx::IDevice* device) {
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
   });
+  // The main UI's window at its smallest size (1018 x 720).
+  EXPECT_EQ(image.width, 1018u);
+  EXPECT_EQ(image.height, 720u);
   ASSERT_EQ(platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-ui-screenshot.png"),
             S_OK);
 }
