@@ -32,6 +32,7 @@
 #include "platform/gfx/png_file.h"
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_standins.h"
+#include "tests/support/sdl_user.h"
 #include "tests/support/temp_folder.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
@@ -211,82 +212,6 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
   EXPECT_GT(light, 40);
 }
 
-// SDL events into the client's window, as a person's keyboard and mouse
-// make them.
-class Hands {
- public:
-  explicit Hands(Client& client) : id_(SDL_GetWindowID(client.Window())) {}
-  void Key(SDL_Scancode code, bool down) {
-    if (code == SDL_SCANCODE_LSHIFT) mods_ = down ? (mods_ | KMOD_LSHIFT) : (mods_ & ~KMOD_LSHIFT);
-    if (code == SDL_SCANCODE_LCTRL) mods_ = down ? (mods_ | KMOD_LCTRL) : (mods_ & ~KMOD_LCTRL);
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = id_;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = code;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    event.key.keysym.mod = mods_;
-    Push(event);
-  }
-  void Press(SDL_Scancode code, int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      Key(code, true);
-      Key(code, false);
-    }
-  }
-  void Holding(SDL_Scancode modifier, SDL_Scancode code, int times = 1) {
-    Key(modifier, true);
-    Press(code, times);
-    Key(modifier, false);
-  }
-  void Type(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = id_;
-    std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
-    Push(event);
-  }
-  void Move(int32_t x, int32_t y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = id_;
-    event.motion.x = x;
-    event.motion.y = y;
-    Push(event);
-  }
-  void Wheel(int32_t x, int32_t y, int32_t notches) {
-    Move(x, y);
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.windowID = id_;
-    event.wheel.y = notches;
-    event.wheel.preciseY = static_cast<float>(notches);
-    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    event.wheel.mouseX = x;
-    event.wheel.mouseY = y;
-    Push(event);
-  }
-  void Click(int32_t x, int32_t y) {
-    Move(x, y);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event event{};
-      event.type = type;
-      event.button.windowID = id_;
-      event.button.button = SDL_BUTTON_LEFT;
-      event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      event.button.clicks = 1;
-      event.button.x = x;
-      event.button.y = y;
-      Push(event);
-    }
-  }
-
- private:
-  static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-  Uint32 id_;
-  uint16_t mods_ = 0;
-};
-
 std::string SystemClipboard() {
   char* text = SDL_GetClipboardText();
   std::string out = text != nullptr ? text : "";
@@ -323,7 +248,7 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
   ASSERT_TRUE(sized);
   // SDL's offscreen driver leaves text input off; a desktop session starts it.
   SDL_StartTextInput();
-  Hands hands(demo);
+  orv::test::SdlUser hands(orv::test::SdlUser::Queue(), SDL_GetWindowID(demo.Window()));
 
   // The whisper area: 302 x 92 at (690, 552), client 6 in, margins 8 and 6.
   hands.Click(840, 600);

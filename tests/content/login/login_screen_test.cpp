@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -22,6 +21,7 @@
 #include "engine/window/main_window.h"
 #include "platform/gfx/png_file.h"
 #include "tests/client/game/program_folder.h"
+#include "tests/support/sdl_user.h"
 #include "tools/community-server/im_service.h"
 #include "tools/community-server/login_service.h"
 #include "tools/standin/standin_server.h"
@@ -232,44 +232,11 @@ class LoginScreen : public ::testing::Test {
     EXPECT_EQ(platform::gfx::WritePngFile(image, shots + "/" + name), S_OK);
   }
 
-  void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-  void Click(int32_t x, int32_t y) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = windowId;
-    move.motion.x = x;
-    move.motion.y = y;
-    Push(move);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event button{};
-      button.type = type;
-      button.button.windowID = windowId;
-      button.button.button = SDL_BUTTON_LEFT;
-      button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      button.button.clicks = 1;
-      button.button.x = x;
-      button.button.y = y;
-      Push(button);
-    }
-  }
-  void Type(const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = windowId;
-    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-    Push(event);
-  }
-  void Press(SDL_Scancode scancode) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event key{};
-      key.type = type;
-      key.key.windowID = windowId;
-      key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      key.key.keysym.scancode = scancode;
-      key.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-      Push(key);
-    }
-  }
+  // The user's hands on the client's window, through SDL's queue.
+  void Click(int32_t x, int32_t y) { Hands().Click(x, y); }
+  void Type(const char* text) { Hands().Type(text); }
+  void Press(SDL_Scancode scancode) { Hands().Press(scancode); }
+  orv::test::SdlUser Hands() const { return orv::test::SdlUser(orv::test::SdlUser::Queue(), windowId); }
   bool LoggedInAs(const std::string& outcome) {
     for (const std::string& login : log.Logins()) {
       if (login == outcome) return true;

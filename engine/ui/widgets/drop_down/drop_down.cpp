@@ -7,6 +7,7 @@
 #include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/text_box/text_box.h"
 #include "engine/ui/window/class_tags.h"
+#include "engine/ui/window/live_check.h"
 
 namespace VL3D::UI {
 namespace {
@@ -16,21 +17,6 @@ constexpr size_t kMaxStyleName = 63;
 bool Inside(const Rect& r, int32_t x, int32_t y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
-
-// Holds the window for one operation and tells whether a handler freed it.
-class LiveCheck {
- public:
-  explicit LiveCheck(CVLWnd& window)
-      : scope_(window.Host()),
-        host_(window.Host()),
-        self_(host_ != nullptr ? host_->Ref(&window) : WindowRef{&window, 0}) {}
-  bool Alive() const { return host_ == nullptr || host_->IsLive(self_); }
-
- private:
-  CVLUiHost::DispatchScope scope_;
-  CVLUiHost* host_;
-  WindowRef self_;
-};
 
 }  // namespace
 
@@ -109,7 +95,7 @@ HRESULT CVLDropDownList::ExChangeItem(int32_t first, int32_t second) {
 }
 
 void CVLDropDownList::SetSelectionItem(int32_t index) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   CVLListBox* list = List();
   if (list == nullptr) return;
   const int32_t before = list->Selection();
@@ -138,7 +124,7 @@ void CVLDropDownList::ReleaseCapture() {
 }
 
 void CVLDropDownList::PopupList(bool open) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   CVLListBox* list = List();
   if (list == nullptr) return;
   const WindowRef listRef = listRef_;
@@ -169,14 +155,14 @@ void CVLDropDownList::PopupList(bool open) {
 }
 
 HRESULT CVLDropDownList::SetTextW(const char16_t* text, bool notify) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (textBox_ != nullptr) textBox_->SetTextW(text, false);
   if (!live.Alive()) return S_OK;
   return CVLWnd::SetTextW(text, notify);
 }
 
 HRESULT CVLDropDownList::SetTextA(const char* text, bool notify) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (textBox_ != nullptr) textBox_->SetTextA(text, false);
   if (!live.Alive()) return S_OK;
   return CVLWnd::SetTextA(text, notify);
@@ -265,7 +251,7 @@ void CVLDropDownList::MakeList() {
 }
 
 void CVLDropDownList::PrepareResources(IUiResources* resources) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   CVLWnd::PrepareResources(resources);
   if (!live.Alive()) return;
   MakeTextBox();
@@ -301,7 +287,7 @@ bool CVLDropDownList::InTextBox(int32_t x, int32_t y) const {
 }
 
 HRESULT CVLDropDownList::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnMouseMove(flags, x, y);
   if (hr != S_OK || !live.Alive()) return hr;
   if (!readOnly_ && textBox_ != nullptr &&
@@ -312,7 +298,7 @@ HRESULT CVLDropDownList::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
 }
 
 HRESULT CVLDropDownList::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnLButtonDown(flags, x, y);
   if (hr != S_OK || !live.Alive()) return hr;
   if (Parent() != nullptr) Parent()->SetFocusChild(this, true);
@@ -323,7 +309,7 @@ HRESULT CVLDropDownList::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
 }
 
 HRESULT CVLDropDownList::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnLButtonUp(flags, x, y);
   if (hr == S_OK && live.Alive() && !readOnly_ && textBox_ != nullptr) textBox_->OnLButtonUp(flags, x, y);
   return hr;
@@ -331,7 +317,7 @@ HRESULT CVLDropDownList::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
 
 HRESULT CVLDropDownList::OnSelChange(int32_t index) {
   if (index == selection_) return E_FAIL;
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   selection_ = index;
   CVLListBox* list = List();
   if (list != nullptr && textBox_ != nullptr) {
@@ -346,28 +332,28 @@ HRESULT CVLDropDownList::OnSelChange(int32_t index) {
 }
 
 HRESULT CVLDropDownList::OnChar(uint32_t flags, char16_t unit, uint32_t word) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (textBox_ != nullptr && AcceptsInput()) textBox_->OnChar(flags, unit, word);
   if (!live.Alive()) return S_OK;
   return CVLWnd::OnChar(flags, unit, word);
 }
 
 HRESULT CVLDropDownList::OnKeyUp(uint32_t flags, uint32_t key, uint32_t word) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnKeyUp(flags, key, word);
   if (live.Alive() && textBox_ != nullptr && AcceptsInput()) textBox_->OnKeyUp(flags, key, word);
   return hr;
 }
 
 HRESULT CVLDropDownList::OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnKeyDown(flags, key, word);
   if (live.Alive() && textBox_ != nullptr && AcceptsInput()) textBox_->OnKeyDown(flags, key, word);
   return hr;
 }
 
 HRESULT CVLDropDownList::OnFocus(uint32_t word) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnFocus(word);
   if (!live.Alive() || readOnly_ || textBox_ == nullptr) return hr;
   textBox_->SetCaretShown(true);
@@ -381,7 +367,7 @@ HRESULT CVLDropDownList::OnFocus(uint32_t word) {
 }
 
 HRESULT CVLDropDownList::OnLostFocus(uint32_t word) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (!readOnly_ && textBox_ != nullptr) {
     textBox_->SetCaretShown(false);
     textBox_->OnLostFocus(word);

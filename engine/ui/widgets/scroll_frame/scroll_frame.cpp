@@ -8,6 +8,7 @@
 #include "engine/ui/widgets/scroll_bar/bar_hover.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
+#include "engine/ui/window/live_check.h"
 
 namespace VL3D::UI {
 namespace {
@@ -19,21 +20,6 @@ bool Inside(const Rect& r, int32_t x, int32_t y) {
 bool Intersects(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
-
-// Holds the frame for one operation and tells whether a handler freed it.
-class LiveCheck {
- public:
-  explicit LiveCheck(CVLWnd& window)
-      : scope_(window.Host()),
-        host_(window.Host()),
-        self_(host_ != nullptr ? host_->Ref(&window) : WindowRef{&window, 0}) {}
-  bool Alive() const { return host_ == nullptr || host_->IsLive(self_); }
-
- private:
-  CVLUiHost::DispatchScope scope_;
-  CVLUiHost* host_;
-  WindowRef self_;
-};
 
 }  // namespace
 
@@ -119,7 +105,7 @@ void CVLScrollFrame::LayoutChildren() {
 }
 
 void CVLScrollFrame::UpdateView() {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const Rect& inner = InnerRect();
   const int32_t viewHeight = inner.bottom - inner.top;
   // Every child against a content area whose top is 0: its bottom edge is
@@ -157,7 +143,7 @@ void CVLScrollFrame::UpdateView() {
 }
 
 void CVLScrollFrame::Relayout(int32_t oldWidth, int32_t oldHeight) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   PlaceBar();
   PlaceContent();
   LayoutChildren();
@@ -194,7 +180,7 @@ void CVLScrollFrame::Scroll(int32_t position) {
 
 void CVLScrollFrame::PrepareResources(IUiResources* resources) {
   if (ResourcesPrepared()) return;
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   CVLFrame::PrepareResources(resources);
   if (!live.Alive()) return;
   CreateScrollBar();
@@ -212,7 +198,7 @@ void CVLScrollFrame::CopyStyle(const CVLWnd* source) {
 
 void CVLScrollFrame::Draw(IUiPainter& painter, float dt) {
   if (!IsVisible()) return;
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   CVLWnd::Draw(painter, dt);
   if (!live.Alive()) return;
   if (EffectiveAlpha() > kAlphaEpsilon) {
@@ -239,7 +225,7 @@ void CVLScrollFrame::Draw(IUiPainter& painter, float dt) {
 }
 
 HRESULT CVLScrollFrame::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (BarUsable()) {
     if (bar_->VisualStateValue() == kStatePressed) return bar_->OnMouseMove(flags, x, y);
     if (PressedChild() == nullptr) {
@@ -251,7 +237,7 @@ HRESULT CVLScrollFrame::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
 }
 
 HRESULT CVLScrollFrame::OnMouseEnter(uint32_t flags, int32_t x, int32_t y) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (bar_ != nullptr && InBar(x, y)) {
     bar_->OnMouseEnter(flags, x, y);
     if (!live.Alive()) return S_OK;
@@ -260,7 +246,7 @@ HRESULT CVLScrollFrame::OnMouseEnter(uint32_t flags, int32_t x, int32_t y) {
 }
 
 HRESULT CVLScrollFrame::OnMouseLeave(uint32_t flags) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (BarUsable()) {
     barHover_ = false;
     bar_->OnMouseLeave(flags);
@@ -270,7 +256,7 @@ HRESULT CVLScrollFrame::OnMouseLeave(uint32_t flags) {
 }
 
 HRESULT CVLScrollFrame::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (BarUsable() && InBar(x, y)) {
     bar_->SetVisualState(kStatePressed);
     bar_->OnLButtonDown(flags, x, y);
@@ -280,7 +266,7 @@ HRESULT CVLScrollFrame::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
 }
 
 HRESULT CVLScrollFrame::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLFrame::OnLButtonUp(flags, x, y);
   if (!live.Alive() || !BarUsable()) return hr;
   bar_->OnLButtonUp(flags, x, y);
@@ -292,7 +278,7 @@ HRESULT CVLScrollFrame::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
 }
 
 HRESULT CVLScrollFrame::OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t delta) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLFrame::OnMouseWheel(flags, x, y, delta);
   if (hr != S_OK || !live.Alive()) return hr;
   const int64_t notches = delta / 120;
@@ -309,7 +295,7 @@ HRESULT CVLScrollFrame::OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32
 
 HRESULT CVLScrollFrame::OnScroll(int32_t position) {
   if (!AcceptsInput()) return E_ABORT;
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   Raise(kEventScroll, WindowEventArgs{}.Int(position));
   if (!live.Alive()) return S_OK;
   if (position >= 0 && position < range_ && position != position_) {

@@ -12,6 +12,7 @@
 #include "engine/ui/widgets/scroll_bar/bar_hover.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/window/class_tags.h"
+#include "engine/ui/window/live_check.h"
 
 namespace VL3D::UI {
 
@@ -29,22 +30,6 @@ constexpr char16_t kCtrlA = 1, kCtrlC = 3, kCtrlV = 0x16, kCtrlX = 0x18, kBacksp
 // bytes arrive through other paths).
 constexpr char16_t kIgnoredFirst = 0x91, kIgnoredLast = 0xFF;
 constexpr float kBlinkPeriod = 1.0f, kBlinkShown = 0.5f;
-
-// Holds the area for one input operation and tells whether an event handler
-// destroyed it meanwhile.
-class LiveCheck {
- public:
-  explicit LiveCheck(CVLWnd& window)
-      : scope_(window.Host()),
-        host_(window.Host()),
-        self_(host_ != nullptr ? host_->Ref(&window) : WindowRef{&window, 0}) {}
-  bool Alive() const { return host_ == nullptr || host_->IsLive(self_); }
-
- private:
-  CVLUiHost::DispatchScope scope_;
-  CVLUiHost* host_;
-  WindowRef self_;
-};
 
 }  // namespace
 
@@ -252,7 +237,7 @@ void CVLTextArea::ShowCaretMove() {
 // of a key message are its repeat count and scan code, not the modifiers.
 HRESULT CVLTextArea::OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) {
   if (!AcceptsInput()) return kRefused;
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   switch (key) {
     case kKeyShift:
       model_.StartShift();
@@ -312,7 +297,7 @@ HRESULT CVLTextArea::OnLostFocus(uint32_t word) {
 
 HRESULT CVLTextArea::OnChar(uint32_t flags, char16_t unit, uint32_t word) {
   if (!AcceptsInput()) return kRefused;
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   switch (unit) {
     case kCtrlA:
       model_.SelectAll();
@@ -354,7 +339,7 @@ HRESULT CVLTextArea::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
     bar_->SetVisualState(kStatePressed);
     return bar_->OnLButtonDown(flags, x, y);
   }
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const Rect& inner = InnerRect();
   if (x >= inner.left && x < inner.right && y >= inner.top && y < inner.bottom) {
     const bool extend = shift_ || (flags & kMouseShift) != 0;
@@ -443,9 +428,13 @@ void CVLTextArea::Draw(IUiPainter& painter, float dt) {
   }
 }
 
+int64_t CVLTextArea::RowTopY(int32_t row) const {
+  return RowsTop() + int64_t{row - model_.FirstVisibleRow()} * RowHeight() - model_.HiddenPixels();
+}
+
 bool CVLTextArea::RowRect(int32_t row, Rect& rect, uint32_t& format) const {
   const int32_t top = RowsTop(), bottom = top + VisibleHeight();
-  const int64_t rowTop = top + int64_t{row - model_.FirstVisibleRow()} * RowHeight() - model_.HiddenPixels();
+  const int64_t rowTop = RowTopY(row);
   const int64_t rowBottom = rowTop + RowHeight();
   if (rowTop >= bottom || rowBottom <= top) return false;
   format = rowTop < top ? kCutTopFormat : rowBottom > bottom ? kCutBottomFormat : kRowTextFormat;
@@ -477,7 +466,8 @@ void CVLTextArea::DrawSelection(IUiPainter& painter) {
   TextAreaPos from = model_.SelectionStart(), to = model_.SelectionEnd();
   if (model_.IndexOf(to) < model_.IndexOf(from)) std::swap(from, to);
   for (int32_t row = model_.AbsoluteRow(from); row <= model_.AbsoluteRow(to); ++row) {
-    const int32_t rowTop = top + (row - model_.FirstVisibleRow()) * RowHeight() - model_.HiddenPixels();
+    const int32_t rowTop =
+        static_cast<int32_t>(std::clamp<int64_t>(RowTopY(row), INT32_MIN / 2, INT32_MAX / 2));
     const int32_t y0 = std::max(rowTop, top), y1 = std::min(rowTop + RowHeight(), bottom);
     if (y1 <= y0) continue;
     const int32_t x0 = row == model_.AbsoluteRow(from) ? model_.XOf(from) : 0;
@@ -496,8 +486,8 @@ void CVLTextArea::DrawCaret(IUiPainter& painter, float dt) {
   if (blink_ > kBlinkShown) return;
   const int32_t top = RowsTop(), bottom = top + VisibleHeight();
   const TextAreaPos& caret = model_.Caret();
-  const int32_t rowTop =
-      top + (model_.AbsoluteRow(caret) - model_.FirstVisibleRow()) * RowHeight() - model_.HiddenPixels();
+  const int32_t rowTop = static_cast<int32_t>(
+      std::clamp<int64_t>(RowTopY(model_.AbsoluteRow(caret)), INT32_MIN / 2, INT32_MAX / 2));
   const int32_t y0 = std::max(rowTop + kTextInset, top);
   const int32_t y1 = std::min(rowTop + RowHeight() - kRowPadding + kTextInset, bottom);
   if (y1 <= y0) return;

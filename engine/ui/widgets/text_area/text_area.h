@@ -116,6 +116,8 @@ class CVLTextArea : public CVLWnd {
   // The absolute row under y; a point above or below the rows gives the
   // row just beyond them.
   int32_t RowAtY(int32_t y) const;
+  // The top of an absolute row on screen (above the rows for earlier ones).
+  int64_t RowTopY(int32_t row) const;
   // The rows' width: the client width less 4, the horizontal margin and the
   // shown bar.
   int32_t TextWidth() const;

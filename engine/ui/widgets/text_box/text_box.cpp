@@ -7,28 +7,13 @@
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/window/class_tags.h"
+#include "engine/ui/window/live_check.h"
 
 namespace VL3D::UI {
 
 namespace {
 
 constexpr float kBlinkShown = 0.5f;
-
-// Holds the box allocated for one input operation and tells whether an event
-// handler destroyed it meanwhile.
-class LiveCheck {
- public:
-  explicit LiveCheck(CVLWnd& window)
-      : scope_(window.Host()),
-        host_(window.Host()),
-        self_(host_ != nullptr ? host_->Ref(&window) : WindowRef{&window, 0}) {}
-  bool Alive() const { return host_ == nullptr || host_->IsLive(self_); }
-
- private:
-  CVLUiHost::DispatchScope scope_;
-  CVLUiHost* host_;
-  WindowRef self_;
-};
 
 }  // namespace
 
@@ -40,7 +25,7 @@ CVLTextBox::CVLTextBox(CVLUiHost* host) : CVLWnd(host), clipboard_(host), model_
 }
 
 void CVLTextBox::OnEdited() {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   OnChange(0);
   if (!live.Alive() || owner_ == nullptr) return;
   if (Host() != nullptr && !Host()->IsLive(owner_)) return;
@@ -50,14 +35,14 @@ void CVLTextBox::OnEdited() {
 }
 
 HRESULT CVLTextBox::SetTextW(const char16_t* text, bool notify) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::SetTextW(text, notify);
   if (live.Alive()) model_.SetText(Text().View());
   return hr;
 }
 
 HRESULT CVLTextBox::SetTextA(const char* text, bool notify) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::SetTextA(text, notify);
   if (live.Alive()) model_.SetText(Text().View());
   return hr;
@@ -85,14 +70,14 @@ void CVLTextBox::UpdateLayout() {
 }
 
 HRESULT CVLTextBox::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnMouseMove(flags, x, y);
   if (live.Alive() && VisualStateValue() == kStatePressed) model_.OnMouseDrag(x - TextLeft());
   return hr;
 }
 
 HRESULT CVLTextBox::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnLButtonDown(flags, x, y);
   if (!live.Alive() || !AcceptsInput()) return hr;
   model_.OnMouseDown(x - TextLeft());
@@ -101,7 +86,7 @@ HRESULT CVLTextBox::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
 }
 
 HRESULT CVLTextBox::OnChar(uint32_t flags, char16_t unit, uint32_t word) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (AcceptsInput()) model_.OnChar(unit);
   if (!live.Alive()) return S_OK;
   return CVLWnd::OnChar(flags, unit, word);
@@ -113,7 +98,7 @@ HRESULT CVLTextBox::OnKeyUp(uint32_t flags, uint32_t key, uint32_t word) {
 }
 
 HRESULT CVLTextBox::OnKeyDown(uint32_t flags, uint32_t key, uint32_t word) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   if (AcceptsInput()) model_.OnKeyDown(static_cast<int32_t>(key));
   if (!live.Alive()) return S_OK;
   return CVLWnd::OnKeyDown(flags, key, word);
@@ -130,7 +115,7 @@ HRESULT CVLTextBox::OnLostFocus(uint32_t word) {
 }
 
 void CVLTextBox::Draw(IUiPainter& painter, float dt) {
-  LiveCheck live(*this);
+  WindowLiveCheck live(*this);
   CVLWnd::Draw(painter, dt);
   if (!live.Alive() || !IsVisible() || EffectiveAlpha() <= kAlphaEpsilon) return;
   const Rect& inner = InnerRect();

@@ -18,83 +18,12 @@
 #include "engine/ui/widgets/text_area/text_area.h"
 #include "platform/window/event_translator.h"
 #include "tests/engine/ui/widgets/edit_test_support.h"
+#include "tests/support/sdl_user.h"
 
 namespace {
 
 using namespace VL3D;
 using namespace VL3D::UI;
-
-// What the window's own input path makes of SDL events, delivered to the UI.
-class UserInput {
- public:
-  explicit UserInput(CVLPluginManager& manager) : manager_(manager) {}
-
-  void Key(SDL_Scancode code, bool down) {
-    if (code == SDL_SCANCODE_LSHIFT) mods_ = down ? (mods_ | KMOD_LSHIFT) : (mods_ & ~KMOD_LSHIFT);
-    if (code == SDL_SCANCODE_LCTRL) mods_ = down ? (mods_ | KMOD_LCTRL) : (mods_ & ~KMOD_LCTRL);
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = code;
-    event.key.keysym.mod = mods_;
-    Deliver(event);
-  }
-  void Press(SDL_Scancode code, int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      Key(code, true);
-      Key(code, false);
-    }
-  }
-  // Shift (or Ctrl) held over the presses, as fingers do it.
-  void WithShift(SDL_Scancode code, int times = 1) { Held(SDL_SCANCODE_LSHIFT, code, times); }
-  void WithCtrl(SDL_Scancode code) { Held(SDL_SCANCODE_LCTRL, code, 1); }
-  void Type(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
-    Deliver(event);
-  }
-  void Mouse(Uint32 type, int32_t x, int32_t y) {
-    SDL_Event event{};
-    event.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      event.motion.x = x;
-      event.motion.y = y;
-      event.motion.state = held_ ? SDL_BUTTON_LMASK : 0;
-    } else {
-      held_ = type == SDL_MOUSEBUTTONDOWN;
-      event.button.button = SDL_BUTTON_LEFT;
-      event.button.state = held_ ? SDL_PRESSED : SDL_RELEASED;
-      event.button.clicks = 1;
-      event.button.x = x;
-      event.button.y = y;
-    }
-    Deliver(event);
-  }
-  void Click(int32_t x, int32_t y) {
-    Mouse(SDL_MOUSEMOTION, x, y);
-    Mouse(SDL_MOUSEBUTTONDOWN, x, y);
-    Mouse(SDL_MOUSEBUTTONUP, x, y);
-    manager_.Tick(0.0f);  // the next frame sees who has the keys
-  }
-
- private:
-  void Held(SDL_Scancode modifier, SDL_Scancode code, int times) {
-    Key(modifier, true);
-    Press(code, times);
-    Key(modifier, false);
-  }
-  void Deliver(const SDL_Event& event) {
-    std::vector<platform::window::WindowMessage> messages;
-    translator_.Translate(event, messages);
-    for (const auto& m : messages) manager_.HandleInputMessage({m.message, m.wParam, m.lParam});
-  }
-
-  CVLPluginManager& manager_;
-  platform::window::EventTranslator translator_;
-  uint16_t mods_ = 0;
-  bool held_ = false;
-};
 
 class TextAreaInput : public ::testing::Test {
  public:
@@ -117,11 +46,24 @@ class TextAreaInput : public ::testing::Test {
     area->UpdateLayout();
     area->SetTextW(u"", false);
     area->SetVisible(true);
-    input.Click(30, 30);
+    Click(30, 30);
     events.clear();
   }
   ~TextAreaInput() override { manager.SetWindowEventHook(nullptr); }
 
+  // What the window's own translator makes of the user's events, handed to
+  // the UI as the game thread does.
+  void Deliver(const SDL_Event& event) {
+    std::vector<platform::window::WindowMessage> messages;
+    translator.Translate(event, messages);
+    for (const auto& m : messages) manager.HandleInputMessage({m.message, m.wParam, m.lParam});
+  }
+  void Click(int32_t x, int32_t y) {
+    input.Click(x, y);
+    manager.Tick(0.0f);  // the next frame sees who has the keys
+  }
+  void WithShift(SDL_Scancode code, int times = 1) { input.Holding(SDL_SCANCODE_LSHIFT, code, times); }
+  void WithCtrl(SDL_Scancode code) { input.Holding(SDL_SCANCODE_LCTRL, code); }
   std::u16string Text() const { return std::u16string(area->Text().View()); }
   std::u16string Selected() const { return area->Model().SelectedText(); }
   // The events the keyboard's work raised on the area, in order.
@@ -139,32 +81,33 @@ class TextAreaInput : public ::testing::Test {
   MemoryClipboardServices services;
   CVLPluginManager manager;
   edit_test::SixPixelFont font;
-  UserInput input{manager};
+  platform::window::EventTranslator translator;
+  orv::test::SdlUser input{[this](const SDL_Event& event) { Deliver(event); }};
   CVLTextArea* area = nullptr;
   std::vector<std::string> events;
 };
 
 TEST_F(TextAreaInput, ShiftWithArrowsOrAClickSelectsFromTheAnchor) {
   input.Type("abcdefghijklmno");  // rows "abcdefghij" and "klmno"
-  input.WithShift(SDL_SCANCODE_LEFT, 3);
+  WithShift(SDL_SCANCODE_LEFT, 3);
   EXPECT_EQ(Selected(), u"mno");
-  input.WithShift(SDL_SCANCODE_UP);  // from the anchor at the end, up one row
+  WithShift(SDL_SCANCODE_UP);  // from the anchor at the end, up one row
   EXPECT_EQ(Selected(), u"cdefghijklmno");
   input.Press(SDL_SCANCODE_RIGHT);  // Shift released: the selection ends at its end
   EXPECT_TRUE(Selected().empty());
   EXPECT_EQ(area->Model().CaretIndex(), 15);
 
   // A click places the caret; a click with Shift held extends from there.
-  input.Click(22 + 6, 25);  // after "a"
+  Click(22 + 6, 25);  // after "a"
   EXPECT_TRUE(Selected().empty());
   input.Key(SDL_SCANCODE_LSHIFT, true);
-  input.Click(22 + 12, 25 + 16);  // after "l" on the second row
+  Click(22 + 12, 25 + 16);  // after "l" on the second row
   input.Key(SDL_SCANCODE_LSHIFT, false);
   EXPECT_EQ(Selected(), u"bcdefghijkl");
   // Pressing and dragging selects too.
-  input.Mouse(SDL_MOUSEBUTTONDOWN, 22 + 18, 25);
-  input.Mouse(SDL_MOUSEMOTION, 22 + 6, 25 + 16);
-  input.Mouse(SDL_MOUSEBUTTONUP, 22 + 6, 25 + 16);
+  input.Button(true, 22 + 18, 25);
+  input.Move(22 + 6, 25 + 16);
+  input.Button(false, 22 + 6, 25 + 16);
   EXPECT_EQ(Selected(), u"defghijk");
   EXPECT_FALSE(area->MouseSelecting());
   EXPECT_FALSE(area->ShiftHeld());
@@ -207,9 +150,9 @@ TEST_F(TextAreaInput, ReadOnlyRefusesTheUsersEditsButNotTheScripts) {
     input.Press(key);
     EXPECT_EQ(area->Model().CaretIndex(), caret) << SDL_GetScancodeName(key);
   }
-  input.WithCtrl(SDL_SCANCODE_V);
-  input.WithShift(SDL_SCANCODE_LEFT, 2);
-  input.WithCtrl(SDL_SCANCODE_X);  // copies, deletes nothing
+  WithCtrl(SDL_SCANCODE_V);
+  WithShift(SDL_SCANCODE_LEFT, 2);
+  WithCtrl(SDL_SCANCODE_X);  // copies, deletes nothing
   EXPECT_EQ(Text(), u"abc\ndef");
   EXPECT_EQ(services.clipboard, u"de");
   EXPECT_EQ(std::count(events.begin(), events.end(), "Area:onchange(0)"), 0);
@@ -227,13 +170,13 @@ TEST_F(TextAreaInput, ReadOnlyRefusesTheUsersEditsButNotTheScripts) {
 TEST_F(TextAreaInput, CopyCutAndPasteGoThroughTheClientsClipboard) {
   input.Type("hello");
   events.clear();
-  input.WithCtrl(SDL_SCANCODE_A);
-  input.WithCtrl(SDL_SCANCODE_C);
+  WithCtrl(SDL_SCANCODE_A);
+  WithCtrl(SDL_SCANCODE_C);
   EXPECT_EQ(services.clipboard, u"hello");
-  input.WithCtrl(SDL_SCANCODE_X);
+  WithCtrl(SDL_SCANCODE_X);
   EXPECT_EQ(Text(), u"");
   services.clipboard = u"pasted\ntwice ";
-  input.WithCtrl(SDL_SCANCODE_V);
+  WithCtrl(SDL_SCANCODE_V);
   area->Paste();
   EXPECT_EQ(Text(), u"pasted\ntwice pasted\ntwice ");
   EXPECT_EQ(area->Model().Lines().size(), 3u);
@@ -273,7 +216,7 @@ TEST_F(TextAreaInput, RowsSitInsideTheMarginsWithTheSelectionAndTheBlinkingCaret
   area->SetTextW(u"abcdefghijklmnopqrstuvwxyz0123456789", false);
   input.Press(SDL_SCANCODE_HOME);
   input.Press(SDL_SCANCODE_UP, 2);
-  input.WithShift(SDL_SCANCODE_RIGHT, 14);
+  WithShift(SDL_SCANCODE_RIGHT, 14);
   ASSERT_EQ(Selected(), u"abcdefghijklmn");
   const std::vector<std::string> rows = {"(36,32,112,48) 24", "(36,48,112,64) 24", "(36,64,112,70) 20"};
   for (int32_t row = 0; row < 3; ++row) {
