@@ -233,7 +233,8 @@ int LightPixels(const gfx::Image& image, uint32_t left, uint32_t top, uint32_t r
 
 // The demo user writes in the whisper area with the keyboard, selects with
 // Shift and the arrows, copies and pastes through the system clipboard, and
-// points at the home button, whose tool tip shows as rich text. The screen is
+// points at the home button, whose tool tip shows as rich text; the home
+// bar's chat box is shown with a line in it. The screen is
 // written to test-shots/main-ui-typing-and-tip.png.
 TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonShowsItsTip) {
   Client demo(root_, "demo", "secret", true);
@@ -283,6 +284,11 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
       demo.LuaUntil("return RVMain_Whispers:GetCurPage()", std::to_string(std::stoi(end) - 20), &last))
       << last;
 
+  // The home bar's chat box, shown as in a home, with a line being written.
+  demo.Lua(
+      "for _, c in ipairs({RVHome_BarFrame, RVHome_Bar, RVHome_ChatText, RVHome_Say}) do "
+      "c:SetVisible(true) end RVHome_ChatText:SetText('hi there')");
+
   // Pointing at the home button shows its tool tip, a rich view read from
   // the style sheet, faded in above the button.
   hands.Move(137, 676);
@@ -297,7 +303,7 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
   ASSERT_TRUE(shown);
   for (int i = 0; i < 10; ++i) demo.OnGameThread([](gfx::IDevice*) {});
   gfx::Image image;
-  VL3D::UI::Rect tipRect;
+  VL3D::UI::Rect tipRect, chatInner;
   int32_t rowTop = 0, rowLeft = 0;
   demo.OnGameThread([&](gfx::IDevice* device) {
     ASSERT_NE(device, nullptr);
@@ -307,6 +313,10 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
     lua_getglobal(L, "RVMain_WhisperText");
     lua_rawgeti(L, -1, 0);
     auto* area = static_cast<VL3D::UI::CVLTextArea*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    lua_getglobal(L, "RVHome_ChatText");
+    lua_rawgeti(L, -1, 0);
+    chatInner = static_cast<VL3D::UI::CVLWnd*>(lua_touserdata(L, -1))->InnerRect();
     lua_pop(L, 2);
     VL3D::UI::Rect row;
     uint32_t format = 0;
@@ -325,6 +335,15 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
   EXPECT_EQ(LightPixels(image, 696, 558, 986, 564), 0) << "the vertical margin is kept clear";
   EXPECT_EQ(LightPixels(image, 696, 558, 706, 638), 0) << "the horizontal margin is kept clear";
   EXPECT_GT(LightPixels(image, 706, 564, 986, 600), 40) << "two rows of text";
+  // The home chat box (client 6 in, margin 8): its text starts after the
+  // margin, in the middle of the box's height.
+  const uint32_t chatLeft = static_cast<uint32_t>(chatInner.left),
+                 chatTop = static_cast<uint32_t>(chatInner.top);
+  const uint32_t chatRight = static_cast<uint32_t>(chatInner.right);
+  const uint32_t chatBottom = static_cast<uint32_t>(chatInner.bottom);
+  EXPECT_EQ(LightPixels(image, chatLeft, chatTop, chatLeft + 8, chatBottom), 0) << "the margin is kept clear";
+  EXPECT_EQ(LightPixels(image, chatLeft, chatTop, chatRight, chatTop + 2), 0) << "the text is not at the top";
+  EXPECT_GT(LightPixels(image, chatLeft + 8, chatTop, chatRight, chatBottom), 20) << "the chat line shows";
   // The tip: above the button, grown to its two rows of text, the second in
   // the markup's gold.
   EXPECT_EQ(tipRect.left, 26);
