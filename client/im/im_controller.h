@@ -55,9 +55,10 @@ class CRVIMController : public CRVControllerBase {
   const PersonalConfigBlock& PersonalConfig() const { return personalConfig_; }
   const std::array<uint8_t, Im::kLoginExtraSize>& LoginExtra() const { return loginExtra_; }
   uint32_t ImState() const { return imState_; }
+  // Connected, logged in and IM logged in: what the gated requests wait for.
+  bool Gated() const;
 
  private:
-  bool Gated() const;
   void SendPacket(const void* packet, uint32_t length);
   void Raise(const char* name, const char* format = "", ...);
 

@@ -77,7 +77,8 @@ int GameSendWhisper(lua_State* L) {
   auto text = args.String(last);
   CRVLogic* logic = LogicOfState(L);
   if (last < 3 || !target || !second || !text || text->empty() || logic == nullptr) return 0;
-  if (logic->ConnectionState() != CRVLogic::kConnected) return 0;
+  // Whispers wait for the IM login, as the other IM requests do.
+  if (!logic->IMController().Gated()) return 0;
   std::string copy(*text);
   logic->IMController().SendWhisper(*target, copy.c_str());
   return 0;

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/logic/logic.h"
 #include "client/script/game_script_interface.h"
@@ -70,7 +72,14 @@ class GameScriptLoopback : public ::testing::Test {
     cs::ImConfig im;
     im.friends[kAlice] = {kBob};
     im.friends[kBob] = {kAlice};
-    cs::InstallImService(server, im);
+    imService = cs::InstallImService(server, im);
+    if (holdImLogins) {
+      // IM logins wait until the test lets them through (ReleaseImLogins).
+      server.Handle(VL3D::Game::Im::kLogin,
+                    [this](cs::Session& session, const uint8_t* packet, uint16_t length) {
+                      heldImLogins.push_back({session.Id(), cs::Bytes(packet, packet + length)});
+                    });
+    }
     ASSERT_TRUE(server.Start());
     alice = std::make_unique<Client>(server.Port());
     bob = std::make_unique<Client>(server.Port());
@@ -86,8 +95,27 @@ class GameScriptLoopback : public ::testing::Test {
     return Pump([&] { return c.logic->IMController().ImState() == CRVIMController::kLoggedIn; });
   }
 
+  void ReleaseImLogins() {
+    server.ForEachSession([this](cs::Session& session) {
+      for (const auto& [sessionId, packet] : heldImLogins) {
+        if (sessionId == session.Id()) imService->OnImLogin(session, packet.data(), packet.size());
+      }
+    });
+  }
+
   cs::CommunityServer server;
+  std::shared_ptr<cs::ImService> imService;
+  bool holdImLogins = false;
+  std::vector<std::pair<uint32_t, cs::Bytes>> heldImLogins;  // server thread
   std::unique_ptr<Client> alice, bob;
+};
+
+class GameScriptLoopbackHeldImLogin : public GameScriptLoopback {
+ protected:
+  void SetUp() override {
+    holdImLogins = true;
+    GameScriptLoopback::SetUp();
+  }
 };
 
 TEST_F(GameScriptLoopback, LoginFriendListAndWhispersThroughScripts) {
@@ -122,6 +150,23 @@ TEST_F(GameScriptLoopback, LoginFriendListAndWhispersThroughScripts) {
   ASSERT_TRUE(Pump([&] { return alice->events.Count("OnWhisperArrive") == 1; }));
   EXPECT_EQ(alice->events.LastArgs("OnWhisperArrive"),
             (std::vector<std::string>{"d:1002", "d:0", "s:hi alice"}));
+}
+
+TEST_F(GameScriptLoopbackHeldImLogin, AWhisperBeforeTheImLoginIsNotSent) {
+  ASSERT_EQ(alice->Run(R"(RV_Login_Go(0, "alice", "a", 0))"), "");
+  ASSERT_TRUE(Pump([&] { return server.Received(VL3D::Game::Im::kLogin).size() == 1; }));
+  ASSERT_EQ(alice->logic->LoginState(), 2u);
+  ASSERT_EQ(alice->logic->IMController().ImState(), CRVIMController::kLoginSent);
+  ASSERT_EQ(alice->Run(R"(SendWhisper(1002, 0, "too early"))"), "");
+
+  ReleaseImLogins();
+  ASSERT_TRUE(Pump([&] { return alice->logic->IMController().ImState() == CRVIMController::kLoggedIn; }));
+  ASSERT_EQ(alice->Run(R"(SendWhisper(1002, 0, "in time"))"), "");
+  ASSERT_TRUE(Pump([&] { return !server.Received(VL3D::Game::Im::kWhisper).empty(); }));
+  // Packets arrive in order: a whisper sent before the IM login would be first.
+  const cs::Bytes first = server.Received(VL3D::Game::Im::kWhisper).front();
+  const std::string text(first.begin() + VL3D::Game::Im::kWhisperHeaderSize, first.end());
+  EXPECT_EQ(text, "in time");
 }
 
 }  // namespace
