@@ -33,9 +33,7 @@ bool GameScriptClientServices::SetMusicLoopMode(bool loop) {
 }
 
 bool GameScriptClientServices::SetMusicVolume(float volume) {
-  if (!audio_.HasSystem()) return false;
-  audio_.SetMusicVolume(volume);
-  return true;
+  return audio_.SetMusicVolume(volume);
 }
 
 void GameScriptClientServices::GetCursorPos(int32_t& x, int32_t& y) {

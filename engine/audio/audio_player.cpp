@@ -95,8 +95,10 @@ void AudioPlayer::SetMusicLoopMode(bool loop) {
   if (channels_[kMusicSlot] != nullptr) channels_[kMusicSlot]->SetLoop(loop);
 }
 
-void AudioPlayer::SetMusicVolume(float volume) {
-  if (channels_[kMusicSlot] != nullptr) channels_[kMusicSlot]->SetVolume(volume);
+bool AudioPlayer::SetMusicVolume(float volume) {
+  if (channels_[kMusicSlot] == nullptr) return false;
+  channels_[kMusicSlot]->SetVolume(volume);
+  return true;
 }
 
 bool AudioPlayer::PollSlot(int slot) {

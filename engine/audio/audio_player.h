@@ -58,7 +58,8 @@ class AudioPlayer {
   // a state that takes it.
   bool PauseMusic(bool pause);
   void SetMusicLoopMode(bool loop);
-  void SetMusicVolume(float volume);
+  // False when no music channel exists to take it.
+  bool SetMusicVolume(float volume);
 
   uint32_t MusicState() const { return musicState_; }
   bool MusicLoop() const { return musicLoop_; }
