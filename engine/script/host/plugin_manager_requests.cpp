@@ -88,14 +88,18 @@ void PushFailedResult(lua_State* L, int32_t status, const char* message, size_t 
   lua_setfield(L, -2, "err_msg");
 }
 
-// The callback's second argument for a finished record.
+bool IsTableBody(const HTTP::HttpRequest& request, int32_t state) {
+  return state == HTTP::kHttpDone && !request.response.empty() && request.response[0] == '{';
+}
+
+// The callback's second argument for a finished record whose body does not
+// open a table.
 void PushHttpResult(lua_State* L, const HTTP::HttpRequest& request, int32_t state) {
   if (state == HTTP::kHttpFailed) {
     PushFailedResult(L, request.httpStatus, Texts::kHttpServerError, sizeof Texts::kHttpServerError - 1);
     return;
   }
   const std::string& body = request.response;
-  if (!body.empty() && body[0] == '{' && PushTableLiteral(L, body)) return;
   if (body.empty()) {
     PushFailedResult(L, request.httpStatus, kUnknownError, sizeof kUnknownError - 1);
   } else {
@@ -172,8 +176,25 @@ void CVLPluginManager::DeliverHttpResults() {
     if (state_ == nullptr) continue;
     std::string error;
     auto body = [&request, state](lua_State* L) {
+      // A body that opens a table is the callback's table; one that is no
+      // table literal is a request error, and its callback never runs.
+      int table = 0;
+      if (IsTableBody(*request, state)) {
+        std::string reason;
+        if (!PushTableLiteral(L, request->response, &reason)) {
+          RemoveCallbackEntry(L, ScriptRegistry::kHttpCallbacks, request->requestId);
+          reason = "the response is not a table: " + reason;
+          lua_pushlstring(L, reason.data(), reason.size());
+          lua_error(L);
+        }
+        table = lua_gettop(L);
+      }
       if (!TakeCallbackEntry(L, ScriptRegistry::kHttpCallbacks, request->requestId)) return;
-      PushHttpResult(L, *request, state);
+      if (table != 0) {
+        lua_pushvalue(L, table);
+      } else {
+        PushHttpResult(L, *request, state);
+      }
       lua_call(L, 2, 0);
     };
     if (CallProtected(state_, body, &error) != 0) {

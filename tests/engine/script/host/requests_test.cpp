@@ -19,18 +19,21 @@ TEST_F(RequestTest, DeliveryMatrix) {
     int32_t state;
     int32_t status;
     std::string body;
-    std::string expected;  // Describe(t) of the callback's table
+    std::string expected;  // Describe(t) of the callback's table, or "<nil>": not called
+    std::string errors;    // the On_Script_Error tags raised
   };
   const Case cases[] = {
-      {"table body", kHttpDone, 200, "{result=0, list={1, 2}, ['k']=\"v\"}", "result=0 n=2 k=v"},
-      {"plain text", kHttpDone, 200, "OK", "result=2 response=200 err=OK"},
-      {"empty", kHttpDone, 204, "", "result=2 response=204 err=unknown error!"},
+      {"table body", kHttpDone, 200, "{result=0, list={1, 2}, ['k']=\"v\"}", "result=0 n=2 k=v", ""},
+      {"plain text", kHttpDone, 200, "OK", "result=2 response=200 err=OK", ""},
+      {"empty", kHttpDone, 204, "", "result=2 response=204 err=unknown error!", ""},
       {"failed", kHttpFailed, 500, "ignored",
-       "result=2 response=500 err=\xb7\xfe\xce\xf1\xc6\xf7\xc4\xda\xb2\xbf\xb4\xed\xce\xf3"},
-      {"code in a body", kHttpDone, 200, "{(function() X = 1 end)()}",
-       "result=2 response=200 err={(function() X = 1 end)()}"},
-      {"broken table", kHttpDone, 200, "{a=}", "result=2 response=200 err={a=}"},
-      {"call after table", kHttpDone, 200, "{} X = 1", "result=2 response=200 err={} X = 1"},
+       "result=2 response=500 err=\xb7\xfe\xce\xf1\xc6\xf7\xc4\xda\xb2\xbf\xb4\xed\xce\xf3", ""},
+      // A body that opens a table but is no table literal is a request
+      // error: the callback never runs and its entry goes.
+      {"lone brace", kHttpDone, 200, "{", "<nil>", "Http_Req_Err"},
+      {"code in a body", kHttpDone, 200, "{(function() X = 1 end)()}", "<nil>", "Http_Req_Err"},
+      {"broken table", kHttpDone, 200, "{a=}", "<nil>", "Http_Req_Err"},
+      {"call after table", kHttpDone, 200, "{} X = 1", "<nil>", "Http_Req_Err"},
   };
   Run("function Describe(t)\n"
       "  if t.list then return 'result=' .. t.result .. ' n=' .. #t.list .. ' k=' .. t.k end\n"
@@ -39,17 +42,20 @@ TEST_F(RequestTest, DeliveryMatrix) {
       "function Show(p, t) Shown = Describe(t); Param = p end");
   int n = 0;
   for (const Case& c : cases) {
-    Run("Shown = nil; HttpGet('example.org', '/x', Show, " + std::to_string(++n) + ")");
+    Run("Shown = nil; Param = nil; Errors = {}; HttpGet('example.org', '/x', Show, " + std::to_string(++n) +
+        ")");
     ASSERT_EQ(services.http.size(), static_cast<size_t>(n));
     EXPECT_EQ(services.http.back()->kind, kHttpGetHostPath);
     Finish(services.http.back(), c.state, c.status, c.body);
     Deliver();
     EXPECT_EQ(GlobalString("Shown"), c.expected) << c.what;
-    EXPECT_EQ(GlobalNumber("Param"), n) << c.what;
+    if (c.expected != "<nil>") EXPECT_EQ(GlobalNumber("Param"), n) << c.what;
+    Run("Tags = table.concat(Errors, ',')");
+    EXPECT_EQ(GlobalString("Tags"), c.errors) << c.what;
   }
   EXPECT_EQ(GlobalString("X"), "<nil>");
   EXPECT_EQ(manager.PendingHttpCount(), 0u);
-  // Every entry is gone once delivered.
+  // Every entry is gone once delivered, a refused body's too.
   lua_getfield(L(), LUA_REGISTRYINDEX, "H9TeT9024fcbca519c0ad73b53af08a6ceeP");
   lua_pushnil(L());
   EXPECT_EQ(lua_next(L(), -2), 0);
