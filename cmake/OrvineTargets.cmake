@@ -32,8 +32,11 @@ endfunction()
 # A GoogleTest program whose cases are registered as GROUP.<Suite>.<Case>.
 # LABELS: asan = also run in the ASan+UBSan build (parsers, hostile input);
 #         tsan = also run in the TSan build (threads).
+# LOCKS names resources the program's tests must not share with other tests
+# running at the same time (ctest RESOURCE_LOCK): "client-gl" for the tests
+# that run whole clients with their windows and OpenGL devices.
 function(orv_test name group)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS;LOCKS" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -43,7 +46,12 @@ function(orv_test name group)
   # not survive test discovery, so a test's labels are one word: group:label:...
   string(JOIN ":" labels ${group} ${A_LABELS})
   orv_use_build_paths(${name})
-  gtest_discover_tests(${name} TEST_PREFIX "${group}." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${labels})
+  set(properties LABELS ${labels})
+  if(A_LOCKS)
+    string(JOIN ";" locks ${A_LOCKS})
+    list(APPEND properties RESOURCE_LOCK "${locks}")
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${group}." DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   foreach(label ${A_LABELS})
     set_property(GLOBAL APPEND PROPERTY ORV_TESTS_${label} ${name})
   endforeach()

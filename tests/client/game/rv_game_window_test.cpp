@@ -3,24 +3,21 @@
 // for them).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "client/game/rv_game.h"
 #include "engine/window/main_window.h"
 #include "platform/gfx/render_states.h"
 #include "tests/client/game/program_folder.h"
+#include "tests/support/wait_until.h"
 
 using VL3D::Game::CRVGame;
 
 namespace {
 
-// Pumps the window's messages until done() holds; the limit only guards a hang.
-template <class Done>
-void PumpUntil(VL3D::Game::CVLMainWindow& window, Done done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done() && std::chrono::steady_clock::now() < until) window.PumpMessages(5);
-}
+// Window pumps of 5 ms each that a few frames of the game may take on a
+// loaded machine.
+constexpr int64_t kPumps = 2000;
 
 }  // namespace
 
@@ -38,8 +35,10 @@ TEST(RVGameWindow, DrawsAtTheLoginSizeAndEndsWhenTheWindowCloses) {
   EXPECT_EQ(screenWidth, 1024);
   EXPECT_EQ(screenHeight, 768);
   ASSERT_EQ(game.StartThreads(), S_OK);
-  PumpUntil(window, [&] { return game.FramesRun() >= 5; });
-  EXPECT_GE(game.FramesRun(), 5u);
+  const auto pump = [&] { window.PumpMessages(5); };
+  const auto frames = [&] { return std::to_string(game.FramesRun()); };
+  ASSERT_TRUE(orv_test::WaitUntil(
+      "five frames", [&] { return game.FramesRun() >= 5; }, pump, kPumps, frames));
   EXPECT_EQ(game.Graphic().BackBufferSize(),
             (VL3D::Size{CRVGame::kLoginWindowWidth, CRVGame::kLoginWindowHeight}));
   EXPECT_EQ(game.Graphic().GetRenderState(platform::gfx::kRsZFunc), 2u);  // "less"
@@ -49,7 +48,9 @@ TEST(RVGameWindow, DrawsAtTheLoginSizeAndEndsWhenTheWindowCloses) {
   // The main UI's size after login: the device's back buffer follows.
   game.ResizeMainWindow(1018, 720, 1018, 720);
   const uint64_t resizedAt = game.FramesRun();
-  PumpUntil(window, [&] { return game.FramesRun() >= resizedAt + 10; });
+  ASSERT_TRUE(orv_test::WaitUntil(
+      "ten frames after the resize", [&] { return game.FramesRun() >= resizedAt + 10; }, pump, kPumps,
+      frames));
   EXPECT_EQ(game.Graphic().BackBufferSize(), (VL3D::Size{1018, 720}));
   int32_t minWidth = 0, minHeight = 0;
   game.GetMinWindowSize(minWidth, minHeight);

@@ -22,6 +22,7 @@
 #include "platform/gfx/png_file.h"
 #include "tests/client/game/program_folder.h"
 #include "tests/support/sdl_user.h"
+#include "tests/support/wait_until.h"
 #include "tools/community-server/im_service.h"
 #include "tools/community-server/login_service.h"
 #include "tools/standin/standin_server.h"
@@ -34,6 +35,8 @@ namespace {
 
 constexpr uint32_t kDemo = 1001, kGuest = 1002;
 constexpr auto kPatience = std::chrono::seconds(30);
+// Window pumps of 5 ms each that a wait of the login screen may take.
+constexpr int64_t kPumps = 12000;
 
 // Where the login screen's parts are (window pixels, from the layout).
 struct Box {
@@ -197,12 +200,11 @@ class LoginScreen : public ::testing::Test {
   }
 
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + kPatience;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      window->PumpMessages(5);
-    }
-    return true;
+    ::testing::AssertionResult result = orv_test::WaitUntil(
+        "the login screen's condition", done, [this] { window->PumpMessages(5); }, kPumps,
+        [this] { return "frame " + std::to_string(game.FramesRun()); });
+    if (!result) ADD_FAILURE() << result.message();
+    return static_cast<bool>(result);
   }
 
   // Lets the game run a few frames: the UI takes keys only once a frame
@@ -336,7 +338,12 @@ TEST_F(LoginScreen, ALoginWithoutAServerSaysItCannotConnect) {
   socklen_t length = sizeof address;
   ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  close(s);  // nobody listens on the port now
+  // The port stays bound, without a listener, to the end of the test: a
+  // connect is refused, and nothing else can take the port meanwhile.
+  struct ClosedAtEnd {
+    int fd;
+    ~ClosedAtEnd() { close(fd); }
+  } bound{s};
   WriteDeployment(ntohs(address.sin_port));
   ASSERT_NO_FATAL_FAILURE(Start());
   PictureWhen([](const platform::gfx::Image& image) { return CountPixels(image, kButton, Blue) > 1000; });
