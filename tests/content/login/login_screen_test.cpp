@@ -21,9 +21,9 @@
 #include "engine/window/main_window.h"
 #include "platform/gfx/png_file.h"
 #include "tests/client/game/program_folder.h"
+#include "tests/support/community_stand_in.h"
 #include "tests/support/sdl_user.h"
 #include "tests/support/wait_until.h"
-#include "tools/community-server/im_service.h"
 #include "tools/community-server/login_service.h"
 #include "tools/standin/standin_server.h"
 
@@ -141,16 +141,11 @@ bool Blue(uint32_t p) {
 class LoginScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    cs::LoginConfig login;
-    login.users = {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}};
-    login.onLogin = [this](const cs::Session&, const std::string& name, uint32_t code) {
+    community.login.onLogin = [this](const cs::Session&, const std::string& name, uint32_t code) {
       log.AddLogin(name, code);
     };
-    cs::InstallLoginService(community, login);
-    cs::ImConfig im;
-    im.friends[kDemo] = {kGuest};
-    im.friends[kGuest] = {kDemo};
-    cs::InstallImService(community, im);
+    community.imConfig.friends[kDemo] = {kGuest};
+    community.imConfig.friends[kGuest] = {kDemo};
     ASSERT_TRUE(community.Start());
     // The web server knows only demo: guest's login fails its check.
     standin::ServerOptions options;
@@ -248,7 +243,7 @@ class LoginScreen : public ::testing::Test {
   bool MainUiSized() { return game.Graphic().BackBufferSize().width != CRVGame::kLoginWindowWidth; }
 
   ServerLog log;
-  cs::CommunityServer community;
+  orv::test::CommunityStandIn community{{{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}}};
   std::unique_ptr<standin::Server> web;
   orv::test::ProgramFolder folder;
   ScreenGame game;
