@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,10 @@ namespace {
 
 std::once_flag startOnce;
 bool running = false;
+// Set once the process was prepared (by main, before any thread): the start
+// of the GTK thread then leaves the environment alone, since by then other
+// threads read it.
+std::atomic<bool> prepared{false};
 
 gboolean RunQueued(gpointer data) {
   (*static_cast<std::function<void()>*>(data))();
@@ -29,7 +34,7 @@ void FreeQueued(gpointer data) {
 void Start() {
   std::promise<bool> ready;
   std::future<bool> started = ready.get_future();
-  PrepareProcessForWebPages();
+  if (!prepared.load()) PrepareProcessForWebPages();
   std::thread([&ready] {
     const bool ok = gtk_init_check(nullptr, nullptr) != FALSE;
     ready.set_value(ok);
@@ -42,6 +47,7 @@ void Start() {
 }  // namespace
 
 void PrepareProcessForWebPages() {
+  if (prepared.exchange(true)) return;
   XInitThreads();
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
 }

@@ -14,6 +14,7 @@
 
 #include "engine/package/package_writer.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/web/gtk_thread.h"
 #include "tests/support/temp_folder.h"
 
 namespace orv::test {
@@ -29,6 +30,10 @@ struct ProgramFolder {
     std::filesystem::create_directories(root);
     marker = root + "/updater-ran";
     platform::fs::SetProgramFolder(root);
+    // As the client's main does before any thread exists: the web pages'
+    // start would otherwise set the environment and initialise Xlib's
+    // threads while the game's, SDL's and the GL driver's threads read them.
+    platform::web::PrepareProcessForWebPages();
   }
   void Write(const std::string& file, const std::string& bytes) const {
     temp.Write(name + "/" + file, bytes);
