@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/crash/signal_format.h"
+#include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
 using platform::crash::CrashRecord;
@@ -80,11 +81,27 @@ struct CrashFolder {
     s << in.rdbuf();
     return s.str();
   }
-  bool WaitForMarker(int tries = 300) const {
-    for (int i = 0; i < tries && !fs::exists(marker); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return fs::exists(marker);
+  // True while a process runs the stand-in reporter (its path is in the
+  // command line of the shell running it).
+  bool ReporterRunning() const {
+    const std::string path = reporter.string();
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (cmdline.find(path) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Until the marker exists and no reporter runs any more: every reporter
+  // the crash started (they start before the crashed process ends) has
+  // written what it would write.
+  bool WaitForMarker() const {
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+    return orv_test::WaitUntil(
+        "the reporter's marker, with no reporter left running",
+        [this] { return fs::exists(marker) && !ReporterRunning(); }, pause, 3000,
+        [this] { return fs::exists(marker) ? "the marker, and a reporter still runs" : "no marker"; });
   }
 };
 
@@ -113,7 +130,9 @@ TEST(CrashHandlerDeathTest, AnUnwritableLogStartsNothing) {
   CrashFolder folder;
   fs::create_directory(folder.root / "err.log");  // opening it for writing fails, even as root
   EXPECT_EXIT(CrashIn(folder), testing::KilledBySignal(SIGSEGV), "");
-  EXPECT_FALSE(folder.WaitForMarker(30));
+  // A reporter would have been started before the crashed process ended.
+  EXPECT_FALSE(folder.ReporterRunning());
+  EXPECT_FALSE(fs::exists(folder.marker));
 }
 
 namespace {
@@ -164,8 +183,7 @@ TEST(CrashHandlerDeathTest, TwoThreadsCrashingTogetherWriteOneLogAndStartOneRepo
     CrashFolder folder;
     std::ofstream(folder.reporter) << "#!/bin/sh\necho \"$@\" >> \"" << folder.marker.string() << "\"\n";
     EXPECT_EXIT(CrashInTwoThreads(folder), testing::KilledBySignal(SIGSEGV), "");
-    ASSERT_TRUE(folder.WaitForMarker());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a second reporter would have run by now
+    ASSERT_TRUE(folder.WaitForMarker());  // a second reporter, had it started, has ended too
     EXPECT_EQ(folder.ReadFile(folder.marker), "4242 err.log\n");
     const std::string log = folder.ReadFile(folder.root / "err.log");
     EXPECT_TRUE(log.starts_with("orvine exception log(")) << log;
