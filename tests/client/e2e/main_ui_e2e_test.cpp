@@ -231,6 +231,60 @@ int LightPixels(const gfx::Image& image, uint32_t left, uint32_t top, uint32_t r
   return light;
 }
 
+// The main UI tells the truth about whispers and presence: a whisper to a
+// friend shown offline says so, and after the community server went away
+// the title says the connection is gone, every friend shows offline and
+// unknown, the status says how to log in again, and a whisper shows as not
+// sent. The disconnected UI is written to test-shots/main-ui-disconnected.png.
+TEST_F(MainUiEndToEnd, AfterTheServerWentAwayTheMainUiSaysSoAndShowsFriendsOffline) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  std::string last;
+  ASSERT_TRUE(
+      demo.LuaUntil("return RVMain and RVMain.imReady and RVMain.friends[1002] ~= nil", "true", &last))
+      << last;
+  // The guest never logged in: shown offline, and a whisper to it says so.
+  EXPECT_EQ(demo.Lua("return RVMain_Friends:GetItemText(0)"), "  1002  [\xc0\xeb\xcf\xdf]");
+  ASSERT_EQ(demo.Lua(R"(return RVMain.Whisper(1002, "are you there?"))"), "true");
+  EXPECT_NE(demo.Lua("return RVMain_Whispers:GetText()").find("\xb6\xd4\xb7\xbd\xb2\xbb\xd4\xda\xcf\xdf"),
+            std::string::npos)
+      << "the line says the friend is offline";
+  ASSERT_TRUE(server_.server.WaitForPackets(0x100, 1, 10000));
+
+  // The guest comes online, then the community server goes away.
+  Client guest(root_, "guest", "secret2", false);
+  ASSERT_TRUE(guest.Started());
+  ASSERT_TRUE(demo.LuaUntil("return RVMain.friends[1002]", "1", &last)) << last;
+  server_.server.Stop();
+  ASSERT_TRUE(demo.LuaUntil("return tostring(RVMain.connected)", "false", &last)) << last;
+
+  // The title says "已断开连接".
+  EXPECT_EQ(demo.Lua("return RVMain_TitleBar:GetText()"), "\xd2\xd1\xb6\xcf\xbf\xaa\xc1\xac\xbd\xd3");
+  // "在线 0 / 1", the friend "[离线/未知]".
+  EXPECT_EQ(demo.Lua("return RVMain_FriendCount:GetText()"), "\xd4\xda\xcf\xdf 0 / 1");
+  EXPECT_EQ(demo.Lua("return RVMain_Friends:GetItemText(0)"), "  1002  [\xc0\xeb\xcf\xdf/\xce\xb4\xd6\xaa]");
+  // The welcome card tells how to get back: start the client again and log in.
+  const std::string card = demo.Lua("return RVMain_Welcome:GetText()");
+  EXPECT_NE(card.find("\xd6\xd8\xd0\xc2\xc6\xf4\xb6\xaf"), std::string::npos) << "restart";
+  EXPECT_NE(card.find("\xb5\xc7\xc2\xbc"), std::string::npos) << "log in";
+  // A whisper now is shown as not sent ("（未发送）"), and the text stays to send later.
+  ASSERT_EQ(demo.Lua(R"(return RVMain.Whisper(1002, "still there?"))"), "false");
+  EXPECT_NE(demo.Lua("return RVMain_Whispers:GetText()")
+                .find("still there?\xa3\xa8\xce\xb4\xb7\xa2\xcb\xcd\xa3\xa9"),
+            std::string::npos);
+  EXPECT_EQ(demo.Lua("return RVMain_WhisperText:GetText()"), "still there?");
+
+  for (int i = 0; i < 30; ++i) demo.OnGameThread([](gfx::IDevice*) {});
+  gfx::Image image;
+  demo.OnGameThread([&](gfx::IDevice* device) {
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
+  });
+  const std::string shots = std::string(ORV_BINARY_DIR) + "/test-shots";
+  std::filesystem::create_directories(shots);
+  ASSERT_EQ(gfx::WritePngFile(image, shots + "/main-ui-disconnected.png"), S_OK);
+}
+
 // The demo user writes in the whisper area with the keyboard, selects with
 // Shift and the arrows, copies and pastes through the system clipboard, and
 // points at the home button, whose tool tip shows as rich text; the home

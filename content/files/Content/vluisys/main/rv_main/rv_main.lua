@@ -11,6 +11,8 @@ M.lines = {}          -- whisper lines (markup) shown in the view
 M.maxLines = 100
 M.status = ""
 M.presence = 1        -- the state this client last asked the IM service for
+M.connected = true    -- false once the connection to the community server dropped
+M.imReady = false     -- the instant-message login answered (whispers go only then)
 
 local TEXT = {
   online = "在线",
@@ -29,9 +31,17 @@ local TEXT = {
   entering = "正在进入家园...",
   inHome = "已进入家园 %d。",
   homeFailed = "进不了家园: %s",
-  disconnected = "与服务器的连接已断开。",
   invite = "%d 想加你为好友: %s",
   imFailed = "即时消息登录失败。",
+  unknown = "未知",
+  notSent = "（未发送）",
+  friendOffline = "（对方不在线，可能收不到）",
+  notSentOffline = "未连接，消息未发送。",
+  notSentIm = "即时消息尚未登录，消息未发送。",
+  sentOffline = "好友 %d 不在线，消息可能收不到。",
+  titleOffline = "已断开连接",
+  disconnected = "与服务器的连接已断开。",
+  relogin = "连接已断开：请重新启动客户端，再次登录。",
 }
 
 -- Presence states 1 to 4 are online (the friend list counts them so).
@@ -54,7 +64,9 @@ end
 -- Friends ---------------------------------------------------------------
 
 function M.FriendItemText(uid, state)
-  return string.format("  %d  [%s]", uid, IsOnline(state) and TEXT.online or TEXT.offline)
+  local word = IsOnline(state) and TEXT.online or TEXT.offline
+  if not M.connected then word = TEXT.offline .. "/" .. TEXT.unknown end
+  return string.format("  %d  [%s]", uid, word)
 end
 
 function M.ReadFriendList()
@@ -188,10 +200,18 @@ function M.SendClicked()
     SetStatus(TEXT.noText)
     return false
   end
+  -- The client sends nothing before the IM login or without a connection:
+  -- the line says so instead of looking sent.
+  if not M.connected or not M.imReady then
+    M.ShowWhisper(TEXT.me, tostring(target), text .. TEXT.notSent, "#8A8F99")
+    SetStatus(M.connected and TEXT.notSentIm or TEXT.notSentOffline)
+    return false
+  end
   SendWhisper(target, 0, text)
-  M.ShowWhisper(TEXT.me, tostring(target), text, "#8FD4FF")
+  local offline = M.friends[target] ~= nil and not IsOnline(M.friends[target])
+  M.ShowWhisper(TEXT.me, tostring(target), offline and text .. TEXT.friendOffline or text, "#8FD4FF")
   RVMain_WhisperText:SetText("")
-  SetStatus(string.format(TEXT.sent, target))
+  SetStatus(string.format(offline and TEXT.sentOffline or TEXT.sent, target))
   return true
 end
 
@@ -275,6 +295,19 @@ function M.ShowCentre(show)
   end
 end
 
+-- The connection dropped: nothing is known of anyone's presence any more,
+-- nothing can be sent, and the only way back is a new login.
+function M.ShowDisconnected()
+  M.connected = false
+  M.imReady = false
+  for uid in pairs(M.friends) do M.friends[uid] = 0 end
+  M.ShowFriends()
+  if RVMain_TitleBar then RVMain_TitleBar:SetText(TEXT.titleOffline) end
+  -- The welcome card says how to get back in; the status line is too short.
+  if RVMain_Welcome then RVMain_Welcome:SetText(TEXT.relogin) end
+  SetStatus(TEXT.disconnected)
+end
+
 function M.OnLoad()
   M.ShowPresence(M.presence)
   M.Refresh()
@@ -284,11 +317,15 @@ end
 local handlers = {
   OnAllUILoaded = function() M.Refresh() end,
   OnIMLoginOK = function()
+    M.imReady = true
     M.Refresh()
     -- A new IM login starts online: ask again for the state the user chose.
     if M.presence ~= 1 then ChangeState(M.presence) end
   end,
-  OnIMLoginFailed = function() SetStatus(TEXT.imFailed) end,
+  OnIMLoginFailed = function()
+    M.imReady = false
+    SetStatus(TEXT.imFailed)
+  end,
   OnUserStateChanged = function(uid, state)
     if M.friends[uid] ~= nil then
       M.friends[uid] = state
@@ -316,7 +353,7 @@ local handlers = {
   OnDelFriendReturn = function() M.Refresh() end,
   OnFriendDelSelf = function() M.Refresh() end,
   OnAddToBlackListReturn = function() M.Refresh() end,
-  OnDisconnect = function() SetStatus(TEXT.disconnected) end,
+  OnDisconnect = function() M.ShowDisconnected() end,
 }
 for name, handler in pairs(handlers) do
   AddEventHandler(name, "RVMain", handler)
