@@ -98,7 +98,7 @@ HRESULT CVLBaseGame::GetUserData(const char* kind, const char* key, std::string*
   return S_OK;
 }
 
-int CVLBaseGame::OpenUserDataUrl(const char* url, intptr_t argument) {
+int CVLBaseGame::OpenUserDataUrl(const char* url, intptr_t argument, std::string* pageUrl) {
   if (url == nullptr || std::strncmp(url, kUserDataPrefix, kUserDataPrefixLength) != 0) return 0;
   std::string data;
   if (Failed(GetUserData("vr", url + kUserDataPrefixLength, &data)) || data.empty()) return 0;
@@ -106,6 +106,7 @@ int CVLBaseGame::OpenUserDataUrl(const char* url, intptr_t argument) {
   IGameWebRender* web = subsystems_.webRender;
   if (web == nullptr || !web->ShowUserData(data, data[0] == 'm', argument)) return 0;
   web->RequestFrame();
+  if (pageUrl != nullptr) *pageUrl = data.substr(1);
   return 1;
 }
 

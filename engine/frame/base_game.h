@@ -88,8 +88,9 @@ class CVLBaseGame {
   // User data of the game ("vr" textures and pages); the base has none.
   virtual HRESULT GetUserData(const char* kind, const char* key, std::string* data);
   // url "vr|<key>": shows the user data of key ('k' or 'm' data) in the web
-  // render and requests a frame. 1 when it was taken, else 0.
-  virtual int OpenUserDataUrl(const char* url, intptr_t argument);
+  // render and requests a frame. 1 when it was taken (pageUrl, when given,
+  // is then the page opened), else 0.
+  virtual int OpenUserDataUrl(const char* url, intptr_t argument, std::string* pageUrl = nullptr);
   // The game thread's handler of drained messages.
   virtual void HandleThreadMessage(const platform::ThreadMessage& message);
 

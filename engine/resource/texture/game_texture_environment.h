@@ -13,7 +13,11 @@ class GameTextureEnvironment final : public ITextureEnvironment {
   GameTextureEnvironment(Game::CVLBaseGame& game, CVLGraphic& graphic) : game_(game), graphic_(graphic) {}
 
   platform::gfx::IDevice* Device() override { return graphic_.Device(); }
-  void OpenUserData(const char* name) override { game_.OpenUserDataUrl(name, 1); }
+  std::string OpenUserData(const char* name) override {
+    std::string pageUrl;
+    game_.OpenUserDataUrl(name, 1, &pageUrl);
+    return pageUrl;
+  }
   // Page textures come from here once a web render is set.
   void SetPageSource(ITextureEnvironment* pages) { pages_ = pages; }
   void OpenPage(const char* url) override {

@@ -37,7 +37,8 @@ CVLTexture::CVLTexture(ITextureEnvironment* environment, int32_t mipLevels)
 CVLTexture::~CVLTexture() {
   texture_.reset();
   animation_.reset();
-  if (kind_ == kTexturePage && environment_ != nullptr) environment_->ClosePage(Name() + kPrefixLength);
+  if (kind_ == kTexturePage && environment_ != nullptr && !pageUrl_.empty())
+    environment_->ClosePage(pageUrl_.c_str());
 }
 
 CVLResourceBase* CVLTexture::Create(ITextureEnvironment* environment, int32_t mipLevels) {
@@ -58,10 +59,13 @@ bool CVLTexture::SetUpWithoutFile() {
     SetDeviceObjectsMade(true);
     SetState(kResourceLoaded);
     if (environment_ != nullptr) {
+      // The page closes when the texture goes: for user data that is the
+      // page the data named, not the text after the prefix.
       if (HasPrefix(name, kPagePrefix)) {
-        environment_->OpenPage(name + kPrefixLength);
+        pageUrl_ = name + kPrefixLength;
+        environment_->OpenPage(pageUrl_.c_str());
       } else {
-        environment_->OpenUserData(name);
+        pageUrl_ = environment_->OpenUserData(name);
       }
     }
     return true;

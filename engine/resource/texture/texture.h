@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/gfx/sprite_texture.h"
 #include "engine/resource/resource_base.h"
@@ -88,6 +89,8 @@ class CVLTexture : public CVLResourceBase, public ISpriteTexture {
   uint32_t imageHeight_ = 0;
   int32_t mipLevels_;
   int32_t kind_ = kTextureImage;
+  // The page a page texture opened, closed when the texture goes.
+  std::string pageUrl_;
   TextLook look_;
   std::unique_ptr<Animation> animation_;
 };

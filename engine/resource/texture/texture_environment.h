@@ -2,6 +2,8 @@
 // objects (game thread), and the places that page and user-data textures
 // come from.
 #pragma once
+#include <string>
+
 #include "platform/gfx/device.h"
 
 namespace VL3D {
@@ -17,8 +19,9 @@ class ITextureEnvironment {
   virtual void OpenPage(const char* url) {}
   virtual void ClosePage(const char* url) {}
   virtual platform::gfx::ITexture* PageTexture() { return nullptr; }
-  // "vr|" textures: the whole name goes to the game's user-data operation.
-  virtual void OpenUserData(const char* name) {}
+  // "vr|" textures: the whole name goes to the game's user-data operation;
+  // the URL of the page it opened (empty when none), for ClosePage.
+  virtual std::string OpenUserData(const char* name) { return {}; }
 };
 
 }  // namespace VL3D

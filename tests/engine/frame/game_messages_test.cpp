@@ -52,6 +52,12 @@ TEST_F(GameMessagesTest, OpenUserDataUrlNeedsThePrefixAndPageData) {
   EXPECT_EQ(rec_.log.Count("game.userData vr page"), 1);  // "wr|page" was never looked up
   EXPECT_TRUE(rec_.log.Has("game.userData vr movie"));
 
+  // The page opened is the data after its kind letter: a "vr|" texture
+  // closes that page when it goes.
+  std::string pageUrl;
+  EXPECT_EQ(game_.OpenUserDataUrl("vr|page", 0, &pageUrl), 1);
+  EXPECT_EQ(pageUrl, ":http://example/");
+
   rec_.webRender.accept = false;
   EXPECT_EQ(game_.OpenUserDataUrl("vr|page", 0), 0);
 }

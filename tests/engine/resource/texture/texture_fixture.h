@@ -62,10 +62,14 @@ class RecordingEnvironment : public ITextureEnvironment {
   void OpenPage(const char* url) override { calls.push_back(std::string("open ") + url); }
   void ClosePage(const char* url) override { calls.push_back(std::string("close ") + url); }
   gfx::ITexture* PageTexture() override { return page; }
-  void OpenUserData(const char* name) override { calls.push_back(std::string("data ") + name); }
+  std::string OpenUserData(const char* name) override {
+    calls.push_back(std::string("data ") + name);
+    return userDataPage;
+  }
 
   gfx::IDevice* device = nullptr;
   gfx::ITexture* page = nullptr;
+  std::string userDataPage;  // what OpenUserData answers
   std::vector<std::string> calls;
 };
 

@@ -119,6 +119,7 @@ TEST_F(Textures, FailedCreationLeavesNothingToDraw) {
 
 TEST_F(Textures, PageAndUserDataTexturesAreReadyAtOnceAndShowTheBrowsersTexture) {
   CVLTexture* page = Load("wr|http://host/video.html", true);
+  environment_.userDataPage = "http://host/user-video.html";
   CVLTexture* data = Load("vr|12345", true);
   EXPECT_TRUE(host_.jobs.empty());
   EXPECT_EQ(environment_.calls, (std::vector<std::string>{"open http://host/video.html", "data vr|12345"}));
@@ -136,7 +137,9 @@ TEST_F(Textures, PageAndUserDataTexturesAreReadyAtOnceAndShowTheBrowsersTexture)
   EXPECT_EQ(page->GetD3DTextureAt(1.0f), shown.get());
   page->Release();
   EXPECT_EQ(environment_.calls.back(), "close http://host/video.html");
+  // A user-data texture closes the page its data opened.
   data->Release();
+  EXPECT_EQ(environment_.calls.back(), "close http://host/user-video.html");
 }
 
 }  // namespace
