@@ -186,6 +186,49 @@ TEST_F(PluginTest, LayoutWindowsStartOnceAndGoWithTheirPlugin) {
   manager.SetWindowEventHook(nullptr);  // events is about to go
 }
 
+TEST_F(PluginTest, AManifestFailingAfterItsContentTakesItsWindowsAlong) {
+  // Content lines ran (a script and a layout with a top-level window), then a
+  // later header line fails the load.
+  struct Case {
+    const char* folder;
+    const char* manifest;
+    bool package;
+  };
+  const Case cases[] = {
+      {"UI\\Late", "#name:Late\nrun.lua\nmain.xml\n#name:", false},
+      {"com\\Pkg", "#name:Pkg\n#appid:12\nrun.lua\nmain.xml\n#appid:13", true},
+  };
+  std::vector<int32_t> events;
+  manager.SetWindowEventHook(
+      [&](VL3D::UI::CVLWnd&, int32_t event, const VL3D::UI::WindowEventArgs&) { events.push_back(event); });
+  std::vector<VL3D::UI::CVLWnd*> made;
+  manager.SetLayoutLoader([&](VL3D::CVLPlugin& plugin, ManifestLineKind, const std::string&) {
+    made.push_back(new VL3D::UI::CVLWnd(&manager.UiHost()));
+    plugin.AddControl(made.back());
+  });
+  for (const Case& c : cases) {
+    std::string folder = c.folder;
+    std::string leaf = folder.substr(folder.rfind('\\') + 1);
+    files[folder + "\\" + leaf + ".vuc"] = c.manifest;
+    files[folder + "\\run.lua"] = "Ran = (Ran or 0) + 1";
+    made.clear();
+    events.clear();
+    HRESULT result = c.package ? manager.LoadPackagePlugin(c.folder, 12) : manager.LoadPlugin(c.folder);
+    EXPECT_EQ(result, E_FAIL) << c.folder;
+    EXPECT_EQ(manager.Plugins().count, 0) << c.folder;
+    ASSERT_EQ(made.size(), 1u) << c.folder;
+    EXPECT_FALSE(manager.UiHost().IsLive(made[0])) << c.folder << ": the window goes with its plug-in";
+    EXPECT_EQ(std::count(events.begin(), events.end(), VL3D::UI::kEventLoad), 0) << c.folder << ": never started";
+    // The script's work and the plug-in's data table stay: the folder name
+    // cannot load again in this run.
+    files[folder + "\\" + leaf + ".vuc"] = c.package ? "#name:Pkg\n#appid:12" : "#name:Late";
+    EXPECT_EQ(c.package ? manager.LoadPackagePlugin(c.folder, 12) : manager.LoadPlugin(c.folder), E_FAIL)
+        << c.folder;
+  }
+  EXPECT_EQ(GlobalNumber("Ran"), 2);
+  manager.SetWindowEventHook(nullptr);
+}
+
 // A serializer like the content's: string keys and string values.
 constexpr char kSerializer[] =
     "function serialize_table(name, t)\n"
