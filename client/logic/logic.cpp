@@ -103,7 +103,6 @@ void CRVLogic::Start() {
 
 void CRVLogic::Stop() {
   SocketClientClose(socket_);
-  // (The scene's physics object is released here once the home scene exists.)
   ResetControllers();
 }
 
@@ -114,7 +113,8 @@ void CRVLogic::UpdateNetwork(float frameTime) {
 }
 
 void CRVLogic::UpdateScene(float frameTime) {
-  // The scene manager's per-frame step goes here once the home scene exists.
+  // Nothing here: the game owns the home scene and steps it right after this
+  // slot (CRVGame::Update).
 }
 
 void CRVLogic::Connect() {

@@ -162,8 +162,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   platform::Clock& clock_;
 
   // The order matters: the controllers are reset through the connection's
-  // end while the socket client and the scene are still there.
-  // (The scene manager comes first here once the home scene exists.)
+  // end while the socket client is still there.
   SocketClient socket_;
   CRVLoginController login_;
   CRVIMController im_;

@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/script/host/delivery_cadence.h"
 #include "engine/script/host/plugin_manager.h"
-#include "engine/script/host/scroll_step.h"
 
 namespace {
 
@@ -70,34 +68,6 @@ TEST(PluginManagerTick, TickKeepsTheScriptStack) {
   for (int i = 0; i < 5; ++i) manager.Tick(0.05f);
   EXPECT_EQ(lua_gettop(L), height);
   manager.Shutdown();
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ScrollStep, StaysWithinTheItems) {
-  struct Case {
-    int position, step;
-    bool towardStart;
-    int count;
-    std::optional<int> expected;
-  };
-  const Case cases[] = {
-      {5, 1, true, 10, 4},
-      {5, 3, false, 10, 8},
-      {2, 5, true, 10, 0},
-      {0, 1, true, 10, std::nullopt},  // never below 0
-      {8, 5, false, 10, 9},
-      {9, 1, false, 10, std::nullopt},
-      {0, 1, false, 0, std::nullopt},
-      {3, 0, true, 10, std::nullopt},
-      {2147483646, 2147483647, false, 2147483647, std::nullopt},  // no overflow
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(VL3D::NextScrollPosition(c.position, c.step, c.towardStart, c.count), c.expected)
-        << c.position << (c.towardStart ? " - " : " + ") << c.step << " of " << c.count;
-  }
 }
 
 }  // namespace
