@@ -235,6 +235,8 @@ class CRVSceneManager : public CVLSceneManager {
   void ClearPickPart();
   void NotifyPickChange(const Pick& previous);
   void ClickAt(int32_t x, int32_t y);
+  void LeftClick(int32_t x, int32_t y);
+  void RunWaitingClick();
   void UpdateAttachmentHover();
   void UpdateEffects(float dt);
   void CatchFallenAvatars();
@@ -289,6 +291,16 @@ class CRVSceneManager : public CVLSceneManager {
   int32_t mouseX_ = 0, mouseY_ = 0;
   std::unique_ptr<platform::gfx::IRenderTarget> pickTarget_;
   ISceneClicks* clicks_ = nullptr;
+  // A click that came while the pick under the mouse was still to be drawn:
+  // it runs once a pick pass has decided it (and the hover its part).
+  struct WaitingClick {
+    bool waiting = false;
+    int32_t x = 0, y = 0;
+    uint32_t passes = 0;  // pick passes drawn when it came
+    uint32_t steps = 0;   // frames it has waited
+  };
+  WaitingClick waitingClick_;
+  uint32_t pickPasses_ = 0;
 };
 
 }  // namespace VL3D::Game

@@ -240,6 +240,7 @@ int32_t CRVSceneManager::DrawScene(gfx::IDevice& device, float dt) {
       pickPass(device);
     else
       PickBufferPass(device);
+    ++pickPasses_;
   }
   return 0;
 }

@@ -17,6 +17,8 @@ namespace {
 
 constexpr char kClickEffectPath[] = "Content\\model\\effect\\effect_mouseUp.MDX";
 constexpr char kClickMarkerPath[] = "Content\\model\\effect\\effect_arrow.MDX";
+// A click waits at most this many frames for the pick under it.
+constexpr uint32_t kClickWaitFrames = 4;
 // A ray closer to level than this never reaches the plane within a home.
 constexpr float kLevelEpsilon = 1e-6f;
 
@@ -60,11 +62,33 @@ void CRVSceneManager::UpdateMouse(const ButtonStates& buttons, int32_t kind, int
       PickAt(static_cast<float>(x), static_cast<float>(y));
       break;
     case kMouseButtonLeft:
-      if (!editMode_ && buttons.left) ClickAt(x, y);
+      if (!editMode_ && buttons.left) LeftClick(x, y);
       break;
     default:
       break;
   }
+}
+
+// The pick is decided by the pick pass of the next drawing: a click that
+// follows the move onto a piece within one frame would otherwise take the
+// pick of where the mouse was before (often none: a walk to the floor point
+// far behind the piece). It waits for the pass when one is coming.
+void CRVSceneManager::LeftClick(int32_t x, int32_t y) {
+  if (hits_.Count() > 0 && pickTarget_ && renderHome_) {
+    waitingClick_ = {true, x, y, pickPasses_, 0};
+    return;
+  }
+  waitingClick_.waiting = false;
+  ClickAt(x, y);
+}
+
+// Runs after the frame's hover: once a pick pass has run since the click (a
+// few frames at most, should no drawing come), with the pick it decided.
+void CRVSceneManager::RunWaitingClick() {
+  if (!waitingClick_.waiting) return;
+  if (waitingClick_.passes == pickPasses_ && ++waitingClick_.steps < kClickWaitFrames) return;
+  waitingClick_.waiting = false;
+  if (!editMode_) ClickAt(waitingClick_.x, waitingClick_.y);
 }
 
 void CRVSceneManager::ClickAt(int32_t x, int32_t y) {

@@ -59,6 +59,7 @@ void CRVSceneManager::Step(float dt) {
   UpdateLoading();
   stage(FrameStage::kHover);
   UpdateAttachmentHover();
+  RunWaitingClick();
 }
 
 }  // namespace VL3D::Game

@@ -13,6 +13,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -195,6 +196,22 @@ CRVPlayer* LocalPlayer(Client& client) {
   return avatar != nullptr ? &avatar->Player() : nullptr;
 }
 
+// The user enters the home; waits until the avatar has come down on the
+// floor and the chair is built, and gives both and the chair's seat point.
+bool AtHomeWithTheChair(Client& client, CRVPlayer*& player, CRVHomeObject*& chair, Vector3& seat) {
+  if (!client.LuaUntil("return RVMain ~= nil and RVHome ~= nil", "true")) return false;
+  client.Lua("RVMain.VisitHome()");
+  return SceneReady(client) && FramesUntil(client, [&] {
+           player = LocalPlayer(client);
+           for (const auto& piece : client.Game().Scene().HomeObjects())
+             if (piece->Property() == "chair") chair = piece.get();
+           return player != nullptr && chair != nullptr && chair->IsReady() &&
+                  VL3D::Game::AttachPointWorld(
+                      *chair, chair->Resource()->FindAttachmentIndex("attach_haunch"), seat, nullptr) &&
+                  player->LastCharacterState() == 0 && std::fabs(player->Position().y - kFloorTop) < 2.0f;
+         });
+}
+
 // The share of pixels that are (nearly) black: a home seen from below its
 // floor, or past the far plane, is a black window.
 double BlackShare(const platform::gfx::Image& image) {
@@ -215,23 +232,10 @@ double BlackShare(const platform::gfx::Image& image) {
 TEST_F(HomeUiEndToEnd, SittingOnAChairThenClickingTheFloorKeepsTheAvatarInTheHome) {
   Client demo(root_, "demo", "secret", true);
   ASSERT_TRUE(demo.Started());
-  std::string last;
-  ASSERT_TRUE(demo.LuaUntil("return RVMain ~= nil and RVHome ~= nil", "true", &last)) << last;
-  demo.Lua("RVMain.VisitHome()");
-  ASSERT_TRUE(SceneReady(demo));
   CRVPlayer* player = nullptr;
   CRVHomeObject* chair = nullptr;
   Vector3 seat;
-  // The avatar has come down on the floor and the chair is built.
-  ASSERT_TRUE(FramesUntil(demo, [&] {
-    player = LocalPlayer(demo);
-    for (const auto& piece : demo.Game().Scene().HomeObjects())
-      if (piece->Property() == "chair") chair = piece.get();
-    return player != nullptr && chair != nullptr && chair->IsReady() &&
-           VL3D::Game::AttachPointWorld(*chair, chair->Resource()->FindAttachmentIndex("attach_haunch"), seat,
-                                        nullptr) &&
-           player->LastCharacterState() == 0 && std::fabs(player->Position().y - kFloorTop) < 2.0f;
-  }));
+  ASSERT_TRUE(AtHomeWithTheChair(demo, player, chair, seat));
   ReadFrame(demo, "home-sit-arrived.png");
 
   // Point at the seat: the chair is picked and its seat carries the marker.
@@ -283,4 +287,47 @@ TEST_F(HomeUiEndToEnd, SittingOnAChairThenClickingTheFloorKeepsTheAvatarInTheHom
   EXPECT_GT(lowest.y, kFloorTop - 10.0f);  // it never sank on the way
   EXPECT_LT(std::hypot(stood.x - target.x, stood.z - target.z), 30.0f);
   EXPECT_LT(BlackShare(ReadFrame(demo, "home-sit-stood-up.png")), 0.5);
+}
+
+// A quick hand: the mouse lands on the seat and clicks before the client has
+// drawn a frame in between, so the pick under it is not yet decided. The
+// click waits for it and sits down; it never takes the stale pick as empty
+// floor and sends the avatar through the walls to where the ray meets the
+// floor far behind the chair.
+TEST_F(HomeUiEndToEnd, AClickAsTheMouseArrivesOnTheChairSitsDown) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  CRVPlayer* player = nullptr;
+  CRVHomeObject* chair = nullptr;
+  Vector3 seat;
+  ASSERT_TRUE(AtHomeWithTheChair(demo, player, chair, seat));
+  Vector3 start;
+  SDL_Point seatOnScreen{};
+  const VL3D::CVLModel* picked = chair;
+  demo.OnGameThread([&](platform::gfx::IDevice*) {
+    start = player->Position();
+    seatOnScreen = OnScreen(demo, seat);
+    picked = demo.Game().Scene().CurrentPick().object;
+  });
+  ASSERT_TRUE(Inside(demo, seatOnScreen)) << seatOnScreen.x << "," << seatOnScreen.y;
+  ASSERT_EQ(picked, nullptr);  // nothing is picked before the hand moves
+  PushMouse(demo, SDL_MOUSEMOTION, seatOnScreen);
+  Click(demo, seatOnScreen);
+  float farthest = 0.0f;
+  ASSERT_TRUE(FramesUntil(
+      demo,
+      [&] {
+        const Vector3 at = player->Position();
+        farthest = std::max(farthest, std::hypot(at.x - start.x, at.z - start.z));
+        return player->Seated();
+      },
+      300))
+      << "walked " << farthest << " instead of sitting";
+  Vector3 seated, chairAt;
+  demo.OnGameThread([&](platform::gfx::IDevice*) {
+    seated = player->Position();
+    chairAt = chair->Position();
+  });
+  EXPECT_LT(std::hypot(seated.x - chairAt.x, seated.z - chairAt.z), 30.0f);
+  EXPECT_LT(farthest, std::hypot(chairAt.x - start.x, chairAt.z - start.z) + 30.0f);
 }
