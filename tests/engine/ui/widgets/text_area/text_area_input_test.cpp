@@ -79,8 +79,9 @@ class TextAreaInput : public ::testing::Test {
   }
 
   MemoryClipboardServices services;
-  CVLPluginManager manager;
+  // The font outlives the manager: the manager's windows hold it until they go.
   edit_test::SixPixelFont font;
+  CVLPluginManager manager;
   platform::window::EventTranslator translator;
   orv::test::SdlUser input{[this](const SDL_Event& event) { Deliver(event); }};
   CVLTextArea* area = nullptr;
