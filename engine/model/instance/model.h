@@ -46,9 +46,9 @@ struct ActionTrack {
   uint32_t frame = 0;
 };
 
-// A layer of the resource that layouts draw: one per geoset with a usable
-// material, its first layer and, when the material has one, a second layer
-// drawn as a reflection.
+// A layer of the resource that layouts draw, for each geoset with a usable
+// material: its first layer with, when the material has one, the second
+// layer drawn as a reflection; then each further layer on its own.
 struct LayoutSlot {
   int32_t geoset = -1;
   const Qmx::Layer* layer = nullptr;
@@ -247,6 +247,8 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
   // A child's frame: its time, its pose hung from the parent's bone matrix.
   void StepAsChild(float dt, const Matrix& view, const Matrix* parentBone, const Vector3& parentPivot);
   void MakeSlots();
+  static LayoutSlot MakeSlot(const Qmx::ModelData& records, size_t geoset, const Qmx::Layer& layer,
+                             const Qmx::Layer* second);
   void ReleaseResourceTextures();
   LayoutRecord* NewRecord(const LayoutSlot& slot, CVLResourceBase* texture);
   void AddRecord(LayoutRecord* record);

@@ -48,19 +48,27 @@ void CVLModel::MakeSlots() {
     const uint32_t materialId = records.geosets[g].materialId;
     if (materialId >= records.materials.size() || records.materials[materialId].layers.empty()) continue;
     const std::vector<Qmx::Layer>& layers = records.materials[materialId].layers;
-    LayoutSlot slot;
-    slot.geoset = static_cast<int32_t>(g);
-    slot.layer = &layers[0];
-    slot.secondLayer = layers.size() > 1 ? &layers[1] : nullptr;
-    slot.filterMode = layers[0].filterMode;
-    if (layers[0].textureId < records.textures.size()) {
-      slot.texture = static_cast<int32_t>(layers[0].textureId);
-      slot.layoutId = static_cast<int32_t>(records.textures[layers[0].textureId].replaceableId);
-    }
-    if (slot.secondLayer != nullptr && slot.secondLayer->textureId < records.textures.size())
-      slot.secondTexture = static_cast<int32_t>(slot.secondLayer->textureId);
-    slots_.push_back(slot);
+    // The first layer carries the second as its reflection; every later
+    // layer is a slot of its own, drawn after them in layer order.
+    slots_.push_back(MakeSlot(records, g, layers[0], layers.size() > 1 ? &layers[1] : nullptr));
+    for (size_t l = 2; l < layers.size(); ++l) slots_.push_back(MakeSlot(records, g, layers[l], nullptr));
   }
+}
+
+LayoutSlot CVLModel::MakeSlot(const Qmx::ModelData& records, size_t geoset, const Qmx::Layer& layer,
+                              const Qmx::Layer* second) {
+  LayoutSlot slot;
+  slot.geoset = static_cast<int32_t>(geoset);
+  slot.layer = &layer;
+  slot.secondLayer = second;
+  slot.filterMode = layer.filterMode;
+  if (layer.textureId < records.textures.size()) {
+    slot.texture = static_cast<int32_t>(layer.textureId);
+    slot.layoutId = static_cast<int32_t>(records.textures[layer.textureId].replaceableId);
+  }
+  if (second != nullptr && second->textureId < records.textures.size())
+    slot.secondTexture = static_cast<int32_t>(second->textureId);
+  return slot;
 }
 
 void CVLModel::ReleaseResourceTextures() {

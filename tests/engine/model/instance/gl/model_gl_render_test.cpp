@@ -191,6 +191,46 @@ bone 0 -1 Root at 0 0 0
   ExpectColour(moved, 13, 10, 0xFFFF0000, kNearMiddle);
 }
 
+TEST_F(ModelGlRenderTest, LayersPastTheSecondAreDrawnToo) {
+  // One quad whose material has five layers: red, its reflection, two more
+  // red ones and a green blended one on top.
+  Qmx::ModelData data;
+  std::string error;
+  ASSERT_TRUE(ModelBuilder::ParseDescription(R"(
+model Layered 20
+sequence stand 0 1000
+texture ffff0000.dds
+texture ff00ff00.dds
+material 0
+geoset 0
+quad -9 -9 0 -9 9 0 9 9 0 9 -9 0
+groups 0
+bone 0 -1 Root at 0 0 0
+)",
+                                             data, error))
+      << error;
+  std::vector<Qmx::Layer>& layers = data.materials[0].layers;
+  layers.resize(5, layers[0]);
+  layers[1].alpha = 0.0f;  // a reflection that adds nothing
+  layers[4].textureId = 1;
+  layers[4].filterMode = 2;
+  const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(data);
+  host_.files["Layered.mdx"] = std::string(bytes.begin(), bytes.end());
+  CVLResourceBase* resource = nullptr;
+  manager_.LoadModel(&resource, ResourceKey("Layered.mdx").c_str(), "Layered.mdx", false);
+  CVLModel model;
+  model.AddRef();
+  model.BindResource(static_cast<Qmx::CVLQmxModel*>(resource));
+  ASSERT_EQ(model.EnsureReady(), 1);
+  model.LoadAllLayouts();
+  model.Update(0.0f, Matrix{}, 1, 0);
+  const gfx::Image image = Frame("model-high-layer.png", [&](gfx::IDevice& d) {
+    ASSERT_EQ(model.Render(d, 0.016f, 0), S_OK);
+    ASSERT_EQ(model.Render(d, 0.016f, 1), S_OK);
+  });
+  ExpectColour(image, 32, 32, 0xFF00FF00, 2);  // the fifth layer covers the first
+}
+
 TEST_F(ModelGlRenderTest, ThePickPassIsOneFlatColour) {
   model_->Update(0.0f, Matrix{}, 1, 0);
   const gfx::Image image = Frame(
