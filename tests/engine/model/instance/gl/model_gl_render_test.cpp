@@ -82,15 +82,22 @@ class ModelGlRenderTest : public ::testing::Test {
     Qmx::ModelData data;
     std::string error;
     ASSERT_TRUE(ModelBuilder::ParseDescription(kProbe, data, error)) << error;
+    model_ = BuildInstance(data, "Probe.mdx");
+  }
+
+  // Writes the model as a file, loads it through the manager and builds an
+  // instance of it with its layouts.
+  std::unique_ptr<CVLModel> BuildInstance(const Qmx::ModelData& data, const std::string& file) {
     const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(data);
-    host_.files["Probe.mdx"] = std::string(bytes.begin(), bytes.end());
+    host_.files[file] = std::string(bytes.begin(), bytes.end());
     CVLResourceBase* resource = nullptr;
-    manager_.LoadModel(&resource, ResourceKey("Probe.mdx").c_str(), "Probe.mdx", false);
-    model_ = std::make_unique<CVLModel>();
-    model_->AddRef();
-    model_->BindResource(static_cast<Qmx::CVLQmxModel*>(resource));
-    ASSERT_EQ(model_->EnsureReady(), 1);
-    model_->LoadAllLayouts();
+    manager_.LoadModel(&resource, ResourceKey(file).c_str(), file.c_str(), false);
+    auto model = std::make_unique<CVLModel>();
+    model->AddRef();
+    model->BindResource(static_cast<Qmx::CVLQmxModel*>(resource));
+    EXPECT_EQ(model->EnsureReady(), 1);
+    model->LoadAllLayouts();
+    return model;
   }
   void TearDown() override {
     model_.reset();
@@ -167,15 +174,9 @@ bone 0 -1 Root at 0 0 0
       ModelBuilder::MakeTrack(Qmx::kTagKTAT, Qmx::kInterpolationLinear, {0, 1000}, {0, 0, 0, 1, 0, 0}));
   data.textureAnimations.push_back(scroll);
   data.materials[0].layers[0].textureAnimationId = 0;
-  const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(data);
-  host_.files["Scroll.mdx"] = std::string(bytes.begin(), bytes.end());
-  CVLResourceBase* resource = nullptr;
-  manager_.LoadModel(&resource, ResourceKey("Scroll.mdx").c_str(), "Scroll.mdx", false);
-  CVLModel model;
-  model.AddRef();
-  model.BindResource(static_cast<Qmx::CVLQmxModel*>(resource));
-  ASSERT_EQ(model.EnsureReady(), 1);
-  model.LoadAllLayouts();
+  std::unique_ptr<CVLModel> built = BuildInstance(data, "Scroll.mdx");
+  ASSERT_EQ(built->IsReady(), 1);
+  CVLModel& model = *built;
   model.PlayActionByName("stand", 1, 0);
   auto draw = [&](gfx::IDevice& d) { ASSERT_EQ(model.Render(d, 0.016f, 0), S_OK); };
   model.Update(0.0f, Matrix{}, 1, 0);
@@ -214,15 +215,9 @@ bone 0 -1 Root at 0 0 0
   layers[1].alpha = 0.0f;  // a reflection that adds nothing
   layers[4].textureId = 1;
   layers[4].filterMode = 2;
-  const std::vector<uint8_t> bytes = ModelBuilder::WriteModel(data);
-  host_.files["Layered.mdx"] = std::string(bytes.begin(), bytes.end());
-  CVLResourceBase* resource = nullptr;
-  manager_.LoadModel(&resource, ResourceKey("Layered.mdx").c_str(), "Layered.mdx", false);
-  CVLModel model;
-  model.AddRef();
-  model.BindResource(static_cast<Qmx::CVLQmxModel*>(resource));
-  ASSERT_EQ(model.EnsureReady(), 1);
-  model.LoadAllLayouts();
+  std::unique_ptr<CVLModel> built = BuildInstance(data, "Layered.mdx");
+  ASSERT_EQ(built->IsReady(), 1);
+  CVLModel& model = *built;
   model.Update(0.0f, Matrix{}, 1, 0);
   const gfx::Image image = Frame("model-high-layer.png", [&](gfx::IDevice& d) {
     ASSERT_EQ(model.Render(d, 0.016f, 0), S_OK);
