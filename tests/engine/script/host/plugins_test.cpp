@@ -218,7 +218,8 @@ TEST_F(PluginTest, AManifestFailingAfterItsContentTakesItsWindowsAlong) {
     EXPECT_EQ(manager.Plugins().count, 0) << c.folder;
     ASSERT_EQ(made.size(), 1u) << c.folder;
     EXPECT_FALSE(manager.UiHost().IsLive(made[0])) << c.folder << ": the window goes with its plug-in";
-    EXPECT_EQ(std::count(events.begin(), events.end(), VL3D::UI::kEventLoad), 0) << c.folder << ": never started";
+    EXPECT_EQ(std::count(events.begin(), events.end(), VL3D::UI::kEventLoad), 0)
+        << c.folder << ": never started";
     // The script's work and the plug-in's data table stay: the folder name
     // cannot load again in this run.
     files[folder + "\\" + leaf + ".vuc"] = c.package ? "#name:Pkg\n#appid:12" : "#name:Late";
