@@ -1,23 +1,40 @@
 #include "client/game/cursor_table.h"
+#include "engine/ui/layout/word_tables.h"
+#include "engine/ui/widgets/drop_down/drop_down.h"
+#include "engine/ui/widgets/rich_view/rich_view.h"
 
 #include <gtest/gtest.h>
 
 using namespace VL3D::Game;
 
+// Layouts name a window's cursor by a word and widgets pick theirs by type;
+// the main window shows the client table's shape for the type. The words
+// and the widgets' types show the shapes they name.
 TEST(CursorTable, TypesSelectSystemShapesAndTheProgramsOwn) {
   const CursorTable table = ClientCursorTable();
-  const SDL_SystemCursor system[] = {SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,
-                                     SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZEALL,
-                                     SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENWSE,
-                                     SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS};
-  for (int type = 0; type < 8; ++type) {
-    SDL_SystemCursor cursor;
-    ASSERT_TRUE(SystemCursorFor(CursorForType(table, type), cursor)) << type;
-    EXPECT_EQ(cursor, system[type]) << type;
+  const struct {
+    const char* word;
+    SDL_SystemCursor shape;
+  } named[] = {{"normal", SDL_SYSTEM_CURSOR_ARROW},      {"hand", SDL_SYSTEM_CURSOR_HAND},
+               {"ibeam", SDL_SYSTEM_CURSOR_IBEAM},       {"sizeall", SDL_SYSTEM_CURSOR_SIZEALL},
+               {"sizenesw", SDL_SYSTEM_CURSOR_SIZENESW}, {"sizenwse", SDL_SYSTEM_CURSOR_SIZENWSE},
+               {"sizewe", SDL_SYSTEM_CURSOR_SIZEWE},     {"sizens", SDL_SYSTEM_CURSOR_SIZENS}};
+  SDL_SystemCursor shown;
+  for (const auto& c : named) {
+    ASSERT_TRUE(SystemCursorFor(CursorForType(table, VL3D::UI::ParseCursorName(c.word)), shown)) << c.word;
+    EXPECT_EQ(shown, c.shape) << c.word;
   }
-  EXPECT_EQ(CursorForType(table, 10), CursorShape::kProgram109);
-  EXPECT_EQ(CursorForType(table, 11), CursorShape::kProgram110);
-  for (int type : {-1, 8, 9, 10, 11, 12}) {
+  // A rich view's link shows the hand, an editable drop-down's box the text beam.
+  ASSERT_TRUE(SystemCursorFor(CursorForType(table, VL3D::UI::CVLRichView::kHandCursor), shown));
+  EXPECT_EQ(shown, SDL_SYSTEM_CURSOR_HAND);
+  ASSERT_TRUE(SystemCursorFor(CursorForType(table, VL3D::UI::CVLDropDownList::kIbeamCursor), shown));
+  EXPECT_EQ(shown, SDL_SYSTEM_CURSOR_IBEAM);
+  // "prev" and "next" are the program's own pictures, and types outside the
+  // table show nothing: none of them is a system shape.
+  EXPECT_NE(CursorForType(table, VL3D::UI::ParseCursorName("prev")), CursorShape::kNone);
+  EXPECT_NE(CursorForType(table, VL3D::UI::ParseCursorName("next")), CursorShape::kNone);
+  for (int type :
+       {VL3D::UI::ParseCursorName("prev"), VL3D::UI::ParseCursorName("next"), -1, kCursorTypeCount}) {
     SDL_SystemCursor cursor;
     EXPECT_FALSE(SystemCursorFor(CursorForType(table, type), cursor)) << type;
   }
