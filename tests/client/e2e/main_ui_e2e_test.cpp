@@ -70,6 +70,21 @@ VL3D::UI::CVLListBox* FriendsList(Client& client) {
   return static_cast<VL3D::UI::CVLListBox*>(wnd);
 }
 
+// Waits until the main UI is loaded and the window has grown from the login
+// size to the main UI's; `last` says what was missing.
+bool MainUiShown(Client& client, std::string& last) {
+  if (!client.LuaUntil("return RVMain ~= nil and RVMain_WhisperText ~= nil and RVMain_Presence ~= nil",
+                       "true", &last))
+    return false;
+  bool sized = false;
+  for (int i = 0; i < 500 && !sized; ++i) {
+    client.OnGameThread(
+        [&](gfx::IDevice*) { sized = client.Game().Graphic().BackBufferSize().width == 1018; });
+  }
+  if (!sized) last = "the window did not grow to the main UI's size";
+  return sized;
+}
+
 class MainUiEndToEnd : public e2e::StandInsFixture {
  protected:
   void SetUp() override {
@@ -294,13 +309,7 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
   Client demo(root_, "demo", "secret", true);
   ASSERT_TRUE(demo.Started());
   std::string last;
-  ASSERT_TRUE(demo.LuaUntil("return RVMain ~= nil and RVMain_WhisperText ~= nil", "true", &last)) << last;
-  // The window has grown from the login size to the main UI's.
-  bool sized = false;
-  for (int i = 0; i < 500 && !sized; ++i) {
-    demo.OnGameThread([&](gfx::IDevice*) { sized = demo.Game().Graphic().BackBufferSize().width == 1018; });
-  }
-  ASSERT_TRUE(sized);
+  ASSERT_TRUE(MainUiShown(demo, last)) << last;
   // SDL's offscreen driver leaves text input off; a desktop session starts it.
   SDL_StartTextInput();
   orv::test::SdlUser hands(orv::test::SdlUser::Queue(), SDL_GetWindowID(demo.Window()));
@@ -423,6 +432,24 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
     });
   }
   EXPECT_TRUE(hidden);
+}
+
+// A click on the title bar beside the presence box, as a user makes one,
+// raises the title bar's frame; the presence box, in a frame of its own over
+// the bar, stays on top of it: it is still seen and still opens its list.
+TEST_F(MainUiEndToEnd, AClickOnTheTitleBarLeavesThePresenceBoxInFront) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  std::string last;
+  ASSERT_TRUE(MainUiShown(demo, last)) << last;
+  orv::test::SdlUser hands(orv::test::SdlUser::Queue(), SDL_GetWindowID(demo.Window()));
+  // The box: 110 x 26 at (460, 9); its list of four 24-pixel rows below it.
+  hands.Click(800, 22);
+  for (int i = 0; i < 3; ++i) demo.OnGameThread([](gfx::IDevice*) {});
+  hands.Click(515, 22);
+  for (int i = 0; i < 3; ++i) demo.OnGameThread([](gfx::IDevice*) {});
+  hands.Click(515, 35 + 24 + 12);  // the second row, "away"
+  ASSERT_TRUE(demo.LuaUntil("return RVMain_Presence:GetSelectionItem()", "1", &last)) << last;
 }
 
 // The installed demo component as the main UI's scripts see it: its state
