@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/thread/message_queue.h"
@@ -55,9 +56,21 @@ class HttpQueue : public StandinTest {
     StandinTest::SetUp();
     for (auto& worker : workers_) worker = std::make_unique<HttpWorker>();
     SetHttpJobPoster([this](HttpRequest* request, int group) {
-      HttpWorker& worker = *workers_[(group != 0 ? 0 : 2) + (next_++ % 2)];
-      return worker.Queue().Post(kHttpJobMessage, reinterpret_cast<uintptr_t>(request)) ? S_OK : E_FAIL;
+      if (holdJobs_) {
+        held_.push_back({request, group});
+        return S_OK;
+      }
+      return PostJob(request, group);
     });
+  }
+  HRESULT PostJob(HttpRequest* request, int group) {
+    HttpWorker& worker = *workers_[(group != 0 ? 0 : 2) + (next_++ % 2)];
+    return worker.Queue().Post(kHttpJobMessage, reinterpret_cast<uintptr_t>(request)) ? S_OK : E_FAIL;
+  }
+  // Hands the jobs queued while held to the workers.
+  void ReleaseHeldJobs() {
+    for (const auto& [request, group] : held_) ASSERT_EQ(PostJob(request, group), S_OK);
+    held_.clear();
   }
   void TearDown() override {
     for (auto& worker : workers_) worker.reset();
@@ -79,6 +92,10 @@ class HttpQueue : public StandinTest {
 
   std::unique_ptr<HttpWorker> workers_[4];
   int next_ = 0;
+  // While set, queued jobs wait here instead of reaching a worker, so a test
+  // can look at a record before any worker could have finished it.
+  bool holdJobs_ = false;
+  std::vector<std::pair<HttpRequest*, int>> held_;
 };
 
 TEST_F(HttpQueue, GameThreadSeesQueuedThenDoneOrFailed) {
@@ -96,11 +113,17 @@ TEST_F(HttpQueue, GameThreadSeesQueuedThenDoneOrFailed) {
     request.kind = kHttpGetHostPath;
     HttpRequestSetHost(request, server_->HostPort().c_str());
     HttpRequestSetUrl(request, c.path);
+    holdJobs_ = true;
     ASSERT_EQ(HttpRequestQueue(request, 0), 1);
-    const std::vector<int32_t> seen = WatchStates(request);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], kHttpQueued);
-    EXPECT_EQ(seen[1], c.state);
+    EXPECT_EQ(request.state.load(std::memory_order_acquire), kHttpQueued);
+    holdJobs_ = false;
+    ReleaseHeldJobs();
+    // From the release on, the record is queued until it settles; a quick
+    // answer may settle it before the first look.
+    std::vector<int32_t> seen = WatchStates(request);
+    if (seen.size() == 2u) EXPECT_EQ(seen[0], kHttpQueued);
+    ASSERT_LE(seen.size(), 2u);
+    EXPECT_EQ(seen.back(), c.state);
     EXPECT_EQ(request.httpStatus, c.status);
     EXPECT_EQ(request.response, c.response);
   }
