@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/game/program_cursors.h"
 #include "client/game/updater_start.h"
 #include "client/game/version_file.h"
 #include "client/scene/scene_script_functions.h"
@@ -87,6 +88,7 @@ CRVGame::CRVGame(platform::Clock& clock)
   homeScene_.SetCamera(&scene_.Camera());
   scene_.SetClickTarget(&homeClicks_);
   logic_.SetSceneInput(&sceneInput_);
+  sceneInput_.mouseOverUi = [this](int32_t x, int32_t y) { return pluginManager_.MouseOverUiAt(x, y); };
   if (auto* local = dynamic_cast<CRVHomeAvatar*>(home_.LocalAvatar()))
     local->Player().SetDispatcher(&movementDispatcher_);
   Subsystems().packages = &packages_;
@@ -266,13 +268,18 @@ void CRVGame::LoadCursors() {
   cursors_ = ClientCursorTable();
   cursorsLoaded_ = true;
   if (mainWindow_ == nullptr) return;
+  // A cursor the window cannot make (none offscreen) shows none.
   for (int type = 0; type < kCursorTypeCount; ++type) {
     SDL_SystemCursor cursor;
-    // A cursor the window cannot make (none offscreen) shows none.
-    if (SystemCursorFor(CursorForType(cursors_, type), cursor)) mainWindow_->LoadSystemCursor(type, cursor);
+    CursorPicture picture;
+    const CursorShape shape = CursorForType(cursors_, type);
+    if (SystemCursorFor(shape, cursor)) {
+      mainWindow_->LoadSystemCursor(type, cursor);
+    } else if (ProgramCursorPicture(shape, picture)) {
+      mainWindow_->LoadColorCursor(type, picture.argb.data(), picture.width, picture.height, picture.hotX,
+                                   picture.hotY);
+    }
   }
-  // Place: types 10 and 11 take the program's own two cursors once it has
-  // cursor images; until then they show none.
 }
 
 void CRVGame::Update(float frameTime) {
@@ -304,14 +311,14 @@ void CRVGame::DrawFrame(platform::gfx::IDevice& device, float frameTime) {
   device.SetRenderState(platform::gfx::kRsCullMode, kCullCounterClockwise);
   DrawHome(device, frameTime);
   renderManager_.BeginSprites();
-  // The avatars' labels go over the home and under the UI.
+  // The scene's overlay, the avatars' name labels and chat lines, goes over
+  // the home and under the UI: a label never hides a panel or its text.
   if (scene_.RenderHome()) {
     LabelDrawContext labels{&uiPainter_, &uiResources_};
     home_.DrawLabels(&labels, 0);
   }
   pluginManager_.RenderUI(frameTime);
   renderManager_.FlushSprites();
-  // Place: the scene's overlay objects are drawn here.
   pluginManager_.RenderOffscreenControls(frameTime);
   renderManager_.EndSprites();
   device.EndScene();

@@ -92,8 +92,12 @@ void CRVHSController::OnFullMovementState(const Wire::PacketReader& in) {
     default:
       break;
   }
-  uint32_t pending = in.U32(52);
+  // The sender writes its pending state as it stands (1 walk, 2 run, 3
+  // back); a server may pass it on unchanged or as a movement code (10 to
+  // 12). The two ranges do not meet, so both are read.
+  const uint32_t pending = in.U32(52);
   if (pending >= kWalk && pending <= kBack) avatar->SetPendingMovement(pending - kWalk + 1);
+  if (pending >= 1 && pending <= 3) avatar->SetPendingMovement(pending);
   switch (in.U32(56)) {
     case kTurnLeft:
       avatar->StartTurnLeft();
@@ -159,7 +163,8 @@ void CRVHSController::MoveToPoint(const Float3& point) {
 }
 
 void CRVHSController::SendFullStateTo(uint32_t newcomerId) {
-  if (!InHome() || !localAvatar_) return;
+  // User 0 is no user: a record naming it adds no one to tell.
+  if (newcomerId == 0 || !InHome() || !localAvatar_) return;
   AvatarMotion motion = localAvatar_->Motion();
   Wire::PacketWriter out(72, Home::kFullMovementState);
   out.U32(8, newcomerId);
@@ -174,7 +179,7 @@ void CRVHSController::SendFullStateTo(uint32_t newcomerId) {
   if (motion.hasBody) float3(40, motion.velocity);
   static constexpr uint32_t kMovementCodes[] = {0, kWalk, kRun, kBack};
   out.U32(52, motion.movementState <= 3 ? kMovementCodes[motion.movementState] : 0);
-  out.U32(56, motion.pendingMovement);
+  out.U32(56, motion.pendingMovement);  // the state as it stands: 0 to 3
   out.U32(60, motion.turnState == 6 ? kTurnLeft : motion.turnState == 7 ? kTurnRight : 0);
   out.U32(64, motion.actionState != 0 ? kJump : 0);
   out.U32(68, 0);

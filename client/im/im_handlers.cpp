@@ -147,7 +147,9 @@ void CRVIMController::OnFlyNote(const Wire::PacketReader& in) {
 void CRVIMController::OnUserState(const Wire::PacketReader& in) {
   if (!in.Has(0, 8)) return;
   uint64_t count = in.U32(4);
-  if (count == 0 || !in.Has(0, 16 * count)) return;
+  // K records of 8 bytes from offset 8 (a check of 16 bytes a record would
+  // drop every packet of more than one record that has no padding).
+  if (count == 0 || !in.Has(0, 8 + 8 * count)) return;
   for (uint64_t i = 0; i < count; ++i) {
     uint64_t offset = 8 + 8 * i;
     uint32_t userId = in.U32(offset), state = in.U32(offset + 4);

@@ -44,8 +44,10 @@ class CRVHomeAvatar : public IHomeAvatar {
   void StopTurnLeft() override { player_->StopTurn(1); }
   void StartTurnRight() override { player_->StartTurn(0); }
   void StopTurnRight() override { player_->StopTurn(0); }
-  // The unit keeps its pending movement itself while an action runs.
-  void SetPendingMovement(uint32_t) override {}
+  // Taken up when the avatar's running action (a jump) ends.
+  void SetPendingMovement(uint32_t state) override {
+    player_->SetPendingMovement(static_cast<int32_t>(state));
+  }
   void ShowLabel(const char* text, float seconds) override;
   // The first text names the avatar; the second is its label's line.
   void SetDisplayInfo(const char* first, const char* second) override;

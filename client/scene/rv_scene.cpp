@@ -154,9 +154,12 @@ void CRVSceneManager::UpdateLoading() {
     Raise("OnLoadingPercentChange", static_cast<int32_t>(percentage));
   }
   if (percentage < 100) return;
+  // A load may end more than once for the same objects (an edit kept with
+  // pieces still loading ends a load of its own): bodies are made afresh.
   ForEachObject([this](const char*, CVLModel& object) {
     object.UpdateTransform();
     object.Update(0.0f, Camera().View(), 1, 0);
+    Physics().RemoveModelBodies(&object.Physics());
     Physics().AddModelCollision(object.Physics(), object, kNamedObjectFilter);
   });
   if (!editMode_) {
@@ -194,9 +197,9 @@ CRVHomeObject* CRVSceneManager::CreateHomeObject(uint32_t goodsId, uint32_t valu
 void CRVSceneManager::ClearHomeObjects() {
   for (const auto& object : homeObjects_) Physics().RemoveModelBodies(&object->Physics());
   for (const auto& object : homeObjects_) DropPick(object.get());
+  ClearPick();
   homeObjects_.clear();
   homeObjects_.shrink_to_fit();
-  pick_ = {};
 }
 
 CRVHomeObject* CRVSceneManager::FindHomeObjectByValue(uint32_t value) const {
@@ -218,7 +221,7 @@ CRVHomeObject* CRVSceneManager::FindSeat(uint32_t value, uint32_t seatWord) cons
 // camera's hold on it along, so the next draw meets none of them.
 void CRVSceneManager::DropPick(const CVLModel* model) {
   hits_.Forget(model);
-  if (pick_.object == model) pick_ = {};
+  if (pick_.object == model) ClearPick();
   if (Camera().followed == model) Camera().followed = nullptr;
 }
 
@@ -255,12 +258,17 @@ void CRVSceneManager::RemoveAllAvatars() {
     ReleaseAvatarPhysics(*avatar);
   }
   avatars_.clear();
-  pick_ = {};
+  ClearPick();
 }
 
+// Following the avatar hands the mouse back to the camera: an edit drag
+// ends and whatever the camera was dragging is let go.
 void CRVSceneManager::FollowAvatar(uint32_t userId) {
   auto found = avatars_.find(userId);
   if (found == avatars_.end()) return;
+  dragActive_ = 0;
+  rotateDrag_ = 0;
+  if (cameraMouse) cameraMouse(true);
   Camera().followed = found->second;
   Camera().SnapToTarget();
 }

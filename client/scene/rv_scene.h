@@ -133,8 +133,15 @@ class CRVSceneManager : public CVLSceneManager {
 
   // Drawing state, also set by picking and edit mode.
   using Pick = HitRecord;
-  void SetPick(const Pick& pick) { pick_ = pick; }
+  // A new pick takes the click marker off the old pick's part first.
+  void SetPick(const Pick& pick) {
+    ClearPickPart();
+    pick_ = pick;
+  }
+  void ClearPick() { SetPick({}); }
   const Pick& CurrentPick() const { return pick_; }
+  // The back buffer's size as the scene last took it.
+  const platform::gfx::Viewport& Viewport() const { return viewport_; }
   const std::vector<std::unique_ptr<CRVHomeObject>>& EditObjects() const { return editObjects_; }
   const std::vector<std::unique_ptr<CVLModel>>& ClickEffects() const { return clickEffects_; }
 

@@ -53,7 +53,7 @@ void CRVSceneManager::DestroyEditObjects() {
 
 int32_t CRVSceneManager::SwitchEditMode(bool on) {
   if ((editMode_ != 0) == on) return 0;
-  pick_ = {};
+  ClearPick();
   editMode_ = on ? 1 : 0;
   EndDrag();
   sceneReady_ = on ? 0 : 1;
@@ -125,7 +125,7 @@ CRVHomeObject* CRVSceneManager::InsertEditObject(uint32_t goodsId, uint32_t valu
     made = editObjects_.back().get();
   }
   if (select) {
-    pick_ = {kPickHomeObject, made, kNoPart};
+    SetPick({kPickHomeObject, made, kNoPart});
     StartDrag(false);
     // Keeps the new object at its height under the mouse.
     dragOffset_ = {0.0f, kDragPlaneHeight - made->Position().y, 0.0f};
@@ -165,7 +165,7 @@ int32_t CRVSceneManager::DeleteEditObject(uint32_t value, uint32_t goodsId, uint
 int32_t CRVSceneManager::SelectEditObject(uint32_t value, uint32_t goodsId, uint32_t index, bool move) {
   for (const auto& object : editObjects_) {
     if (object->Value() != value || object->GoodsId() != goodsId || object->Index() != index) continue;
-    pick_ = {3, object.get(), 0};
+    SetPick({kPickHomeObject, object.get(), kNoPart});
   }
   EndDrag();
   if (!move || pick_.kind != 3 || pick_.object == nullptr) return 1;

@@ -21,8 +21,11 @@ void CRVSceneInput::OnMouseEvent(const ButtonStates& buttons, MouseEventKind kin
   // A home that is not drawn takes no clicks: the user cannot see what
   // they would walk to or sit on.
   if (!scene_.RenderHome()) return;
-  scene_.UpdateMouse(buttons, kind, data, x, y);
-  if (cameraMouse_) scene_.Camera().OnMouseEvent(buttons, kind, data, x, y, timeStamp, sequence);
+  ButtonStates seen;
+  const bool overUi = mouseOverUi && mouseOverUi(x, y);
+  if (!gate_.Admit(buttons, kind, overUi, seen)) return;
+  scene_.UpdateMouse(seen, kind, data, x, y);
+  if (cameraMouse_) scene_.Camera().OnMouseEvent(seen, kind, data, x, y, timeStamp, sequence);
 }
 
 }  // namespace VL3D::Game

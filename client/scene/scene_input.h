@@ -1,8 +1,12 @@
 // The home scene's input, as the logic object hands it on: the mouse picks,
 // clicks and drags in the scene, and the camera takes the keys and, unless
-// a drag holds it, the mouse (orbit and zoom).
+// a drag holds it, the mouse (orbit and zoom). Mouse records on the UI are
+// left to the UI (SceneMouseGate).
 #pragma once
+#include <functional>
+
 #include "client/scene/rv_scene.h"
+#include "client/scene/scene_mouse_gate.h"
 #include "engine/input/input_receiver.h"
 
 namespace VL3D::Game {
@@ -22,8 +26,12 @@ class CRVSceneInput : public InputReceiver {
 
   bool CameraHasMouse() const { return cameraMouse_; }
 
+  // Whether a client point belongs to the UI (none: the scene has it all).
+  std::function<bool(int32_t x, int32_t y)> mouseOverUi;
+
  private:
   CRVSceneManager& scene_;
+  SceneMouseGate gate_;
   bool cameraMouse_ = true;
 };
 

@@ -87,8 +87,8 @@ void CVLCamera::MoveFocus(float dt) {
     }
   }
   if (strafeFlag == 3 || strafeFlag == 4) {
-    const Vector3 side = Vec3Cross(facing, up);
-    focus = focus + side * (strafeFlag == 3 ? d : -d);
+    // Sideways to the view: the right vector of the frame after yaw and pitch.
+    focus = focus + right_ * (strafeFlag == 3 ? d : -d);
   }
   if (movementBound > 0.0f) {
     focus.x = std::clamp(focus.x, -movementBound, movementBound);

@@ -83,6 +83,8 @@ class CVLUnit : public CVLModel {
   float TurnRate() const { return turnRate_; }
   int32_t Movement() const { return movement_; }
   int32_t PendingMovement() const { return pendingMovement_; }
+  // The movement taken up when a jump lands (a relayed full state sets it).
+  void SetPendingMovement(int32_t movement) { pendingMovement_ = movement; }
   int32_t Turn() const { return turn_; }
   int32_t Action() const { return action_; }
   int32_t Pose() const { return pose_[0]; }

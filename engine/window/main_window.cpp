@@ -109,6 +109,22 @@ bool CVLMainWindow::LoadSystemCursor(int32_t type, SDL_SystemCursor cursor) {
   return made;
 }
 
+bool CVLMainWindow::LoadColorCursor(int32_t type, const uint32_t* argb, int32_t width, int32_t height,
+                                    int32_t hotX, int32_t hotY) {
+  if (argb == nullptr || width <= 0 || height <= 0) return false;
+  bool made = false;
+  window_.CallOnWindowThread([&] {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_Cursor* created = SDL_CreateColorCursor(surface, hotX, hotY);
+    SDL_FreeSurface(surface);
+    made = window_.Cursors().Set(type, created) && created != nullptr;
+  });
+  if (made && type == CursorType()) Post(kCommandApplyCursor, 0, 0);
+  return made;
+}
+
 void CVLMainWindow::SetCursorType(int32_t type) {
   if (cursorType_.exchange(type, std::memory_order_acq_rel) != type) Post(kCommandApplyCursor, 0, 0);
 }

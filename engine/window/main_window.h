@@ -55,6 +55,10 @@ class CVLMainWindow final : public IGameWindow {
   // The cursor table (any thread): the system cursor for a cursor type;
   // false when it cannot be made (the type then shows no cursor).
   bool LoadSystemCursor(int32_t type, SDL_SystemCursor cursor);
+  // A colour cursor of the program's own (width x height ARGB, rows top
+  // down) for a type; false when the window cannot make it.
+  bool LoadColorCursor(int32_t type, const uint32_t* argb, int32_t width, int32_t height, int32_t hotX,
+                       int32_t hotY);
   // The UI's current cursor type (any thread); the window shows its cursor.
   void SetCursorType(int32_t type);
   int32_t CursorType() const { return cursorType_.load(std::memory_order_acquire); }

@@ -221,6 +221,16 @@ void HomeService::OnMove(Session& session, const uint8_t* packet, uint16_t lengt
   for (Session* other : Others(it->second.homeId, &session)) other->Send(relay);
 }
 
+// The full state a client sends a newcomer (72 bytes: @8 newcomer, @12
+// clock, @16 position, @28 facing, @40 velocity, @52 movement code 10-12,
+// @56 pending state, @60 turn code 13-14, @64 15 while in an action) reaches
+// the newcomer as 0x1213 without the newcomer field: every field from the
+// clock on moves 4 bytes down (@4 sender, @8 clock, @12 position, @24
+// facing, @36 velocity, @48 movement code, @52 pending, @56 turn code). The
+// pending state goes on as the sender wrote it: 0 none, 1 walk, 2 run, 3
+// back (not as a movement code); the receiving client reads either form.
+// The action word is not relayed, so the u32 @64 is 0 and the packet ends
+// at 68 bytes.
 void HomeService::OnFullState(Session& session, const uint8_t* packet, uint16_t length) {
   auto it = visitors_.find(&session);
   if (length < 72 || it == visitors_.end()) return;
@@ -254,7 +264,7 @@ void HomeService::OnHomeChat(Session& session, const uint8_t* packet, uint16_t l
   std::memcpy(relay.data() + 8, packet + 8, 8);
   PutU32(relay, 20, n);
   std::memcpy(relay.data() + 24, packet + 20, n);
-  session.Send(relay);
+  if (config_.chatToSpeaker) session.Send(relay);
   const std::vector<Session*> others = Others(it->second.homeId, &session);
   for (Session* other : others) other->Send(relay);
   Log("chat of " + std::to_string(session.userId) + " in the home of " + std::to_string(it->second.homeId) +

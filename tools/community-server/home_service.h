@@ -32,6 +32,8 @@ struct HomeConfig {
   std::vector<Goods> goods = {{5001, 1, 100}, {5002, 1, 250}, {5003, 2, 40}};
   uint32_t startingBalance = 1000;
   std::map<uint32_t, HomeSpec> homes;  // owner id -> home; others get a plain room
+  // Home chat goes back to its speaker as well as to the others.
+  bool chatToSpeaker = true;
 };
 
 // One bag entry (48 bytes on the wire).

@@ -118,6 +118,9 @@ bool CVLPluginManager::SetUpScriptState() {
 }
 
 void CVLPluginManager::Tick(float dt) {
+  // The messages of this frame were drained before the step.
+  uiTookMouseInFrame_ = uiTookMouseSinceTick_;
+  uiTookMouseSinceTick_ = false;
   if (state_ != nullptr) {
     int top = lua_gettop(state_);
     RunTimerHandlers(dt);

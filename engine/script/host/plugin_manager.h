@@ -214,6 +214,15 @@ class CVLPluginManager : public CVLBaseObject,
   bool KeyboardTargetPresent() const { return keyboardTargetPresent_; }
   bool UiHoldsMouse() const { return uiHoldsMouse_; }
   bool MouseMoveForwarding() const { return mouseMoveForwarding_; }
+  // Whether the UI took the mouse in the frame whose messages the last Tick
+  // closed: a button message of that frame landed on a window, or
+  // a window still holds the press. A press and its release handled in one
+  // frame count, though nothing holds the mouse after them.
+  bool UiTookMouseThisFrame() const { return uiTookMouseInFrame_ || uiHoldsMouse_; }
+  // Whether the mouse at this client point belongs to the UI: a window
+  // holds the press, the capture window or a shown window lies under it,
+  // or it is outside the root frame. The 3D scene leaves such a point alone.
+  bool MouseOverUiAt(int32_t x, int32_t y) const;
 
   // Controls that render offscreen while registered (not owned): adding
   // moves a control to the end of its list; removing an absent one is no
@@ -333,6 +342,8 @@ class CVLPluginManager : public CVLBaseObject,
   bool RootFrameHasKeyboardTarget() const;
   bool RootFrameHasCapture() const;
   void ForwardToRootFrame(const platform::ThreadMessage& message);
+  // Forwards a button message and notes whether the UI took it.
+  void ForwardMouseButton(const platform::ThreadMessage& message);
   void RunTimerHandlers(float dt);
   void CreateControlMetatables();
   // The handler lookup and protected call shared by the dispatchers;
@@ -401,6 +412,10 @@ class CVLPluginManager : public CVLBaseObject,
   bool keyboardTargetPresent_ = false;
   bool uiHoldsMouse_ = false;
   bool mouseMoveForwarding_ = true;
+  // Button messages taken by the UI since the last Tick, and
+  // what the last Tick found for its frame.
+  bool uiTookMouseSinceTick_ = false;
+  bool uiTookMouseInFrame_ = false;
 };
 
 // True for an http or https address without control characters: the only

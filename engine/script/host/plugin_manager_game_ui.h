@@ -39,9 +39,9 @@ class PluginManagerGameUi : public Game::IGameUi {
   }
   // Applies a size recorded by ResizeRoot, then runs the script step.
   void Tick(float frameTime) override;
-  // The scene's mouse is off while a window holds it; its keyboard is off
-  // while a window can take keys.
-  bool TookMouse() const override { return manager_.UiHoldsMouse(); }
+  // The scene's mouse is off in a frame in which the UI took it; its
+  // keyboard is off while a window can take keys.
+  bool TookMouse() const override { return manager_.UiTookMouseThisFrame(); }
   bool TookKeyboard() const override { return manager_.KeyboardTargetPresent(); }
   void OnLostDevice() override { manager_.OnLostDevice(); }
   void OnResetDevice() override { manager_.OnResetDevice(); }

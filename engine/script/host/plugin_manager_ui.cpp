@@ -28,15 +28,13 @@ void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message
     case win::WM_LBUTTONUP:
     case win::WM_LBUTTONDBLCLK:
       if (!mouseInputOn_) break;
-      ForwardToRootFrame(message);
-      uiHoldsMouse_ = RootFrameHasCapture();
+      ForwardMouseButton(message);
       break;
     case win::WM_RBUTTONDOWN:
       if (!mouseInputOn_) break;
-      ForwardToRootFrame(message);
+      ForwardMouseButton(message);
       // A right drag that starts outside every window turns the camera: the
       // UI sees no mouse moves until the button is released.
-      uiHoldsMouse_ = RootFrameHasCapture();
       mouseMoveForwarding_ = uiHoldsMouse_;
       break;
     case win::WM_RBUTTONUP:
@@ -45,10 +43,11 @@ void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message
         mouseMoveForwarding_ = true;  // the release that ends such a drag is swallowed
         break;
       }
-      ForwardToRootFrame(message);
-      uiHoldsMouse_ = RootFrameHasCapture();
+      ForwardMouseButton(message);
       break;
     case win::WM_MOUSEWHEEL:
+      // Its point is on the screen, not in the window: the scene asks at
+      // the wheel record's own point whether the UI lies there.
       if (mouseInputOn_) ForwardToRootFrame(message);
       break;
     case win::WM_KEYDOWN:
@@ -60,6 +59,31 @@ void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message
       HandleDialogAnswer(message);  // other messages are ignored there
       break;
   }
+}
+
+void CVLPluginManager::ForwardMouseButton(const platform::ThreadMessage& message) {
+  auto lParam = static_cast<uint32_t>(message.lParam);
+  auto x = static_cast<int32_t>(static_cast<int16_t>(lParam & 0xFFFF));
+  auto y = static_cast<int32_t>(static_cast<int16_t>(lParam >> 16));
+  // Where the message lands is decided before the UI handles it: a click
+  // may close the window it lands on.
+  const bool overUi = MouseOverUiAt(x, y);
+  ForwardToRootFrame(message);
+  uiHoldsMouse_ = RootFrameHasCapture();
+  if (overUi || uiHoldsMouse_) uiTookMouseSinceTick_ = true;
+}
+
+bool CVLPluginManager::MouseOverUiAt(int32_t x, int32_t y) const {
+  if (rootFrame_ == nullptr || !rootFrame_->IsVisible()) return false;
+  if (RootFrameHasCapture()) return true;
+  const UI::UiSharedState& shared = uiHost_.Shared();
+  if (shared.captureActive) return true;
+  if (shared.captureWindow != nullptr) {
+    const UI::Rect& r = shared.captureWindow->WindowRect();
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  }
+  if (!rootFrame_->ContainsPoint(x, y)) return true;
+  return rootFrame_->ChildFromPoint(x, y) != nullptr;
 }
 
 void CVLPluginManager::SetUiDrawing(UI::IUiPainter* painter, UI::IUiResources* resources) {
@@ -154,6 +178,7 @@ void CVLPluginManager::ResetWindows() {
   shared.captureWindow = nullptr;
   shared.captureActive = false;
   shared.cursorOverCapture = false;
+  uiHoldsMouse_ = false;
   activeToolTip_ = nullptr;
   // The tool tips go with the styles they were read with.
   std::vector<CVLWnd*> tips(reinterpret_cast<CVLWnd**>(toolTips_.begin()),

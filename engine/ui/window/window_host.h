@@ -86,6 +86,7 @@ class CVLUiHost {
   void SetResources(IUiResources* resources) { resources_ = resources; }
   IUiResources* Resources() const { return resources_; }
   UiSharedState& Shared() { return shared_; }
+  const UiSharedState& Shared() const { return shared_; }
   // The clipboard of the program the edit fields use; null for none.
   void SetClipboard(ITextClipboard* clipboard) { clipboard_ = clipboard; }
   ITextClipboard* Clipboard() const { return clipboard_; }

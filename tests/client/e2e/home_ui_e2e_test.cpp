@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "client/home/home_controller.h"
+#include "client/home/home_messages.h"
 #include "client/scene/home_scene_adapter.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/gfx/png_file.h"
@@ -160,6 +161,11 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
   EXPECT_NE(demo.Lua("return RVMain.status"), "");
   ASSERT_TRUE(guest.LuaUntil("return #RVMain.lines", "2", &last)) << last;
   EXPECT_NE(guest.Lua("return RVMain.lines[2]").find("welcome home"), std::string::npos);
+  // The speaker showed its line when it said it; the server's copy of it
+  // adds no second line.
+  ASSERT_TRUE(demo.LuaUntil("return #RVHome.ownLines", "0", &last)) << last;
+  EXPECT_EQ(demo.Lua("return #RVMain.lines"), "2");
+  EXPECT_NE(demo.Lua("return RVMain.lines[2]").find("welcome home"), std::string::npos);
   EXPECT_TRUE(LabelShown(demo, kDemo, true));
 
   // The home bar, the refusal in the whisper panel's status line and the
@@ -177,6 +183,219 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
   EXPECT_EQ(image.width, 1018u);
   EXPECT_EQ(image.height, 720u);
   ASSERT_EQ(platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-ui-screenshot.png"),
+            S_OK);
+}
+
+// The same stand-ins, but a server that does not send home chat back to
+// its speaker.
+class HomeMouseEndToEnd : public HomeUiEndToEnd {
+ protected:
+  HomeMouseEndToEnd() { server_.homeConfig.chatToSpeaker = false; }
+};
+
+// Real SDL mouse events pushed at the window of a client in its home.
+class Mouse {
+ public:
+  explicit Mouse(Client& client) : client_(client), window_(SDL_GetWindowID(client.Window())) {}
+
+  void Move(int32_t x, int32_t y, uint32_t state = 0) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = window_;
+    move.motion.state = state;
+    move.motion.x = x;
+    move.motion.y = y;
+    move.motion.xrel = x - x_;
+    move.motion.yrel = y - y_;
+    x_ = x, y_ = y;
+    Push(move);
+  }
+  void Button(uint8_t button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = window_;
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x_;
+    event.button.y = y_;
+    Push(event);
+  }
+  // A quick click: the move, the press and the release reach the window
+  // together, so one frame handles them all.
+  void Click(int32_t x, int32_t y) {
+    Move(x, y);
+    Button(SDL_BUTTON_LEFT, true);
+    Button(SDL_BUTTON_LEFT, false);
+    Settle();
+  }
+  void Wheel(int32_t x, int32_t y) {
+    Move(x, y);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = window_;
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 1.0f;
+    wheel.wheel.mouseX = x;
+    wheel.wheel.mouseY = y;
+    Push(wheel);
+    Settle();
+  }
+  // The window hands the events on and the game thread runs whole frames
+  // with them.
+  void Settle() {
+    for (int i = 0; i < 3; ++i) client_.OnGameThread([](platform::gfx::IDevice*) {});
+  }
+
+ private:
+  static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+  Client& client_;
+  uint32_t window_;
+  int32_t x_ = 0, y_ = 0;
+};
+
+struct Spot {
+  const char* what;
+  int32_t x, y;
+};
+
+// A point of a named window, from its left and top by the given amounts
+// (a negative amount counts from the right or bottom).
+Spot PanelSpot(Client& client, const char* what, const char* window, int32_t dx, int32_t dy) {
+  const std::string w = window;
+  const std::string text = client.Lua("local w = " + w + "; return string.format('%d %d %d %d', " +
+                                      "w:GetAbsLeft(), w:GetAbsTop(), w:GetAbsRight(), w:GetAbsBottom())");
+  int left = 0, top = 0, right = 0, bottom = 0;
+  EXPECT_EQ(std::sscanf(text.c_str(), "%d %d %d %d", &left, &top, &right, &bottom), 4)
+      << window << ": " << text;
+  return {what, dx >= 0 ? left + dx : right + dx, dy >= 0 ? top + dy : bottom + dy};
+}
+
+struct SceneState {
+  VL3D::Game::Float3 position;
+  uint32_t movement = 0;
+  VL3D::Vector3 orbit;
+  float yaw = 0.0f;
+};
+
+SceneState Scene(Client& client) {
+  SceneState state;
+  client.OnGameThread([&](platform::gfx::IDevice*) {
+    const VL3D::Game::AvatarMotion motion = client.Game().HomeController().LocalAvatar()->Motion();
+    state.position = motion.position;
+    state.movement = motion.movementState;
+    state.orbit = client.Game().Scene().Camera().OrbitOffsetTarget();
+    state.yaw = client.Game().Scene().Camera().Yaw();
+  });
+  return state;
+}
+
+// A floor point in front of the avatar that no window covers.
+bool OpenFloor(Client& client, int32_t& x, int32_t& y) {
+  bool found = false;
+  client.OnGameThread([&](platform::gfx::IDevice*) {
+    VL3D::Game::CRVGame& game = client.Game();
+    const VL3D::Game::Float3 at = game.HomeController().LocalAvatar()->Motion().position;
+    const platform::gfx::Viewport view = game.Scene().Viewport();
+    for (float ahead : {160.0f, 120.0f, 200.0f, 90.0f}) {
+      for (float side : {0.0f, 80.0f, -80.0f}) {
+        VL3D::Vector3 point{at.x + side, at.y, at.z + ahead};
+        game.Scene().Camera().WorldToScreen(&point, view);
+        const int32_t px = static_cast<int32_t>(point.x), py = static_cast<int32_t>(point.y);
+        if (px < 0 || py < 0 || px >= static_cast<int32_t>(view.width) ||
+            py >= static_cast<int32_t>(view.height))
+          continue;
+        if (game.PluginManager().MouseOverUiAt(px, py)) continue;
+        x = px, y = py;
+        found = true;
+        return;
+      }
+    }
+  });
+  return found;
+}
+
+size_t Starts(const cs::CommunityServer& server, uint16_t id) {
+  size_t count = 0;
+  for (const cs::Bytes& packet : server.Received(id))
+    if (id != VL3D::Game::Home::kMove || (packet.size() >= 16 && (packet[15] & 0x80) != 0)) ++count;
+  return count;
+}
+
+// Quick clicks, the wheel and a right drag on every panel of the main UI
+// and on the chat input leave the home behind them alone; a click on the
+// open floor still walks. Own chat lines show without the server's copy.
+TEST_F(HomeMouseEndToEnd, ClicksOnThePanelsStayInThePanels) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  std::string last;
+  ASSERT_TRUE(demo.LuaUntil("return RVMain ~= nil and RVHome ~= nil and RVHome_Bar ~= nil", "true", &last))
+      << last;
+  demo.Lua("RVMain.VisitHome()");
+  ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
+  ASSERT_TRUE(SceneReady(demo));
+  for (int i = 0; i < 30; ++i) demo.OnGameThread([](platform::gfx::IDevice*) {});
+
+  const std::vector<Spot> spots = {
+      PanelSpot(demo, "friends panel", "RVMain_FriendFrame", 20, 30),
+      PanelSpot(demo, "friends list", "RVMain_Friends", 30, 40),
+      PanelSpot(demo, "whisper panel", "RVMain_ChatFrame", 20, 30),
+      PanelSpot(demo, "whisper view", "RVMain_ChatFrame", 60, 120),
+      PanelSpot(demo, "title bar", "RVMainFrame", 400, 20),
+      PanelSpot(demo, "home bar", "RVHome_BarFrame", 8, 30),
+      PanelSpot(demo, "chat input", "RVHome_ChatText", 20, 12),
+  };
+  Mouse mouse(demo);
+  const SceneState before = Scene(demo);
+  ASSERT_EQ(before.movement, 0u);
+  for (int round = 0; round < 3; ++round) {
+    for (const Spot& spot : spots) {
+      mouse.Click(spot.x, spot.y);
+      const SceneState now = Scene(demo);
+      EXPECT_EQ(now.movement, 0u) << spot.what;
+      EXPECT_LT(std::hypot(now.position.x - before.position.x, now.position.z - before.position.z), 1.0f)
+          << spot.what;
+    }
+  }
+  for (const Spot& spot : spots) {
+    mouse.Wheel(spot.x, spot.y);
+    EXPECT_EQ(Scene(demo).orbit.z, before.orbit.z) << "wheel over the " << spot.what;
+  }
+  // A right drag from a panel out over the home turns nothing.
+  const Spot& friends = spots[0];
+  mouse.Move(friends.x, friends.y);
+  mouse.Button(SDL_BUTTON_RIGHT, true);
+  for (int step = 1; step <= 5; ++step)
+    mouse.Move(friends.x + 60 * step, friends.y + 10 * step, SDL_BUTTON_RMASK);
+  mouse.Button(SDL_BUTTON_RIGHT, false);
+  mouse.Settle();
+  EXPECT_EQ(Scene(demo).yaw, before.yaw);
+  EXPECT_EQ(Starts(server_.server, VL3D::Game::Home::kMove), 0u);
+  EXPECT_EQ(Starts(server_.server, VL3D::Game::Home::kSitOrLie), 0u);
+
+  // The wheel over the open floor zooms, and a click there walks.
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(OpenFloor(demo, x, y));
+  mouse.Wheel(x, y);
+  EXPECT_NE(Scene(demo).orbit.z, before.orbit.z);
+  mouse.Click(x, y);
+  ASSERT_TRUE(server_.server.WaitForPackets(VL3D::Game::Home::kMove, 1, 30000));
+  // The walk's start came after every click on the panels: nothing else
+  // went out before it.
+  EXPECT_EQ(Starts(server_.server, VL3D::Game::Home::kMove), 1u);
+  EXPECT_EQ(Starts(server_.server, VL3D::Game::Home::kSitOrLie), 0u);
+
+  // The own line shows though this server sends no copy back.
+  ASSERT_EQ(demo.Lua(R"(return RVHome.Say("hello, home"))"), "ok");
+  EXPECT_NE(demo.Lua("return RVMain.lines[#RVMain.lines]").find("hello, home"), std::string::npos);
+
+  platform::gfx::Image image;
+  demo.OnGameThread([&](platform::gfx::IDevice* device) {
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
+  });
+  ASSERT_EQ(platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-mouse-screenshot.png"),
             S_OK);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/game/program_cursors.h"
+
 using namespace VL3D::Game;
 
 // Layouts name a window's cursor by a word and widgets pick theirs by type;
@@ -38,4 +40,29 @@ TEST(CursorTable, TypesSelectSystemShapesAndTheProgramsOwn) {
     SDL_SystemCursor cursor;
     EXPECT_FALSE(SystemCursorFor(CursorForType(table, type), cursor)) << type;
   }
+}
+
+// Types 10 and 11 have pictures of their own: cursor-sized, each with its hot
+// spot inside, told apart, and drawn in black and white only.
+TEST(CursorTable, TheProgramsOwnCursorsArePicturesOfTheirOwn) {
+  const CursorTable table = ClientCursorTable();
+  CursorPicture hand, arrows;
+  ASSERT_TRUE(ProgramCursorPicture(CursorForType(table, 10), hand));
+  ASSERT_TRUE(ProgramCursorPicture(CursorForType(table, 11), arrows));
+  for (const CursorPicture* p : {&hand, &arrows}) {
+    EXPECT_EQ(p->width, 32);
+    EXPECT_EQ(p->height, 32);
+    ASSERT_EQ(p->argb.size(), 32u * 32u);
+    size_t drawn = 0;
+    for (uint32_t pixel : p->argb) {
+      EXPECT_TRUE(pixel == 0 || pixel == 0xFF000000u || pixel == 0xFFFFFFFFu) << std::hex << pixel;
+      drawn += pixel != 0;
+    }
+    EXPECT_GT(drawn, 100u);
+    EXPECT_LT(drawn, 32u * 32u);
+    EXPECT_TRUE(p->hotX >= 0 && p->hotX < 32 && p->hotY >= 0 && p->hotY < 32);
+  }
+  EXPECT_NE(hand.argb, arrows.argb);
+  CursorPicture none;
+  for (int type : {0, 1, 8, 12}) EXPECT_FALSE(ProgramCursorPicture(CursorForType(table, type), none)) << type;
 }

@@ -2,6 +2,8 @@
 // messages and relayed movement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/client/home/home_test_support.h"
 
 using namespace orv_test;
@@ -90,6 +92,9 @@ TEST(HomeUsers, ANewcomerGetsTheMovingLocalAvatarsFullState) {
   expected.U32(0).U32(9).F32(1.5f).F32(1).F32(2).F32(3).F32(0).F32(0).F32(1).F32(0.5f).F32(0).F32(0);
   expected.U32(11).U32(3).U32(14).U32(15).U32(0);
   EXPECT_EQ(f.host.sent[0], expected.Finish());
+  // A record for user 0 adds no one, and no one gets the state.
+  f.Deliver(UserEnters(0));
+  EXPECT_EQ(f.host.sent.size(), 1u);
 }
 
 TEST(HomeUsers, TheCurrentUserEntersOnceThenStops) {
@@ -228,10 +233,22 @@ TEST(HomeUsers, RelayedMovement) {
 TEST(HomeUsers, RelayedFullState) {
   HomeFixture f;
   f.EnterWithUsers();
-  auto full = [](uint32_t extension) {
+  auto full = [](uint32_t extension, uint32_t pending = 12) {
     PacketBuilder p(Home::kFullMovementState);
-    p.U32(6).U32(0).F32(1).F32(2).F32(3).F32(0).F32(0).F32(1).Zeros(12).U32(11).U32(12).U32(13).U32(0).U32(
-        extension);
+    p.U32(6)
+        .U32(0)
+        .F32(1)
+        .F32(2)
+        .F32(3)
+        .F32(0)
+        .F32(0)
+        .F32(1)
+        .Zeros(12)
+        .U32(11)
+        .U32(pending)
+        .U32(13)
+        .U32(0)
+        .U32(extension);
     return p;
   };
   f.Deliver(full(1).Finish());  // 68 bytes, but the extension needs 104
@@ -240,6 +257,24 @@ TEST(HomeUsers, RelayedFullState) {
   EXPECT_EQ(f.scene.log, (Log{"u6.StopMoving", "u6.StopTurnLeft", "u6.StopTurnRight",
                               "u6.SetPositionAndFacing (1,2,3) (0,0,1)", "u6.RunForward",
                               "u6.SetPendingMovement 3", "u6.StartTurnLeft", "u6.ServerDriven"}));
+  // The pending state as the sender writes it (0 to 3), passed on unchanged
+  // by a relaying server, is understood as well as a movement code.
+  const std::pair<uint32_t, const char*> pendings[] = {{1, "u6.SetPendingMovement 1"},
+                                                       {3, "u6.SetPendingMovement 3"},
+                                                       {10, "u6.SetPendingMovement 1"},
+                                                       {0, nullptr},
+                                                       {4, nullptr},
+                                                       {13, nullptr}};
+  for (const auto& [pending, line] : pendings) {
+    f.scene.log.clear();
+    f.Deliver(full(0, pending).Finish());
+    const bool set = std::find_if(f.scene.log.begin(), f.scene.log.end(), [](const std::string& l) {
+                       return l.rfind("u6.SetPendingMovement", 0) == 0;
+                     }) != f.scene.log.end();
+    EXPECT_EQ(set, line != nullptr) << pending;
+    if (line != nullptr)
+      EXPECT_NE(std::find(f.scene.log.begin(), f.scene.log.end(), line), f.scene.log.end()) << pending;
+  }
 }
 
 TEST(HomeUsers, ChatBubbleAndLabels) {

@@ -146,9 +146,14 @@ const PacketCase kCases[] = {
     {"user states",
      [] { return UserStates(2, 2, 8); },
      {"OnUserStateChanged d:100 d:1", "OnUserStateChanged d:101 d:2"}},
-    {"user states K=2 at 24 bytes", [] { return UserStates(2, 2); }, {}},
+    // K records of 8 bytes from offset 8 fill 8 + 8K bytes, and no more are needed.
+    {"user states K=2 at 24 bytes",
+     [] { return UserStates(2, 2); },
+     {"OnUserStateChanged d:100 d:1", "OnUserStateChanged d:101 d:2"}},
+    {"user states K=3 a byte short", [] { return UserStates(3, 2, 7); }, {}},
     {"user states K=0", [] { return UserStates(0, 0, 8); }, {}},
-    // 16 x 2^28 is 2^32: 0 in 32 bits.
+    // 8 x 2^29 is 2^32: 0 in 32 bits.
+    {"user states huge K", [] { return UserStates(1u << 29, 1); }, {}},
     {"user states huge K", [] { return UserStates(1u << 28, 1); }, {}},
     // Enter-home failed.
     {"enter home needs an answer",

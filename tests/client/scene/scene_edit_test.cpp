@@ -18,7 +18,7 @@ namespace {
 
 using model_test::ExpectNear;
 
-constexpr uint32_t kHome = 170058, kChair = 180001, kSofa = 180002, kPortal = 180005;
+constexpr uint32_t kHome = 170058, kChair = 180001, kSofa = 180002, kBed = 180003, kPortal = 180005;
 
 // Little-endian bytes laid out by hand, apart from the writer under test.
 struct Bytes {
@@ -270,6 +270,27 @@ TEST(SceneEditMath, PlanePointsAndTheEditRadius) {
   ExpectNear(WithinEditRadius({nan, 4, 0}), {0, 0, 0});
 }
 
+// The camera following the local avatar (the home controller asks for it
+// when the avatar enters) takes the mouse back and ends an edit drag.
+TEST_F(SceneEditTest, FollowingTheAvatarEndsADragAndGivesTheCameraTheMouse) {
+  BuildDemoHome();
+  scene_->SwitchEditMode(true);
+  scene_->SetPick({3, Edit(1), kNoPart});
+  ASSERT_TRUE(scene_->EditMouse({1, 0, 0}, kMouseButtonLeft, 0, 320, 240));
+  ASSERT_TRUE(scene_->Dragging());
+  std::unique_ptr<CRVPlayer> me = NewPlayer();
+  scene_->AddAvatar(*me);
+  scene_->FollowAvatar(7);
+  EXPECT_FALSE(scene_->Dragging());
+  EXPECT_FALSE(scene_->RotateDragging());
+  EXPECT_EQ(scene_->Camera().followed, me.get());
+  EXPECT_EQ(cameraMouse_, (std::vector<bool>{false, true}));
+  // Without a drag the camera still gets the mouse back.
+  scene_->FollowAvatar(7);
+  EXPECT_EQ(cameraMouse_, (std::vector<bool>{false, true, true}));
+  scene_->RemoveAvatar(7);
+}
+
 TEST_F(SceneEditTest, KeptEditsBecomeTheHomeWithCollisionAndDroppedOnesDoNot) {
   BuildDemoHome();
   scene_->SwitchEditMode(true);
@@ -303,6 +324,30 @@ TEST_F(SceneEditTest, KeptEditsBecomeTheHomeWithCollisionAndDroppedOnesDoNot) {
   const int32_t bodies = home[1]->Physics().bodies.count;
   scene_->Step(0.0f);
   EXPECT_EQ(home[1]->Physics().bodies.count, bodies);  // not added twice
+}
+
+// An edit kept while a new piece still loads ends a load of its own; the
+// scene's named objects keep the one set of bodies a load gave them.
+TEST_F(SceneEditTest, AKeptEditStillLoadingAddsNoSecondBodiesToTheScene) {
+  BuildDemoHome();
+  auto* named = new CVLModel();
+  named->AddRef();  // counted once, as the scene script's objects are
+  named->BindResource(LoadModelByPath(&manager_, "Content\\models\\chair.mdx", true));
+  named->LoadAllLayouts();
+  named->SetPosition({300, 0, 300});
+  ASSERT_EQ(scene_->AddObject("named_chair", named), 1);
+  std::vector<int32_t> bodies;
+  for (uint32_t goods : {kSofa, kBed}) {  // models not loaded yet
+    scene_->SwitchEditMode(true);
+    scene_->InsertEditObject(goods, 3, {-50, 4, -50}, {}, false);
+    scene_->KeepEdits();
+    scene_->SwitchEditMode(false);
+    LoadAll();
+    EXPECT_GT(scene_->HomeObjects().back()->Physics().bodies.count, 0);
+    bodies.push_back(named->Physics().bodies.count);
+  }
+  ASSERT_GT(bodies[0], 0);
+  EXPECT_EQ(bodies[1], bodies[0]);
 }
 
 TEST_F(SceneEditTest, AHomeBuiltWhileEditingEndsTheEditUnsaved) {

@@ -308,6 +308,46 @@ TEST_F(ScenePickTest, TheTeleporterWalksFurnitureIsClickedWithItsSeatUnderTheMou
   EXPECT_EQ(clicks_.parts.back(), "");
 }
 
+// The click marker hangs on the pick's part only while that pick lasts:
+// entering edit mode, and keeping an edit, take it off.
+TEST_F(ScenePickTest, TheClickMarkerGoesWhenEditModeStartsAndWhenAnEditIsKept) {
+  AddModel("P\\Content\\model\\effect\\effect_arrow.MDX",
+           "model Arrow 10\nsequence Spin 0 300\ntexture Arrow.dds\nmaterial 0\ngeoset 0\n"
+           "box -5 0 -5 5 10 5\nbone 0 -1 Root at 0 0 0\n");
+  auto marked = [](const CVLModel& model) {
+    for (int32_t slot = 0; slot < 64; ++slot)
+      if (model.AttachedChild(slot) != nullptr) return true;
+    return false;
+  };
+  auto hoverSeat = [&](CRVHomeObject* piece) {
+    scene_->SetPick({kPickHomeObject, piece, kNoPart});
+    MoveMouse(Screen({150, 49, 200}));
+    scene_->Step(0.0f);
+    RunLoads();
+  };
+  CRVHomeObject* chair = Piece(kChairGoods, 9, 0, {150, 4, 200});
+  hoverSeat(chair);
+  ASSERT_NE(scene_->CurrentPick().part, kNoPart);
+  ASSERT_TRUE(marked(*chair));
+
+  ASSERT_EQ(scene_->SwitchEditMode(true), 1);
+  EXPECT_FALSE(marked(*chair));
+  ASSERT_EQ(scene_->EditObjects().size(), 1u);
+  CRVHomeObject* edited = scene_->EditObjects()[0].get();
+  RunLoads();
+  ASSERT_EQ(edited->EnsureReady(), 1);
+  edited->UpdateTransform();
+  edited->Update(0.0f, scene_->Camera().View(), 1, 0);
+  hoverSeat(edited);
+  ASSERT_TRUE(marked(*edited));
+  scene_->KeepEdits();  // the home server took the save
+  scene_->SwitchEditMode(false);
+  ASSERT_EQ(scene_->HomeObjects().size(), 1u);
+  EXPECT_EQ(scene_->HomeObjects()[0].get(), edited);
+  EXPECT_FALSE(marked(*edited));
+  EXPECT_EQ(scene_->CurrentPick().object, nullptr);
+}
+
 // The seat is found by value and by the index in the seat word's low half,
 // so two pieces of one value are told apart (index 0 is the teleporter).
 TEST_F(ScenePickTest, TheSeatIsFoundByValueAndIndex) {

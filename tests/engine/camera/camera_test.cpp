@@ -110,6 +110,30 @@ TEST(CameraTest, KeyboardMovesAFreeCameraOnly) {
   EXPECT_EQ(following.moveFlag, 0);
 }
 
+// Strafing is sideways to the view: after a quarter turn the left arrow
+// moves the focus along the turned frame's right vector (facing x up), not
+// along the facing.
+TEST(CameraTest, StrafingFollowsTheTurnedFrame) {
+  for (float yaw : {0.0f, 1.5707964f, -0.7f, 3.1415927f}) {
+    CVLCamera camera;
+    camera.verticalMode = 0;
+    camera.SetYaw(yaw);
+    camera.Update(0.0f);
+    camera.OnKeyboardEvent({}, 200, true, 0, 0);
+    camera.Update(1.0f);
+    camera.OnKeyboardEvent({}, 200, false, 0, 0);
+    const Vector3 forward = camera.focus;
+    camera.OnKeyboardEvent({}, 203, true, 0, 0);
+    camera.Update(1.0f);
+    camera.OnKeyboardEvent({}, 203, false, 0, 0);
+    const Vector3 left = camera.focus - forward;
+    EXPECT_NEAR(Vec3Length(forward), 240.0f, 0.1f) << yaw;
+    EXPECT_NEAR(Vec3Length(left), 240.0f, 0.1f) << yaw;
+    const Vector3 expected = Vec3Normalize(Vec3Cross(forward, Vector3{0, 1, 0})) * 240.0f;
+    ExpectNear(left, expected, 0.1f);
+  }
+}
+
 TEST(CameraTest, YawReturnsToZeroWhileFollowingTheFacing) {
   CVLModel model;
   CVLCamera camera;

@@ -73,6 +73,51 @@ TEST_F(UiRoot, InitBuildsAnOpenUIParentAndAHiddenStyleFrame) {
   EXPECT_EQ(button->TextAlign() & 0xFFFF, kAlignCenter);
 }
 
+// The scene's mouse is gated per frame by whether the UI took it: a click
+// whose press and release are both handled in one frame leaves no window
+// holding the mouse, yet the frame's click was the UI's.
+TEST_F(UiRoot, AClickOnAWindowTakesTheMouseForItsFrameOnly) {
+  EXPECT_TRUE(manager.MouseOverUiAt(20, 20));
+  EXPECT_FALSE(manager.MouseOverUiAt(400, 400));
+  EXPECT_TRUE(manager.MouseOverUiAt(900, 20));  // outside the root frame
+
+  struct Row {
+    const char* what;
+    std::vector<platform::ThreadMessage> messages;
+    bool took;
+  };
+  const std::vector<Row> rows = {
+      {"press and release on the button",
+       {{kLButtonDown, 1, Point(20, 20)}, {kLButtonUp, 0, Point(20, 20)}},
+       true},
+      {"a frame without messages", {}, false},
+      {"press and release on no window",
+       {{kLButtonDown, 1, Point(400, 400)}, {kLButtonUp, 0, Point(400, 400)}},
+       false},
+      {"a right click on the button",
+       {{kRButtonDown, 2, Point(20, 20)}, {kRButtonUp, 0, Point(20, 20)}},
+       true},
+  };
+  for (const Row& row : rows) {
+    for (const platform::ThreadMessage& m : row.messages) manager.HandleInputMessage(m);
+    manager.Tick(0.0f);
+    EXPECT_EQ(manager.UiTookMouseThisFrame(), row.took) << row.what;
+  }
+  // A press held on the button keeps the mouse the UI's frame after frame.
+  manager.HandleInputMessage({kLButtonDown, 1, Point(20, 20)});
+  manager.Tick(0.0f);
+  manager.Tick(0.0f);
+  EXPECT_TRUE(manager.UiTookMouseThisFrame());
+  EXPECT_TRUE(manager.MouseOverUiAt(400, 400));  // the press is the UI's wherever the mouse goes
+  manager.HandleInputMessage({kLButtonUp, 0, Point(400, 400)});
+  manager.Tick(0.0f);
+  manager.Tick(0.0f);
+  EXPECT_FALSE(manager.UiTookMouseThisFrame());
+  // A hidden window is no part of the UI under the mouse.
+  button->SetVisible(false);
+  EXPECT_FALSE(manager.MouseOverUiAt(20, 20));
+}
+
 TEST_F(UiRoot, MessagesReachTheWindowsAndARightDragOutsideHidesMoves) {
   manager.HandleInputMessage({kMouseMove, 0, Point(20, 20)});
   manager.HandleInputMessage({kLButtonDown, 1, Point(20, 20)});

@@ -75,12 +75,23 @@ end
 
 -- Chat ----------------------------------------------------------------------
 
+-- Own lines shown at once and perhaps still to come back from the server:
+-- a server that relays a line to its speaker too sends it back unchanged,
+-- and that copy is not shown a second time. Kept short, for a server that
+-- never sends a line back.
+H.ownLines = H.ownLines or {}
+local OWN_LINES_KEPT = 8
+
 -- Sends the chat line; the word the home controller answers ("ok" or why
--- not) is returned. The line shows when the server relays it back.
+-- not) is returned. An accepted line shows at once, whether or not the
+-- server relays it back to its speaker.
 function H.Say(text)
   local word = SendHomeMessage(0, 0, text or "")
   if word == "ok" then
     if RVHome_ChatText then RVHome_ChatText:SetText("") end
+    table.insert(H.ownLines, text)
+    if #H.ownLines > OWN_LINES_KEPT then table.remove(H.ownLines, 1) end
+    H.ShowChat(GetUserID(), text)
   else
     Status(TEXT.chatRefused[word] or TEXT.chatRefused.failed)
   end
@@ -176,7 +187,16 @@ local handlers = {
   OnEnterHomeFailed = function() Show(false) end,
   OnDisconnect = function() Show(false) end,
   OnHomeMessageArrive = function(speaker, _, _, _, text)
-    if type(speaker) == "number" and type(text) == "string" then H.ShowChat(speaker, text) end
+    if type(speaker) ~= "number" or type(text) ~= "string" then return end
+    if speaker == GetUserID() then
+      for i, line in ipairs(H.ownLines) do
+        if line == text then
+          table.remove(H.ownLines, i)  -- shown when it was said
+          return
+        end
+      end
+    end
+    H.ShowChat(speaker, text)
   end,
   OnHomeDecoChangeReturn = function(result)
     H.saved = result
