@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -482,7 +483,12 @@ TEST_F(HomeUiEndToEnd, SittingOnAChairThenClickingTheFloorKeepsTheAvatarInTheHom
   EXPECT_LT(BlackShare(ReadFrame(demo, "home-sit-seated.png")), 0.5);
 
   // Click the floor a little way off where the avatar stood before it sat:
-  // it stands up there and runs to the point.
+  // it stands up there and runs to the point. In the demo's window that
+  // point lies under the whisper panel, which takes clicks for itself, so
+  // the side panels are put away first.
+  ASSERT_EQ(demo.Lua("RVMain_ChatFrame:SetVisible(false); RVMain_FriendFrame:SetVisible(false); "
+                     "return RVMain_ChatFrame:GetVisible()"),
+            "false");
   const Vector3 target = stoodAt + Vector3{40.0f, 0.0f, 60.0f};
   SDL_Point floorOnScreen{};
   demo.OnGameThread([&](platform::gfx::IDevice*) { floorOnScreen = OnScreen(demo, target); });
