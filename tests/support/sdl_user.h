@@ -60,21 +60,26 @@ class SdlUser {
     std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
     sink_(event);
   }
+  // A move reports how far it went since the last one, as a real mouse does
+  // (the game's buffered mouse sees only that).
   void Move(int32_t x, int32_t y) {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = windowId_;
-    event.motion.state = held_ ? SDL_BUTTON_LMASK : 0;
+    event.motion.state = held_;
     event.motion.x = x;
     event.motion.y = y;
+    event.motion.xrel = x - x_;
+    event.motion.yrel = y - y_;
+    x_ = x, y_ = y;
     sink_(event);
   }
-  void Button(bool down, int32_t x, int32_t y) {
-    held_ = down;
+  void Button(bool down, int32_t x, int32_t y, Uint8 button = SDL_BUTTON_LEFT) {
+    held_ = down ? (held_ | SDL_BUTTON(button)) : (held_ & ~SDL_BUTTON(button));
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = windowId_;
-    event.button.button = SDL_BUTTON_LEFT;
+    event.button.button = button;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
     event.button.x = x;
@@ -104,7 +109,8 @@ class SdlUser {
   Sink sink_;
   Uint32 windowId_;
   Uint16 mods_ = 0;
-  bool held_ = false;
+  Uint32 held_ = 0;  // the buttons down, as SDL's button mask
+  int32_t x_ = 0, y_ = 0;
 };
 
 }  // namespace orv::test

@@ -26,6 +26,7 @@
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_input.h"
 #include "tests/client/e2e/e2e_standins.h"
+#include "tests/support/sdl_user.h"
 #include "tests/support/temp_folder.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
@@ -194,66 +195,39 @@ class HomeMouseEndToEnd : public HomeUiEndToEnd {
   HomeMouseEndToEnd() { server_.homeConfig.chatToSpeaker = false; }
 };
 
-// Real SDL mouse events pushed at the window of a client in its home.
+// Real SDL mouse events pushed at the window of a client in its home, each
+// batch followed by whole frames of the client.
 class Mouse {
  public:
-  explicit Mouse(Client& client) : client_(client), window_(SDL_GetWindowID(client.Window())) {}
+  explicit Mouse(Client& client)
+      : client_(client), hands_(orv::test::SdlUser::Queue(), SDL_GetWindowID(client.Window())) {}
 
-  void Move(int32_t x, int32_t y, uint32_t state = 0) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = window_;
-    move.motion.state = state;
-    move.motion.x = x;
-    move.motion.y = y;
-    move.motion.xrel = x - x_;
-    move.motion.yrel = y - y_;
-    x_ = x, y_ = y;
-    Push(move);
-  }
-  void Button(uint8_t button, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = window_;
-    event.button.button = button;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x_;
-    event.button.y = y_;
-    Push(event);
-  }
   // A quick click: the move, the press and the release reach the window
   // together, so one frame handles them all.
   void Click(int32_t x, int32_t y) {
-    Move(x, y);
-    Button(SDL_BUTTON_LEFT, true);
-    Button(SDL_BUTTON_LEFT, false);
+    hands_.Click(x, y);
     Settle();
   }
   void Wheel(int32_t x, int32_t y) {
-    Move(x, y);
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.windowID = window_;
-    wheel.wheel.y = 1;
-    wheel.wheel.preciseY = 1.0f;
-    wheel.wheel.mouseX = x;
-    wheel.wheel.mouseY = y;
-    Push(wheel);
+    hands_.Wheel(x, y, 1);
     Settle();
   }
-  // The window hands the events on and the game thread runs whole frames
-  // with them.
+  // A right drag from one point through steps of (dx, dy).
+  void RightDrag(int32_t x, int32_t y, int32_t dx, int32_t dy, int steps) {
+    hands_.Move(x, y);
+    hands_.Button(true, x, y, SDL_BUTTON_RIGHT);
+    for (int step = 1; step <= steps; ++step) hands_.Move(x + dx * step, y + dy * step);
+    hands_.Button(false, x + dx * steps, y + dy * steps, SDL_BUTTON_RIGHT);
+    Settle();
+  }
+  // The game thread runs whole frames with what the window handed on.
   void Settle() {
     for (int i = 0; i < 3; ++i) client_.OnGameThread([](platform::gfx::IDevice*) {});
   }
 
  private:
-  static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
   Client& client_;
-  uint32_t window_;
-  int32_t x_ = 0, y_ = 0;
+  orv::test::SdlUser hands_;
 };
 
 struct Spot {
@@ -364,13 +338,7 @@ TEST_F(HomeMouseEndToEnd, ClicksOnThePanelsStayInThePanels) {
     EXPECT_EQ(Scene(demo).orbit.z, before.orbit.z) << "wheel over the " << spot.what;
   }
   // A right drag from a panel out over the home turns nothing.
-  const Spot& friends = spots[0];
-  mouse.Move(friends.x, friends.y);
-  mouse.Button(SDL_BUTTON_RIGHT, true);
-  for (int step = 1; step <= 5; ++step)
-    mouse.Move(friends.x + 60 * step, friends.y + 10 * step, SDL_BUTTON_RMASK);
-  mouse.Button(SDL_BUTTON_RIGHT, false);
-  mouse.Settle();
+  mouse.RightDrag(spots[0].x, spots[0].y, 60, 10, 5);
   EXPECT_EQ(Scene(demo).yaw, before.yaw);
   EXPECT_EQ(Starts(server_.server, VL3D::Game::Home::kMove), 0u);
   EXPECT_EQ(Starts(server_.server, VL3D::Game::Home::kSitOrLie), 0u);
