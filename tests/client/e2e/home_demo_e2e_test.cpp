@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -186,11 +187,23 @@ TEST_F(HomeDemoEndToEnd, TheHomeBarLeavesForTheMainUiAndComesBack) {
   for (int i = 0; i < 10; ++i) demo.OnGameThread([](gfx::IDevice*) {});
   ReadFrame(demo, "home-demo-left.png");
 
+  // Where the avatar stands (it has come down on the floor by now).
+  const auto standing = [&] {
+    Vector3 at{};
+    demo.OnGameThread([&](gfx::IDevice*) { at = demo.Game().Scene().Avatars().at(e2e::kDemo)->Position(); });
+    return at;
+  };
+  const Vector3 before = standing();
   ClickControl(demo, "RVHome_Enter");
   ASSERT_TRUE(demo.LuaUntil("return IsRenderingHome()", "true", &last)) << last;
   EXPECT_EQ(demo.Lua("return RVMain_CenterFrame:GetVisible()"), "false");
   EXPECT_EQ(demo.Lua("return RVHome_Leave:GetVisible() and RVHome_Say:GetVisible()"), "true");
   EXPECT_EQ(demo.Lua("return RVHome_Enter:GetVisible()"), "false");
+  // The click on the button was the UI's: the avatar did not walk to the
+  // point of the home behind it.
+  for (int i = 0; i < 60; ++i) demo.OnGameThread([](gfx::IDevice*) {});
+  const Vector3 after = standing();
+  EXPECT_LT(std::hypot(after.x - before.x, after.z - before.z), 1.0f);
 
   // Leaving again, the title bar's "back to my home" also brings it back.
   ClickControl(demo, "RVHome_Leave");
