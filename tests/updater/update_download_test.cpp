@@ -214,8 +214,8 @@ TEST_F(UpdateDownload, DownloaderTakesOnly200AndEndsAtTheDeadlineOrOnCancel) {
   EXPECT_TRUE(body.empty());
 
   Wendrel::HttpDownloader patient(cancel);
-  std::thread canceller([&cancel] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::thread canceller([&] {
+    EXPECT_TRUE(AskedFor("/rvmain/file.bin"));
     cancel.store(1);
   });
   EXPECT_EQ(patient.Get(server->Url("/rvmain/file.bin"), Kind::kFile, 1 << 20, &body, &status), E_FAIL);

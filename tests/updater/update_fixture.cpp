@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +21,7 @@
 #include "engine/package/package_writer.h"
 #include "engine/package/raw_deflate.h"
 #include "platform/text/codepage.h"
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
@@ -37,6 +40,19 @@ std::string DiskName(const std::string& engineName) {
     if (c == '\\') c = '/';
   }
   return utf8;
+}
+
+// Passes a child's standard error on to ours until every writer has closed it.
+void CopyUntilClosed(int fd) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      std::cerr.write(buffer, got);
+    } else if (got == 0 || errno != EINTR) {
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -130,10 +146,19 @@ UpdaterRun UpdateFixture::RunUpdater() {
   std::string headless = "--headless";
   std::string name = program;
   char* argv[] = {name.data(), headless.data(), nullptr};
+  // Wendrel's standard error is a pipe, and a client it starts inherits it:
+  // the pipe ends only when Wendrel and any client it started have both
+  // gone, so after that the client's marker is there or never will be.
+  int errPipe[2] = {-1, -1};
+  EXPECT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  close(errPipe[1]);
   EXPECT_EQ(rc, 0) << program;
+  if (rc == 0) CopyUntilClosed(errPipe[0]);
+  close(errPipe[0]);
   if (rc != 0) return run;
   int status = 0;
   waitpid(pid, &status, 0);
@@ -173,12 +198,20 @@ bool UpdateFixture::HasMember(const std::string& name) const {
   return has;
 }
 
-bool UpdateFixture::MarkerWithin(int milliseconds) const {
-  for (int waited = 0; waited <= milliseconds; waited += 50) {
-    if (Exists(ProgramPath("client_started.marker"))) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+::testing::AssertionResult UpdateFixture::AskedFor(const std::string& path) const {
+  const auto asked = [&] {
+    for (const standin::RecordedRequest& request : server->Requests()) {
+      if (request.path == path) return true;
+    }
+    return false;
+  };
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  return WaitUntil(("a request for " + path).c_str(), asked, pause, 100000,
+                   [&] { return std::to_string(server->Requests().size()) + " requests"; });
+}
+
+bool UpdateFixture::ClientStarted() const {
+  return Exists(ProgramPath("client_started.marker"));
 }
 
 std::string UpdateFixture::Line(const char* gbk) {

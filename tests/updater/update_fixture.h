@@ -48,11 +48,12 @@ class UpdateFixture : public ::testing::Test {
   // The members of the program folder's Content.vlp read back through the reader.
   std::string ReadMember(const std::string& name) const;
   bool HasMember(const std::string& name) const;
-  // Waits up to a few seconds for the client stand-in's marker.
-  bool ClientStarted() const { return MarkerWithin(5000); }
-  // The client is started before the program ends; a short wait shows it was not.
-  bool ClientNotStarted() const { return !MarkerWithin(300); }
-  bool MarkerWithin(int milliseconds) const;
+  // Whether the last run started the client stand-in: RunUpdater returns only
+  // after a client it started has left its marker and ended.
+  bool ClientStarted() const;
+  bool ClientNotStarted() const { return !ClientStarted(); }
+  // Waits until the server has been asked for path (a download is under way).
+  ::testing::AssertionResult AskedFor(const std::string& path) const;
 
  public:
   // The version file as the updater writes it: 16 bytes of version pair, then the deflated list.

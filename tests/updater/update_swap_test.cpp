@@ -131,7 +131,7 @@ TEST_F(UpdateInProcess, CancelStopsTheDownloadAndWritesNothing) {
   UpdateStatus status;
 
   std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(AskedFor("/rvmain/config.vlp"));
     EXPECT_TRUE(status.RequestCancel());
   });
   auto start = std::chrono::steady_clock::now();

@@ -22,6 +22,7 @@
 #include "tests/client/app/client_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ bool Running(pid_t pid) {
   if (!std::getline(stat, line)) return false;
   const size_t close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Whether any window is mapped on the X display.
+bool WindowShown(const std::string& display) {
+  const std::string command = "DISPLAY=" + display + " xdotool search --onlyvisible --name . >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace
@@ -107,7 +114,11 @@ TEST(ClientMessageBox, AStopSignalEndsTheClientAndItsBoxWhileTheBoxIsUp) {
   }
   ASSERT_FALSE(box.empty()) << client.Output();
   ASSERT_TRUE(client.WaitForOutput(kVersionBoxLine, 10)) << client.Output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The box is up once its window shows on the display (the only window there).
+  ASSERT_TRUE(orv_test::WaitUntil(
+      "the box's window on the display", [&] { return WindowShown(display.Name()); },
+      [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, 3000))
+      << client.Output();
 
   client.Signal(SIGTERM);
   int status = 0;

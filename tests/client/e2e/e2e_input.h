@@ -11,6 +11,7 @@
 
 #include "platform/gfx/png_file.h"
 #include "tests/client/e2e/e2e_client.h"
+#include "tests/support/shot_path.h"
 
 namespace e2e::input {
 
@@ -74,7 +75,7 @@ inline platform::gfx::Image ReadFrame(Client& client, const char* name) {
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
   });
-  EXPECT_EQ(platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + name), S_OK);
+  EXPECT_EQ(platform::gfx::WritePngFile(image, orv_test::ShotPath(name)), S_OK);
   return image;
 }
 

@@ -22,6 +22,7 @@
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_input.h"
 #include "tests/client/e2e/e2e_standins.h"
+#include "tests/support/shot_path.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminating_xvfb.h"
 #include "tools/community-server/home_service.h"
@@ -157,7 +158,7 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
     cloth = Around(image, OnScreen(demo, sofa + Vector3{0, 20, -36}), 6);
     return orange();
   });
-  ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-demo-screenshot.png"), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("home-demo-screenshot.png")), S_OK);
   EXPECT_TRUE(pageShown) << "the screen's corner: " << Mean(onScreen, Red) << ", " << Mean(onScreen, Green)
                          << ", " << Mean(onScreen, Blue);
   // Wood planks: many shades, warm (red over blue).

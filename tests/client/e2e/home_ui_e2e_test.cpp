@@ -27,6 +27,7 @@
 #include "tests/client/e2e/e2e_input.h"
 #include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/sdl_user.h"
+#include "tests/support/shot_path.h"
 #include "tests/support/temp_folder.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
@@ -184,8 +185,7 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
   // The main UI's window at its smallest size (1018 x 720).
   EXPECT_EQ(image.width, 1018u);
   EXPECT_EQ(image.height, 720u);
-  ASSERT_EQ(platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-ui-screenshot.png"),
-            S_OK);
+  ASSERT_EQ(platform::gfx::WritePngFile(image, orv_test::ShotPath("home-ui-screenshot.png")), S_OK);
 }
 
 // The same stand-ins, but a server that does not send home chat back to
@@ -364,8 +364,7 @@ TEST_F(HomeMouseEndToEnd, ClicksOnThePanelsStayInThePanels) {
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
   });
-  ASSERT_EQ(platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-mouse-screenshot.png"),
-            S_OK);
+  ASSERT_EQ(platform::gfx::WritePngFile(image, orv_test::ShotPath("home-mouse-screenshot.png")), S_OK);
 }
 
 }  // namespace

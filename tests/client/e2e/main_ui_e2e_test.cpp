@@ -33,6 +33,7 @@
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/sdl_user.h"
+#include "tests/support/shot_path.h"
 #include "tests/support/temp_folder.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
@@ -212,7 +213,7 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
   });
-  ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/main-ui-screenshot.png"), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("main-ui-screenshot.png")), S_OK);
   ASSERT_EQ(image.width, 1018u);
   ASSERT_EQ(image.height, 720u);
   // The composing area (302 x 92 at the panel's bottom right) is a dark
@@ -250,7 +251,8 @@ int LightPixels(const gfx::Image& image, uint32_t left, uint32_t top, uint32_t r
 // friend shown offline says so, and after the community server went away
 // the title says the connection is gone, every friend shows offline and
 // unknown, the status says how to log in again, and a whisper shows as not
-// sent. The disconnected UI is written to test-shots/main-ui-disconnected.png.
+// sent. The disconnected UI is written to main-ui-disconnected.png in the
+// test's shot folder.
 TEST_F(MainUiEndToEnd, AfterTheServerWentAwayTheMainUiSaysSoAndShowsFriendsOffline) {
   Client demo(root_, "demo", "secret", true);
   ASSERT_TRUE(demo.Started());
@@ -295,16 +297,14 @@ TEST_F(MainUiEndToEnd, AfterTheServerWentAwayTheMainUiSaysSoAndShowsFriendsOffli
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(device->ReadBackBuffer(image), S_OK);
   });
-  const std::string shots = std::string(ORV_BINARY_DIR) + "/test-shots";
-  std::filesystem::create_directories(shots);
-  ASSERT_EQ(gfx::WritePngFile(image, shots + "/main-ui-disconnected.png"), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("main-ui-disconnected.png")), S_OK);
 }
 
 // The demo user writes in the whisper area with the keyboard, selects with
 // Shift and the arrows, copies and pastes through the system clipboard, and
 // points at the home button, whose tool tip shows as rich text; the home
 // bar's chat box is shown with a line in it. The screen is
-// written to test-shots/main-ui-typing-and-tip.png.
+// written to main-ui-typing-and-tip.png in the test's shot folder.
 TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonShowsItsTip) {
   Client demo(root_, "demo", "secret", true);
   ASSERT_TRUE(demo.Started());
@@ -387,9 +387,7 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
     rowTop = row.top;
     rowLeft = row.left;
   });
-  const std::string shots = std::string(ORV_BINARY_DIR) + "/test-shots";
-  std::filesystem::create_directories(shots);
-  ASSERT_EQ(gfx::WritePngFile(image, shots + "/main-ui-typing-and-tip.png"), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("main-ui-typing-and-tip.png")), S_OK);
 
   // The whisper text starts inside the margins: 2 + 8 right of the client's
   // left, 6 below its top; nothing is drawn in the margins.

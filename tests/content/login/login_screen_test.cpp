@@ -23,6 +23,7 @@
 #include "tests/client/game/program_folder.h"
 #include "tests/support/community_stand_in.h"
 #include "tests/support/sdl_user.h"
+#include "tests/support/shot_path.h"
 #include "tests/support/wait_until.h"
 #include "tools/community-server/login_service.h"
 #include "tools/standin/standin_server.h"
@@ -224,9 +225,7 @@ class LoginScreen : public ::testing::Test {
     return image;
   }
   void Save(const platform::gfx::Image& image, const char* name) {
-    const std::string shots = std::string(ORV_BINARY_DIR) + "/test-shots";
-    std::filesystem::create_directories(shots);
-    EXPECT_EQ(platform::gfx::WritePngFile(image, shots + "/" + name), S_OK);
+    EXPECT_EQ(platform::gfx::WritePngFile(image, orv_test::ShotPath(name)), S_OK);
   }
 
   // The user's hands on the client's window, through SDL's queue.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -136,15 +137,16 @@ TEST_F(HttpGet, BodiesAboveTheLimitFailInsteadOfBeingCut) {
 TEST_F(HttpGet, CancelFlagEndsASlowBodyWithinASecond) {
   server_->SetResponse("/rvmain/slow", CannedResponse::Slow(200, std::string(1000, 's')));  // 200 s in all
   std::atomic<int32_t> cancel{0};
+  std::atomic<uint64_t> arrived{0};
   HttpCallOptions options;
   options.cancel = &cancel;
+  options.progress = [&arrived](uint64_t received, uint64_t) { arrived.store(received); };
   std::string body;
   int32_t status = 0;
   auto running = std::async(std::launch::async, [&] {
     return HttpGetToMemory(Url("/rvmain/slow").c_str(), body, status, false, options);
   });
-  ASSERT_TRUE(WaitForFirstRequest());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // some of the body has arrived
+  ASSERT_TRUE(orv_test::PumpUntil([&] { return arrived.load() > 0; }, [] {}));  // some of the body
   cancel.store(1, std::memory_order_release);
   ASSERT_EQ(running.wait_for(std::chrono::seconds(1)), std::future_status::ready);
   EXPECT_EQ(running.get(), E_FAIL);

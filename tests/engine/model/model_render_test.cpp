@@ -20,6 +20,7 @@
 #include "tests/engine/model/described_model.h"
 #include "tests/engine/resource/resource_fakes.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_writer.h"
 
@@ -124,7 +125,7 @@ class ModelRenderTest : public ::testing::Test {
     EXPECT_EQ(d.EndScene(), S_OK);
     gfx::Image image;
     EXPECT_EQ(d.ReadBackBuffer(image), S_OK);
-    EXPECT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + file), S_OK);
+    EXPECT_EQ(gfx::WritePngFile(image, orv_test::ShotPath(file)), S_OK);
     return image;
   }
 

@@ -18,6 +18,7 @@
 #include "platform/gfx/png_file.h"
 #include "tests/engine/ui/device_texture.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 
 namespace ui_gl_test {
 
@@ -98,7 +99,7 @@ class UiGlTest : public testing::Test {
     manager_->EndSprites();
     graphic_.Device()->EndScene();
     ASSERT_EQ(graphic_.Device()->ReadBackBuffer(image), S_OK);
-    ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + png), S_OK);
+    ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath(png)), S_OK);
   }
   static gfx::Color Pixel(const gfx::Image& image, uint32_t x, uint32_t y) {
     return image.At(x, y) | 0xFF000000u;

@@ -31,7 +31,9 @@
 #include "platform/web/offscreen_web_view.h"
 #include "tests/engine/web/web_test_host.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 #include "tests/support/terminating_xvfb.h"
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
@@ -95,6 +97,7 @@ class PageServer {
     for (int fd : held_) close(fd);
   }
   std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int Accepted() const { return accepted_.load(); }
 
  private:
   // Each connection on a thread of its own: the browser may open one it
@@ -103,6 +106,7 @@ class PageServer {
     for (;;) {
       const int fd = accept(listener_, nullptr, nullptr);
       if (fd < 0) return;
+      ++accepted_;
       if (!answer_) {
         held_.push_back(fd);
         continue;
@@ -134,6 +138,7 @@ class PageServer {
   bool answer_;
   int listener_ = -1;
   int port_ = 0;
+  std::atomic<int> accepted_{0};
   std::thread thread_;
   std::vector<int> held_;
   std::vector<std::thread> answering_;
@@ -198,21 +203,23 @@ TEST_F(WebPageTest, ServedPageShowsAClickChangesItAndTheBrowserGoesWhileLoading)
       image.pixels.push_back(orv_test::WebTestHost::PixelAt(render_.GetPageTexture(), x, y));
     }
   }
-  platform::gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/web_page_test.png");
+  platform::gfx::WritePngFile(image, orv_test::ShotPath("web_page_test.png"));
 
   // A page that never answers is still loading when the browser is told to go.
   PageServer silent("", false);
   ASSERT_EQ(render_.OpenPage(silent.Url("/never").c_str()), S_OK);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(orv_test::WaitUntil(
+      "the browser's connection to the silent server", [&] { return silent.Accepted() > 0; },
+      [] { std::this_thread::sleep_for(1ms); }, 30000));
   const auto start = std::chrono::steady_clock::now();
   render_.QuitHostWindow();
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took, std::chrono::milliseconds(CVLHTTPRender::kDestroyTimeoutMs));
   EXPECT_FALSE(render_.HasBrowser());
-  const auto helpersEnd = std::chrono::steady_clock::now() + 20s;
-  while (WebHelperProcesses() != 0 && std::chrono::steady_clock::now() < helpersEnd)
-    std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(WebHelperProcesses(), 0) << "web helpers outlive the browser";
+  EXPECT_TRUE(orv_test::WaitUntil(
+      "the web helpers to go with the browser", [] { return WebHelperProcesses() == 0; },
+      [] { std::this_thread::sleep_for(10ms); }, 2000, [] { return std::to_string(WebHelperProcesses()); }))
+      << "web helpers outlive the browser";
 }
 
 // The page texture on the OpenGL device, drawn as the screen of a TV in a
@@ -279,7 +286,7 @@ TEST_F(WebSceneTest, PageShowsAsTheScreenOfATv) {
     if (!shot.pixels.empty() && shot.At(240, 180) == 0xFFFF0000u) break;
     std::this_thread::sleep_for(20ms);
   }
-  platform::gfx::WritePngFile(shot, std::string(ORV_BINARY_DIR) + "/web_scene_test.png");
+  platform::gfx::WritePngFile(shot, orv_test::ShotPath("web_scene_test.png"));
   ASSERT_FALSE(shot.pixels.empty());
   EXPECT_EQ(shot.At(240, 180), 0xFFFF0000u) << "the page's red in the middle of the screen";
   EXPECT_EQ(shot.At(35, 25), 0xFF707070u) << "the case around it";

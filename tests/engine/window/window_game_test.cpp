@@ -21,6 +21,7 @@
 #include "platform/dialog/scripted_provider.h"
 #include "platform/gfx/png_file.h"
 #include "platform/window/win_messages.h"
+#include "tests/support/shot_path.h"
 #include "tests/support/temp_folder.h"
 
 using namespace VL3D;
@@ -86,7 +87,7 @@ class WindowGame : public CVLBaseGame {
       gfx::Image image;
       if (Succeeded(device->ReadBackBuffer(image)) && !image.pixels.empty()) {
         firstPixel = image.At(image.width / 2, image.height / 2);
-        gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/window_game_cleared.png");
+        gfx::WritePngFile(image, orv_test::ShotPath("window_game_cleared.png"));
       }
     }
     presents.fetch_add(1);

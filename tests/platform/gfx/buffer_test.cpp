@@ -14,6 +14,7 @@
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 
 using namespace platform::gfx;
 
@@ -292,5 +293,5 @@ TEST_F(FixedFunctionTest, EveryDrawOfAFrameKeepsItsOwnPalette) {
     if (image.At(x + 1, y + 1) != want || image.At(x + 3, y + 3) != 0xFF000000u) ++wrong;
   }
   EXPECT_EQ(wrong, 0) << "cells not drawn where and how their own draw put them";
-  EXPECT_EQ(WritePngFile(image, std::string(ORV_BINARY_DIR) + "/gfx_palette_cells.png"), S_OK);
+  EXPECT_EQ(WritePngFile(image, orv_test::ShotPath("gfx_palette_cells.png")), S_OK);
 }

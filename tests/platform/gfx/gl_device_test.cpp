@@ -7,6 +7,7 @@
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 
 using namespace platform::gfx;
 
@@ -60,7 +61,7 @@ TEST_F(GlDeviceTest, ClearPresentAndReadBackTheBackBuffer) {
   EXPECT_EQ(image.At(32, 4), 0xFF2060C0u);
   EXPECT_EQ(image.At(8, 12), 0xFF2060C0u);
   EXPECT_EQ(image.At(63, 47), 0xFF2060C0u);
-  EXPECT_EQ(WritePngFile(image, std::string(ORV_BINARY_DIR) + "/gfx_cleared_window.png"), S_OK);
+  EXPECT_EQ(WritePngFile(image, orv_test::ShotPath("gfx_cleared_window.png")), S_OK);
 }
 
 TEST_F(GlDeviceTest, ResetChangesTheBackBufferAndRestoresDefaults) {

@@ -17,6 +17,7 @@
 #include "platform/gfx/render_states.h"
 #include "platform/gfx/stage_states.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 
 using namespace platform::gfx;
 
@@ -108,7 +109,7 @@ class GlLightingTest : public testing::Test {
     EXPECT_EQ(d_->DrawIndexedPrimitive(kPrimitiveTriangleList, 0, 0, 4, 0, 2), S_OK);
     EXPECT_EQ(d_->EndScene(), S_OK);
     EXPECT_EQ(d_->ReadBackBuffer(image), S_OK);
-    if (png != nullptr) WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + png);
+    if (png != nullptr) WritePngFile(image, orv_test::ShotPath(png));
     return image.At(21, 40);
   }
 

@@ -12,6 +12,7 @@
 #include "platform/gfx/png_file.h"
 #include "platform/gfx/render_states.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 
 using namespace platform::gfx;
 
@@ -89,7 +90,7 @@ TEST_F(GlTextureTest, AQuadShowsEveryTexelOfANonPowerOfTwoTexture) {
   DrawAt(texture.get(), 5, 7, 30, 13);
   ASSERT_EQ(device_->EndScene(), S_OK);
   const Image image = ReadBack();
-  EXPECT_EQ(WritePngFile(image, std::string(ORV_BINARY_DIR) + "/gfx_textured_quad.png"), S_OK);
+  EXPECT_EQ(WritePngFile(image, orv_test::ShotPath("gfx_textured_quad.png")), S_OK);
   for (uint32_t y = 0; y < 13; ++y) {
     for (uint32_t x = 0; x < 30; ++x) ASSERT_EQ(image.At(5 + x, 7 + y), Gradient(x, y)) << x << "," << y;
   }

@@ -10,6 +10,7 @@
 #include "platform/image/texture_from_memory.h"
 #include "tests/platform/image/image_files.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 
 namespace gfx = platform::gfx;
 namespace image = platform::image;
@@ -81,7 +82,7 @@ TEST_F(GlImageTest, PngAndDxtFilesDrawAsDecoded) {
   ASSERT_EQ(device_->EndScene(), S_OK);
   gfx::Image shot;
   ASSERT_EQ(device_->ReadBackBuffer(shot), S_OK);
-  EXPECT_EQ(gfx::WritePngFile(shot, std::string(ORV_BINARY_DIR) + "/gfx_image_files.png"), S_OK);
+  EXPECT_EQ(gfx::WritePngFile(shot, orv_test::ShotPath("gfx_image_files.png")), S_OK);
 
   EXPECT_EQ(shot.At(4 + 12, 4 + 12), 0xFF202060u);  // the hole shows the clear colour
   EXPECT_EQ(shot.At(4 + 12, 4 + 5), 0xFFE02020u);

@@ -29,6 +29,7 @@
 #include "tests/support/gl_window.h"
 #include "tests/support/pump_frames.h"
 #include "tests/support/recording_events.h"
+#include "tests/support/shot_path.h"
 
 using namespace home_gl_test;
 
@@ -149,7 +150,7 @@ TEST_F(HomeEndToEnd, DemoUserEntersTheirHomeAndStandsOnItsFloor) {
   EXPECT_GT(me->Label().top, -float(kLabelHeight));
   EXPECT_LT(me->Label().top, kHeight / 2.0f);
   const gfx::Image image = Draw();
-  ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-screenshot.png"), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("home-screenshot.png")), S_OK);
   // The avatar stands in the middle of the frame on the floor, and the home
   // fills a good part of the frame.
   EXPECT_NE(image.At(kWidth / 2, kHeight / 2) & 0xFFFFFF, kSky & 0xFFFFFF);
@@ -209,7 +210,7 @@ TEST_F(HomeEndToEnd, ThePickBufferChoosesThePieceInFrontOfTheMouse) {
   // The buffer holds the chair in its candidate's colour under the mouse.
   gfx::Image buffer;
   ASSERT_EQ(window_.device()->ReadRenderTarget(scene_->PickTarget(), buffer), S_OK);
-  ASSERT_EQ(gfx::WritePngFile(buffer, std::string(ORV_BINARY_DIR) + "/home-pick-buffer.png"), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(buffer, orv_test::ShotPath("home-pick-buffer.png")), S_OK);
   EXPECT_EQ(buffer.width, 400u);
   EXPECT_EQ(buffer.height, 300u);
   const uint32_t under = buffer.At(static_cast<uint32_t>(chairBack.x / kWidth * 400),
@@ -249,7 +250,7 @@ TEST_F(HomeEndToEnd, OwnerMovesAPieceSavesAndFindsItThereOnReturn) {
   EXPECT_FLOAT_EQ(moved.y, kHomePieceHeight);
   for (int frame = 0; frame < 5; ++frame) Frame();
   const gfx::Image editing = Draw();
-  ASSERT_EQ(gfx::WritePngFile(editing, std::string(ORV_BINARY_DIR) + "/home-edit-screenshot.png"), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(editing, orv_test::ShotPath("home-edit-screenshot.png")), S_OK);
 
   ASSERT_TRUE(editor.SaveHomeDeco());
   ASSERT_TRUE(Until([&] { return client_->events.Count("OnHomeDecoChangeReturn") == 1; }));
@@ -281,7 +282,7 @@ TEST_F(HomeEndToEnd, OwnerMovesAPieceSavesAndFindsItThereOnReturn) {
   EXPECT_NEAR(me->Position().z, pieces[0]->Position().z, 2.0f);
   EXPECT_NEAR(me->Position().y, kHomePieceHeight, 2.0f);
   const gfx::Image image = Draw();
-  ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/home-edit-return-screenshot.png"), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("home-edit-return-screenshot.png")), S_OK);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tests/support/community_stand_in.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/pump_frames.h"
+#include "tests/support/shot_path.h"
 #include "tools/crowd/crowd_visitor.h"
 
 using namespace home_gl_test;
@@ -160,7 +161,7 @@ class HomeTwoClients : public ::testing::Test {
     return image;
   }
   void Screenshot(Side& side, const char* name) {
-    ASSERT_EQ(gfx::WritePngFile(Draw(side), std::string(ORV_BINARY_DIR) + "/" + name), S_OK);
+    ASSERT_EQ(gfx::WritePngFile(Draw(side), orv_test::ShotPath(name)), S_OK);
   }
 
   orv::test::GlWindow window_;

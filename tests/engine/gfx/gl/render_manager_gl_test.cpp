@@ -10,6 +10,7 @@
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/png_file.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 
 using namespace VL3D;
 namespace gfx = platform::gfx;
@@ -158,7 +159,7 @@ TEST_F(RenderManagerGlTest, OutlinedAndShadowedChineseAndLatinText) {
       manager_->DrawTextOutlined(big, u"居中 Mid", -1, centred, 0x1 | 0x4 | 0x20, 0xFF40FF40, 0xFF000000, 1),
       S_OK);
   const gfx::Image image = EndFrame();
-  EXPECT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/render_manager_text.png"), S_OK);
+  EXPECT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("render_manager_text.png")), S_OK);
 
   // White text with black around it in the first band, yellow over black in
   // the second, green in the third; nothing changed outside the bands.

@@ -11,6 +11,7 @@
 #include "platform/gfx/stage_states.h"
 #include "tests/engine/model/effects/effects_fixture.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 
 namespace effects_test {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(EffectsRenderTest, AnEmitterAndARibbon) {
   ASSERT_EQ(d.EndScene(), S_OK);
   gfx::Image image;
   ASSERT_EQ(d.ReadBackBuffer(image), S_OK);
-  ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/effects.png"), S_OK);
+  ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("effects.png")), S_OK);
 
   EXPECT_GT(CountNotBackground(image, 0, kWidth / 2), 300);            // the particles
   EXPECT_GT(CountNotBackground(image, kWidth / 2 + 10, kWidth), 300);  // the ribbon

@@ -9,6 +9,7 @@
 #include "platform/gfx/render_states.h"
 #include "tests/engine/resource/texture/texture_fixture.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 
 namespace VL3D {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(GlTextures, TextAndAnimationFramesDrawAsMade) {
   ASSERT_EQ(device_->EndScene(), S_OK);
   gfx::Image shot;
   ASSERT_EQ(device_->ReadBackBuffer(shot), S_OK);
-  EXPECT_EQ(gfx::WritePngFile(shot, std::string(ORV_BINARY_DIR) + "/resource_textures.png"), S_OK);
+  EXPECT_EQ(gfx::WritePngFile(shot, orv_test::ShotPath("resource_textures.png")), S_OK);
 
   std::set<gfx::Color> textColours;
   for (uint32_t y = 4; y < 4 + kTextTextureHeight; ++y) {

@@ -20,6 +20,7 @@
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_parts.h"
 #include "tools/model-builder/model_writer.h"
@@ -118,7 +119,7 @@ class ModelGlRenderTest : public ::testing::Test {
     EXPECT_EQ(d.EndScene(), S_OK);
     gfx::Image image;
     EXPECT_EQ(d.ReadBackBuffer(image), S_OK);
-    EXPECT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + file), S_OK);
+    EXPECT_EQ(gfx::WritePngFile(image, orv_test::ShotPath(file)), S_OK);
     return image;
   }
 

@@ -18,6 +18,7 @@
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/shot_path.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_writer.h"
 
@@ -95,7 +96,7 @@ TEST(OffscreenAvatar, IsRenderedIntoTheSurfaceAndShownAsAnImage) {
 
     gfx::Image image;
     ASSERT_EQ(d.ReadBackBuffer(image), S_OK);
-    EXPECT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/offscreen-avatar.png"), S_OK);
+    EXPECT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("offscreen-avatar.png")), S_OK);
     EXPECT_EQ(image.At(10, 10), kScreen);
     EXPECT_EQ(image.At(41, 9), kSurface);
     int cloth = 0, outside = 0;

@@ -18,6 +18,7 @@
 #include "engine/ui/widgets/render_to_texture/render_to_texture.h"
 #include "tests/engine/model/instance/color_texture.h"
 #include "tests/engine/resource/resource_fakes.h"
+#include "tests/support/shot_path.h"
 #include "tools/model-builder/description.h"
 #include "tools/model-builder/model_writer.h"
 
@@ -101,7 +102,7 @@ class Render3dGlTest : public UiGlTest {
     manager_->EndSprites();
     device.EndScene();
     ASSERT_EQ(device.ReadBackBuffer(image), S_OK);
-    ASSERT_EQ(gfx::WritePngFile(image, std::string(ORV_BINARY_DIR) + "/" + png), S_OK);
+    ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath(png)), S_OK);
   }
   // Pixels of a colour (within a tolerance per channel), and how many of
   // them lie outside the rectangle.
