@@ -114,9 +114,10 @@ class HomeLoopback : public ::testing::Test {
     return false;
   }
 
-  orv::test::CommunityStandIn standIn{{{"alice", "a", kAlice}, {"bob", "b", kBob}}};
+  // The log outlives the stand-in, whose thread writes to it until it stops.
   std::mutex logMutex;
   std::vector<std::string> log;
+  orv::test::CommunityStandIn standIn{{{"alice", "a", kAlice}, {"bob", "b", kBob}}};
   std::unique_ptr<LoopbackClient> alice, bob;
 };
 
