@@ -198,6 +198,12 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
   EXPECT_EQ(demo.Lua("return RVMain_Presence:GetText()"), "\xc3\xa6\xc2\xb5");
   ASSERT_TRUE(guest.LuaUntil("return RVMain.friends[1001]", "3", &last)) << last;
   EXPECT_EQ(guest.Lua("return RVMain_FriendCount:GetText()"), "\xd4\xda\xcf\xdf 1 / 1");
+  EXPECT_EQ(guest.Lua("return RVMain_Friends:GetItemText(0)"), "  1001  [\xc3\xa6\xc2\xb5]");  // busy
+  // "Invisible" shows the user to friends as offline ("离线"), not counted online.
+  demo.Lua("RVMain_Presence:SetSelectionItem(3)");
+  ASSERT_TRUE(guest.LuaUntil("return RVMain.friends[1001]", "4", &last)) << last;
+  EXPECT_EQ(guest.Lua("return RVMain_FriendCount:GetText()"), "\xd4\xda\xcf\xdf 0 / 1");
+  EXPECT_EQ(guest.Lua("return RVMain_Friends:GetItemText(0)"), "  1001  [\xc0\xeb\xcf\xdf]");
   demo.Lua("RVMain_Presence:SetSelectionItem(0)");
   ASSERT_TRUE(guest.LuaUntil("return RVMain.friends[1001]", "1", &last)) << last;
 

@@ -17,6 +17,8 @@ M.imReady = false     -- the instant-message login answered (whispers go only th
 local TEXT = {
   online = "在线",
   offline = "离线",
+  away = "离开",
+  busy = "忙碌",
   friendCount = "在线 %d / %d",
   balance = "余额: %d",
   me = "我",
@@ -44,10 +46,12 @@ local TEXT = {
   relogin = "连接已断开：请重新启动客户端，再次登录。",
 }
 
--- Presence states 1 to 4 are online (the friend list counts them so).
+-- Presence states 1 to 3 are shown as online, away and busy; a friend who
+-- chose invisible (4) is shown, and counted, as offline, as they asked.
 local function IsOnline(state)
-  return type(state) == "number" and state >= 1 and state <= 4
+  return type(state) == "number" and state >= 1 and state <= 3
 end
+local PRESENCE_WORD = { [1] = TEXT.online, [2] = TEXT.away, [3] = TEXT.busy }
 
 -- Text from other users goes into markup escaped, so it can neither open
 -- tags nor make links. GBK trail bytes never fall on these characters.
@@ -64,7 +68,7 @@ end
 -- Friends ---------------------------------------------------------------
 
 function M.FriendItemText(uid, state)
-  local word = IsOnline(state) and TEXT.online or TEXT.offline
+  local word = IsOnline(state) and PRESENCE_WORD[state] or TEXT.offline
   if not M.connected then word = TEXT.offline .. "/" .. TEXT.unknown end
   return string.format("  %d  [%s]", uid, word)
 end
