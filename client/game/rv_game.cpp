@@ -88,6 +88,7 @@ CRVGame::CRVGame(platform::Clock& clock)
   homeScene_.SetCamera(&scene_.Camera());
   scene_.SetClickTarget(&homeClicks_);
   logic_.SetSceneInput(&sceneInput_);
+  logic_.SetHomeShown([this] { return scene_.RenderHome(); });
   sceneInput_.mouseOverUi = [this](int32_t x, int32_t y) { return pluginManager_.MouseOverUiAt(x, y); };
   if (auto* local = dynamic_cast<CRVHomeAvatar*>(home_.LocalAvatar()))
     local->Player().SetDispatcher(&movementDispatcher_);

@@ -163,6 +163,9 @@ void CRVLogic::OnConnectError() {
 void CRVLogic::OnKeyboardEvent(const KeyStates& keys, uint32_t keyCode, bool pressed, uint32_t timeStamp,
                                uint32_t sequence) {
   if (connectionState_ == kIdle) return;
+  // A home that is not drawn takes no key presses (the user cannot see where
+  // the avatar would go); releases still pass, so nothing keeps running.
+  if (pressed && homeShown_ && !homeShown_()) return;
   if (home_) home_->OnKeyboard(keyCode, pressed);
   if (sceneInput_) sceneInput_->OnKeyboardEvent(keys, keyCode, pressed, timeStamp, sequence);
 }

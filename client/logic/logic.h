@@ -5,7 +5,9 @@
 // runs on the game thread.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/game/version_pair.h"
@@ -95,6 +97,9 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
                     uint32_t timeStamp, uint32_t sequence) override;
   // The scene's input (camera, picking); null for none.
   void SetSceneInput(InputReceiver* scene) { sceneInput_ = scene; }
+  // Whether the home is drawn; a home the user cannot see takes no key
+  // presses. Unset, every home is taken as drawn.
+  void SetHomeShown(std::function<bool()> shown) { homeShown_ = std::move(shown); }
 
   // ILoginHost (IControllerHost).
   HRESULT Send(const void* packet, uint32_t length) override;
@@ -168,6 +173,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   CRVIMController im_;
   CRVHSController* home_ = nullptr;
   InputReceiver* sceneInput_ = nullptr;
+  std::function<bool()> homeShown_;
   IHomeEditor* editor_ = nullptr;
   IHomeView* view_ = nullptr;
   PacketRouter router_;

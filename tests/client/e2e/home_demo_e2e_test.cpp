@@ -22,6 +22,7 @@
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_input.h"
 #include "tests/client/e2e/e2e_standins.h"
+#include "tests/support/sdl_user.h"
 #include "tests/support/shot_path.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/terminating_xvfb.h"
@@ -194,7 +195,14 @@ TEST_F(HomeDemoEndToEnd, TheHomeBarLeavesForTheMainUiAndComesBack) {
     demo.OnGameThread([&](gfx::IDevice*) { at = demo.Game().Scene().Avatars().at(e2e::kDemo)->Position(); });
     return at;
   };
+  // Asked on the game thread: the avatar is running or walking.
+  const auto running = [&] { return demo.Game().Scene().Avatars().at(e2e::kDemo)->Movement() != 0; };
   const Vector3 before = standing();
+  // The forward key does nothing to an avatar the user cannot see.
+  orv::test::SdlUser hands(orv::test::SdlUser::Queue(), SDL_GetWindowID(demo.Window()));
+  hands.Key(SDL_SCANCODE_W, true);
+  EXPECT_FALSE(FramesUntil(demo, running, 30));
+  hands.Key(SDL_SCANCODE_W, false);
   ClickControl(demo, "RVHome_Enter");
   ASSERT_TRUE(demo.LuaUntil("return IsRenderingHome()", "true", &last)) << last;
   EXPECT_EQ(demo.Lua("return RVMain_CenterFrame:GetVisible()"), "false");
@@ -205,6 +213,11 @@ TEST_F(HomeDemoEndToEnd, TheHomeBarLeavesForTheMainUiAndComesBack) {
   for (int i = 0; i < 60; ++i) demo.OnGameThread([](gfx::IDevice*) {});
   const Vector3 after = standing();
   EXPECT_LT(std::hypot(after.x - before.x, after.z - before.z), 1.0f);
+  // Drawn again, the home takes the key: the avatar runs while it is held.
+  hands.Key(SDL_SCANCODE_W, true);
+  EXPECT_TRUE(FramesUntil(demo, running));
+  hands.Key(SDL_SCANCODE_W, false);
+  EXPECT_TRUE(FramesUntil(demo, [&] { return !running(); }));
 
   // Leaving again, the title bar's "back to my home" also brings it back.
   ClickControl(demo, "RVHome_Leave");
