@@ -172,6 +172,23 @@ class FixedFunctionTest : public testing::Test {
     window_.Close();
   }
 
+  // Managed buffers holding one triangle and its indices 0, 1, 2.
+  void UploadTriangle(const BlendedVertex (&triangle)[3], std::unique_ptr<IVertexBuffer>& vertices,
+                      std::unique_ptr<IIndexBuffer>& index) {
+    const uint16_t indices[3] = {0, 1, 2};
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof triangle, kUsageWriteOnly, 0, kPoolManaged, vertices), S_OK);
+    ASSERT_EQ(
+        device_->CreateIndexBuffer(sizeof indices, kUsageWriteOnly, kFormatIndex16, kPoolManaged, index),
+        S_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), S_OK);
+    std::memcpy(data, triangle, sizeof triangle);
+    ASSERT_EQ(vertices->Unlock(), S_OK);
+    ASSERT_EQ(index->Lock(0, 0, &data, 0), S_OK);
+    std::memcpy(data, indices, sizeof indices);
+    ASSERT_EQ(index->Unlock(), S_OK);
+  }
+
   GlDriver driver_;
   orv::test::GlWindow window_;
   std::unique_ptr<IDevice> device_;
@@ -185,19 +202,9 @@ TEST_F(FixedFunctionTest, BlendsThroughIndexedWorldMatricesAndCullsCounterClockw
   const BlendedVertex triangle[3] = {{{-0.5f, -0.5f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}},
                                      {{-0.5f, 0.5f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}},
                                      {{0.5f, 0.5f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}}};
-  const uint16_t indices[3] = {0, 1, 2};
   std::unique_ptr<IVertexBuffer> vertices;
   std::unique_ptr<IIndexBuffer> index;
-  ASSERT_EQ(device_->CreateVertexBuffer(sizeof triangle, kUsageWriteOnly, 0, kPoolManaged, vertices), S_OK);
-  ASSERT_EQ(device_->CreateIndexBuffer(sizeof indices, kUsageWriteOnly, kFormatIndex16, kPoolManaged, index),
-            S_OK);
-  void* data = nullptr;
-  ASSERT_EQ(vertices->Lock(0, 0, &data, 0), S_OK);
-  std::memcpy(data, triangle, sizeof triangle);
-  ASSERT_EQ(vertices->Unlock(), S_OK);
-  ASSERT_EQ(index->Lock(0, 0, &data, 0), S_OK);
-  std::memcpy(data, indices, sizeof indices);
-  ASSERT_EQ(index->Unlock(), S_OK);
+  UploadTriangle(triangle, vertices, index);
 
   Matrix moveRight;  // +0.25 on x: 8 pixels of 64
   moveRight.m[3][0] = 0.25f;
@@ -246,19 +253,9 @@ TEST_F(FixedFunctionTest, EveryDrawOfAFrameKeepsItsOwnPalette) {
   const BlendedVertex triangle[3] = {{{-1.0f, 1.0f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}},
                                      {{-1.0f + kCell, 1.0f, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}},
                                      {{-1.0f, 1.0f - kCell, 0.5f}, {1, 0, 0}, {5, 0, 0, 0}, {}, {}}};
-  const uint16_t indices[3] = {0, 1, 2};
   std::unique_ptr<IVertexBuffer> vertices;
   std::unique_ptr<IIndexBuffer> index;
-  ASSERT_EQ(device_->CreateVertexBuffer(sizeof triangle, kUsageWriteOnly, 0, kPoolManaged, vertices), S_OK);
-  ASSERT_EQ(device_->CreateIndexBuffer(sizeof indices, kUsageWriteOnly, kFormatIndex16, kPoolManaged, index),
-            S_OK);
-  void* data = nullptr;
-  ASSERT_EQ(vertices->Lock(0, 0, &data, 0), S_OK);
-  std::memcpy(data, triangle, sizeof triangle);
-  ASSERT_EQ(vertices->Unlock(), S_OK);
-  ASSERT_EQ(index->Lock(0, 0, &data, 0), S_OK);
-  std::memcpy(data, indices, sizeof indices);
-  ASSERT_EQ(index->Unlock(), S_OK);
+  UploadTriangle(triangle, vertices, index);
   ASSERT_EQ(device_->SetRenderState(kRsIndexedVertexBlendEnable, 1), S_OK);
   ASSERT_EQ(device_->SetRenderState(kRsVertexBlend, 3), S_OK);
   ASSERT_EQ(device_->SetRenderState(kRsLighting, 0), S_OK);
