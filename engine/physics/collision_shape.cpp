@@ -89,7 +89,8 @@ std::optional<PlacedShape> PlaceCollisionShape(const CollisionShapeRecord& recor
       break;
     }
   }
-  if (!phys::IsUsable(placed.shape)) return std::nullopt;
+  // What the world would refuse is no placed shape.
+  if (!phys::IsUsable(placed.shape) || !phys::IsUsablePose(placed.pose)) return std::nullopt;
   return placed;
 }
 

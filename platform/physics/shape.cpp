@@ -11,10 +11,18 @@ bool Positive(float value) {
   return value > 0.0f && value <= kMaxExtent;
 }
 
+bool IsUnit(const Vec3& axis) {
+  return std::fabs(Length(axis) - 1.0f) < 1e-3f;
+}
+
 }  // namespace
 
 bool IsWithinExtent(const Vec3& v) {
   return std::fabs(v.x) <= kMaxExtent && std::fabs(v.y) <= kMaxExtent && std::fabs(v.z) <= kMaxExtent;
+}
+
+bool IsUsablePose(const Pose& pose) {
+  return IsUnit(pose.axisX) && IsUnit(pose.axisY) && IsUnit(pose.axisZ) && IsWithinExtent(pose.position);
 }
 
 ShapeDesc ShapeDesc::Box(const Vec3& center, const Vec3& halfExtents) {

@@ -33,5 +33,8 @@ struct ShapeDesc {
 bool IsUsable(const ShapeDesc& shape);
 // Every coordinate finite and within kMaxExtent.
 bool IsWithinExtent(const Vec3& v);
+// A rotation (axes of unit length; Bullet takes the basis as it is) at a
+// place within kMaxExtent.
+bool IsUsablePose(const Pose& pose);
 
 }  // namespace platform::physics

@@ -18,16 +18,6 @@ constexpr int kMaxSubSteps = 16;
 // Hits this close to the ray's start come from a shape the ray starts in.
 constexpr float kRayStartFraction = 1e-4f;
 
-bool IsUnit(const Vec3& axis) {
-  return std::fabs(Length(axis) - 1.0f) < 1e-3f;
-}
-
-// A rotation (the axes of unit length; Bullet takes the basis as it is) at
-// a place within reach.
-bool IsUsablePose(const Pose& pose) {
-  return IsUnit(pose.axisX) && IsUnit(pose.axisY) && IsUnit(pose.axisZ) && IsWithinExtent(pose.position);
-}
-
 // Turns Bullet's y axis onto the direction.
 btQuaternion AlignY(const btVector3& direction) {
   return shortestArcQuat(btVector3(0, 1, 0), direction.normalized());

@@ -147,6 +147,8 @@ TEST(CollisionShape, DegenerateShapesAndBonesAreSkipped) {
   const Matrix flat = Bone(0, {0, 0, 0}, {1, 0, 1});
   Matrix broken = Identity();
   broken.m[3][0] = kNaN;
+  Matrix faraway = Identity();
+  faraway.m[3][1] = 1.0e30f;  // a place the world cannot hold
   struct Case {
     const char* what;
     VL3D::CollisionShapeRecord record;
@@ -164,6 +166,7 @@ TEST(CollisionShape, DegenerateShapesAndBonesAreSkipped) {
       {"NaN sphere centre", Round(VL3D::kCollisionSphere, {kNaN, 0, 0}, 5), &identity},
       {"bone scaled flat", Box({0, 0, 0}, {1, 1, 1}), &flat},
       {"bone with a NaN", Box({0, 0, 0}, {1, 1, 1}), &broken},
+      {"bone beyond the world", Box({0, 0, 0}, {1, 1, 1}), &faraway},
   };
   for (const Case& c : cases) EXPECT_FALSE(VL3D::PlaceCollisionShape(c.record, c.bone).has_value()) << c.what;
 }
