@@ -68,6 +68,22 @@ inline bool FramesUntil(Client& client, const std::function<bool()>& done, int f
   return false;
 }
 
+// The user clicks their way into their own home: once the main UI and the
+// instant-message login are there (the enter request goes through that
+// service), enters, and waits until the home is built and drawn.
+inline testing::AssertionResult EnterOwnHome(Client& client) {
+  std::string last;
+  if (!client.LuaUntil("return RVHome_Bar ~= nil and RVMain.imReady", "true", &last))
+    return testing::AssertionFailure() << "no main UI with the IM login: " << last;
+  client.Lua("RVMain.VisitHome()");
+  if (!client.LuaUntil("return RVHome.inHome", "true", &last))
+    return testing::AssertionFailure() << "not in the home: " << last;
+  if (!FramesUntil(client,
+                   [&] { return client.Game().Scene().RenderHome() && client.Game().Scene().SceneReady(); }))
+    return testing::AssertionFailure() << "the home was not built and drawn";
+  return testing::AssertionSuccess();
+}
+
 // The frame as the device holds it, written next to the build under name.
 inline platform::gfx::Image ReadFrame(Client& client, const char* name) {
   platform::gfx::Image image;

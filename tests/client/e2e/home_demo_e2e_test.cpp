@@ -53,21 +53,6 @@ class HomeDemoEndToEnd : public e2e::StandInsFixture {
     StandInsFixture::SetUp();
   }
 
-  // Logs in, enters the own home and waits until it is built and drawn. The
-  // home is asked for once the instant-message login is done (the friend
-  // list has come), as the request goes through that service.
-  void EnterHome(Client& demo) {
-    std::string last;
-    ASSERT_TRUE(demo.LuaUntil("return RVHome_Leave ~= nil and RVMain.friends[1002] ~= nil", "true", &last))
-        << last;
-    demo.Lua("RVMain.VisitHome()");
-    ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
-    ASSERT_TRUE(FramesUntil(demo, [&] {
-      VL3D::Game::CRVSceneManager& scene = demo.Game().Scene();
-      return scene.RenderHome() && scene.SceneReady();
-    }));
-  }
-
   // Moves onto the middle of a named control of the main UI and clicks it.
   static void ClickControl(Client& client, const std::string& name) {
     const std::string x = client.Lua("return (" + name + ":GetAbsLeft() + " + name + ":GetAbsRight()) / 2");
@@ -114,7 +99,7 @@ double Mean(const std::vector<gfx::Color>& pixels, uint32_t (*channel)(gfx::Colo
 TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
   Client demo(root_, "demo", "secret", true);
   ASSERT_TRUE(demo.Started());
-  EnterHome(demo);
+  ASSERT_TRUE(EnterOwnHome(demo));
 
   // The scene script lit the home: lighting on, one sun.
   demo.OnGameThread([&](gfx::IDevice*) {
@@ -174,7 +159,7 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
 TEST_F(HomeDemoEndToEnd, TheHomeBarLeavesForTheMainUiAndComesBack) {
   Client demo(root_, "demo", "secret", true);
   ASSERT_TRUE(demo.Started());
-  EnterHome(demo);
+  ASSERT_TRUE(EnterOwnHome(demo));
   std::string last;
   EXPECT_EQ(demo.Lua("return RVMain_CenterFrame:GetVisible()"), "false");
   EXPECT_EQ(demo.Lua("return RVHome_Enter:GetVisible()"), "false");

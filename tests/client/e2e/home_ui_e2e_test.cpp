@@ -96,19 +96,6 @@ std::string Overlaps(Client& client) {
     return table.concat(found, " "))");
 }
 
-// Waits until the home is built and shown.
-bool SceneReady(Client& client) {
-  const auto until = std::chrono::steady_clock::now() + e2e::kPatience;
-  while (std::chrono::steady_clock::now() < until) {
-    bool ready = false;
-    client.OnGameThread([&](platform::gfx::IDevice*) {
-      ready = client.Game().Scene().RenderHome() && client.Game().Scene().SceneReady();
-    });
-    if (ready) return true;
-  }
-  return false;
-}
-
 TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
   Client demo(root_, "demo", "secret", true);
   ASSERT_TRUE(demo.Started());
@@ -120,11 +107,9 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
   EXPECT_EQ(Overlaps(demo), "") << "the main UI at its smallest window size";
   EXPECT_EQ(demo.Lua("return RVHome.SaveClicked()"), "false");
 
-  demo.Lua("RVMain.VisitHome()");
-  ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
+  ASSERT_TRUE(EnterOwnHome(demo));
   EXPECT_EQ(demo.Lua("return RVHome_Say:GetVisible()"), "true");
   EXPECT_EQ(demo.Lua("return RVHome_Save:GetEnable()"), "false");
-  ASSERT_TRUE(SceneReady(demo));
 
   // The edit toggle: on, the save button enabled, the label says "done".
   ASSERT_EQ(demo.Lua("return RVHome.EditClicked()"), "true");
@@ -307,9 +292,7 @@ TEST_F(HomeMouseEndToEnd, ClicksOnThePanelsStayInThePanels) {
   std::string last;
   ASSERT_TRUE(demo.LuaUntil("return RVMain ~= nil and RVHome ~= nil and RVHome_Bar ~= nil", "true", &last))
       << last;
-  demo.Lua("RVMain.VisitHome()");
-  ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
-  ASSERT_TRUE(SceneReady(demo));
+  ASSERT_TRUE(EnterOwnHome(demo));
   for (int i = 0; i < 30; ++i) demo.OnGameThread([](platform::gfx::IDevice*) {});
 
   const std::vector<Spot> spots = {
@@ -386,9 +369,7 @@ CRVPlayer* LocalPlayer(Client& client) {
 // The user enters the home; waits until the avatar has come down on the
 // floor and the chair is built, and gives both and the chair's seat point.
 bool AtHomeWithTheChair(Client& client, CRVPlayer*& player, CRVHomeObject*& chair, Vector3& seat) {
-  if (!client.LuaUntil("return RVMain ~= nil and RVHome ~= nil", "true")) return false;
-  client.Lua("RVMain.VisitHome()");
-  return SceneReady(client) && FramesUntil(client, [&] {
+  return EnterOwnHome(client) && FramesUntil(client, [&] {
            player = LocalPlayer(client);
            for (const auto& piece : client.Game().Scene().HomeObjects())
              if (piece->Property() == "chair") chair = piece.get();
