@@ -237,10 +237,14 @@ HRESULT CVLRenderManager::DrawTextOutlined(CVLSpriteFont* font, const char16_t* 
                                            Color outlineColor, int32_t outlineWidth) {
   if (font == nullptr || font->DeviceFont() == nullptr) return E_HANDLE;
   if (sprite_ != nullptr) UseIdentityTransform();
-  const int32_t w = outlineWidth;
-  const int32_t offsets[8][2] = {{-w, 0}, {w, 0}, {0, -w}, {0, w}, {-w, -w}, {w, -w}, {-w, w}, {w, w}};
-  for (const auto& offset : offsets) {
-    DrawFontText(font, text, count, Offset(rect, offset[0], offset[1]), format, outlineColor);
+  // Plain text comes with width 0: its copies would all lie under the text
+  // and only darken the anti-aliased fringe, at eight times the cost.
+  if (outlineWidth != 0) {
+    const int32_t w = outlineWidth;
+    const int32_t offsets[8][2] = {{-w, 0}, {w, 0}, {0, -w}, {0, w}, {-w, -w}, {w, -w}, {-w, w}, {w, w}};
+    for (const auto& offset : offsets) {
+      DrawFontText(font, text, count, Offset(rect, offset[0], offset[1]), format, outlineColor);
+    }
   }
   DrawFontText(font, text, count, rect, format, textColor);
   return S_OK;

@@ -106,6 +106,10 @@ struct CVLStateLook {
   std::unique_ptr<CVLStateLook> Copy() const;
 };
 
+// The outline of text without an effect: width 0, opaque black, faded with
+// the text like every effect colour.
+inline constexpr uint32_t kPlainTextOutline = 0xFF000000u;
+
 // The layer colour with its alpha byte scaled (a factor of at least 0.999,
 // or below 0, leaves it).
 uint32_t ScaleAlpha(uint32_t color, float alpha);

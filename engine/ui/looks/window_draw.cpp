@@ -56,7 +56,7 @@ HRESULT CVLWnd::DrawWindowText(IUiPainter& painter) {
   switch (font->effect) {
     case kEffectNone:
       return painter.DrawTextOutlined(font->font, text_.Text(), text_.Length(), r, textFormat_, color,
-                                      0xFF000000u, 0);
+                                      ScaleAlpha(kPlainTextOutline, effectiveAlpha_), 0);
     case kEffectBorder:
       return painter.DrawTextOutlined(font->font, text_.Text(), text_.Length(), r, textFormat_, color,
                                       ScaleAlpha(font->effectColor, effectiveAlpha_), font->borderWidth);

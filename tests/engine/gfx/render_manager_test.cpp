@@ -269,6 +269,12 @@ TEST_F(RenderManagerTest, OutlinedAndShadowedTextPasses) {
     EXPECT_EQ(std::max(std::abs(v[pass * 6].x - x), std::abs(v[pass * 6].y - y)), 2.0f) << pass;
   }
   EXPECT_EQ(v[8 * 6].diffuse, 0xFFFFFFFFu);  // the text last, unmoved
+  // Width 0 (plain text): the copies would lie under the text; only the text.
+  passes(
+      [&] { EXPECT_EQ(manager.DrawTextOutlined(font, u"I", 1, rect, 0, 0xFFFFFFFF, 0xFF000000, 0), S_OK); });
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[0].diffuse, 0xFFFFFFFFu);
+  EXPECT_FLOAT_EQ(v[0].x, x);
 
   passes([&] { manager.DrawTextShadowed(font, u"I", 1, rect, 0, 0xFFFFFFFF, 0, 0, 0xFF000000); });
   ASSERT_EQ(v.size(), 6u);  // no offset: drawn once

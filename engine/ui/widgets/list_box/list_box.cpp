@@ -293,7 +293,7 @@ void CVLListBox::DrawItemText(IUiPainter& painter, const CVLTextBuffer& text, co
       break;
     default:
       painter.DrawTextOutlined(font->font, text.Text(), text.Length(), row, kItemTextFormat, color,
-                               0xFF000000u, 0);
+                               ScaleAlpha(kPlainTextOutline, alpha), 0);
       break;
   }
 }

@@ -43,7 +43,8 @@ void CVLRichView::DrawPiece(IUiPainter& painter, float dt, const PlacedPiece& pl
       painter.DrawTextOutlined(font, units, count, r, kPieceTextFormat, color, effectColor,
                                text->style.borderWidth);
     } else {
-      painter.DrawTextOutlined(font, units, count, r, kPieceTextFormat, color, 0xFF000000u, 0);
+      painter.DrawTextOutlined(font, units, count, r, kPieceTextFormat, color,
+                               ScaleAlpha(kPlainTextOutline, alpha), 0);
     }
     return;
   }

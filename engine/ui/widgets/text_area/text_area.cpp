@@ -455,7 +455,7 @@ void CVLTextArea::DrawRows(IUiPainter& painter, uint32_t color) {
     const int32_t count = line.rowEnds[start.row] + 1 - start.ch;
     if (count > 0) {
       painter.DrawTextOutlined(font->font, line.characters->Text() + start.ch, count, rect, format, color,
-                               0xFF000000u, 0);
+                               ScaleAlpha(kPlainTextOutline, EffectiveAlpha()), 0);
     }
   }
 }

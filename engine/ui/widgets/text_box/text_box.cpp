@@ -127,8 +127,8 @@ void CVLTextBox::Draw(IUiPainter& painter, float dt) {
   const uint32_t color = font != nullptr ? ScaleAlpha(font->textColor, EffectiveAlpha()) : 0xFF000000u;
   if (font != nullptr && count > 0) {
     painter.DrawTextOutlined(font->font, display.Text() + first, count,
-                             {left, inner.top, inner.right, inner.bottom}, TextFormat(), color, 0xFF000000u,
-                             0);
+                             {left, inner.top, inner.right, inner.bottom}, TextFormat(), color,
+                             ScaleAlpha(kPlainTextOutline, EffectiveAlpha()), 0);
   }
   if (model_.HasSelection()) {
     // From the caret to the other end of the selection, within the view.

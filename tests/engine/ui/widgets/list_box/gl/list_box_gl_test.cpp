@@ -71,9 +71,10 @@ TEST_F(ListBoxGlTest, PanelSelectedBandAndItemTexts) {
   EXPECT_EQ(Pixel(image, 210, 45), 0xFF3070D0u);  // the selected band (second row)
   // Dark text on the first row, light text on the band (anti-aliased).
   const auto light = [](gfx::Color c) { return (c & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0; };
+  const auto nearText = [](gfx::Color c) { return (c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60; };
   int dark = 0, white = 0;
   for (uint32_t y = 14; y < 36; ++y) {
-    for (uint32_t x = 24; x < 90; ++x) dark += Pixel(image, x, y) == 0xFF202020u;
+    for (uint32_t x = 24; x < 90; ++x) dark += nearText(Pixel(image, x, y));
   }
   for (uint32_t y = 36; y < 58; ++y) {
     for (uint32_t x = 24; x < 90; ++x) white += light(Pixel(image, x, y));

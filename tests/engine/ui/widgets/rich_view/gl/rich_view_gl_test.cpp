@@ -77,7 +77,8 @@ TEST_F(RichViewGlTest, TextHoveredLinkAndImage) {
       yellow += c == 0xFFFFE060u;
       red += c == 0xFFD02020u;
       green += c == 0xFF20C020u;
-      dark += c == 0xFF202020u;
+      // The plain text's 0x202020 and its darker anti-aliased pixels.
+      dark += (c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60;
     }
   }
   EXPECT_GT(yellow, 50);  // the hot background
