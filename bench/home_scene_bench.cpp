@@ -2,7 +2,8 @@
 // 50 avatars and 200 pieces of the demo furniture stepped (movement,
 // physics, animation) and drawn by the home's pass, against an empty frame
 // (the same clear, scene and present with nothing drawn), each until its
-// pixels are done. The figure is the ratio.
+// pixels are done. The figure is the ratio; the draw calls of one frame are
+// reported beside it.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -18,6 +19,7 @@
 #include "client/scene/rv_scene.h"
 #include "engine/gfx/sprite_texture.h"
 #include "platform/gfx/fixed_function.h"
+#include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "platform/gfx/render_states.h"
 #include "tests/engine/resource/resource_fakes.h"
@@ -139,7 +141,10 @@ void BM_HomeFrame50Avatars200PiecesVsEmptyFrame(benchmark::State& state) {
       // Until the pixels are there: the rasteriser works behind the calls.
       glFinish();
     };
+    const auto* gl = dynamic_cast<const gfx::GlDevice*>(device);
+    const uint64_t drawsBefore = gl != nullptr ? gl->DrawCalls() : 0;
     frame(true);
+    const uint64_t draws = gl != nullptr ? gl->DrawCalls() - drawsBefore : 0;
     double home = 0, empty = 0;
     for (auto _ : state) {
       home += Microseconds([&] { frame(true); });
@@ -151,6 +156,7 @@ void BM_HomeFrame50Avatars200PiecesVsEmptyFrame(benchmark::State& state) {
     state.counters["home_vs_empty"] = home / empty;
     state.counters["visible_pieces"] = scene.VisibleObjects().count;
     state.counters["visible_avatars"] = scene.VisibleAvatars().count;
+    state.counters["draws_per_frame"] = static_cast<double>(draws);
     for (auto& avatar : avatars) scene.RemoveAvatar(avatar->UserId());
   }
 }

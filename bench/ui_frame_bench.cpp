@@ -4,7 +4,7 @@
 // device (clear, sprite batch, present) measured in the same loop, each
 // frame until its pixels are done. Also reports the bytes held at the peak
 // of an idle frame (shaped text is cached: an idle frame should allocate
-// next to nothing).
+// next to nothing) and the draw calls of one.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -22,6 +22,7 @@
 #include "engine/ui/looks/state_look.h"
 #include "engine/ui/looks/ui_painter.h"
 #include "engine/ui/looks/ui_resources.h"
+#include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/gl/gl_driver.h"
 #include "tests/engine/ui/device_texture.h"
 
@@ -124,11 +125,14 @@ void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
       frame(true);  // the first frame shapes the strings and fills the atlas
       frame(true);
       size_t peak = 0;
+      const auto* gl = dynamic_cast<const gfx::GlDevice*>(&device);
+      const uint64_t drawsBefore = gl != nullptr ? gl->DrawCalls() : 0;
       {
         orv_bench::AllocationPeak scope;
         frame(true);
         peak = scope.PeakBytes();
       }
+      const uint64_t draws = gl != nullptr ? gl->DrawCalls() - drawsBefore : 0;
       double ui = 0, empty = 0;
       for (auto _ : state) {
         ui += Microseconds([&] { frame(true); });
@@ -139,6 +143,7 @@ void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
       state.counters["us_empty_frame"] = empty / n;
       state.counters["idle_ui_vs_empty"] = ui / empty;
       state.counters["idle_frame_peak_bytes"] = static_cast<double>(peak);
+      state.counters["draws_per_frame"] = static_cast<double>(draws);
     }
   }
   SDL_DestroyWindow(window);

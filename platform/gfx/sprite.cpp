@@ -64,6 +64,10 @@ HRESULT Sprite::Begin(uint32_t flags) {
   if (begun_ || (flags & (kSpriteObjectSpace | kSpriteBillboard)) != 0) return kInvalidCall;
   flags_ = flags;
   savedStates_.clear();
+  Viewport viewport;
+  if (Succeeded(device_.GetViewport(viewport))) {
+    runs_.SetArea(viewport.x + viewport.width, viewport.y + viewport.height);
+  }
   if ((flags & kSpriteDoNotModifyRenderState) == 0) SetSpriteStates();
   begun_ = true;
   return S_OK;
@@ -122,8 +126,6 @@ HRESULT Sprite::Draw(ITexture* texture, const Rect* source, const Vector3* centr
   if (Failed(texture->GetLevelDesc(0, desc)) || desc.width == 0 || desc.height == 0) return kInvalidCall;
   const Rect whole{0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
   const Rect& src = source != nullptr ? *source : whole;
-  if (texture != texture_ && !vertices_.empty()) SendBatch();
-  texture_ = texture;
 
   const Vector3 c = centre != nullptr ? *centre : Vector3{};
   const Vector3 p = position != nullptr ? *position : Vector3{};
@@ -148,8 +150,7 @@ HRESULT Sprite::Draw(ITexture* texture, const Rect* source, const Vector3* centr
     corners[i].u = us[i];
     corners[i].v = vs[i];
   }
-  // Two triangles: top-left, top-right, bottom-left; bottom-left, top-right, bottom-right.
-  for (int index : {0, 1, 2, 2, 1, 3}) vertices_.push_back(corners[index]);
+  runs_.Add(texture, corners);
   return S_OK;
 }
 
@@ -165,15 +166,7 @@ HRESULT Sprite::GetTransform(Matrix& transform) const {
 }
 
 HRESULT Sprite::SendBatch() {
-  if (vertices_.empty()) return S_OK;
-  device_.SetTexture(0, texture_);
-  device_.SetFVF(kFvfTransformedTextured);
-  const HRESULT hr =
-      device_.DrawPrimitiveUP(kPrimitiveTriangleList, static_cast<uint32_t>(vertices_.size() / 3),
-                              vertices_.data(), sizeof(TransformedVertex));
-  vertices_.clear();
-  ++batches_;
-  return hr;
+  return runs_.Send(device_, batches_);
 }
 
 HRESULT Sprite::Flush() {
@@ -185,14 +178,12 @@ HRESULT Sprite::End() {
   if (!begun_) return kInvalidCall;
   const HRESULT hr = SendBatch();
   RestoreStates();
-  texture_ = nullptr;
   begun_ = false;
   return hr;
 }
 
 void Sprite::DropBatch() {
-  vertices_.clear();
-  texture_ = nullptr;
+  runs_.Drop();
 }
 
 HRESULT Sprite::OnLostDevice() {

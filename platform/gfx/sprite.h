@@ -1,8 +1,9 @@
 // The sprite batcher with the semantics of Direct3D's sprite: Begin with
 // flags, Draw of a texture's source rectangle around a centre at a position
 // under the current transform and tinted by a colour, Flush and End. Quads
-// of consecutive draws of one texture go to the device in one draw call;
-// a change of texture, a transform change, Flush and End send the batch.
+// wait in runs of one texture (sprite_runs.h) until Flush or End sends them,
+// one draw call per run; a quad that shares no pixel with what was drawn
+// after an earlier run of its texture joins that run.
 //
 // Positions are screen pixels (the object-space and billboard modes are not
 // offered). Vertices are moved by half a pixel as Direct3D's sprite does, so
@@ -15,6 +16,7 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/fvf.h"
 #include "platform/gfx/matrix.h"
+#include "platform/gfx/sprite_runs.h"
 
 namespace platform::gfx {
 
@@ -72,8 +74,7 @@ class Sprite {
 
   IDevice& device_;
   Matrix transform_;
-  std::vector<TransformedVertex> vertices_;
-  ITexture* texture_ = nullptr;
+  SpriteRuns runs_;
   struct SavedState {
     enum Kind : uint8_t { kRender, kStage, kSampler } kind;
     uint32_t type;

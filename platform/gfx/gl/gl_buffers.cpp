@@ -80,6 +80,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVerte
                                    startIndex,
                                    primitiveCount * 3,
                                    {texture ? texture->Name() : 0, second ? second->Name() : 0}};
+  ++drawCalls_;
   const HRESULT drawn = fixedFunctionDraw_->Draw(input, transforms_, states_, stageStates_, lights_);
   glDisable(GL_CULL_FACE);
   return drawn;

@@ -511,6 +511,7 @@ HRESULT GlDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCoun
   ApplyDrawStates();
   samplers_->Apply(stageStates_, 1);
   const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
+  ++drawCalls_;
   return transformedDraw_->Draw(primitiveType == kPrimitiveTriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP,
                                 vertices, static_cast<uint32_t>(count), stride, viewport_,
                                 texture ? texture->Name() : 0);

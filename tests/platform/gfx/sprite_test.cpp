@@ -124,14 +124,13 @@ TEST_F(SpriteTest, QuadsFollowSourceCentrePositionAndTransform) {
   EXPECT_EQ(current, Matrix::Scaling(2, 3, 1));
 }
 
-TEST_F(SpriteTest, ATextureChangeOrFlushSendsTheBatch) {
+TEST_F(SpriteTest, FlushAndEndSendTheBatchOneDrawPerTextureRun) {
   Sprite sprite(*device);
   ASSERT_EQ(sprite.Begin(kSpriteAlphaBlend), S_OK);
   sprite.Draw(texture.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
   sprite.Draw(texture.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
-  EXPECT_EQ(Draws(), 0u);
   sprite.Draw(other.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
-  EXPECT_EQ(Draws(), 1u);
+  EXPECT_EQ(Draws(), 0u);
   EXPECT_EQ(sprite.Flush(), S_OK);
   EXPECT_EQ(Draws(), 2u);
   EXPECT_EQ(sprite.Flush(), S_OK);  // nothing batched: nothing sent
@@ -142,4 +141,48 @@ TEST_F(SpriteTest, ATextureChangeOrFlushSendsTheBatch) {
   EXPECT_EQ(Draws(), 2u);
   EXPECT_EQ(sprite.Batches(), 2u);
   EXPECT_EQ(State(kRsLighting), 1u);
+}
+
+// Quads of textures A and B placed along a row of the 64 x 48 screen, and
+// the draw calls they give: a quad joins an earlier run of its texture only
+// when nothing drawn since covers its pixels, so the picture is the one of
+// drawing in order.
+TEST_F(SpriteTest, QuadsThatShareNoPixelJoinEarlierRunsOfTheirTexture) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<char, float>> quads;  // texture, x (4 x 4 texels of A, 16 x 8 of B)
+    std::vector<std::string> draws;             // texture and triangle count per draw call
+  } cases[] = {
+      {"alternating apart", {{'A', 0}, {'B', 20}, {'A', 40}}, {"A 4", "B 2"}},
+      {"alternating on top", {{'A', 0}, {'B', 0}, {'A', 0}}, {"A 2", "B 2", "A 2"}},
+      {"touching counts as covering", {{'A', 0}, {'B', 4}, {'A', 20}}, {"A 2", "B 2", "A 2"}},
+      {"the latest run it overlaps bounds it",
+       {{'A', 0}, {'B', 20}, {'A', 30}, {'B', 32}},
+       {"A 2", "B 2", "A 2", "B 2"}},
+      {"apart from all later runs", {{'A', 0}, {'B', 8}, {'B', 30}, {'A', 50}}, {"A 4", "B 4"}},
+      {"off the screen, still kept in order", {{'A', -30}, {'B', -20}, {'A', -30}}, {"A 2", "B 2", "A 2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.calls.clear();
+    device->drawnVertices.clear();
+    Sprite sprite(*device);
+    ASSERT_EQ(sprite.Begin(kSpriteAlphaBlend), S_OK);
+    for (const auto& [which, x] : c.quads) {
+      const Vector3 position{x, 10, 0};
+      ITexture* t = which == 'A' ? other.get() : texture.get();
+      ASSERT_EQ(sprite.Draw(t, nullptr, nullptr, &position, 0xFFFFFFFF), S_OK);
+    }
+    ASSERT_EQ(sprite.End(), S_OK);
+    std::vector<std::string> draws;
+    for (const std::string& call : log.calls) {
+      if (call.rfind("DrawPrimitiveUP", 0) != 0) continue;
+      // "DrawPrimitiveUP 4 <triangles> #<serial>"
+      const size_t count = call.find(' ', 18);
+      const bool isA = call.substr(call.find('#')) ==
+                       "#" + std::to_string(static_cast<RecordingTexture*>(other.get())->Serial());
+      draws.push_back(std::string(isA ? "A " : "B ") + call.substr(18, count - 18));
+    }
+    EXPECT_EQ(draws, c.draws);
+  }
 }
