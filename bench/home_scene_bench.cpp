@@ -119,7 +119,7 @@ void BM_HomeFrame50Avatars200PiecesVsEmptyFrame(benchmark::State& state) {
       entry.userId = uint32_t(i + 1);
       entry.roleId = 1;
       entry.position = {float(i % 10) * 80.0f - 400.0f, 4.0f, float(i / 10) * 80.0f + 100.0f};
-      entry.movementCode = i % 2 ? kCodeWalk : 0;
+      entry.movementCode = i % 2 ? uint32_t(kCodeWalk) : 0u;
       avatar->Enter(entry);
       avatar->LoadModel();
       avatars.push_back(std::move(avatar));

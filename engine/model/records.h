@@ -67,8 +67,8 @@ struct Sequence {
   float rarity = 0.0f;
   uint32_t syncPoint = 0;
   float boundsRadius = 0.0f;
-  Vector3 minimum;
-  Vector3 maximum;
+  Vector3 minimum = {};
+  Vector3 maximum = {};
   bool operator==(const Sequence&) const = default;
 };
 

@@ -57,9 +57,12 @@ const char* CVLSceneManager::AddObjectAutoName(CVLModel* model) {
   const char* slash = std::strrchr(path, '\\');
   const char* base = slash != nullptr ? slash + 1 : path;
   if (*base == '\0') base = "model";
+  // Resource names are shorter than this already; the bound keeps the number
+  // in every name should that ever change.
+  constexpr int kBaseMax = static_cast<int>(kAutoNameMax) - 4;  // "-999"
   char name[kAutoNameMax + 1];
   for (int32_t n = 1; n <= kMaxAutoNameNumber; ++n) {
-    std::snprintf(name, sizeof(name), "%s-%d", base, n);
+    std::snprintf(name, sizeof(name), "%.*s-%d", kBaseMax, base, n);
     if (objects_.count(name) != 0) continue;
     const auto [it, inserted] = objects_.emplace(name, std::unique_ptr<CVLModel>(model));
     return it->first.c_str();

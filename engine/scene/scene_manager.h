@@ -23,6 +23,7 @@ namespace VL3D {
 // Automatic names run from base-1 to base-999.
 inline constexpr int32_t kMaxAutoNameNumber = 999;
 inline constexpr size_t kAutoNameMax = 259;
+static_assert(kMaxAutoNameNumber <= 999, "automatic names leave four characters for the number");
 
 class CVLSceneManager : public CVLBaseObject {
  public:

@@ -101,7 +101,8 @@ class Parser {
       in >> word;
     }
     if (word == "colour") {
-      TextureFile file{t.fileName};
+      TextureFile file;
+      file.fileName = t.fileName;
       std::string first, next;
       if (!(in >> first) || !Colour(first, file.colour))
         return Fail("texture colour: AARRGGBB in hexadecimal");

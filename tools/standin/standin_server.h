@@ -85,7 +85,7 @@ struct ServerOptions {
   std::string loginAnswer = kWebLoginAccepted;
   // Empty: every login check gets loginAnswer. Otherwise only a form with a
   // user's id and credential does, and the others get kWebLoginRefused.
-  std::vector<WebUser> webUsers;
+  std::vector<WebUser> webUsers = {};
   // Told of every request before it is answered (on the connection's
   // thread), with the status it gets; a request that cannot be read comes
   // with an empty method.

@@ -240,7 +240,7 @@ void CVLPluginManager::RaiseEventV(const char* name, const char* format, va_list
   }
   va_list arguments;
   va_copy(arguments, args);
-  RaiseRequest request{this, key.text, format, &arguments};
+  RaiseRequest request{this, key.text, format, &arguments, false};
   const int top = lua_gettop(L);
   ScriptEntry entry(L);
   request.fromNative = entry.Outermost();

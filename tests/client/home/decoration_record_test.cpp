@@ -45,7 +45,9 @@ TEST(DecorationRecordTest, SizesDecideWhatIsUsed) {
     EXPECT_EQ(d.objects.size(), c.objects) << c.what;
     EXPECT_EQ(d.sceneValue, c.sceneValue) << c.what;
     EXPECT_EQ(d.homeValue, c.homeValue) << c.what;
-    if (c.usable) EXPECT_EQ(d.homeGoodsId, 170058u) << c.what;
+    if (c.usable) {
+      EXPECT_EQ(d.homeGoodsId, 170058u) << c.what;
+    }
   }
   // With N = 0 and 80 bytes the values sit right after the header.
   HomeDecoration none;

@@ -272,8 +272,9 @@ TEST(HomeUsers, RelayedFullState) {
                        return l.rfind("u6.SetPendingMovement", 0) == 0;
                      }) != f.scene.log.end();
     EXPECT_EQ(set, line != nullptr) << pending;
-    if (line != nullptr)
+    if (line != nullptr) {
       EXPECT_NE(std::find(f.scene.log.begin(), f.scene.log.end(), line), f.scene.log.end()) << pending;
+    }
   }
 }
 

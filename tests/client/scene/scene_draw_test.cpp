@@ -68,7 +68,7 @@ class SceneDrawTest : public PlayerFixture {
       if (call.rfind("Render ", 0) == 0 || call.rfind("Particles ", 0) == 0 ||
           call.rfind("Ribbons ", 0) == 0 || call.rfind("SetFVF ", 0) == 0 ||
           call.rfind("SetRenderState 137 ", 0) == 0 || call.rfind("SetSamplerState 0 ", 0) == 0 ||
-          call.rfind("Set", 0) == 0 && call.find("Light") != std::string::npos ||
+          (call.rfind("Set", 0) == 0 && call.find("Light") != std::string::npos) ||
           call.rfind("LightEnable", 0) == 0 || call.rfind("SetMaterial", 0) == 0)
         out.push_back(call);
     }

@@ -28,7 +28,9 @@ TEST(SceneMathTest, RayAgainstTriangle) {
   for (const Case& k : cases) {
     float t = -1.0f;
     EXPECT_EQ(RayHitsTriangle(k.origin, k.direction, a, b, c, &t), k.hit) << k.name;
-    if (k.hit) EXPECT_NEAR(t, k.distance, 1e-5f) << k.name;
+    if (k.hit) {
+      EXPECT_NEAR(t, k.distance, 1e-5f) << k.name;
+    }
   }
 }
 

@@ -121,7 +121,9 @@ TEST_F(HttpQueue, GameThreadSeesQueuedThenDoneOrFailed) {
     // From the release on, the record is queued until it settles; a quick
     // answer may settle it before the first look.
     std::vector<int32_t> seen = WatchStates(request);
-    if (seen.size() == 2u) EXPECT_EQ(seen[0], kHttpQueued);
+    if (seen.size() == 2u) {
+      EXPECT_EQ(seen[0], kHttpQueued);
+    }
     ASSERT_LE(seen.size(), 2u);
     EXPECT_EQ(seen.back(), c.state);
     EXPECT_EQ(request.httpStatus, c.status);

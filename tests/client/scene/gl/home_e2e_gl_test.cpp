@@ -206,7 +206,9 @@ TEST_F(HomeEndToEnd, ThePickBufferChoosesThePieceInFrontOfTheMouse) {
                                              "d:" + std::to_string(static_cast<int32_t>(chairBack.x)),
                                              "d:" + std::to_string(static_cast<int32_t>(chairBack.y))};
   for (const auto& e : events_.raised)
-    if (e.name == "OnMouseOverFur") EXPECT_EQ(e.args, expected);
+    if (e.name == "OnMouseOverFur") {
+      EXPECT_EQ(e.args, expected);
+    }
   // The buffer holds the chair in its candidate's colour under the mouse.
   gfx::Image buffer;
   ASSERT_EQ(window_.device()->ReadRenderTarget(scene_->PickTarget(), buffer), S_OK);

@@ -49,7 +49,9 @@ TEST_F(RequestTest, DeliveryMatrix) {
     Finish(services.http.back(), c.state, c.status, c.body);
     Deliver();
     EXPECT_EQ(GlobalString("Shown"), c.expected) << c.what;
-    if (c.expected != "<nil>") EXPECT_EQ(GlobalNumber("Param"), n) << c.what;
+    if (c.expected != "<nil>") {
+      EXPECT_EQ(GlobalNumber("Param"), n) << c.what;
+    }
     Run("Tags = table.concat(Errors, ',')");
     EXPECT_EQ(GlobalString("Tags"), c.errors) << c.what;
   }

@@ -121,7 +121,9 @@ TEST_F(Lifetime, HandlersDestroyTheirWindowDuringEachEvent) {
     // its own "onunload" (and its children's).
     for (const std::string& line :
          After(std::string(c.handlerOf ? c.handlerOf : c.target) + ":" + kWindowEventNames[c.event])) {
-      if (line.rfind(target + ":", 0) == 0) EXPECT_EQ(line, target + ":onunload");
+      if (line.rfind(target + ":", 0) == 0) {
+        EXPECT_EQ(line, target + ":onunload");
+      }
     }
     EXPECT_EQ(
         root->FocusedChild() == victim || root->HoverChild() == victim || root->PressedChild() == victim,

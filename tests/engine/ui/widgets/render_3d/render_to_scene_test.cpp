@@ -129,7 +129,9 @@ TEST_F(RenderToSceneTest, HandlersMayClearDeleteStopOrFreeInTheMiddleOfThePass) 
     gfx::IRenderTarget* current = nullptr;
     Device().GetRenderTarget(current);
     EXPECT_EQ(current, nullptr) << c.what;
-    if (!c.drawn) EXPECT_EQ(Device().LiveRenderTargets(), liveBefore - 1) << c.what;
+    if (!c.drawn) {
+      EXPECT_EQ(Device().LiveRenderTargets(), liveBefore - 1) << c.what;
+    }
     if (plugins_.UiHost().IsLive(scene)) {
       scene->StopRender();
       plugins_.UiHost().Destroy(scene);

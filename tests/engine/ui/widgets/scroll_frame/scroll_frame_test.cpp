@@ -125,7 +125,9 @@ TEST_F(ScrollFrameTest, RangesFollowTheVisibleChildren) {
       } else {
         const int32_t barWidth = withBar ? 16 : 0;
         EXPECT_EQ(RectText(frame->ViewRect()), RectText({20, 20, 200 - barWidth, 320}));
-        if (withBar) EXPECT_EQ(RectText(frame->ScrollBar()->WindowRect()), "(184,20,200,320)");
+        if (withBar) {
+          EXPECT_EQ(RectText(frame->ScrollBar()->WindowRect()), "(184,20,200,320)");
+        }
       }
       host.Destroy(frame);
     }
@@ -150,7 +152,9 @@ TEST_F(ScrollFrameTest, WheelAndScrollStayWithinTheRangeAndMoveTheContent) {
     frame->Scroll(0);
     frame->Scroll(-1);
     EXPECT_EQ(frame->Position(), 115);
-    if (withBar) EXPECT_EQ(frame->ScrollBar()->Model().Position(), 115);
+    if (withBar) {
+      EXPECT_EQ(frame->ScrollBar()->Model().Position(), 115);
+    }
     frame->Scroll(1000);
     EXPECT_EQ(frame->Position(), 115);
     EXPECT_EQ(owner.Only("onscroll").empty(), false);
