@@ -18,6 +18,9 @@ constexpr size_t kCap = 16u << 20;
 lua_State* State() {
   static lua_State* L = [] {
     lua_State* state = VL3D::NewUiScriptState();
+    // The inputs' prints would fill the run's log.
+    lua_pushcfunction(state, [](lua_State*) { return 0; });
+    lua_setglobal(state, "print");
     VL3D::SetUiInstructionBudget(state, kBudget);
     VL3D::SetUiMemoryCap(state, kCap);
     return state;

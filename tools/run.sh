@@ -36,12 +36,10 @@ for arg in "$@"; do
     exit 2
   fi
 done
-if [ -n "${ORV_JOBS:-}" ] && ! [[ "$ORV_JOBS" =~ ^[1-9][0-9]*$ ]]; then
-  echo "run: ORV_JOBS must be a number of jobs, 1 or more (it is '$ORV_JOBS')" >&2
-  exit 2
-fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+orv_tool=run
+source tools/build-setup.sh
 build="${ORV_BUILD_DIR:-build}"
 program="$build/program"
 server_files="$build/server"
@@ -64,10 +62,7 @@ stop_standins() {
 trap stop_standins EXIT
 
 build_all() {
-  tools/install-deps.sh
-  cmake -S . -B "$build" -G Ninja >/dev/null
-  cmake --build "$build" -j "${ORV_JOBS:-$(nproc)}" --target program orvine-community-server orv-standin update-demo \
-    orvine-crowd
+  orv_build "$build" -- program orvine-community-server orv-standin update-demo orvine-crowd
 }
 
 # The crowd's visitors become users of both stand-ins.

@@ -24,23 +24,9 @@ if [ $# -gt 1 ]; then
 fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-jobs="${ORV_JOBS:-$(nproc)}"
-if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
-  echo "test: ORV_JOBS must be a number of jobs, 1 or more (it is '$jobs')" >&2
-  exit 2
-fi
-# Compiler cache entries are keyed on paths relative to the checkout, so a fresh
-# clone in another folder reuses what earlier builds on this machine compiled.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-
-tools/install-deps.sh
-
-build() {  # build DIR TARGET CMAKE-ARGS...
-  local dir="$1" target="$2"
-  shift 2
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" --target "$target" -j "$jobs"
-}
+orv_tool=test
+source tools/build-setup.sh
+jobs="$orv_jobs"
 
 run_ctest() {  # run_ctest DIR [ctest args...]
   local dir="$1"
@@ -49,22 +35,21 @@ run_ctest() {  # run_ctest DIR [ctest args...]
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 "$@"
 }
 
-build build all
+orv_build build -- all
 run_ctest build
 
 if [ "$ci" = 1 ]; then
   echo "== ASan + UBSan (threaded and parser tests)"
-  build build-asan tests-asan -DORV_SANITIZE=address -DORV_BENCH=OFF
+  orv_build build-asan -DORV_SANITIZE=address -DORV_BENCH=OFF -- tests-asan
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest build-asan -L ':asan'
 
   echo "== TSan (threaded tests)"
-  build build-tsan tests-tsan -DORV_SANITIZE=thread -DORV_BENCH=OFF
+  orv_build build-tsan -DORV_SANITIZE=thread -DORV_BENCH=OFF -- tests-tsan
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build-tsan -L ':tsan'
 
   echo "== fuzzers (ASan + UBSan, a short run each)"
-  build build-fuzz fuzzers -DORV_FUZZ=ON -DORV_BENCH=OFF \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  orv_build build-fuzz -DORV_FUZZ=ON -DORV_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -- fuzzers
   seconds="${ORV_FUZZ_SECONDS:-10}"
   for f in build-fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
@@ -74,7 +59,9 @@ if [ "$ci" = 1 ]; then
     seeds=()
     [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
     echo "-- $name (${seconds}s)"
-    "$f" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"build-fuzz/$name.log" \
+    # A per-input limit, so an input that hangs fails the run instead of
+    # outliving it (libFuzzer's own limit is 20 minutes an input).
+    "$f" -max_total_time="$seconds" -timeout=10 -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"build-fuzz/$name.log" \
       || { tail -50 "build-fuzz/$name.log"; exit 1; }
   done
 
