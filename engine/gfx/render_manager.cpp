@@ -240,11 +240,7 @@ HRESULT CVLRenderManager::DrawTextOutlined(CVLSpriteFont* font, const char16_t* 
   // Plain text comes with width 0: its copies would all lie under the text
   // and only darken the anti-aliased fringe, at eight times the cost.
   if (outlineWidth != 0) {
-    const int32_t w = outlineWidth;
-    const int32_t offsets[8][2] = {{-w, 0}, {w, 0}, {0, -w}, {0, w}, {-w, -w}, {w, -w}, {-w, w}, {w, w}};
-    for (const auto& offset : offsets) {
-      DrawFontText(font, text, count, Offset(rect, offset[0], offset[1]), format, outlineColor);
-    }
+    font->DeviceFont()->DrawTextOutline(sprite_.get(), text, count, rect, format, outlineColor, outlineWidth);
   }
   DrawFontText(font, text, count, rect, format, textColor);
   return S_OK;

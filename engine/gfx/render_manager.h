@@ -72,8 +72,8 @@ class CVLRenderManager : public CVLBaseObject {
                               float depth);
   // Covers exactly [left, right) x [top, bottom); earlier sprites stay below.
   HRESULT FillRect(platform::gfx::Color color, const platform::gfx::Rect& rect);
-  // The text in eight copies moved by the outline width, then itself; at
-  // width 0 only the text.
+  // The text in eight copies moved by the outline width (drawn as one
+  // outline per glyph), then itself; at width 0 only the text.
   HRESULT DrawTextOutlined(CVLSpriteFont* font, const char16_t* text, int32_t count,
                            const platform::gfx::Rect& rect, uint32_t format, platform::gfx::Color textColor,
                            platform::gfx::Color outlineColor, int32_t outlineWidth);

@@ -30,6 +30,28 @@ bool Intersect(const Rect& a, const Rect& b, Rect& out) {
   return out.left < out.right && out.top < out.bottom;
 }
 
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+Rect Moved(const Rect& r, int32_t dx, int32_t dy) {
+  return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// The part of the glyph placed at `placed` that shows in rect (all of it
+// without clipping); nothing when none does.
+void DrawPlacedGlyph(Sprite& sprite, const AtlasGlyph& glyph, const Rect& placed, const Rect& rect, bool clip,
+                     Color color) {
+  Rect shown = placed;
+  if (clip && !Intersect(placed, rect, shown)) return;
+  const Rect source{glyph.source.left + shown.left - placed.left, glyph.source.top + shown.top - placed.top,
+                    glyph.source.right + shown.right - placed.right,
+                    glyph.source.bottom + shown.bottom - placed.bottom};
+  const Vector3 position{static_cast<float>(shown.left), static_cast<float>(shown.top), 0.0f};
+  sprite.Draw(glyph.page, &source, nullptr, &position, color);
+}
+
 }  // namespace
 
 HRESULT Font::Create(IDevice& device, const FontDesc& desc, std::unique_ptr<Font>& font) {
@@ -83,22 +105,37 @@ int32_t Font::DrawText(Sprite* sprite, const char16_t* text, int32_t count, Rect
     *rect = Rect{left, top, left + run.width, top + height};
     return height;
   }
-  if (sprite != nullptr) {
-    DrawGlyphs(*sprite, run, *rect, format, color);
-    return height;
-  }
-  if (ownSprite_ == nullptr) ownSprite_ = std::make_unique<Sprite>(device_);
-  if (Failed(ownSprite_->Begin(kSpriteAlphaBlend))) return 0;
-  DrawGlyphs(*ownSprite_, run, *rect, format, color);
-  ownSprite_->End();
+  Sprite* target = SpriteFor(sprite);
+  if (target == nullptr) return 0;
+  DrawGlyphs(*target, run, *rect, format, color);
+  if (target != sprite) target->End();
   return height;
 }
 
-void Font::DrawGlyphs(Sprite& sprite, const text::ShapedRun& run, const Rect& rect, uint32_t format,
-                      Color color) {
+void Font::DrawTextOutline(Sprite* sprite, const char16_t* text, int32_t count, const Rect& rect,
+                           uint32_t format, Color color, int32_t width) {
+  if (text == nullptr || (format & kDtCalcRect) != 0) return;
+  if (count < 0) count = UnitCount(text);
+  if (count == 0) return;
+  const text::ShapedRun& run = runs_->Get(std::u16string_view(text, static_cast<size_t>(count)),
+                                          (format & kDtSingleLine) != 0, (format & kDtRtlReading) != 0);
+  Sprite* target = SpriteFor(sprite);
+  if (target == nullptr) return;
+  DrawOutlineGlyphs(*target, run, rect, format, color, width);
+  if (target != sprite) target->End();
+}
+
+Sprite* Font::SpriteFor(Sprite* sprite) {
+  if (sprite != nullptr) return sprite;
+  if (ownSprite_ == nullptr) ownSprite_ = std::make_unique<Sprite>(device_);
+  if (Failed(ownSprite_->Begin(kSpriteAlphaBlend))) return nullptr;
+  return ownSprite_.get();
+}
+
+template <class Place>
+void Font::LayOut(const text::ShapedRun& run, const Rect& rect, uint32_t format, Place place) {
   const text::TextMetrics& metrics = face_->Metrics();
   const int32_t height = static_cast<int32_t>(run.lines.size()) * metrics.height;
-  const bool clip = (format & kDtNoClip) == 0;
   int32_t lineTop = Align(rect.top, rect.bottom, height, format & kDtVCenter, format & kDtBottom);
   for (const text::ShapedText& line : run.lines) {
     const int32_t baseline = lineTop + metrics.ascent;
@@ -108,22 +145,50 @@ void Font::DrawGlyphs(Sprite& sprite, const text::ShapedRun& run, const Rect& re
       if (glyph != nullptr && glyph->page != nullptr) {
         const int32_t x = pen + shaped.xOffset + glyph->left;
         const int32_t y = baseline - shaped.yOffset - glyph->top;
-        const Rect placed{x, y, x + glyph->source.right - glyph->source.left,
-                          y + glyph->source.bottom - glyph->source.top};
-        Rect shown = placed;
-        if (!clip || Intersect(placed, rect, shown)) {
-          const Rect source{glyph->source.left + shown.left - placed.left,
-                            glyph->source.top + shown.top - placed.top,
-                            glyph->source.right + shown.right - placed.right,
-                            glyph->source.bottom + shown.bottom - placed.bottom};
-          const Vector3 position{static_cast<float>(shown.left), static_cast<float>(shown.top), 0.0f};
-          sprite.Draw(glyph->page, &source, nullptr, &position, color);
-        }
+        place(shaped.glyph, *glyph,
+              Rect{x, y, x + glyph->source.right - glyph->source.left,
+                   y + glyph->source.bottom - glyph->source.top});
       }
       pen += shaped.advance;
     }
     lineTop += metrics.height;
   }
+}
+
+void Font::DrawGlyphs(Sprite& sprite, const text::ShapedRun& run, const Rect& rect, uint32_t format,
+                      Color color) {
+  const bool clip = (format & kDtNoClip) == 0;
+  LayOut(run, rect, format, [&](uint32_t, const AtlasGlyph& glyph, const Rect& placed) {
+    DrawPlacedGlyph(sprite, glyph, placed, rect, clip, color);
+  });
+}
+
+void Font::DrawOutlineGlyphs(Sprite& sprite, const text::ShapedRun& run, const Rect& rect, uint32_t format,
+                             Color color, int32_t width) {
+  const bool clip = (format & kDtNoClip) == 0;
+  const int32_t w = width;
+  const int32_t offsets[8][2] = {{-w, 0}, {w, 0}, {0, -w}, {0, w}, {-w, -w}, {w, -w}, {-w, w}, {w, w}};
+  // Copies of a colour that is not opaque darken where they overlap, which
+  // one outline glyph cannot show: fading outlines keep their copies.
+  const bool outlineGlyphs =
+      width >= -kWidestOutlineGlyph && width <= kWidestOutlineGlyph && (color >> 24) == 0xFF;
+  LayOut(run, rect, format, [&](uint32_t id, const AtlasGlyph& glyph, const Rect& placed) {
+    // Every copy of a glyph inside rect lies whole inside its moved rect.
+    const AtlasGlyph* outline =
+        outlineGlyphs && (!clip || Inside(placed, rect)) ? atlas_->FindOutline(id, width) : nullptr;
+    if (outline != nullptr) {
+      if (outline->page == nullptr) return;
+      const int32_t reach = w < 0 ? -w : w;
+      const Vector3 position{static_cast<float>(placed.left - reach), static_cast<float>(placed.top - reach),
+                             0.0f};
+      sprite.Draw(outline->page, &outline->source, nullptr, &position, color);
+      return;
+    }
+    for (const auto& offset : offsets) {
+      DrawPlacedGlyph(sprite, glyph, Moved(placed, offset[0], offset[1]), Moved(rect, offset[0], offset[1]),
+                      clip, color);
+    }
+  });
 }
 
 HRESULT Font::OnLostDevice() {

@@ -57,6 +57,15 @@ class Font {
   // the text's extent. Text outside rect is cut unless kDtNoClip.
   int32_t DrawText(Sprite* sprite, const char16_t* text, int32_t count, Rect* rect, uint32_t format,
                    Color color);
+  // Draws what DrawText would draw eight times in color, with rect moved by
+  // width left, right, up, down and along the diagonals: the outline under
+  // text drawn afterwards. Each glyph's eight copies are one outline glyph
+  // drawn once (glyph_outline.h); a glyph that rect cuts, a colour that is
+  // not opaque or an outline wider than kWidestOutlineGlyph is drawn in its
+  // eight copies.
+  void DrawTextOutline(Sprite* sprite, const char16_t* text, int32_t count, const Rect& rect, uint32_t format,
+                       Color color, int32_t width);
+  static constexpr int32_t kWidestOutlineGlyph = 16;
   HRESULT OnLostDevice();
   HRESULT OnResetDevice();
 
@@ -67,6 +76,13 @@ class Font {
  private:
   Font(IDevice& device, const FontDesc& desc) : device_(device), desc_(desc) {}
   void DrawGlyphs(Sprite& sprite, const text::ShapedRun& run, const Rect& rect, uint32_t format, Color color);
+  void DrawOutlineGlyphs(Sprite& sprite, const text::ShapedRun& run, const Rect& rect, uint32_t format,
+                         Color color, int32_t width);
+  // Calls place(glyph id, atlas glyph, placed rectangle) for every glyph
+  // with ink of the run laid out in rect.
+  template <class Place>
+  void LayOut(const text::ShapedRun& run, const Rect& rect, uint32_t format, Place place);
+  Sprite* SpriteFor(Sprite* sprite);
 
   IDevice& device_;
   FontDesc desc_;

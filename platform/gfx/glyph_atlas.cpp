@@ -1,7 +1,10 @@
 #include "platform/gfx/glyph_atlas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/gfx/glyph_outline.h"
 
 namespace platform::gfx {
 namespace {
@@ -33,6 +36,26 @@ const AtlasGlyph* GlyphAtlas::Find(uint32_t glyph) {
     return nullptr;
   }
   return &glyphs_.emplace(glyph, placed).first->second;
+}
+
+const AtlasGlyph* GlyphAtlas::FindOutline(uint32_t glyph, int32_t width) {
+  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(std::abs(width))) << 32) | glyph;
+  auto it = outlines_.find(key);
+  if (it != outlines_.end()) return &it->second;
+  if (failedOutlines_.count(key) != 0) return nullptr;
+  text::GlyphBitmap bitmap, outline;
+  AtlasGlyph placed;
+  if (!face_.RasterizeGlyph(glyph, bitmap)) {
+    failedOutlines_[key] = true;
+    return nullptr;
+  }
+  // A glyph without ink has no outline either.
+  if (bitmap.width > 0 && bitmap.height > 0) OutlineGlyph(bitmap, width, outline);
+  if (!Upload(outline, placed)) {
+    failedOutlines_[key] = true;
+    return nullptr;
+  }
+  return &outlines_.emplace(key, placed).first->second;
 }
 
 bool GlyphAtlas::AddPage() {

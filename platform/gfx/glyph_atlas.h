@@ -28,6 +28,9 @@ class GlyphAtlas {
 
   // Null when the glyph can be neither rasterised nor placed.
   const AtlasGlyph* Find(uint32_t glyph);
+  // The glyph's outline of the width (glyph_outline.h), kept on the same
+  // pages; null as for Find.
+  const AtlasGlyph* FindOutline(uint32_t glyph, int32_t width);
   size_t PageCount() const { return pages_.size(); }
   uint32_t PageSize() const { return pageSize_; }
 
@@ -42,6 +45,9 @@ class GlyphAtlas {
   std::unique_ptr<ShelfPacker> packer_;
   std::unordered_map<uint32_t, AtlasGlyph> glyphs_;
   std::unordered_map<uint32_t, bool> failed_;
+  // Keyed by the width in the high half and the glyph in the low half.
+  std::unordered_map<uint64_t, AtlasGlyph> outlines_;
+  std::unordered_map<uint64_t, bool> failedOutlines_;
 };
 
 }  // namespace platform::gfx

@@ -257,18 +257,19 @@ TEST_F(RenderManagerTest, OutlinedAndShadowedTextPasses) {
   EXPECT_EQ(manager.DrawTextOutlined(nullptr, u"I", 1, rect, 0, 1, 2, 1), E_HANDLE);
   EXPECT_EQ(manager.DrawTextShadowed(nullptr, u"I", 1, rect, 0, 1, 1, 1, 2), E_HANDLE);
 
-  // "I" is one glyph: one quad per pass.
+  // "I" is one glyph: its eight copies make one outline quad, two pixels
+  // larger on every side, under the text's quad.
   passes(
       [&] { EXPECT_EQ(manager.DrawTextOutlined(font, u"I", 1, rect, 0, 0xFFFFFFFF, 0xFF000000, 2), S_OK); });
   auto& v = Device().drawnVertices;
-  ASSERT_EQ(v.size(), 9u * 6u);
-  const float x = v[8 * 6].x;
-  const float y = v[8 * 6].y;
-  for (size_t pass = 0; pass < 8; ++pass) {
-    EXPECT_EQ(v[pass * 6].diffuse, 0xFF000000u);
-    EXPECT_EQ(std::max(std::abs(v[pass * 6].x - x), std::abs(v[pass * 6].y - y)), 2.0f) << pass;
-  }
-  EXPECT_EQ(v[8 * 6].diffuse, 0xFFFFFFFFu);  // the text last, unmoved
+  ASSERT_EQ(v.size(), 2u * 6u);
+  const float x = v[6].x;
+  const float y = v[6].y;
+  EXPECT_EQ(v[0].diffuse, 0xFF000000u);
+  EXPECT_FLOAT_EQ(v[0].x, x - 2.0f);
+  EXPECT_FLOAT_EQ(v[0].y, y - 2.0f);
+  EXPECT_FLOAT_EQ(v[5].x - v[0].x, v[11].x - v[6].x + 4.0f);
+  EXPECT_EQ(v[6].diffuse, 0xFFFFFFFFu);  // the text last, unmoved
   // Width 0 (plain text): the copies would lie under the text; only the text.
   passes(
       [&] { EXPECT_EQ(manager.DrawTextOutlined(font, u"I", 1, rect, 0, 0xFFFFFFFF, 0xFF000000, 0), S_OK); });

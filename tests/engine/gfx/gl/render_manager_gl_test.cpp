@@ -1,9 +1,12 @@
 // The render manager on the OpenGL device, read back pixel by pixel: solid
 // rectangles cover exactly their pixels, a 1:1 sprite shows its texels
-// exactly, and outlined and shadowed text (written to a PNG to look at).
+// exactly, outlined and shadowed text (written to a PNG to look at), and an
+// outline that looks as its eight moved copies.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/gfx/render_manager.h"
@@ -195,4 +198,69 @@ TEST_F(RenderManagerGlTest, OutlinedAndShadowedChineseAndLatinText) {
       3 * static_cast<int>(kHeight));
   font->Release();
   big->Release();
+}
+
+// The outline is drawn one glyph at a time; it must look as the eight
+// moved copies of the text drawn one after another do, over a background
+// that is not uniform, for a cut and an uncut line, opaque or fading.
+TEST_F(RenderManagerGlTest, AnOutlineLooksAsItsEightCopies) {
+  CVLSpriteFont* font = manager_->GetSpriteFont("DejaVu Sans", 18, 700);
+  ASSERT_NE(font, nullptr);
+  const struct {
+    const char* name;
+    gfx::Rect rect;
+    uint32_t format;
+    int32_t width;
+    gfx::Color outline;
+  } cases[] = {
+      {"width 1", {4, 4, 156, 40}, 0, 1, 0xFF000000},
+      {"width 2, coloured", {4, 30, 156, 70}, 0x1, 2, 0xFFFF2060},
+      {"width -3", {4, 50, 156, 96}, 0x1 | 0x4, -3, 0xFF2040FF},
+      {"cut by the rectangle", {10, 12, 70, 24}, 0, 2, 0xFF000000},
+      {"not cut", {10, 12, 70, 24}, 0x100, 2, 0xFF000000},
+      {"fading", {4, 4, 156, 40}, 0, 1, 0x80000000},
+  };
+  const auto background = [&] {
+    for (int32_t x = 0; x < static_cast<int32_t>(kWidth); x += 20) {
+      manager_->FillRect(x % 40 == 0 ? 0xFFC0C0C0 : 0xFF406080, gfx::Rect{x, 0, x + 20, 100});
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char16_t* text = u"Outline 轮廓 gy";
+    BeginFrame();
+    background();
+    const int32_t w = c.width;
+    const int32_t offsets[8][2] = {{-w, 0}, {w, 0}, {0, -w}, {0, w}, {-w, -w}, {w, -w}, {-w, w}, {w, w}};
+    for (const auto& offset : offsets) {
+      gfx::Rect moved{c.rect.left + offset[0], c.rect.top + offset[1], c.rect.right + offset[0],
+                      c.rect.bottom + offset[1]};
+      font->DeviceFont()->DrawText(manager_->Sprite(), text, -1, &moved, c.format, c.outline);
+    }
+    gfx::Rect unmoved = c.rect;
+    font->DeviceFont()->DrawText(manager_->Sprite(), text, -1, &unmoved, c.format, 0xFFFFFFFF);
+    const gfx::Image copies = EndFrame();
+
+    BeginFrame();
+    background();
+    ASSERT_EQ(manager_->DrawTextOutlined(font, text, -1, c.rect, c.format, 0xFFFFFFFF, c.outline, c.width),
+              S_OK);
+    const gfx::Image outlined = EndFrame();
+    EXPECT_EQ(gfx::WritePngFile(outlined, orv_test::ShotPath("render_manager_outline.png")), S_OK);
+
+    int worst = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        const gfx::Color a = copies.At(x, y), b = outlined.At(x, y);
+        for (int shift : {0, 8, 16}) {
+          const int d =
+              std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+          worst = std::max(worst, d);
+        }
+      }
+    }
+    // Copies round after each blend, the outline glyph once.
+    EXPECT_LE(worst, 2);
+  }
+  font->Release();
 }
