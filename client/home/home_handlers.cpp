@@ -12,6 +12,16 @@
 #include "client/wire/packet_reader.h"
 
 namespace VL3D::Game {
+namespace {
+
+// A facing the server left empty (or broke) looks into the home.
+Float3 UsableFacing(const Float3& facing) {
+  const float length = std::sqrt(facing.x * facing.x + facing.z * facing.z);
+  if (!std::isfinite(length) || length < 1e-6f) return {0, 0, 1};
+  return facing;
+}
+
+}  // namespace
 
 void CRVHSController::OnEnterHomeOk(const Wire::PacketReader& in) {
   if (!in.Has(0, 16)) return;
@@ -70,9 +80,16 @@ void CRVHSController::OnUserEnters(const Wire::PacketReader& in) {
       scene_.FollowWithCamera(local);
       // The logic object's own-avatar-ready hook does nothing in this client.
     } else {
+      // Entered again (the own home anew, or another one): the avatar goes
+      // where the server places it, as on its first entry, not where it
+      // stood in the home just built over it.
       local.StopMoving();
       local.StopTurnLeft();
       local.StopTurnRight();
+      if (PointNearHome(record.position)) {
+        local.ResetToPoint(record.position, UsableFacing(record.facing));
+        scene_.FollowWithCamera(local);
+      }
     }
   } else if (!isLocalUser) {
     AddUser(record);

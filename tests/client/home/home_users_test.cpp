@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "tests/client/home/home_test_support.h"
 
@@ -97,7 +98,7 @@ TEST(HomeUsers, ANewcomerGetsTheMovingLocalAvatarsFullState) {
   EXPECT_EQ(f.host.sent.size(), 1u);
 }
 
-TEST(HomeUsers, TheCurrentUserEntersOnceThenStops) {
+TEST(HomeUsers, TheCurrentUserEntersOnceThenIsPlacedAnew) {
   HomeFixture f;
   f.EnterWithUsers();
   f.Deliver(UserEnters(HomeFixture::kMe));
@@ -105,10 +106,42 @@ TEST(HomeUsers, TheCurrentUserEntersOnceThenStops) {
             (Log{"local.SetUp", "local.Load", "scene.AddAvatar local", "scene.FollowWithCamera local"}));
   EXPECT_FALSE(f.home.IsUserInHome(HomeFixture::kMe));
   f.scene.log.clear();
+  // Entering again (the own home anew, or another one), the avatar already
+  // in the scene stops and goes where the record places it.
   f.Deliver(UserEnters(HomeFixture::kMe));
-  EXPECT_EQ(f.scene.log, (Log{"local.StopMoving", "local.StopTurnLeft", "local.StopTurnRight"}));
+  EXPECT_EQ(f.scene.log, (Log{"local.StopMoving", "local.StopTurnLeft", "local.StopTurnRight",
+                              "local.ResetToPoint (4,5,6) (1,0,0)", "scene.FollowWithCamera local"}));
   EXPECT_EQ(EventLines(f.host.events),
             (std::vector<std::string>{"OnUserEnterHome d:1000", "OnUserEnterHome d:1000"}));
+}
+
+TEST(HomeUsers, TheCurrentUserEnteringAgainTakesOnlyAUsablePlace) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    VL3D::Game::Float3 position, facing;
+    Log after;  // what follows the stop
+  };
+  const Case cases[] = {
+      {{4, 5, 6}, {0, 0, 0}, {"local.ResetToPoint (4,5,6) (0,0,1)", "scene.FollowWithCamera local"}},
+      {{4, 5, 6}, {0, 1, 0}, {"local.ResetToPoint (4,5,6) (0,0,1)", "scene.FollowWithCamera local"}},
+      {{4, 5, 6}, {nan, 0, 1}, {"local.ResetToPoint (4,5,6) (0,0,1)", "scene.FollowWithCamera local"}},
+      {{nan, 5, 6}, {1, 0, 0}, {}},
+      {{4, 1e9f, 6}, {1, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Vec(c.position) + " " + Vec(c.facing));
+    HomeFixture f;
+    f.EnterWithUsers();
+    f.Deliver(UserEnters(HomeFixture::kMe));
+    f.scene.log.clear();
+    PacketBuilder p(Home::kUserEnters);
+    p.U32(HomeFixture::kMe).F32(c.position.x).F32(c.position.y).F32(c.position.z);
+    p.F32(c.facing.x).F32(c.facing.y).F32(c.facing.z).U32(0).U32(0).U32(0).U32(3).Zeros(48).U32(0);
+    f.Deliver(p.Finish());
+    Log want{"local.StopMoving", "local.StopTurnLeft", "local.StopTurnRight"};
+    want.insert(want.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(f.scene.log, want);
+  }
 }
 
 TEST(HomeUsers, OwnAvatarRecordOnlyForTheLocalAvatarInTheScene) {
