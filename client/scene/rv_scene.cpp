@@ -107,6 +107,7 @@ void CRVSceneManager::BuildHome(const uint8_t* bytes, uint32_t size) {
   }
   sceneReady_ = 0;
   ClearHomeObjects();
+  albumPhoto_.reset();
   cameraFollow_ = 0;
   RemoveAllObjects();
   DestroySkyBox();

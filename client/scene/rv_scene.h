@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,8 @@ class CRVSceneManager : public CVLSceneManager {
   // The point where avatars are placed: the teleporter's position, facing
   // the home's middle. False (outputs kept) without a teleporter.
   bool StartPoint(Vector3& position, Vector3& facing) const;
+  // The photo of every album piece, the edited ones included (and those an
+  // edit makes later in this home).
   int32_t SetAlbumPhoto(const char* texturePath, int32_t layoutId, int32_t prefix);
   uint32_t EditValue() const { return editValue_; }
   uint32_t EditGoodsId() const { return editGoodsId_; }
@@ -308,6 +311,14 @@ class CRVSceneManager : public CVLSceneManager {
   };
   WaitingClick waitingClick_;
   uint32_t pickPasses_ = 0;
+  // The photo last given to the home's albums, for the albums of an edit;
+  // a home built anew forgets it.
+  struct AlbumPhoto {
+    std::string path;
+    int32_t layoutId = 0;
+    int32_t prefix = 0;
+  };
+  std::optional<AlbumPhoto> albumPhoto_;
 };
 
 }  // namespace VL3D::Game

@@ -132,12 +132,14 @@ void CRVSceneManager::CollectDrawLists(int32_t& drawPicked) {
     if (HasParticles(model)) PtrArrayAppend(particles, &model);
     if (HasRibbons(model)) PtrArrayAppend(ribbons, &model);
   };
+  // Avatars stay in the picture while the home is edited: the user who
+  // arranges it still stands in it, among the others.
+  for (auto& [id, avatar] : avatars_) {
+    if (!avatar->EnsureReady()) continue;
+    if (Visible(camera, *avatar)) PtrArrayAppend(drawLists_[kVisibleAvatars], avatar);
+    joinEffects(*avatar, drawLists_[kAvatarParticles], drawLists_[kAvatarRibbons]);
+  }
   if (!editMode_) {
-    for (auto& [id, avatar] : avatars_) {
-      if (!avatar->EnsureReady()) continue;
-      if (Visible(camera, *avatar)) PtrArrayAppend(drawLists_[kVisibleAvatars], avatar);
-      joinEffects(*avatar, drawLists_[kAvatarParticles], drawLists_[kAvatarRibbons]);
-    }
     for (const auto& object : homeObjects_) {
       if (!object || !object->EnsureReady()) continue;
       if (Visible(camera, *object) && object.get() != pick_.object) {

@@ -41,6 +41,9 @@ std::unique_ptr<CRVHomeObject> CRVSceneManager::MakeEditObject(uint32_t goodsId,
   record.index = index;
   record.orientation = {orientation.x, orientation.y, orientation.z, orientation.w};
   if (!object->SetUp(bridge_, manager_, goodsId, record, &position)) return nullptr;
+  // An album edited shows the photo the home's album shows.
+  if (albumPhoto_ && object->Property() == Texts::kAlbum)
+    object->ChangeLayout(albumPhoto_->path.c_str(), albumPhoto_->layoutId, albumPhoto_->prefix);
   object->Update(0.0f, Camera().View(), 1, 0);  // posed before it is first drawn
   return object;
 }
@@ -222,8 +225,10 @@ bool CRVSceneManager::StartPoint(Vector3& position, Vector3& facing) const {
 
 int32_t CRVSceneManager::SetAlbumPhoto(const char* texturePath, int32_t layoutId, int32_t prefix) {
   if (texturePath == nullptr) return 0;
-  for (const auto& object : homeObjects_)
-    if (object->Property() == Texts::kAlbum) object->ChangeLayout(texturePath, layoutId, prefix);
+  albumPhoto_ = AlbumPhoto{texturePath, layoutId, prefix};
+  for (const auto* pieces : {&homeObjects_, &editObjects_})
+    for (const auto& object : *pieces)
+      if (object->Property() == Texts::kAlbum) object->ChangeLayout(texturePath, layoutId, prefix);
   return 1;
 }
 

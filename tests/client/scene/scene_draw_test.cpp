@@ -163,7 +163,7 @@ TEST_F(SceneDrawTest, AnEffectOnACarriedItemIsDrawnWithItsCarrier) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Ribbons me"), 1);
 }
 
-TEST_F(SceneDrawTest, PickedAvatarIsDrawnTwiceAndEditModeDrawsOnlyEditObjects) {
+TEST_F(SceneDrawTest, PickedAvatarIsDrawnTwiceAndEditModeDrawsEditObjectsAndAvatars) {
   CVLModel* piece = Piece("piece", 180001, {0, 4, 100});
   CRVPlayer* me = Avatar("me", 7, {0, 4, 0});
   Ready();
@@ -178,9 +178,12 @@ TEST_F(SceneDrawTest, PickedAvatarIsDrawnTwiceAndEditModeDrawsOnlyEditObjects) {
   Ready();
   scene_->SetPick({3, piece, 0});
   const std::vector<std::string> edit = Draw();
-  EXPECT_EQ(std::count(edit.begin(), edit.end(), "Render me 0"), 0);
-  EXPECT_EQ(std::count(edit.begin(), edit.end(), "Ribbons me"), 0);
+  // The avatar stays in the picture (once: it is not the pick now); the
+  // home's own piece gives way to its edited copy.
+  EXPECT_EQ(std::count(edit.begin(), edit.end(), "Render me 0"), 1);
+  EXPECT_EQ(std::count(edit.begin(), edit.end(), "Render me 1"), 1);
   EXPECT_EQ(std::count(edit.begin(), edit.end(), "Render piece 0"), 1);  // in the picked slot
+  EXPECT_EQ(scene_->VisibleObjects().count, 0);
   // A picked edit object out of view is not drawn at all.
   piece->SetPosition({0, 4, -5000});
   piece->UpdateTransform();

@@ -415,5 +415,51 @@ TEST_F(SceneEditTest, AlbumPhotoChangesOnlyPiecesNamedExactlyAlbum) {
   RunLoads();
 }
 
+// Editing the home makes copies of its pieces: the album's copy shows the
+// photo the album shows, and a photo given during the edit reaches both.
+// A home built anew forgets the photo.
+TEST_F(SceneEditTest, AnEditedAlbumShowsTheAlbumsPhoto) {
+  const std::string album = Texts::kAlbum;
+  ASSERT_TRUE(script_.RunText(
+      "g_goods[180010] = {data1 = 'Content\\\\models\\\\chair.mdx', data2 = '" + album + "'}", "test"));
+  HomeDecoration d;
+  d.homeGoodsId = kHome;
+  d.objects = {{180010, {0, 0, 0}, {}, 1}, {kPortal, {30, 0, 40}, {}, 2}};
+  const std::vector<uint8_t> bytes = WriteHomeDecoration(d);
+  const auto build = [&] {
+    scene_->BuildHome(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    LoadAll();
+  };
+  build();
+  // The picture a piece shows, by the texture's name.
+  const auto texture = [](const CRVHomeObject& piece) {
+    const CVLResourceBase* shown = piece.FirstLayouts().empty() ? nullptr : piece.FirstLayouts()[0]->texture;
+    return std::string(shown != nullptr ? shown->Name() : "");
+  };
+  const int32_t layout = scene_->HomeObjects()[1]->FirstLayouts()[0]->layoutId;
+  const std::string plain = texture(*scene_->HomeObjects()[1]);
+  ASSERT_EQ(scene_->SetAlbumPhoto("Content\\photo.dds", layout, 1), 1);
+  RunLoads();
+  const std::string photo = texture(*scene_->HomeObjects()[1]);
+  ASSERT_NE(photo, plain);
+
+  scene_->SwitchEditMode(true);
+  LoadAll();
+  ASSERT_EQ(scene_->EditObjects().size(), 3u);
+  EXPECT_EQ(texture(*Edit(1)), photo);
+  EXPECT_NE(texture(*Edit(2)), photo);
+  ASSERT_EQ(scene_->SetAlbumPhoto("Content\\other.dds", layout, 1), 1);
+  RunLoads();
+  EXPECT_NE(texture(*Edit(1)), photo);
+  EXPECT_EQ(texture(*Edit(1)), texture(*scene_->HomeObjects()[1]));
+  scene_->SwitchEditMode(false);
+
+  build();
+  scene_->SwitchEditMode(true);
+  LoadAll();
+  EXPECT_EQ(texture(*Edit(1)), plain);
+  RunLoads();
+}
+
 }  // namespace
 }  // namespace scene_test
