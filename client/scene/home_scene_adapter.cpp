@@ -98,7 +98,6 @@ void CRVHomeSceneAdapter::ClearHome() {
   scene_.RemoveAllObjects();
   scene_.DestroySkyBox();
   scene_.RemoveAllAvatars();
-  scene_.SetRenderHome(false);
 }
 
 void CRVHomeSceneAdapter::AddAvatar(IHomeAvatar& avatar) {

@@ -132,7 +132,8 @@ void CRVSceneManager::BuildHome(const uint8_t* bytes, uint32_t size) {
     const Float3& p = object.position;
     CreateHomeObject(object.goodsId, object.value, index++, {p.x, kHomePieceHeight, p.z}, object.orientation);
   }
-  renderHome_ = 1;
+  // Whether the home is drawn stays the UI's choice (RequestRenderHome): a
+  // user who left its picture does not get it back when the home changes.
   BeginLoad();
 }
 

@@ -58,6 +58,7 @@ class HomeEndToEnd : public ::testing::Test {
               1);
     scene_ = std::make_unique<CRVSceneManager>(bridge_, script_, &manager_, &events_);
     scene_->InitView(kWidth, kHeight);
+    scene_->SetRenderHome(true);  // as the UI asks once it enters a home
     adapter_ = std::make_unique<CRVHomeSceneAdapter>(*scene_, bridge_, &manager_, [] { return 0.0f; });
 
     ASSERT_TRUE(server_.Start());

@@ -62,6 +62,7 @@ struct Side {
         },
         SceneScriptFunctions(), scene.get());
     scene->InitView(kWidth, kHeight);
+    scene->SetRenderHome(true);  // as the UI asks once it enters a home
     adapter = std::make_unique<CRVHomeSceneAdapter>(*scene, bridge, &manager, [] { return 0.0f; });
     adapter->SetCamera(&scene->Camera());
     client = std::make_unique<Client>(port, user, password, adapter.get());

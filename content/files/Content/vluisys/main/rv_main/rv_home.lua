@@ -5,11 +5,15 @@
 -- stops drawing the home and brings the main UI back (the user stays in the
 -- home for the others); "back home" shows the home again. The screen in the
 -- home (an album piece) shows the welcome page of the static-content server.
+-- The friends panel's "visit" enters the selected friend's home; the bar's
+-- label and the title bar say whose home it is. The home is drawn only
+-- when this UI asks for it: on entering a home and on coming back to it.
 RVHome = RVHome or {}
 local H = RVHome
 
 H.inHome = false
 H.away = false  -- in a home, but its picture left for the main UI
+H.owner = nil   -- whose home the user is in
 H.saved = nil   -- the home server's answer to the last save
 
 -- The screen's picture: layout 11 of the album pieces (screen.mdx).
@@ -36,6 +40,11 @@ local TEXT = {
   says = "说: ",
   left = "已离开家园画面。点「回到家园」再进去。",
   back = "回到家园。",
+  title = "Orvine 社区",
+  myHome = "我的家",
+  friendHome = "%d 的家",
+  noFriend = "先在好友列表里选一位好友。",
+  visiting = "正在去 %d 的家...",
 }
 
 local function Status(text)
@@ -45,11 +54,31 @@ local function Status(text)
   end
 end
 
+local function InOwnHome()
+  return H.owner ~= nil and H.owner == GetUserID()
+end
+
 local function ShowEditState()
   local editing = IsEditHomeMode() and true or false
-  if RVHome_Edit then RVHome_Edit:SetText(editing and TEXT.doneEditing or TEXT.edit) end
+  if RVHome_Edit then
+    RVHome_Edit:SetText(editing and TEXT.doneEditing or TEXT.edit)
+    RVHome_Edit:SetEnable(editing or not H.inHome or InOwnHome())  -- only the own home is arranged
+  end
   if RVHome_Save then RVHome_Save:SetEnable(editing) end
   return editing
+end
+
+-- Whose home this is, on the bar's label and in the title bar (in place of
+-- the community's name, for the length the user's name beside it leaves).
+function H.OwnerText()
+  if not H.owner then return "" end
+  if InOwnHome() then return TEXT.myHome end
+  return string.format(TEXT.friendHome, H.owner)
+end
+
+local function ShowOwner()
+  if RVHome_Owner then RVHome_Owner:SetText(H.OwnerText()) end
+  if RVMain_TitleBar then RVMain_TitleBar:SetText(H.owner and H.OwnerText() or TEXT.title) end
 end
 
 -- Edit mode ---------------------------------------------------------------
@@ -117,7 +146,8 @@ end
 -- the frame takes no clicks from the scene there; in a home the bar shows
 -- its controls, or only "back home" while away.
 local BAR = { "RVHome_BarFrame", "RVHome_Bar" }
-local IN_HOME = { "RVHome_Leave", "RVHome_Edit", "RVHome_Save", "RVHome_ChatText", "RVHome_Say" }
+local IN_HOME = { "RVHome_Leave", "RVHome_Edit", "RVHome_Save", "RVHome_ChatText", "RVHome_Say",
+  "RVHome_OwnerFrame", "RVHome_Owner" }
 local AWAY = { "RVHome_Enter" }
 
 local function SetVisible(names, visible)
@@ -157,6 +187,22 @@ function H.EnterClicked()
   return true
 end
 
+-- Visiting a friend ----------------------------------------------------------
+
+-- Enters the home of the friend selected in the friends panel (or shows it
+-- again when the user is there, away from its picture).
+function H.VisitFriendClicked()
+  local friend = RVMain and RVMain.SelectedFriend and RVMain.SelectedFriend()
+  if not friend then
+    Status(TEXT.noFriend)
+    return false
+  end
+  if H.away and GetCurHomeID() == friend then return H.EnterClicked() end
+  Status(string.format(TEXT.visiting, friend))
+  EnterHome(friend)
+  return true
+end
+
 -- The screen shows the welcome page: a "wr|" texture, drawn by the web
 -- engine from the static-content server.
 function H.ShowScreenPage()
@@ -175,8 +221,11 @@ local function Show(inHome)
 end
 
 local handlers = {
-  OnEnterHomeOK = function()
+  OnEnterHomeOK = function(homeId)
+    H.owner = type(homeId) == "number" and homeId > 0 and homeId or GetCurHomeID()
+    RequestRenderHome(true)
     Show(true)
+    ShowOwner()
     H.ShowScreenPage()
   end,
   -- The pieces may be built after the entry is reported: the page is set
@@ -184,8 +233,15 @@ local handlers = {
   OnLoadingPercentChange = function(percent)
     if H.inHome and type(percent) == "number" and percent >= 100 then H.ShowScreenPage() end
   end,
-  OnEnterHomeFailed = function() Show(false) end,
-  OnDisconnect = function() Show(false) end,
+  -- A refused entry leaves the user where they were.
+  OnEnterHomeFailed = function() ShowBar() end,
+  -- The home is gone with the connection: not drawn any more. The title
+  -- bar is the main UI's to word now.
+  OnDisconnect = function()
+    if H.inHome then RequestRenderHome(false) end
+    H.owner = nil
+    Show(false)
+  end,
   OnHomeMessageArrive = function(speaker, _, _, _, text)
     if type(speaker) ~= "number" or type(text) ~= "string" then return end
     if speaker == GetUserID() then
