@@ -22,6 +22,8 @@ using VL3D::Game::CVLMainWindow;
 
 constexpr char16_t kClassName[] = u"RVClient";
 constexpr char16_t kTitle[] = u"Orvine\u793e\u533a";  // Orvine社区
+// How long a stop by signal waits for the game thread to leave its frames.
+constexpr int kStopDeadlineMs = 3000;
 
 // The one game object, made before main runs, with the crash filter behind it.
 CRVGame g_game;
@@ -35,9 +37,7 @@ struct WindowInGame {
   ~WindowInGame() { g_game.UseMainWindow(nullptr); }
 };
 
-int Run(int argc, char** argv) {
-  // Before any thread exists, so that every thread inherits the mask.
-  Orvine::StopSignals stopSignals;
+int Run(Orvine::StopSignals& stopSignals, int argc, char** argv) {
   CVLMainWindow window(&g_game.InputFeed());
   WindowInGame wired(window);
   g_game.SetFirstFrameCallback([] {
@@ -51,6 +51,18 @@ int Run(int argc, char** argv) {
   stopSignals.Start([&window, &stopAsked] {
     stopAsked.store(true, std::memory_order_release);
     window.Post(VL3D::Game::WMU_STOP, 0, 0);
+    if (g_game.WaitOutOfFrames(kStopDeadlineMs)) return true;
+    // The game thread is held inside one frame (native work such as a
+    // script's string search) and cannot be reached. Ending here loses no
+    // file: every file the client writes is written beside its target and
+    // renamed over it whole, so a write cut short leaves the old file. Only
+    // this run's scratch folder needs removing; saved script tables keep
+    // their last saved state.
+    std::fprintf(stderr, "Orvine: the game thread did not take up the stop within %d ms; ending now\n",
+                 kStopDeadlineMs);
+    g_game.RemoveTempFolder();
+    std::fflush(nullptr);
+    return false;
   });
   // The watcher ends before what it uses goes, on every way out.
   struct WatcherEndsFirst {
@@ -73,8 +85,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread exists (the web engine starts its own), so that every
+  // thread inherits the mask and only the watcher takes the signals.
+  Orvine::StopSignals stopSignals;
   platform::web::PrepareProcessForWebPages();
-  const int code = Run(argc, argv);
+  const int code = Run(stopSignals, argc, argv);
   std::printf("Orvine: ended after %" PRIu64 " frames\n", g_game.FramesRun());
   return code;
 }

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <system_error>
@@ -32,6 +34,27 @@ sigset_t StopSet() {
   std::_Exit(128 + signal);
 }
 
+// The watcher, while it runs: threads that a library started before the
+// mask was set (the web engine's, at load) still take the signals, and
+// their handler hands each one on to the watcher.
+std::atomic<bool> forwarding{false};
+pthread_t watcherThread;
+
+void ForwardToWatcher(int signal) {
+  const int savedErrno = errno;
+  if (forwarding.load(std::memory_order_acquire)) pthread_kill(watcherThread, signal);
+  errno = savedErrno;
+}
+
+void SetStopHandlers(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 }  // namespace
 
 StopSignals::StopSignals() {
@@ -48,7 +71,7 @@ StopSignals::~StopSignals() {
   Stop();
 }
 
-bool StopSignals::Start(std::function<void()> onStop) {
+bool StopSignals::Start(std::function<bool()> onStop) {
   if (watcher_.joinable()) return false;
   onStop_ = std::move(onStop);
   try {
@@ -56,11 +79,16 @@ bool StopSignals::Start(std::function<void()> onStop) {
   } catch (const std::system_error&) {
     return false;
   }
+  watcherThread = watcher_.native_handle();
+  forwarding.store(true, std::memory_order_release);
+  SetStopHandlers(ForwardToWatcher);
   return true;
 }
 
 void StopSignals::Stop() {
   if (!watcher_.joinable()) return;
+  SetStopHandlers(SIG_DFL);
+  forwarding.store(false, std::memory_order_release);
   ending_.store(true, std::memory_order_release);
   // Aimed at the watcher itself, so no other thread sees it.
   pthread_kill(watcher_.native_handle(), SIGTERM);
@@ -74,7 +102,7 @@ void StopSignals::Watch() {
     if (sigwait(&set, &signal) != 0) continue;
     if (ending_.load(std::memory_order_acquire)) return;
     if (platform::window::MessageBoxShowing()) EndBySignal(signal);
-    if (onStop_) onStop_();
+    if (onStop_ && !onStop_()) EndBySignal(signal);
   }
 }
 

@@ -1,9 +1,11 @@
 // SIGINT and SIGTERM ask the client to close its main window, which runs the
 // normal shut-down. The signals are blocked in every thread and taken by one
 // watcher thread with sigwait, so no thread is interrupted mid-work and the
-// request is an ordinary message. While a message box holds the main thread
-// no message is handled: the signal then ends the client as it would any
-// program.
+// request is an ordinary message (a thread that a library made before the
+// mask was set only hands them on to the watcher). While a message box holds the main thread
+// no message is handled, and a stop that is not taken up in time (the game
+// thread held in one frame) is not honoured: the signal then ends the client
+// as it would any program.
 #pragma once
 #include <atomic>
 #include <functional>
@@ -21,15 +23,16 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
   // Starts the watcher: onStop runs on it for every signal taken (unless a
-  // message box is up, see above).
-  bool Start(std::function<void()> onStop);
+  // message box is up, see above); it answers false when the stop was not
+  // taken up in time.
+  bool Start(std::function<bool()> onStop);
   // Ends and joins the watcher.
   void Stop();
 
  private:
   void Watch();
 
-  std::function<void()> onStop_;
+  std::function<bool()> onStop_;
   std::thread watcher_;
   std::atomic<bool> ending_{false};
 };

@@ -66,6 +66,15 @@ class CVLBaseGame {
   // Sets the game thread's stop flag and waits for it (and so for every
   // worker). On the game thread itself it only sets the flag.
   void StopGameThread();
+  // The stop's deadline (any thread but the game thread). The stop flag is
+  // seen between frames, so a game thread held inside one frame by native
+  // work (a script's string search that never ends) never sees it. Waits at
+  // most ms for the game thread to be outside its start-up and frames (not
+  // started, shutting down or ended); false when it is still in there.
+  bool WaitOutOfFrames(int ms);
+  // The run's temporary folder goes now, for a process about to end
+  // without the game thread's shut-down.
+  void RemoveTempFolder() { tempFolder_.Remove(); }
 
   // --- Posting jobs (any thread) ---
   // group non-zero: threads 7 and 8 (the client's own requests), else 9 and 10.
@@ -180,6 +189,7 @@ class CVLBaseGame {
   void MarkWorkerEnded();
 
   void GameThreadMain();
+  void SetInFrames(bool in);
   bool StartEngine(Started& started);
   void ShutDownEngine(const Started& started, bool orderly);
   void RenderStep(float frameTime);
@@ -228,6 +238,9 @@ class CVLBaseGame {
   float fixedStep_ = 1.0f / 60.0f;
   int32_t fixedStepEnabled_ = 0;
   std::atomic<int32_t> running_{0};
+  // The game thread between the start of its start-up and the start of its
+  // shut-down; guarded by gateMutex_, told through gateChanged_.
+  bool inFrames_ = false;
   std::atomic<int32_t> minimised_{0};
   std::atomic<int32_t> maximised_{0};
   std::atomic<int32_t> active_{1};

@@ -1,4 +1,5 @@
 // Thread 0: engine start-up, the frame loop and the shut-down.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,27 @@ constexpr float kFlashPeriodSeconds = 0.5f;
 }  // namespace
 
 void CVLBaseGame::GameThreadMain() {
+  SetInFrames(true);
   Started started;
   const bool ready = StartEngine(started);
   if (ready) {
     while (!StopRequested(kGameThread)) RunFrame();
   }
+  SetInFrames(false);
   ShutDownEngine(started, ready);
+}
+
+void CVLBaseGame::SetInFrames(bool in) {
+  {
+    std::lock_guard lock(gateMutex_);
+    inFrames_ = in;
+  }
+  gateChanged_.notify_all();
+}
+
+bool CVLBaseGame::WaitOutOfFrames(int ms) {
+  std::unique_lock lock(gateMutex_);
+  return gateChanged_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !inFrames_; });
 }
 
 // Start-up in order; false (after the report) when a step that the game cannot

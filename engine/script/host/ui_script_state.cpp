@@ -1,5 +1,6 @@
 #include "engine/script/host/ui_script_state.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -9,6 +10,7 @@ namespace {
 
 constexpr char kBinaryChunkRefused[] = "precompiled chunks are not accepted";
 constexpr char kBudgetExhausted[] = "instruction budget exhausted (the script runs too long)";
+constexpr char kTimeBudgetExhausted[] = "time budget exhausted (the script held the frame too long)";
 // Instructions between two looks at the budget.
 constexpr int kHookStride = 1000;
 
@@ -17,9 +19,16 @@ struct UiStateAccount {
   size_t cap = kUiStateMemoryCap;
   int64_t budget = kUiCallInstructionBudget;
   int64_t instructionsLeft = kUiCallInstructionBudget;
+  int64_t timeBudgetMs = kUiCallTimeBudgetMs;
+  std::chrono::steady_clock::time_point started;
   int32_t depth = 0;
   bool exhausted = false;
+  bool outOfTime = false;
 };
+
+bool OutOfTime(const UiStateAccount& account) {
+  return std::chrono::steady_clock::now() - account.started > std::chrono::milliseconds(account.timeBudgetMs);
+}
 
 // Growth past the cap is refused while a script runs (Lua turns it into a
 // memory error of the call that asked); native work between calls is never
@@ -49,7 +58,8 @@ void BudgetHook(lua_State* L, lua_Debug*) {
   UiStateAccount* account = AccountOf(L);
   if (account == nullptr || account->depth == 0) return;
   account->instructionsLeft -= lua_gethookcount(L);
-  if (account->instructionsLeft >= 0) {
+  if (!account->exhausted && OutOfTime(*account)) account->outOfTime = true;
+  if (account->instructionsLeft >= 0 && !account->outOfTime) {
     // A coroutine made or last run while a budget was spent still looks
     // at every instruction; a fresh budget needs that no more.
     if (lua_gethookcount(L) != kHookStride) lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
@@ -65,14 +75,16 @@ void BudgetHook(lua_State* L, lua_Debug*) {
   // Level 0 is the script the hook interrupted: the message names its
   // chunk and line.
   luaL_where(L, 0);
-  lua_pushstring(L, kBudgetExhausted);
+  lua_pushstring(L, account->outOfTime ? kTimeBudgetExhausted : kBudgetExhausted);
   lua_concat(L, 2);
   lua_error(L);
 }
 
 void StartBudget(lua_State* L, UiStateAccount& account) {
   account.instructionsLeft = account.budget;
+  account.started = std::chrono::steady_clock::now();
   account.exhausted = false;
+  account.outOfTime = false;
   lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
 }
 
@@ -244,6 +256,10 @@ bool RanOutOfBudget(lua_State* L) {
 
 void SetUiInstructionBudget(lua_State* L, int64_t budget) {
   if (UiStateAccount* account = AccountOf(L)) account->budget = budget;
+}
+
+void SetUiTimeBudget(lua_State* L, int64_t milliseconds) {
+  if (UiStateAccount* account = AccountOf(L)) account->timeBudgetMs = milliseconds;
 }
 
 void SetUiMemoryCap(lua_State* L, size_t bytes) {

@@ -6,9 +6,9 @@
 // Lua 5.1 runs unchecked.
 //
 // Scripts come from update servers, so every call from native code into the
-// state runs under an instruction budget and the state under a memory cap: a
-// script that loops or allocates without end fails with a script error and
-// the game thread goes on.
+// state runs under an instruction budget and a time budget, and the state
+// under a memory cap: a script that loops, works natively or allocates
+// without end fails with a script error and the game thread goes on.
 #pragma once
 #include <lua.hpp>
 
@@ -20,6 +20,10 @@ namespace VL3D {
 // Lua instructions one call into the state may run (calls it makes back
 // into native code that call scripts again share it).
 inline constexpr int64_t kUiCallInstructionBudget = 50'000'000;
+// Milliseconds one call into the state may hold the game thread. Native
+// work that a few instructions start (copying or joining long strings) is
+// not counted by the instruction budget; the clock is read with it.
+inline constexpr int64_t kUiCallTimeBudgetMs = 3000;
 // Bytes the state may hold while a script runs.
 inline constexpr size_t kUiStateMemoryCap = 512u << 20;
 
@@ -55,11 +59,12 @@ void RenewUiBudget(lua_State* L);
 
 // True while native code has called into the state.
 bool UiScriptRunning(lua_State* L);
-// True when the last call ran out of its instruction budget (a handler that
-// did is broken and is not called again).
+// True when the last call ran out of its instruction or time budget (a
+// handler that did is broken and is not called again).
 bool RanOutOfBudget(lua_State* L);
-// Sets the budget of the next outermost call and the memory cap (tests).
+// Sets the budgets of the next outermost call and the memory cap (tests).
 void SetUiInstructionBudget(lua_State* L, int64_t budget);
+void SetUiTimeBudget(lua_State* L, int64_t milliseconds);
 void SetUiMemoryCap(lua_State* L, size_t bytes);
 // Bytes the state holds.
 size_t UiStateMemoryInUse(lua_State* L);

@@ -44,7 +44,7 @@ void WriteHostileLoginUi(const orv::test::TempFolder& folder) {
   folder.Write(login + "loop.lua", "while true do end");
   folder.Write(login + "tail.lua", "local function f(n) return f(n + 1) end f(0)");
   folder.Write(login + "grow.lua",
-               "local t = {} while true do t[#t + 1] = string.rep('x', 1048576) .. #t end");
+               "local t = {} while true do t[#t + 1] = string.rep('x', 16777216) .. #t end");
   folder.Write(login + "catch.lua", "while true do pcall(function() while true do end end) end");
   folder.Write(login + "timer.xml",
                "<vlui><frames><frame name='Stuck'><scripts><ontimer>while true do end</ontimer></scripts>"

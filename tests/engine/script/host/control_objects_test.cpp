@@ -239,21 +239,39 @@ TEST_F(ControlObjects, TheTimerSetRunsOntimerEachTickUntilDisabled) {
 
 // An "ontimer" handler that never ends is stopped by its budget, reported as
 // the window's script error once, and not called again; other timed windows
-// go on.
+// go on. A handler whose few instructions start long native work (copying
+// megabytes of text) is stopped by the clock instead.
 TEST_F(ControlObjects, ATimerHandlerThatRunsOutOfItsBudgetIsReportedOnceAndSwitchedOff) {
   VL3D::SetUiInstructionBudget(L(), 2'000'000);
-  CVLWnd* stuck = MakeWindow("Stuck");
-  CVLWnd* clock = MakeWindow("Clock");
-  Bind(stuck, kEventTimer, "while true do end");
-  Bind(clock, kEventTimer, "Ticks = (Ticks or 0) + 1");
-  Run("Stuck:EnableTimer() Clock:EnableTimer()");
-  for (int frame = 0; frame < 3; ++frame) manager.Tick(0.02f);
-  EXPECT_EQ(GlobalNumber("Ticks"), 3);
-  EXPECT_EQ(Eval("#Errors"), "1");
-  EXPECT_NE(Eval("Errors[1]").find("[Stuck] "), std::string::npos);
-  EXPECT_NE(Eval("Errors[1]").find("instruction budget exhausted"), std::string::npos);
-  EXPECT_FALSE(stuck->HandlerFlag(kEventTimer));
-  EXPECT_TRUE(clock->HandlerFlag(kEventTimer));
+  VL3D::SetUiTimeBudget(L(), 200);
+  struct Case {
+    const char* stuckName;
+    const char* clockName;
+    const char* handler;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"Stuck", "Clock", "while true do end", "instruction budget exhausted"},
+      {"Copier", "Watch", "local s = '' while true do s = string.rep('x', 2 ^ 20) .. #s end",
+       "time budget exhausted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stuckName);
+    Run("Ticks = 0 Errors = {}");
+    CVLWnd* stuck = MakeWindow(c.stuckName);
+    CVLWnd* clock = MakeWindow(c.clockName);
+    Bind(stuck, kEventTimer, c.handler);
+    Bind(clock, kEventTimer, "Ticks = (Ticks or 0) + 1");
+    Run(std::string(c.stuckName) + ":EnableTimer() " + c.clockName + ":EnableTimer()");
+    for (int frame = 0; frame < 3; ++frame) manager.Tick(0.02f);
+    EXPECT_EQ(GlobalNumber("Ticks"), 3);
+    EXPECT_EQ(Eval("#Errors"), "1");
+    EXPECT_NE(Eval("Errors[1]").find("[" + std::string(c.stuckName) + "] "), std::string::npos);
+    EXPECT_NE(Eval("Errors[1]").find(c.error), std::string::npos) << Eval("Errors[1]");
+    EXPECT_FALSE(stuck->HandlerFlag(kEventTimer));
+    EXPECT_TRUE(clock->HandlerFlag(kEventTimer));
+    Run(std::string(c.clockName) + ":DisableTimer()");
+  }
 }
 
 }  // namespace
