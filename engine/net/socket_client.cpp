@@ -131,7 +131,7 @@ void SocketClientPoll(SocketClient& client) {
 
 void SocketClient::ReceiveLoop() {
   const uint64_t closes = closeCount_;
-  for (;;) {
+  for (int delivered = 0; delivered < kMaxPacketsPerPoll;) {
     net::IoResult r = net::Receive(socket_, framer_.WritePosition(), framer_.BytesExpected());
     if (r.status == net::IoStatus::kClosed || r.status == net::IoStatus::kReset) {
       SocketClientClose(*this);
@@ -142,6 +142,7 @@ void SocketClient::ReceiveLoop() {
     delivering_ = true;
     receiver_->OnReceive(framer_.Packet(), framer_.PacketLength());
     delivering_ = false;
+    ++delivered;
     if (closes != closeCount_) {
       // Closed by the receiver: the buffer was kept for the call only.
       if (!connected_) framer_.Release();

@@ -27,6 +27,11 @@ class SocketClient {
   // An attempt whose peer does not answer fails after this long, as the
   // HTTP connect does.
   static constexpr int kConnectTimeoutMs = 15'000;
+  // Packets one poll hands to the receiver at most. What a server sends
+  // faster than that waits in the socket for the next frames, so a flood
+  // of packets costs frames their share of it rather than one frame all
+  // of it (and the stop request is seen between frames).
+  static constexpr int kMaxPacketsPerPoll = 256;
 
   // A new client is idle: no socket, no flags, no buffers, framing at the
   // length field.

@@ -164,6 +164,38 @@ TEST(SocketClient, DeliversWholePacketsFromScriptedChunks) {
   }
 }
 
+// A flood of packets is handed over a bounded number per poll (the rest
+// waits in the socket for the next frames), in order and whole, and a close
+// behind it is reported only once every packet before it was delivered.
+TEST(SocketClient, AFloodIsDeliveredABoundedNumberPerPoll) {
+  SocketClient client;
+  Recorder r;
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(client, r));
+  constexpr int kCount = 1000;
+  std::vector<Bytes> sent;
+  Bytes all;
+  for (int i = 0; i < kCount; ++i) {
+    sent.push_back(Packet(6, static_cast<uint8_t>(i)));
+    all.insert(all.end(), sent.back().begin(), sent.back().end());
+  }
+  // 6,000 bytes: the loopback socket holds them all once written.
+  peer.Write(client, all);
+  peer.Close(false);
+  std::vector<size_t> perPoll;
+  for (int polls = 0; polls < 10000 && r.disconnects == 0; ++polls) {
+    const size_t before = r.packets.size();
+    SocketClientPoll(client);
+    if (r.packets.size() != before) perPoll.push_back(r.packets.size() - before);
+    if (r.disconnects != 0) EXPECT_EQ(r.packets.size(), size_t{kCount});
+  }
+  EXPECT_EQ(r.packets, sent);
+  EXPECT_EQ(r.disconnects, 1);
+  ASSERT_FALSE(perPoll.empty());
+  EXPECT_EQ(perPoll.front(), size_t{SocketClient::kMaxPacketsPerPoll});
+  for (size_t n : perPoll) EXPECT_LE(n, size_t{SocketClient::kMaxPacketsPerPoll});
+}
+
 TEST(SocketClient, PeerCloseOrResetIsReportedOnce) {
   for (bool reset : {false, true}) {
     SCOPED_TRACE(reset ? "reset" : "close");
