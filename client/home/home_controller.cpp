@@ -82,13 +82,15 @@ void CRVHSController::Reset() {
   objectListReceived_ = false;
   if (logic_) scene_.ClearHome();
   users_.clear();  // the scene no longer lists them
+  waiting_.Clear();
   objects_.clear();
 }
 
 std::vector<uint32_t> CRVHSController::GetUserListInHome() const {
   std::vector<uint32_t> ids;
-  ids.reserve(users_.size());
+  ids.reserve(users_.size() + waiting_.Size());
   for (const auto& [id, avatar] : users_) ids.push_back(id);
+  waiting_.AppendIds(ids);
   return ids;
 }
 
@@ -109,7 +111,13 @@ const ObjectRecord* CRVHSController::FindObject(uint32_t objectId) const {
 
 bool CRVHSController::AddUser(const AvatarSetUp& record) {
   // The current user is the local avatar, never a second copy in the map.
-  if (record.userId == 0 || users_.count(record.userId) || record.userId == CurrentUserId()) return false;
+  if (record.userId == 0 || IsUserInHome(record.userId) || record.userId == CurrentUserId()) return false;
+  if (users_.size() < kMaxShownUsers) return ShowUser(record);
+  if (users_.size() + waiting_.Size() >= kMaxListedUsers) return false;
+  return waiting_.Add(record);
+}
+
+bool CRVHSController::ShowUser(const AvatarSetUp& record) {
   std::unique_ptr<IHomeAvatar> avatar = scene_.CreateAvatar();
   if (!avatar) return false;
   avatar->SetUp(record);
@@ -120,9 +128,18 @@ bool CRVHSController::AddUser(const AvatarSetUp& record) {
   return true;
 }
 
+void CRVHSController::ShowWaitingUsers() {
+  while (users_.size() < kMaxShownUsers) {
+    std::optional<AvatarSetUp> next = waiting_.TakeFirst();
+    if (!next) return;
+    ShowUser(*next);
+  }
+}
+
 void CRVHSController::RemoveAllUsers() {
   for (auto& [id, avatar] : users_) scene_.RemoveAvatar(*avatar);
   users_.clear();
+  waiting_.Clear();
 }
 
 void CRVHSController::SetUserDispInfoInHome(uint32_t userId, const char* first, const char* second) {

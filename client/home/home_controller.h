@@ -17,6 +17,7 @@
 #include "client/home/home_chat_rules.h"
 #include "client/home/home_scene.h"
 #include "client/home/home_types.h"
+#include "client/home/waiting_users.h"
 #include "client/logic/controller_base.h"
 #include "client/logic/controller_host.h"
 #include "platform/clock/clock.h"
@@ -46,9 +47,13 @@ class CRVHSController : public CRVControllerBase {
 
   // Queries.
   uint32_t CurrentHomeId() const { return homeId_; }
-  bool IsUserInHome(uint32_t userId) const { return users_.count(userId) != 0; }
+  // Every other user in the home, whether the scene shows an avatar for
+  // them or they wait for room (see waiting_users.h).
+  bool IsUserInHome(uint32_t userId) const { return users_.count(userId) != 0 || waiting_.Contains(userId); }
   std::vector<uint32_t> GetUserListInHome() const;
+  // The avatar of a user shown in the scene; null for one still waiting.
   IHomeAvatar* FindAvatar(uint32_t userId) const;
+  size_t ShownUserCount() const { return users_.size(); }
   // Null when the scene could make no avatar.
   IHomeAvatar* LocalAvatar() const { return localAvatar_.get(); }
   const ObjectRecord* FindObject(uint32_t objectId) const;
@@ -92,7 +97,11 @@ class CRVHSController : public CRVControllerBase {
   void Raise(const char* name, const char* format = "", ...);
   // The local avatar for the current user, else the user's avatar or null.
   IHomeAvatar* AvatarOf(uint32_t userId) const;
+  // Shows the user when the scene has room, else lets them wait.
   bool AddUser(const AvatarSetUp& record);
+  bool ShowUser(const AvatarSetUp& record);
+  // Fills the room that users who left made with those who waited longest.
+  void ShowWaitingUsers();
   void RemoveAllUsers();
   void StoreObjects(const std::vector<ObjectRecord>& records);
   void SendFullStateTo(uint32_t newcomerId);
@@ -123,6 +132,7 @@ class CRVHSController : public CRVControllerBase {
   uint32_t homeId_ = 0;
   std::unique_ptr<IHomeAvatar> localAvatar_;  // may be null: every use checks
   std::unordered_map<uint32_t, std::unique_ptr<IHomeAvatar>> users_;
+  WaitingUsers waiting_;
   std::map<uint32_t, ObjectRecord> objects_;
   bool objectListReceived_ = false;
   std::optional<Balance> balance_;

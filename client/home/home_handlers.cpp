@@ -23,6 +23,18 @@ Float3 UsableFacing(const Float3& facing) {
 
 }  // namespace
 
+namespace {
+
+// A waiting user put back at a point, standing still, as the shown
+// avatars are.
+void PlaceWaiting(AvatarSetUp& record, const Float3& position, const Float3& facing) {
+  record.position = position;
+  record.facing = facing;
+  record.p1 = record.p2 = record.p3 = record.p4 = record.p5 = 0;
+}
+
+}  // namespace
+
 void CRVHSController::OnEnterHomeOk(const Wire::PacketReader& in) {
   if (!in.Has(0, 16)) return;
   uint32_t homeId = in.U32(4);
@@ -113,21 +125,30 @@ void CRVHSController::OnOwnAvatarRecord(const Wire::PacketReader& in) {
 void CRVHSController::OnUserLeaves(const Wire::PacketReader& in) {
   if (!in.Has(0, 8)) return;
   uint32_t userId = in.U32(4);
+  if (userId == 0) return;
   auto it = users_.find(userId);
-  if (userId == 0 || it == users_.end()) return;
-  std::unique_ptr<IHomeAvatar> avatar = std::move(it->second);
-  users_.erase(it);
-  scene_.RemoveAvatar(*avatar);
-  avatar.reset();
+  if (it != users_.end()) {
+    std::unique_ptr<IHomeAvatar> avatar = std::move(it->second);
+    users_.erase(it);
+    scene_.RemoveAvatar(*avatar);
+    avatar.reset();
+    ShowWaitingUsers();
+  } else if (!waiting_.Remove(userId)) {
+    return;
+  }
   Raise("OnUserLeaveHome", "%d", userId);
 }
 
 void CRVHSController::OnUserDecoration(const Wire::PacketReader& in) {
   if (!in.Has(0, 12 + 4 * Home::kDecorationValues)) return;
-  IHomeAvatar* avatar = FindAvatar(in.U32(4));
-  if (!avatar) return;
   uint32_t values[Home::kDecorationValues];
   for (uint32_t i = 0; i < Home::kDecorationValues; ++i) values[i] = in.U32(12 + 4 * i);
+  if (AvatarSetUp* waiting = waiting_.Find(in.U32(4))) {
+    for (uint32_t i = 0; i < Home::kDecorationValues; ++i) waiting->appearance.decoration[i] = values[i];
+    return;
+  }
+  IHomeAvatar* avatar = FindAvatar(in.U32(4));
+  if (!avatar) return;
   avatar->SetDecoration(values, Home::kDecorationValues);
 }
 
@@ -141,6 +162,7 @@ void CRVHSController::OnDecorationChangeReturn(const Wire::PacketReader& in) {
     Float3 position, facing;
     scene_.ComputeStartPoint(position, facing);
     for (auto& [id, avatar] : users_) avatar->ResetToPoint(position, facing);
+    waiting_.ForEach([&](AvatarSetUp& record) { PlaceWaiting(record, position, facing); });
     if (localAvatar_) localAvatar_->ResetToPoint(position, facing);
   }
   Raise("OnHomeDecoChangeReturn", "%u", result);
@@ -168,6 +190,7 @@ void CRVHSController::OnThisHomeDecorationChanged(const Wire::PacketReader& in) 
     avatar->ResetToPoint(point, facing);
     scene_.AddAvatar(*avatar);
   }
+  waiting_.ForEach([&](AvatarSetUp& record) { PlaceWaiting(record, point, facing); });
   if (!localAvatar_) return;
   localAvatar_->ResetToPoint(point, facing);
   scene_.AddAvatar(*localAvatar_);
@@ -195,9 +218,18 @@ void CRVHSController::OnHomeMessage(const Wire::PacketReader& in) {
 
 void CRVHSController::OnSitOrLie(const Wire::PacketReader& in) {
   if (!in.Has(0, 20)) return;
+  uint32_t state = in.U32(8), objectValue = in.U32(12), seatValue = in.U32(16);
+  if (AvatarSetUp* waiting = waiting_.Find(in.U32(4))) {
+    // An entering user's record carries the same codes as its pose.
+    if (state == Home::kSit || state == Home::kLie) {
+      waiting->p3 = state;
+      waiting->p4 = objectValue;
+      waiting->p5 = seatValue;
+    }
+    return;
+  }
   IHomeAvatar* avatar = AvatarOf(in.U32(4));
   if (!avatar) return;
-  uint32_t state = in.U32(8), objectValue = in.U32(12), seatValue = in.U32(16);
   if (state == Home::kSit) avatar->Sit(objectValue, seatValue);
   if (state == Home::kLie) avatar->Lie(objectValue, seatValue);
 }

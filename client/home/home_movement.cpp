@@ -32,16 +32,37 @@ bool PlausiblePlacement(const Float3& position, const Float3& facing) {
 constexpr uint32_t kKeyW = 17, kKeyA = 30, kKeyS = 31, kKeyD = 32, kKeySpace = 57;
 constexpr uint32_t kKeyUp = 200, kKeyLeft = 203, kKeyRight = 205, kKeyDown = 208;
 
+// A waiting user's record follows the relayed states, so the avatar it
+// gets later starts where and as the user moves then.
+void FollowInRecord(AvatarSetUp& record, const Float3& position, const Float3& facing, uint32_t movement,
+                    uint32_t turn) {
+  record.position = position;
+  record.facing = facing;
+  record.p1 = movement;
+  record.p2 = turn;
+  if (movement != 0 || turn != 0) record.p3 = record.p4 = record.p5 = 0;  // moving stands up
+}
+
 }  // namespace
 
 void CRVHSController::OnUserMovement(const Wire::PacketReader& in) {
   if (!in.Has(0, 40)) return;
-  IHomeAvatar* avatar = FindAvatar(in.U32(4));  // user 0 is never in the home
-  if (!avatar) return;
   uint32_t code = in.U32(12);
   bool start = (code & kStartBit) != 0;
   Float3 position = HomeRecords::ReadFloat3(in, 16), facing = HomeRecords::ReadFloat3(in, 28);
   if (!PlausiblePlacement(position, facing)) return;
+  if (AvatarSetUp* waiting = waiting_.Find(in.U32(4))) {
+    const uint32_t state = code & ~kStartBit;
+    const bool moves = state == kWalk || state == kRun || state == kBack;
+    const bool turns = state == kTurnLeft || state == kTurnRight;
+    uint32_t movement = waiting->p1, turn = waiting->p2;
+    if (moves || state == kJump) movement = start && moves ? state : 0;
+    if (turns) turn = start ? state : (turn == state ? 0 : turn);
+    FollowInRecord(*waiting, position, facing, movement, turn);
+    return;
+  }
+  IHomeAvatar* avatar = FindAvatar(in.U32(4));  // user 0 is never in the home
+  if (!avatar) return;
   avatar->SetPositionAndFacing(position, facing);
   switch (code & ~kStartBit) {
     case kWalk:
@@ -71,10 +92,16 @@ void CRVHSController::OnUserMovement(const Wire::PacketReader& in) {
 void CRVHSController::OnFullMovementState(const Wire::PacketReader& in) {
   if (!in.Has(0, 68)) return;
   if (in.U32(64) != 0 && !in.Has(0, 104)) return;
-  IHomeAvatar* avatar = FindAvatar(in.U32(4));  // user 0 is never in the home
-  if (!avatar) return;
   Float3 position = HomeRecords::ReadFloat3(in, 12), facing = HomeRecords::ReadFloat3(in, 24);
   if (!PlausiblePlacement(position, facing)) return;
+  if (AvatarSetUp* waiting = waiting_.Find(in.U32(4))) {
+    const uint32_t movement = in.U32(48), turn = in.U32(56);
+    FollowInRecord(*waiting, position, facing, movement >= kWalk && movement <= kBack ? movement : 0,
+                   turn == kTurnLeft || turn == kTurnRight ? turn : 0);
+    return;
+  }
+  IHomeAvatar* avatar = FindAvatar(in.U32(4));  // user 0 is never in the home
+  if (!avatar) return;
   avatar->StopMoving();
   avatar->StopTurnLeft();
   avatar->StopTurnRight();

@@ -100,8 +100,10 @@ void CRVHomeSceneAdapter::ClearHome() {
   scene_.RemoveAllAvatars();
 }
 
+// Avatars the server drives are copies of avatars that other clients move.
 void CRVHomeSceneAdapter::AddAvatar(IHomeAvatar& avatar) {
-  if (CRVPlayer* player = PlayerOf(avatar)) scene_.AddAvatar(*player);
+  auto* ours = dynamic_cast<CRVHomeAvatar*>(&avatar);
+  if (ours != nullptr) scene_.AddAvatar(ours->Player(), ours->ServerDriven());
 }
 
 void CRVHomeSceneAdapter::RemoveAvatar(IHomeAvatar& avatar) {

@@ -229,14 +229,15 @@ void CRVSceneManager::DropPick(const CVLModel* model) {
 
 // ---- Avatars ----
 
-int32_t CRVSceneManager::AddAvatar(CRVPlayer& avatar) {
+int32_t CRVSceneManager::AddAvatar(CRVPlayer& avatar, bool copy) {
   if (avatars_.count(avatar.UserId()) != 0) return 0;
   avatars_[avatar.UserId()] = &avatar;
   avatar.SetSeatLookup(
       [this](uint32_t value, uint32_t seatWord) -> CVLModel* { return FindSeat(value, seatWord); });
   avatar.SetLabelView(&Camera(), viewport_);
   avatar.UpdateTransform();
-  Physics().CreateCharacter(avatar.Physics(), avatar.Position(), avatar.Up(), AvatarCharacterSettings());
+  Physics().CreateCharacter(avatar.Physics(), avatar.Position(), avatar.Up(), AvatarCharacterSettings(),
+                            copy ? kLayerCopiedCharacter : kLayerCharacter);
   return 1;
 }
 

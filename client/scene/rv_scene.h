@@ -84,7 +84,10 @@ class CRVSceneManager : public CVLSceneManager {
   void DestroySkyBox() { skyBox_.reset(); }
 
   // ---- Avatars (not owned) ----
-  int32_t AddAvatar(CRVPlayer& avatar);
+  // A copy (another user's avatar, placed where the server says) walks on
+  // the home but passes through every avatar; the local one is pushed by
+  // nothing it does not meet itself.
+  int32_t AddAvatar(CRVPlayer& avatar, bool copy = false);
   void RemoveAvatar(uint32_t userId);
   void RemoveAllAvatars();
   void FollowAvatar(uint32_t userId);

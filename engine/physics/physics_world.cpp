@@ -54,6 +54,8 @@ phys::GroupFilter MakeSceneFilter() {
   filter.DisableCollisionsBetween(2, 8);
   filter.DisableCollisionsBetween(2, 16);
   filter.DisableCollisionsBetween(4, 8);
+  filter.DisableCollisionsBetween(kLayerCopiedCharacter, kLayerCharacter);
+  filter.DisableCollisionsBetween(kLayerCopiedCharacter, kLayerCopiedCharacter);
   return filter;
 }
 
@@ -116,9 +118,13 @@ int32_t CVLPhysicsWorld::RemoveModelBodies(ModelPhysics* physics) {
 }
 
 int32_t CVLPhysicsWorld::CreateCharacter(ModelPhysics& physics, const Vector3& modelPosition,
-                                         const Vector3& modelUp, const CharacterSettings& settings) {
+                                         const Vector3& modelUp, const CharacterSettings& settings,
+                                         int32_t layer) {
   const phys::Vec3 up = ToPhysics(modelUp);
-  if (world_ == nullptr || !UsableSettings(settings) || !phys::IsFinite(ToPhysics(modelPosition))) return 0;
+  if (world_ == nullptr || !UsableSettings(settings) || !phys::IsFinite(ToPhysics(modelPosition)) ||
+      layer < 1 || layer > 31) {
+    return 0;
+  }
   phys::CharacterBodyDesc desc;
   desc.radius = settings.radius;
   desc.height = settings.height;
@@ -131,7 +137,7 @@ int32_t CVLPhysicsWorld::CreateCharacter(ModelPhysics& physics, const Vector3& m
   desc.maxForce = settings.forceParameter;
   desc.supportDistance = kSupportDistance;
   desc.skin = kSupportSkin;
-  desc.layer = kLayerCharacter;
+  desc.layer = layer;
   std::unique_ptr<phys::CharacterBody> body = world_->AddCharacter(desc);
   if (body == nullptr) return 0;
 

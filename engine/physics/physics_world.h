@@ -19,9 +19,14 @@ inline constexpr int32_t kLayerCharacter = 1;
 inline constexpr int32_t kLayerCameraRay = 2;
 inline constexpr int32_t kLayerFixedA = 3;
 inline constexpr int32_t kLayerFixedB = 4;
+// Characters that copy units moved elsewhere (other users' avatars, placed
+// where their own clients report them): they stand on the fixed bodies but
+// pass through every character, so a crowd of copies neither shoves the
+// local unit nor piles its contacts up with the square of its size.
+inline constexpr int32_t kLayerCopiedCharacter = 5;
 
-// Every pair of layers 1 to 31 collides except 2 with 8, 2 with 16 and 4
-// with 8.
+// Every pair of layers 1 to 31 collides except 2 with 8, 2 with 16, 4 with
+// 8, and copied characters with characters of either kind.
 phys::GroupFilter MakeSceneFilter();
 
 // What a model gives for its collision bodies: its resource's shapes and
@@ -64,10 +69,11 @@ class CVLPhysicsWorld {
   int32_t AddModelCollision(ModelPhysics& physics, const ModelCollisionSource& model, int32_t filter);
   // Frees the model's fixed bodies; 0 without a world or model.
   int32_t RemoveModelBodies(ModelPhysics* physics);
-  // Builds the model's character at the model's position, replacing one it
-  // had. 1 when built; 0 without a world or with unusable settings.
+  // Builds the model's character at the model's position on the layer,
+  // replacing one it had. 1 when built; 0 without a world, with unusable
+  // settings or a layer outside 1 to 31.
   int32_t CreateCharacter(ModelPhysics& physics, const Vector3& modelPosition, const Vector3& modelUp,
-                          const CharacterSettings& settings);
+                          const CharacterSettings& settings, int32_t layer = kLayerCharacter);
   // The closest hit on the camera-ray layer; 1 with the point written.
   int32_t CastRay(const Vector3& from, const Vector3& to, Vector3* hitPoint) const;
   void Step(float dt);

@@ -28,10 +28,10 @@ VL3D::CharacterSettings DefaultSettings() {
 }
 
 TEST(PhysicsWorld, LayerPairsCollideAsTheSceneFilterSaysThroughBullet) {
-  const int layers[] = {1, 2, 3, 4, 8, 16};
+  const int layers[] = {1, 2, 3, 4, 5, 8, 16};
   auto disabled = [](int a, int b) {
     auto pair = [&](int x, int y) { return (a == x && b == y) || (a == y && b == x); };
-    return pair(2, 8) || pair(2, 16) || pair(4, 8);
+    return pair(2, 8) || pair(2, 16) || pair(4, 8) || pair(1, 5) || pair(5, 5);
   };
   const platform::physics::GroupFilter filter = VL3D::MakeSceneFilter();
   for (int mover : layers) {
@@ -206,6 +206,8 @@ TEST(PhysicsWorld, RefusesWithoutAWorldABuiltModelOrUsableValues) {
   bad.height = nan;
   EXPECT_EQ(world.CreateCharacter(physics, {0, 0, 0}, {0, 1, 0}, bad), 0);
   EXPECT_EQ(world.CreateCharacter(physics, {nan, 0, 0}, {0, 1, 0}, settings), 0);
+  EXPECT_EQ(world.CreateCharacter(physics, {0, 0, 0}, {0, 1, 0}, settings, 0), 0);
+  EXPECT_EQ(world.CreateCharacter(physics, {0, 0, 0}, {0, 1, 0}, settings, 32), 0);
   EXPECT_EQ(physics.kind, VL3D::kModelPhysicsNone);
 }
 
