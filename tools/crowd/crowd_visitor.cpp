@@ -55,6 +55,11 @@ void CrowdVisitor::OnReceive(const uint8_t* packet, uint16_t length) {
       return;
     }
     userId_ = U32(packet + 8);
+    // Logged in to the instant messages too, as a user's client is after a
+    // login: that is what makes the visitor online to its friends.
+    VL3D::Wire::PacketWriter imLogin(12, Im::kLogin);
+    imLogin.U32(8, 0);
+    VL3D::SocketClientSend(socket_, imLogin.Data(), imLogin.Size());
     VL3D::Wire::PacketWriter enter(12 + Im::kHomeAnswerSize, Im::kEnterHome);
     enter.U32(8, config_.homeOwner);
     VL3D::SocketClientSend(socket_, enter.Data(), enter.Size());

@@ -1,5 +1,6 @@
 // One scripted visitor on the client's protocol: it connects, answers the
-// authentication info with the login packet, asks to enter a home and, once
+// authentication info with the login packet, logs in to the instant
+// messages (so its friends see it online), asks to enter a home and, once
 // in, runs about the home's floor: it stands a while, runs in a new
 // direction, stops, and so on, reporting each start and stop with the
 // movement packet as a user's client does. Driven by its owner's loop:

@@ -38,9 +38,11 @@ class StandInsFixture : public ::testing::Test {
     for (const char* file : files) {
       std::filesystem::copy_file(program / file, std::filesystem::path(root_) / file);
     }
-    server_.login.users = {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}};
-    server_.imConfig.friends[kDemo] = {kGuest};
-    server_.imConfig.friends[kGuest] = {kDemo};
+    // Users and friends a test set before are kept.
+    server_.login.users.insert(server_.login.users.begin(),
+                               {{"demo", "secret", kDemo}, {"guest", "secret2", kGuest}});
+    server_.imConfig.friends[kDemo].insert(kGuest);
+    server_.imConfig.friends[kGuest].insert(kDemo);
     ASSERT_TRUE(server_.Start());
 
     web.root = (std::filesystem::path(ORV_BINARY_DIR) / "server").string();
