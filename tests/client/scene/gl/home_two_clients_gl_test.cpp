@@ -271,14 +271,16 @@ TEST_F(HomeTwoClients, OneWalksByAClickAndTheOtherSitsAndEachSeesTheOther) {
 
 // The crowd of the crowd tool, logged in on the protocol, enters the
 // owner's home and runs about its floor: the owner's client keeps every
-// copy in the home and its own avatar on the floor, and its frame shows the
-// home, not the bare sky or a black window.
+// copy in the home and its own avatar on the floor where it stands (the
+// copies appear on it and run through it without shoving it), and its frame
+// shows the home, not the bare sky or a black window.
 TEST_F(HomeTwoClients, FiftyVisitorsRunningAboutLeaveTheHomeInView) {
   Side& owner = *owner_;
   ASSERT_TRUE(Until([&] { return owner.client->Im().ImState() == CRVIMController::kLoggedIn; }));
   ASSERT_TRUE(owner.client->Im().EnterHome(kOwner, ""));
   ASSERT_TRUE(Until([&] { return owner.Avatar(kOwner) != nullptr && owner.scene->SceneReady(); }));
   for (int frame = 0; frame < 60; ++frame) Frame();  // the owner's avatar is down on the floor
+  const Vector3 ownStart = owner.Avatar(kOwner)->Position();
   for (uint32_t k = 0; k < kCrowdSize; ++k) {
     crowd::VisitorConfig config;
     config.name = "visitor" + std::to_string(k + 1);
@@ -310,6 +312,9 @@ TEST_F(HomeTwoClients, FiftyVisitorsRunningAboutLeaveTheHomeInView) {
   EXPECT_GT(moves, kCrowdSize * 10);
   Screenshot(owner, "home-crowd-owner.png");
   EXPECT_GT(lowestOwn, kHomePieceHeight - 10.0f);
+  EXPECT_LT(LevelDistance(own->Position(), ownStart), 1.0f)
+      << "pushed from (" << ownStart.x << ", " << ownStart.z << ") to (" << own->Position().x << ", "
+      << own->Position().z << ")";
   EXPECT_GT(lowestCopy, kHomePieceHeight - 10.0f) << "user " << lowestCopyId;
   // The home's pieces are in view around the owner's avatar.
   Draw(owner);
