@@ -19,9 +19,10 @@ namespace orv::test {
 
 class ClientProcess {
  public:
-  // Starts ORV_BINARY_DIR/client/app/Orvine in folder; with a display
-  // (":N") on SDL's own choice of driver there.
-  explicit ClientProcess(const std::string& folder, const std::string& display = "") {
+  // Starts ORV_BINARY_DIR/client/app/Orvine in folder with the arguments;
+  // with a display (":N") on SDL's own choice of driver there.
+  explicit ClientProcess(const std::string& folder, const std::string& display = "",
+                         std::vector<std::string> arguments = {}) {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -40,8 +41,10 @@ class ClientProcess {
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string program = std::string(ORV_BINARY_DIR) + "/client/app/Orvine";
-    char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     out_ = fds[0];
@@ -94,6 +97,17 @@ class ClientProcess {
     return status;
   }
   const std::string& Output() const { return output_; }
+  // Takes what the process has written so far, without waiting (a child
+  // that writes much never blocks on a full pipe).
+  void TakeOutput() {
+    pollfd p{out_, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = read(out_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      output_.append(buffer, static_cast<size_t>(n));
+    }
+  }
 
  private:
   // False at the end of the output.
