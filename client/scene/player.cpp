@@ -4,14 +4,20 @@
 #include <cstdio>
 
 #include "client/bridge/home_object.h"
+#include "client/scene/seat_exit.h"
 #include "engine/camera/camera.h"
 #include "engine/core/string_compare.h"
 #include "engine/math/matrix.h"
+#include "engine/physics/vector_convert.h"
 
 namespace VL3D::Game {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+
+// How far beside a piece a sitting avatar's body waits: its capsule's
+// radius and a little room.
+constexpr float kBodyClearance = 30.0f;
 
 bool Finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -220,6 +226,7 @@ void CRVPlayer::Enter(const PlayerEntry& entry) {
                                               : kPoseStanding;
   seatObject_ = entry.seatObject;
   seatWord_ = entry.seatWord;
+  bodyBesideSeat_ = false;
   StartByCode(entry.movementCode);
   StartTurnByCode(entry.turnCode);
   label_ = PlayerLabel{};
@@ -254,6 +261,7 @@ void CRVPlayer::Sit(uint32_t seatObject, uint32_t seatWord) {
   pose_[0] = kPoseSeated;
   seatObject_ = seatObject;
   seatWord_ = seatWord;
+  bodyBesideSeat_ = false;
   PlayRandom("sit", 1, 0.8f);
 }
 
@@ -261,6 +269,7 @@ void CRVPlayer::Lie(uint32_t seatObject, uint32_t seatWord) {
   pose_[0] = kPoseLying;
   seatObject_ = seatObject;
   seatWord_ = seatWord;
+  bodyBesideSeat_ = false;
   PlayRandom("lying", 1, 0.8f);
 }
 
@@ -287,12 +296,25 @@ void CRVPlayer::PlaceOnSeat() {
   if (!AttachPointWorld(*this, ownSeat_, ownPoint, nullptr)) return;
   SetPosition(seatPoint - (ownPoint - Position()));
   UpdateTransform();
+  if (!bodyBesideSeat_) MoveBodyBeside(*seat);
 }
 
-// The seat places only the model; the body stays where the avatar stood
-// (inside the seat's furniture is no place for it). Every command that ends
-// the pose therefore takes the model back to the body first, so that the
-// movement starts, and is reported, from there.
+// The body follows the avatar to its seat once, to a point beside the piece
+// (inside the piece is no place for it): standing up starts there.
+void CRVPlayer::MoveBodyBeside(const CVLModel& piece) {
+  UnitCharacter* character = Character();
+  if (character == nullptr) return;
+  Vector3 beside;
+  if (!PointBesidePiece(piece, Position(), Facing(), kBodyClearance, beside) || !InHome(beside)) return;
+  beside.y += character->Keep().verticalOffset;
+  character->SetBodyPosition(ToPhysics(beside));
+  character->SetBodyVelocity(ToPhysics(Vector3{}));
+  bodyBesideSeat_ = true;
+}
+
+// The seat places only the model; the body waits beside the piece. Every
+// command that ends the pose therefore takes the model to the body first,
+// so that the movement starts, and is reported, from there.
 int32_t CRVPlayer::ResetPose() {
   if (Seated() && Character() != nullptr) {
     SetUp({0.0f, 1.0f, 0.0f});

@@ -129,6 +129,7 @@ class CRVPlayer : public CVLUnit {
   void LeaveSeat() {
     pose_[0] = kPoseStanding;
     seatObject_ = seatWord_ = 0;
+    bodyBesideSeat_ = false;
   }
 
  private:
@@ -137,6 +138,7 @@ class CRVPlayer : public CVLUnit {
   void StartTurnByCode(uint32_t turnCode);
   int32_t OwnSeatIndex();
   void PlaceOnSeat();
+  void MoveBodyBeside(const CVLModel& piece);
   void PlaceLabel();
 
   CRVScriptBridge& bridge_;
@@ -150,6 +152,7 @@ class CRVPlayer : public CVLUnit {
   std::vector<std::string> decorationPoints_;  // points that decoration models hang on
   uint32_t seatObject_ = 0;
   uint32_t seatWord_ = 0;
+  bool bodyBesideSeat_ = false;  // the body waits beside the current seat
   int32_t ownSeat_ = -1;
   SeatLookup seatLookup_;
   const CVLCamera* labelCamera_ = nullptr;

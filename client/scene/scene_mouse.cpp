@@ -19,6 +19,7 @@ constexpr char kClickEffectPath[] = "Content\\model\\effect\\effect_mouseUp.MDX"
 constexpr char kClickMarkerPath[] = "Content\\model\\effect\\effect_arrow.MDX";
 // A click waits at most this many frames for the pick under it.
 constexpr uint32_t kClickWaitFrames = 4;
+constexpr size_t kSeatPointLength = sizeof kSeatPoint - 1;
 // A ray closer to level than this never reaches the plane within a home.
 constexpr float kLevelEpsilon = 1e-6f;
 
@@ -40,6 +41,12 @@ std::string PartName(const CVLModel& model, uint32_t part) {
   if (part == kNoPart || !model.IsReady() || model.Resource() == nullptr) return {};
   const auto& attachments = model.Resource()->Records().attachments;
   return part < attachments.size() ? attachments[part].node.name : std::string();
+}
+
+// A point avatars sit or lie by: "attach_haunch", alone or numbered.
+bool IsSeatPoint(const std::string& name) {
+  return name.size() >= kSeatPointLength &&
+         GbkEqualsIgnoringCase(name.substr(0, kSeatPointLength), kSeatPoint);
 }
 
 }  // namespace
@@ -138,6 +145,10 @@ void CRVSceneManager::NotifyPickChange(const Pick& previous) {
   }
 }
 
+// The pick's point under the mouse: the nearest whose sphere the ray meets;
+// on a piece that can be sat on, anywhere else on it (the pick pass found
+// the piece in front there) the seat nearest to the ray, so that a click on
+// a chair's back or on a bed sits or lies down.
 void CRVSceneManager::UpdateAttachmentHover() {
   if (pick_.kind != kPickHomeObject || pick_.object == nullptr || !pick_.object->IsReady() ||
       pick_.object->Resource() == nullptr) {
@@ -146,15 +157,22 @@ void CRVSceneManager::UpdateAttachmentHover() {
   }
   CVLModel& model = *pick_.object;
   const size_t count = model.Resource()->Records().attachments.size();
-  uint32_t chosen = kNoPart;
+  uint32_t chosen = kNoPart, nearestSeat = kNoPart;
   float nearest = std::numeric_limits<float>::infinity();
+  float seatOffRay = std::numeric_limits<float>::infinity();
   for (size_t i = 0; i < count; ++i) {
     Vector3 point;
     if (!AttachPointWorld(model, static_cast<int32_t>(i), point, nullptr)) continue;
+    if (IsSeatPoint(PartName(model, static_cast<uint32_t>(i)))) {
+      const Vector3 along = point - rayOrigin_;
+      const float offRay = Vec3Length(along - rayDirection_ * Vec3Dot(along, rayDirection_));
+      if (offRay < seatOffRay) seatOffRay = offRay, nearestSeat = static_cast<uint32_t>(i);
+    }
     if (!RayHitsSphere(rayOrigin_, rayDirection_, point, kPartRadius)) continue;
     const float distance = Vec3Length(point - rayOrigin_);
     if (distance < nearest) nearest = distance, chosen = static_cast<uint32_t>(i);
   }
+  if (chosen == kNoPart) chosen = nearestSeat;
   if (chosen == pick_.part) return;
   ClearPickPart();
   pick_.part = chosen;

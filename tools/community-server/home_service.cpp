@@ -83,8 +83,8 @@ Bytes MakeDemoDecoration() {
   const float turned = 0.7071068f;  // a quarter turn about y
   home.objects = {
       {180004, {0, 0, 190}, {}, 1},                         // wall
-      {180001, {-120, 0, 100}, {0, 1, 0, 0}, 2},            // chair, facing the room
-      {180002, {110, 0, 110}, {0, 1, 0, 0}, 3},             // sofa
+      {180001, {-120, 0, 100}, {}, 2},                      // chair, its back to the wall
+      {180002, {110, 0, 110}, {}, 3},                       // sofa, its back to the wall
       {180003, {-140, 0, -40}, {0, turned, 0, turned}, 4},  // bed
       {180005, {130, 0, -140}, {}, 5},                      // portal
       {180006, {0, 0, 180}, {}, 6},                         // screen against the wall

@@ -114,7 +114,7 @@ class Parser {
       }
       if (next == "pattern") {
         if (!(in >> file.pattern) || !KnownPattern(file.pattern))
-          return Fail("texture pattern: wood, fabric, grass, plaster or avatar");
+          return Fail("texture pattern: wood, fabric, grass, plaster, avatar, ring or spot");
         file.checker = false;
       } else if (!next.empty()) {
         return Fail("texture ... colour <AARRGGBB> [<AARRGGBB>] [pattern <name>]");

@@ -96,18 +96,30 @@ uint32_t Skin(uint32_t x, uint32_t y) {
   return Shade(kSkin, 0.97f + 0.06f * SmoothNoise(static_cast<float>(x), static_cast<float>(y), 8, 51));
 }
 
-// The avatar's atlas, by quarter (see the header).
+// Hair, a little darker in strands.
+uint32_t Hair(uint32_t x, uint32_t y) {
+  return Shade(kHair, 0.85f + 0.3f * Noise(x, y / 3, 53));
+}
+
+// The avatar's atlas, by region (see the header).
 uint32_t Avatar(uint32_t x, uint32_t y, uint32_t shirt, uint32_t trousers) {
-  const uint32_t half = kEdge / 2;
-  const uint32_t qx = x % half, qy = y % half;
+  const uint32_t half = kEdge / 2, quarter = kEdge / 4;
+  const uint32_t qx = x % half, qy = y % half, sx = x % quarter;
+  if (y < half && x < quarter) {
+    const uint32_t hairline = 22 + static_cast<uint32_t>(4 * Noise(sx / 2, 0, 52));
+    return qy < hairline ? Hair(sx, qy) : Skin(sx, qy);
+  }
   if (y < half && x < half) {
-    const uint32_t hairline = 22 + static_cast<uint32_t>(4 * Noise(qx / 4, 0, 52));
-    return qy < hairline ? Shade(kHair, 0.85f + 0.3f * Noise(qx, qy / 3, 53)) : Skin(qx, qy);
+    // The back of the head: hair down to the nape.
+    const uint32_t nape = 56 + static_cast<uint32_t>(3 * Noise(sx / 2, 0, 56));
+    return qy < nape ? Hair(sx, qy) : Skin(sx, qy);
   }
   if (y < half) {
-    if (qy < 6) return Shade(shirt, 0.7f);                        // the collar
-    if (qx >= 30 && qx < 34 && qy % 12 == 8) return 0xFFF0F0F0u;  // buttons
-    return Fabric(qx, qy, shirt, Shade(shirt, 0.6f));
+    if (qy < 6) return Shade(shirt, 0.7f);  // the collar
+    const bool front = x < half + quarter;
+    if (front && sx >= 14 && sx < 18 && qy % 12 == 8) return 0xFFF0F0F0u;  // buttons
+    if (!front && qy == 18) return Shade(shirt, 0.8f);                     // the yoke's seam
+    return Fabric(sx, qy, shirt, Shade(shirt, 0.6f));
   }
   if (x < half) {
     // Twill: diagonal lines, a seam down the middle.
@@ -118,10 +130,37 @@ uint32_t Avatar(uint32_t x, uint32_t y, uint32_t shirt, uint32_t trousers) {
   return qy < half / 2 ? Skin(qx, qy) : Shade(kShoe, 0.9f + 0.2f * Noise(qx, qy, 55));
 }
 
+// The colour with its alpha times the factor (0..1).
+uint32_t Fade(uint32_t colour, float factor) {
+  const float alpha = static_cast<float>(colour >> 24) * std::clamp(factor, 0.0f, 1.0f);
+  return (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(std::lround(alpha)) << 24);
+}
+
+// The distance of a pixel's middle from the texture's middle, 1 at the
+// middle of an edge.
+float Radius(uint32_t x, uint32_t y) {
+  const float h = static_cast<float>(kEdge) / 2.0f;
+  const float dx = (static_cast<float>(x) + 0.5f - h) / h, dy = (static_cast<float>(y) + 0.5f - h) / h;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// A round band with soft edges, clear inside and out.
+uint32_t Ring(uint32_t x, uint32_t y, uint32_t colour) {
+  const float band = std::clamp(1.0f - std::fabs(Radius(x, y) - 0.8f) / 0.14f, 0.0f, 1.0f);
+  return Fade(colour, band * band * (3.0f - 2.0f * band));
+}
+
+// A round spot, full in the middle and fading to nothing at the edge.
+uint32_t Spot(uint32_t x, uint32_t y, uint32_t colour) {
+  const float t = std::clamp(1.0f - Radius(x, y), 0.0f, 1.0f);
+  return Fade(colour, t * t);
+}
+
 }  // namespace
 
 bool KnownPattern(const std::string& name) {
-  return name == "wood" || name == "fabric" || name == "grass" || name == "plaster" || name == "avatar";
+  return name == "wood" || name == "fabric" || name == "grass" || name == "plaster" || name == "avatar" ||
+         name == "ring" || name == "spot";
 }
 
 std::vector<uint32_t> PaintPattern(const std::string& name, uint32_t colour, uint32_t secondColour) {
@@ -138,6 +177,10 @@ std::vector<uint32_t> PaintPattern(const std::string& name, uint32_t colour, uin
         p = Grass(x, y, colour, secondColour);
       } else if (name == "plaster") {
         p = Plaster(x, y, colour);
+      } else if (name == "ring") {
+        p = Ring(x, y, colour);
+      } else if (name == "spot") {
+        p = Spot(x, y, colour);
       } else {
         p = Avatar(x, y, colour, secondColour);
       }

@@ -1,7 +1,8 @@
 // Patterns the demo's textures are painted in, so a surface reads as what
-// it is: planks of wood, woven fabric, grass, plaster, and the avatar's
-// skin and clothes. Each is painted from the description's colours with a
-// fixed pseudo-random noise, so a build always writes the same bytes.
+// it is: planks of wood, woven fabric, grass, plaster, the avatar's skin
+// and clothes, and the round shapes of markers and sparks. Each is painted
+// from the description's colours with a fixed pseudo-random noise, so a
+// build always writes the same bytes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,10 +21,17 @@ bool KnownPattern(const std::string& name);
 //   fabric  a weave of threads of the first colour, shaded toward the second
 //   grass   blades mixing the two colours
 //   plaster the first colour, faintly mottled
-//   avatar  an atlas of four quarters: top left a head (hair over skin), top
-//           right a shirt of the first colour, bottom left trousers of the
-//           second, bottom right skin over shoes (the description's boxes
-//           pick their quarter with "uv")
+//   avatar  an atlas of regions: across the top half, each a quarter of
+//           the width wide, the face (hair over skin), the back of the head
+//           (hair down to the nape), the shirt's front (the first colour,
+//           buttons down the middle) and its back (a seam across the
+//           shoulders); the bottom left quarter trousers of the second
+//           colour, the bottom right skin over shoes (the description's
+//           boxes pick their region with "uv")
+//   ring    a round band of the first colour with soft edges, clear inside
+//           and out
+//   spot    a round spot of the first colour fading from the middle to the
+//           edge
 std::vector<uint32_t> PaintPattern(const std::string& name, uint32_t colour, uint32_t secondColour);
 
 }  // namespace VL3D::ModelBuilder

@@ -120,10 +120,11 @@ class RecordingDispatcher final : public CVLUnitGISDispather {
   std::vector<std::pair<int32_t, Vector3>> told;  // run starts and stops
 };
 
-// The avatar sits on the chair (its model on the seat, its body where it
-// stood), then runs to a point: it stands up where its body is, reports the
-// run from there and never sinks below the floor on the way.
-TEST_F(HomeSceneTest, SeatedAvatarStandsUpWhereItsBodyIsAndRunsOnTheFloor) {
+// The avatar sits on the chair (its model on the seat, its body beside the
+// chair), then runs to a point: it stands up beside the chair, not back
+// where it stood before it sat, reports the run from there and never sinks
+// below the floor on the way.
+TEST_F(HomeSceneTest, SeatedAvatarStandsUpBesideItsSeatAndRunsOnTheFloor) {
   auto player = AvatarInTheDemoHome();
   RecordingDispatcher dispatcher;
   player->SetDispatcher(&dispatcher);
@@ -139,9 +140,13 @@ TEST_F(HomeSceneTest, SeatedAvatarStandsUpWhereItsBodyIsAndRunsOnTheFloor) {
   const Vector3 target{60, kHomePieceHeight, -40};
   ASSERT_EQ(player->RunTo(target), 1);
   EXPECT_FALSE(player->Seated());
-  ExpectNear(player->Position(), stood, 1.0f);
+  const Vector3 up = player->Position();
+  const float fromChair = std::hypot(up.x - chair.Position().x, up.z - chair.Position().z);
+  EXPECT_GT(fromChair, 30.0f);  // out of the chair's box
+  EXPECT_LT(fromChair, 70.0f);
+  EXPECT_GT(std::hypot(up.x - stood.x, up.z - stood.z), 50.0f);
   ASSERT_EQ(dispatcher.told.size(), 1u);
-  ExpectNear(dispatcher.told[0].second, stood, 1.0f);
+  ExpectNear(dispatcher.told[0].second, up, 1.0f);
   float lowest = player->Position().y;
   for (int frame = 0; frame < 240 && player->Movement() != 0; ++frame) {
     scene_->Step(1.0f / 60.0f);

@@ -271,7 +271,7 @@ TEST_F(ScenePickTest, ALeftClickOnTheFloorWalksThereUnlessItIsOffTheHome) {
   ExpectNear(clicks_.moves[1], {-150, 8, 250}, 3.0f);  // the mouse is in whole pixels
 }
 
-TEST_F(ScenePickTest, TheTeleporterWalksFurnitureIsClickedWithItsSeatUnderTheMouse) {
+TEST_F(ScenePickTest, TheTeleporterWalksFurnitureIsClickedWithItsSeat) {
   // The teleporter, and the piece in the home's first place (here the
   // floor), walk like the bare floor.
   CRVHomeObject* floor = Piece(kFloorGoods, 0, 0, {0, 4, 0});
@@ -300,12 +300,13 @@ TEST_F(ScenePickTest, TheTeleporterWalksFurnitureIsClickedWithItsSeatUnderTheMou
   EXPECT_EQ(clicks_.objects[0].goodsName, "chair");
   EXPECT_EQ(clicks_.moves.size(), 2u);
 
-  // Away from the seat the part goes again.
+  // Elsewhere on the chair (its back) the seat stays the part: a click on
+  // any part of a piece that can be sat on sits.
   MoveMouse(Screen({150, 100, 225}));
   scene_->Step(0.0f);
-  EXPECT_EQ(scene_->CurrentPick().part, kNoPart);
+  EXPECT_NE(scene_->CurrentPick().part, kNoPart);
   Click(Screen({150, 100, 225}));
-  EXPECT_EQ(clicks_.parts.back(), "");
+  EXPECT_EQ(clicks_.parts.back(), "attach_haunch");
 }
 
 // The click marker hangs on the pick's part only while that pick lasts:

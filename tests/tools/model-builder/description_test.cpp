@@ -11,6 +11,7 @@
 #include "engine/model/model_reader.h"
 #include "platform/image/dds_reader.h"
 #include "tools/model-builder/model_writer.h"
+#include "tools/model-builder/texture_patterns.h"
 
 using namespace VL3D;
 using namespace VL3D::Qmx;
@@ -167,6 +168,33 @@ TEST(ModelDescription, PatternsPaintTheirTexturesAndUvPicksTheRectangle) {
                           "material 0\ngeoset 0\nbox 0 0 0 1 1 1 uv 0 0 1\n"}) {
     EXPECT_FALSE(ParseDescription(bad, model, error)) << bad;
   }
+}
+
+// The ring and the spot are round and soft: clear in the corners, the same
+// at the same distance from the middle in every direction, the ring clear
+// in its middle and full on its band, the spot full in its middle.
+TEST(ModelDescription, RingAndSpotPatternsAreRoundAndSoft) {
+  using ModelBuilder::kPatternEdge;
+  const auto alpha = [](const std::vector<uint32_t>& p, uint32_t x, uint32_t y) {
+    return p[size_t{y} * kPatternEdge + x] >> 24;
+  };
+  const uint32_t middle = kPatternEdge / 2, band = middle + kPatternEdge * 2 / 5;  // 0.8 of the half edge
+  const std::vector<uint32_t> ring = ModelBuilder::PaintPattern("ring", 0xE060C0FFu, 0);
+  const std::vector<uint32_t> spot = ModelBuilder::PaintPattern("spot", 0xFFFFFFFFu, 0);
+  ASSERT_EQ(ring.size(), size_t{kPatternEdge} * kPatternEdge);
+  ASSERT_EQ(spot.size(), ring.size());
+  EXPECT_EQ(ring[0] & 0x00FFFFFFu, 0x60C0FFu);
+  for (const auto* p : {&ring, &spot}) {
+    EXPECT_EQ(alpha(*p, 0, 0), 0u);
+    EXPECT_EQ(alpha(*p, kPatternEdge - 1, kPatternEdge - 1), 0u);
+  }
+  EXPECT_EQ(alpha(ring, middle, middle), 0u);
+  EXPECT_GT(alpha(ring, band, middle), 0xC0u);
+  EXPECT_EQ(alpha(ring, band, middle), alpha(ring, middle, band));
+  EXPECT_EQ(alpha(ring, band, middle), alpha(ring, kPatternEdge - 1 - band, middle));
+  EXPECT_GT(alpha(spot, middle, middle), 0xF0u);
+  EXPECT_GT(alpha(spot, middle + 16, middle), alpha(spot, middle + 40, middle));
+  EXPECT_EQ(alpha(spot, middle + 40, middle), alpha(spot, middle, middle + 40));
 }
 
 TEST(ModelDescription, RefusesWhatItCannotReadNamingTheLine) {

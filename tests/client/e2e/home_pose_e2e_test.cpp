@@ -1,0 +1,341 @@
+// How the avatar sits, lies, stands up and runs in the demo home, with a
+// whole client in a window on SDL's offscreen driver and the mouse and keys
+// pushed into its own event queue: seated on the chair or the sofa it faces
+// out of the seat (its face shows from the front, its hair from behind),
+// a click anywhere on the bed lays it down face up, a floor click stands it
+// up beside the seat and it stops at the point, and the camera sees its
+// back while it runs. The frames are written next to the build as
+// home-pose-*.png.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/home/home_messages.h"
+#include "client/scene/home_scene_adapter.h"
+#include "client/scene/rv_scene.h"
+#include "engine/math/matrix.h"
+#include "tests/client/e2e/e2e_client.h"
+#include "tests/client/e2e/e2e_input.h"
+#include "tests/client/e2e/e2e_standins.h"
+#include "tests/support/sdl_user.h"
+
+namespace {
+
+namespace gfx = platform::gfx;
+using e2e::Client;
+using namespace e2e::input;
+using VL3D::Vector3;
+using VL3D::Game::CRVHomeObject;
+using VL3D::Game::CRVPlayer;
+namespace Home = VL3D::Game::Home;
+
+using HomePoseEndToEnd = e2e::StandInsFixture;
+
+const char* const kBed = "\xb4\xb2";
+
+// Points on the avatar's head in its own space (it faces -z): the middle of
+// the face between the eyes and the mouth, and the middle of the back of
+// the head; the head is bone 2.
+constexpr Vector3 kFace{0.0f, 160.0f, -12.6f};
+constexpr Vector3 kBackOfHead{0.0f, 160.0f, 12.1f};
+constexpr int32_t kHeadBone = 2;
+
+CRVPlayer* LocalPlayer(Client& client) {
+  auto* avatar = static_cast<VL3D::Game::CRVHomeAvatar*>(client.Game().HomeController().LocalAvatar());
+  return avatar != nullptr ? &avatar->Player() : nullptr;
+}
+
+CRVHomeObject* Piece(Client& client, const std::string& name) {
+  for (const auto& piece : client.Game().Scene().HomeObjects())
+    if (piece->Property() == name) return piece.get();
+  return nullptr;
+}
+
+void Frames(Client& client, int count) {
+  for (int i = 0; i < count; ++i) client.OnGameThread([](gfx::IDevice*) {});
+}
+
+// In the home, the side panels put away (so every click reaches the home),
+// the avatar standing on the floor and the furniture built.
+testing::AssertionResult AtHome(Client& client, CRVPlayer*& player) {
+  if (testing::AssertionResult entered = EnterOwnHome(client); !entered) return entered;
+  if (client.Lua("RVMain_ChatFrame:SetVisible(false); RVMain_FriendFrame:SetVisible(false); "
+                 "return RVMain_ChatFrame:GetVisible() or RVMain_FriendFrame:GetVisible()") != "false")
+    return testing::AssertionFailure() << "the side panels stay";
+  const bool ready = FramesUntil(client, [&] {
+    player = LocalPlayer(client);
+    for (const char* name : {"chair", "sofa", kBed}) {
+      const CRVHomeObject* piece = Piece(client, name);
+      if (piece == nullptr || !piece->IsReady()) return false;
+    }
+    return player != nullptr && player->IsReady() && player->LastCharacterState() == 0 &&
+           player->Position().y < 10.0f;
+  });
+  return ready ? testing::AssertionSuccess() : testing::AssertionFailure() << "no avatar on the floor";
+}
+
+// A point of the avatar's head in the world, as it is drawn now.
+Vector3 OnHead(const CRVPlayer& player, const Vector3& local) {
+  const VL3D::Matrix* bone = player.GetBoneMatrix(kHeadBone);
+  return bone != nullptr ? VL3D::Vec3TransformCoord(local, *bone) : Vector3{};
+}
+
+// The camera, free of the avatar's facing, looks along `facing` at the
+// avatar's upper body from `offset` (in the camera's turned frame).
+void PlaceCamera(Client& client, const Vector3& facing, const Vector3& offset) {
+  client.OnGameThread([&](gfx::IDevice*) {
+    VL3D::CVLCamera& camera = client.Game().Scene().Camera();
+    camera.followFacing = 0;
+    camera.facing = VL3D::Vec3Normalize(facing);
+    camera.SetYaw(0.0f);
+    camera.SetPitch(0.0f);
+    camera.baseYaw = camera.basePitch = camera.yawAccumulator = camera.pitchAccumulator = 0.0f;
+    camera.lookOffset = {0.0f, 100.0f, 0.0f};
+    camera.SetOrbitOffsetTarget(offset);
+    camera.SetOrbitOffset(offset);
+    camera.springOn = 0;
+  });
+  Frames(client, 5);
+}
+
+struct Seen {
+  double red = 0, green = 0, blue = 0;
+  bool Skin() const { return red > 110 && red > blue + 35 && green > blue + 10; }
+  bool Hair() const { return red + green + blue < 200; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+  return out << "(" << s.red << ", " << s.green << ", " << s.blue << ")";
+}
+
+// The mean colour of the 5 x 5 pixels where the world point shows.
+Seen Colour(Client& client, const gfx::Image& image, const Vector3& world) {
+  SDL_Point at{};
+  client.OnGameThread([&](gfx::IDevice*) { at = OnScreen(client, world); });
+  Seen seen;
+  int count = 0;
+  for (int y = at.y - 2; y <= at.y + 2; ++y) {
+    for (int x = at.x - 2; x <= at.x + 2; ++x) {
+      if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) continue;
+      const gfx::Color c = image.At(uint32_t(x), uint32_t(y));
+      seen.red += (c >> 16) & 0xFF, seen.green += (c >> 8) & 0xFF, seen.blue += c & 0xFF;
+      ++count;
+    }
+  }
+  if (count > 0) seen.red /= count, seen.green /= count, seen.blue /= count;
+  return seen;
+}
+
+// The mouse moves onto the point and stays until the scene has picked the
+// piece with one of its seats, then clicks.
+testing::AssertionResult ClickPiece(Client& client, const CRVHomeObject* piece, const Vector3& world) {
+  SDL_Point at{};
+  client.OnGameThread([&](gfx::IDevice*) { at = OnScreen(client, world); });
+  if (!Inside(client, at)) return testing::AssertionFailure() << "off the window: " << at.x << "," << at.y;
+  PushMouse(client, SDL_MOUSEMOTION, at);
+  if (!FramesUntil(client, [&] {
+        const auto& pick = client.Game().Scene().CurrentPick();
+        return pick.object == piece && pick.part != VL3D::Game::kNoPart;
+      }))
+    return testing::AssertionFailure() << "the piece under " << at.x << "," << at.y << " shows no seat";
+  Click(client, at);
+  return testing::AssertionSuccess();
+}
+
+// A point of a piece, given in the piece's own space.
+Vector3 OnPiece(const CRVHomeObject& piece, const Vector3& local) {
+  return VL3D::Vec3TransformCoord(local, piece.World());
+}
+
+struct Seat {
+  const char* piece;
+  Vector3 clicked;  // where on the piece, in its own space
+  const char* shot;
+};
+
+// Clicked on the chair's back or on the sofa's right-hand cushion, the
+// avatar sits with its back to the backrest: seen from in front of the seat
+// the face shows, seen from behind and above, the back of the head.
+TEST_F(HomePoseEndToEnd, SittingOnTheChairOrTheSofaFacesOutOfTheSeat) {
+  const Seat seats[] = {{"chair", {0.0f, 85.0f, 22.0f}, "chair"}, {"sofa", {40.0f, 42.0f, -10.0f}, "sofa"}};
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  CRVPlayer* player = nullptr;
+  ASSERT_TRUE(AtHome(demo, player));
+  for (const Seat& seat : seats) {
+    SCOPED_TRACE(seat.piece);
+    CRVHomeObject* piece = nullptr;
+    Vector3 clicked;
+    demo.OnGameThread([&](gfx::IDevice*) {
+      piece = Piece(demo, seat.piece);
+      clicked = OnPiece(*piece, seat.clicked);
+    });
+    PlaceCamera(demo, {0.0f, 0.0f, 1.0f}, {0.0f, 150.0f, -550.0f});
+    ASSERT_TRUE(ClickPiece(demo, piece, clicked));
+    ASSERT_TRUE(
+        FramesUntil(demo, [&] { return player->Seated() && player->SeatObject() == piece->Value(); }));
+    Frames(demo, 30);
+
+    // The piece's forward axis points into its backrest: the avatar faces
+    // the other way.
+    Vector3 facing, backrest;
+    demo.OnGameThread([&](gfx::IDevice*) {
+      facing = player->Facing();
+      backrest = VL3D::Vec3Normalize(VL3D::Vec3TransformNormal({0, 0, 1}, piece->World()));
+    });
+    EXPECT_LT(VL3D::Vec3Dot(facing, backrest), -0.99f);
+
+    PlaceCamera(demo, facing * -1.0f, {0.0f, 100.0f, -170.0f});
+    gfx::Image front = ReadFrame(demo, (std::string("home-pose-") + seat.shot + "-front.png").c_str());
+    Vector3 face, back;
+    demo.OnGameThread([&](gfx::IDevice*) {
+      face = OnHead(*player, kFace);
+      back = OnHead(*player, kBackOfHead);
+    });
+    const Seen faceSeen = Colour(demo, front, face);
+    EXPECT_TRUE(faceSeen.Skin()) << "the face from the front: " << faceSeen;
+
+    // From behind the backrest, high enough to see over it and the wall.
+    PlaceCamera(demo, facing, {0.0f, 330.0f, -60.0f});
+    gfx::Image behind = ReadFrame(demo, (std::string("home-pose-") + seat.shot + "-behind.png").c_str());
+    const Seen backSeen = Colour(demo, behind, back);
+    EXPECT_TRUE(backSeen.Hair()) << "the back of the head from behind: " << backSeen;
+  }
+}
+
+// A click on the bed near its foot, far from its lying point, lays the
+// avatar down: the server hears "lie" on the bed, and the avatar lies on
+// the mattress face up, its head toward the head board.
+TEST_F(HomePoseEndToEnd, AClickAnywhereOnTheBedLiesDownFaceUp) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  CRVPlayer* player = nullptr;
+  ASSERT_TRUE(AtHome(demo, player));
+  CRVHomeObject* bed = nullptr;
+  Vector3 foot, headBoard;
+  demo.OnGameThread([&](gfx::IDevice*) {
+    bed = Piece(demo, kBed);
+    foot = OnPiece(*bed, {20.0f, 40.0f, 80.0f});
+    headBoard = OnPiece(*bed, {0.0f, 60.0f, -95.0f});
+  });
+  ASSERT_TRUE(ClickPiece(demo, bed, foot));
+  ASSERT_TRUE(FramesUntil(demo, [&] { return !server_.server.Received(Home::kSitOrLie).empty(); }));
+  const auto request = server_.server.Received(Home::kSitOrLie).front();
+  ASSERT_GE(request.size(), 20u);
+  uint32_t state = 0, value = 0;
+  std::memcpy(&state, request.data() + 8, 4);
+  std::memcpy(&value, request.data() + 12, 4);
+  EXPECT_EQ(state, Home::kLie);
+  EXPECT_EQ(value, bed->Value());
+  ASSERT_TRUE(FramesUntil(demo, [&] { return player->Seated() && player->SeatObject() == bed->Value(); }));
+  Frames(demo, 60);
+
+  Vector3 face, back, chin;
+  demo.OnGameThread([&](gfx::IDevice*) {
+    face = OnHead(*player, kFace);
+    back = OnHead(*player, kBackOfHead);
+    chin = OnHead(*player, {0.0f, 150.0f, 0.0f});
+  });
+  EXPECT_GT(face.y, back.y + 20.0f);  // face up
+  EXPECT_GT(chin.y, 45.0f);           // on the mattress (its top is at 40), not in it
+  EXPECT_LT(std::hypot(chin.x - headBoard.x, chin.z - headBoard.z), 60.0f);
+  PlaceCamera(demo, {0.0f, 0.0f, 1.0f}, {0.0f, 260.0f, -330.0f});
+  const gfx::Image image = ReadFrame(demo, "home-pose-bed.png");
+  EXPECT_TRUE(Colour(demo, image, face).Skin()) << "the face seen from above: " << Colour(demo, image, face);
+}
+
+// Seated on the chair, a click on the open floor stands the avatar up where
+// it sits: the run it reports starts beside the chair (not where it stood
+// before it sat), and it stops at the point.
+TEST_F(HomePoseEndToEnd, StandingUpByAFloorClickStartsAtTheSeatAndStopsAtThePoint) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  CRVPlayer* player = nullptr;
+  ASSERT_TRUE(AtHome(demo, player));
+  CRVHomeObject* chair = nullptr;
+  Vector3 seatPoint, stoodAt;
+  demo.OnGameThread([&](gfx::IDevice*) {
+    chair = Piece(demo, "chair");
+    seatPoint = OnPiece(*chair, {0.0f, 45.0f, 0.0f});
+    stoodAt = player->Position();
+  });
+  ASSERT_TRUE(ClickPiece(demo, chair, seatPoint));
+  ASSERT_TRUE(FramesUntil(demo, [&] { return player->Seated(); }));
+  Frames(demo, 30);
+  Vector3 seated;
+  demo.OnGameThread([&](gfx::IDevice*) { seated = player->Position(); });
+  ASSERT_GT(std::hypot(seated.x - stoodAt.x, seated.z - stoodAt.z), 100.0f);  // it came from afar
+
+  // The open floor in the middle of the home, clear of the bed.
+  const Vector3 target{20.0f, seated.y, -20.0f};
+  SDL_Point floor{};
+  demo.OnGameThread([&](gfx::IDevice*) { floor = OnScreen(demo, target); });
+  ASSERT_TRUE(Inside(demo, floor));
+  PushMouse(demo, SDL_MOUSEMOTION, floor);
+  Frames(demo, 3);
+  Click(demo, floor);
+  ASSERT_TRUE(FramesUntil(demo, [&] { return !server_.server.Received(Home::kMove).empty(); }));
+  const auto start = server_.server.Received(Home::kMove).front();
+  ASSERT_GE(start.size(), 28u);
+  float reported[3];
+  std::memcpy(reported, start.data() + 16, sizeof reported);
+  EXPECT_LT(std::hypot(reported[0] - seated.x, reported[2] - seated.z), 70.0f)
+      << "the run starts at " << reported[0] << ", " << reported[2];
+
+  // It runs from beside the chair to the point, and stops there.
+  float farthest = 0.0f;
+  ASSERT_TRUE(FramesUntil(
+      demo,
+      [&] {
+        const Vector3 at = player->Position();
+        farthest = std::fmax(farthest, std::hypot(at.x - target.x, at.z - target.z));
+        return !player->Seated() && player->Movement() == 0;
+      },
+      600));
+  Vector3 stopped;
+  demo.OnGameThread([&](gfx::IDevice*) { stopped = player->Position(); });
+  EXPECT_LT(std::hypot(stopped.x - target.x, stopped.z - target.z), 30.0f);
+  EXPECT_LT(farthest, std::hypot(seated.x - target.x, seated.z - target.z) + 70.0f);
+  Frames(demo, 30);
+  Vector3 later;
+  demo.OnGameThread([&](gfx::IDevice*) { later = player->Position(); });
+  EXPECT_LT(std::hypot(later.x - stopped.x, later.z - stopped.z), 2.0f);
+  EXPECT_EQ(player->Movement(), 0);
+}
+
+// W runs the avatar forward; the camera behind it sees the back of its
+// head, never its face, while the avatar runs away from it.
+TEST_F(HomePoseEndToEnd, TheCameraIsBehindTheRunningAvatar) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  CRVPlayer* player = nullptr;
+  ASSERT_TRUE(AtHome(demo, player));
+  Vector3 before;
+  demo.OnGameThread([&](gfx::IDevice*) { before = player->Position(); });
+  orv::test::SdlUser hands(orv::test::SdlUser::Queue(), SDL_GetWindowID(demo.Window()));
+  hands.Key(SDL_SCANCODE_W, true);
+  ASSERT_TRUE(FramesUntil(demo, [&] {
+    return player->Movement() != 0 &&
+           std::hypot(player->Position().x - before.x, player->Position().z - before.z) > 40.0f;
+  }));
+  const gfx::Image image = ReadFrame(demo, "home-pose-running.png");
+  Vector3 at, facing, eye, back;
+  demo.OnGameThread([&](gfx::IDevice*) {
+    at = player->Position();
+    facing = player->Facing();
+    eye = demo.Game().Scene().Camera().Eye();
+    back = OnHead(*player, kBackOfHead);
+  });
+  hands.Key(SDL_SCANCODE_W, false);
+  EXPECT_GT(VL3D::Vec3Dot(at - before, facing), 10.0f);  // it runs along its facing
+  EXPECT_LT(VL3D::Vec3Dot(eye - at, facing), -100.0f);   // the eye is behind it
+  const Seen seen = Colour(demo, image, back);
+  EXPECT_TRUE(seen.Hair()) << "the head seen by the camera: " << seen;
+  EXPECT_FALSE(seen.Skin());
+}
+
+}  // namespace
