@@ -146,9 +146,9 @@ void CRVSceneManager::NotifyPickChange(const Pick& previous) {
 }
 
 // The pick's point under the mouse: the nearest whose sphere the ray meets;
-// on a piece that can be sat on, anywhere else on it (the pick pass found
-// the piece in front there) the seat nearest to the ray, so that a click on
-// a chair's back or on a bed sits or lies down.
+// outside edit mode, on a piece that can be sat on, anywhere else on it
+// (the pick pass found the piece in front there) the seat nearest to the
+// ray, so that a click on a chair's back or on a bed sits or lies down.
 void CRVSceneManager::UpdateAttachmentHover() {
   if (pick_.kind != kPickHomeObject || pick_.object == nullptr || !pick_.object->IsReady() ||
       pick_.object->Resource() == nullptr) {
@@ -172,7 +172,7 @@ void CRVSceneManager::UpdateAttachmentHover() {
     const float distance = Vec3Length(point - rayOrigin_);
     if (distance < nearest) nearest = distance, chosen = static_cast<uint32_t>(i);
   }
-  if (chosen == kNoPart) chosen = nearestSeat;
+  if (chosen == kNoPart && !editMode_) chosen = nearestSeat;  // pieces are moved, not sat on, there
   if (chosen == pick_.part) return;
   ClearPickPart();
   pick_.part = chosen;
