@@ -253,16 +253,16 @@ void CRVLogic::InputOn() {
 }
 
 bool CRVLogic::ComponentBusy(uint32_t componentId) const {
-  return std::find(busyComponents_.begin(), busyComponents_.end(), componentId) != busyComponents_.end();
+  return std::any_of(busyComponents_.begin(), busyComponents_.end(),
+                     [componentId](const BusyComponent& busy) { return busy.id == componentId; });
 }
 
-void CRVLogic::MarkComponentBusy(uint32_t componentId) {
-  if (!ComponentBusy(componentId)) busyComponents_.push_back(componentId);
+void CRVLogic::MarkComponentBusy(uint32_t componentId, std::string wordBefore) {
+  if (!ComponentBusy(componentId)) busyComponents_.push_back({componentId, std::move(wordBefore)});
 }
 
 void CRVLogic::ComponentDone(uint32_t componentId) {
-  busyComponents_.erase(std::remove(busyComponents_.begin(), busyComponents_.end(), componentId),
-                        busyComponents_.end());
+  std::erase_if(busyComponents_, [componentId](const BusyComponent& busy) { return busy.id == componentId; });
 }
 
 HRESULT CRVLogic::LoadComponent(int32_t componentId) {
@@ -277,9 +277,11 @@ std::string CRVLogic::ComponentStateText(int32_t componentId) {
   constexpr size_t kMaxStateText = 63;
   if (componentId < 1) return "error";
   const uint32_t id = static_cast<uint32_t>(componentId);
-  // A busy component's package is being replaced: looking into it would
-  // open the file the job is about to swap.
-  if (ComponentBusy(id)) return "updating";
+  // A busy component's package is being replaced: probing it would mount
+  // the old file again, and the client would keep reading it after the job.
+  for (const BusyComponent& busy : busyComponents_) {
+    if (busy.id == id) return busy.wordBefore;
+  }
   std::string word;
   if (!environment_.ComponentPluginState(id, word)) return "not_install";
   if (word.size() > kMaxStateText) word.resize(kMaxStateText);
@@ -287,16 +289,20 @@ std::string CRVLogic::ComponentStateText(int32_t componentId) {
 }
 
 void CRVLogic::RequestComponentDownload(uint32_t componentId) {
+  if (ComponentBusy(componentId)) return;
+  std::string wordBefore = ComponentStateText(static_cast<int32_t>(componentId));
   // A job that was not posted never ends, so its id would stay busy for good.
-  if (ComponentBusy(componentId) || !environment_.RequestComponentDownload(componentId)) return;
+  if (!environment_.RequestComponentDownload(componentId)) return;
   environment_.UnmountPackage("com\\" + std::to_string(componentId) + ".vlp");
-  MarkComponentBusy(componentId);
+  MarkComponentBusy(componentId, std::move(wordBefore));
 }
 
 void CRVLogic::RequestComponentUpdate(uint32_t componentId) {
-  if (ComponentBusy(componentId) || !environment_.RequestComponentUpdate(componentId)) return;
+  if (ComponentBusy(componentId)) return;
+  std::string wordBefore = ComponentStateText(static_cast<int32_t>(componentId));
+  if (!environment_.RequestComponentUpdate(componentId)) return;
   environment_.UnmountPackage("com\\" + std::to_string(componentId) + ".vlp");
-  MarkComponentBusy(componentId);
+  MarkComponentBusy(componentId, std::move(wordBefore));
 }
 
 }  // namespace VL3D::Game

@@ -138,9 +138,10 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   void ComponentDone(uint32_t componentId);
   bool ComponentBusy(uint32_t componentId) const;
   // The component's state word for scripts: "error" for an id below 1,
-  // "not_install" when there is no plug-in "com\<id>", "updating" while a
-  // job holds it (its package is not opened then), else the plug-in's word
-  // ("loaded", "installed"), at most 63 characters.
+  // "not_install" when there is no plug-in "com\<id>", else the plug-in's
+  // word ("loaded", "installed"), at most 63 characters. While a job holds
+  // the component its package is not opened: the word it had when the job
+  // was asked for stands ("loaded" still counts).
   std::string ComponentStateText(int32_t componentId);
 
   int NetworkDelay() const { return ping_.LastDelay(); }
@@ -160,7 +161,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   void SendPing();
   void OnPingReply(const uint8_t* packet, uint16_t length);
   void ResetControllers();
-  void MarkComponentBusy(uint32_t componentId);
+  void MarkComponentBusy(uint32_t componentId, std::string wordBefore);
 
   IScriptEvents& events_;
   ILogicEnvironment& environment_;
@@ -186,7 +187,11 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   std::string webHost_;
   std::string userCacheFolder_;
   VersionPair versionPair_;
-  std::vector<uint32_t> busyComponents_;
+  struct BusyComponent {
+    uint32_t id;
+    std::string wordBefore;  // the state word when the job was asked for
+  };
+  std::vector<BusyComponent> busyComponents_;
   std::vector<std::string> commandLine_;
   bool mainUILoaded_ = false;
 };

@@ -261,16 +261,25 @@ TEST_F(GameScript, ComponentStateWords) {
   env.componentWords[7] = "installed";
   env.componentWords[8] = std::string(80, 'w');
   env.componentWords[9] = "installed";
+  // A job on a component keeps the word it had when the job was asked for,
+  // and its package is not probed while the job replaces it.
   logic->RequestComponentUpdate(9);
+  logic->RequestComponentDownload(10);
+  env.componentWords.erase(9);
+  env.componentWords[10] = "installed";
   ASSERT_EQ(Run(R"(
     local words = {}
-    for _, id in ipairs({-1, 0, 3, 7, 8, 9}) do words[#words + 1] = CheckLocalAppState(id) end
+    for _, id in ipairs({-1, 0, 3, 7, 8, 9, 10}) do words[#words + 1] = CheckLocalAppState(id) end
     joined = table.concat(words, " ")
     none = select("#", CheckLocalAppState("seven"))
   )"),
             "");
-  EXPECT_EQ(Global("joined"), "error error not_install installed " + std::string(63, 'w') + " updating");
+  EXPECT_EQ(Global("joined"),
+            "error error not_install installed " + std::string(63, 'w') + " installed not_install");
   EXPECT_EQ(Global("none"), "0");
+  logic->ComponentDone(10);
+  ASSERT_EQ(Run("after = CheckLocalAppState(10)"), "");
+  EXPECT_EQ(Global("after"), "installed");
 }
 
 // The default opener refuses everything but web pages: these URLs reach
