@@ -10,7 +10,9 @@ namespace VL3D::Game {
 
 Qmx::CVLQmxModel* LoadModelByPath(CVLResManager* manager, const char* path, bool useProgramFolder) {
   if (manager == nullptr) return nullptr;
-  const std::string resolved = ResolveResourcePath(manager, path, useProgramFolder ? 1 : 0);
+  if (path == nullptr) return nullptr;
+  const bool prefix = useProgramFolder && !IsModelPathUsedAsGiven(path);
+  const std::string resolved = ResolveResourcePath(manager, path, prefix ? 1 : 0);
   if (resolved.empty()) return nullptr;
   CVLResourceBase* loaded = nullptr;
   manager->LoadModel(&loaded, ResourceKey(resolved).c_str(), resolved.c_str(), true);

@@ -40,7 +40,7 @@ class CRVHomeObject : public CVLModel {
   std::string property_;
 };
 
-// The model resource for a path: kept as it is for "http://", a drive
+// The model resource for a path: kept as it is for "http://" (in any case), a drive
 // ("x:") and "wr|"/"vr|" names, else behind the program folder when asked.
 // Null for a path shorter than 2 characters or a model that cannot be had.
 // The caller owns one reference.

@@ -1,6 +1,7 @@
 #include "engine/resource/resource_key.h"
 
 #include "engine/core/md5_hex.h"
+#include "engine/core/string_compare.h"
 
 namespace VL3D {
 
@@ -22,6 +23,12 @@ std::string ResourceKey(std::string_view path) {
 bool IsTexturePathUsedAsGiven(std::string_view path) {
   return path.starts_with("http://") || (path.size() >= 2 && path[1] == ':') || path.starts_with("wr|") ||
          path.starts_with("vr|");
+}
+
+bool IsModelPathUsedAsGiven(std::string_view path) {
+  constexpr std::string_view kHttp = "http://";
+  if (path.size() >= kHttp.size() && SafeStrnicmp(path.data(), kHttp.data(), kHttp.size()) == 0) return true;
+  return IsTexturePathUsedAsGiven(path);
 }
 
 }  // namespace VL3D

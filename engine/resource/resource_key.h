@@ -21,5 +21,8 @@ std::string ResourceKey(std::string_view path);
 // ("http://"), drive paths ("C:..."), browser pages ("wr|") and the game's
 // user data ("vr|").
 bool IsTexturePathUsedAsGiven(std::string_view path);
+// The same for model paths, where the download prefix is matched in any case
+// ("HTTP://" too), as the loader downloads such a name.
+bool IsModelPathUsedAsGiven(std::string_view path);
 
 }  // namespace VL3D
