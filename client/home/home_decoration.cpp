@@ -42,9 +42,10 @@ HomeDecoration ReadHomeDecoration(const uint8_t* bytes, uint64_t size) {
   const uint64_t declared = in.U32(52);
   // 64-bit: a huge count cannot wrap the needed size round to a small one.
   const uint64_t count = 80 + (kObjectSize + kValueSize) * declared <= size ? declared : 0;
-  // The values sit behind the declared objects even when those are not all
-  // there; read past the end they are 0.
-  const uint64_t tail = kDecorationHeaderSize + kObjectSize * declared;
+  // Too short for its objects, the decoration counts as one without any:
+  // its values are then read where they sit with no objects (read past the
+  // end they are 0).
+  const uint64_t tail = kDecorationHeaderSize + kObjectSize * count;
   out.sceneValue = in.U32(tail);
   out.homeValue = in.U32(tail + 16);
   out.objects.reserve(count);

@@ -8,8 +8,9 @@
 //   56 + 32N scene value; 72 + 32N home value; 80 + 32N N x (object value, 4 bytes)
 //
 // A decoration shorter than 56 bytes is not used. Its objects are used only
-// when all 80 + 40N bytes are there; the scene and home values are read
-// where N puts them, and read as 0 when that lies past the end.
+// when all 80 + 40N bytes are there, else N counts as 0 (the header is still
+// used); the scene and home values are read where that N puts them, and read
+// as 0 when that lies past the end.
 #pragma once
 #include <cstdint>
 #include <vector>
