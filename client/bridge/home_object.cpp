@@ -29,8 +29,8 @@ Quaternion DecorationRotation(const Quaternion& q) {
 
 int32_t CRVHomeObject::SetUp(CRVScriptBridge& bridge, CVLResManager* manager, uint32_t goodsId,
                              const HomeObjectRecord& record, const Vector3* position) {
-  const std::optional<std::string> property = bridge.GetGoodsInfo(goodsId, "data2");
-  const std::optional<std::string> modelPath = bridge.GetGoodsInfo(goodsId, "data1");
+  const std::optional<std::string> property = bridge.GetGoodsInfo(goodsId, "data1");
+  const std::optional<std::string> modelPath = bridge.GetGoodsInfo(goodsId, "data2");
   if (!property || !modelPath) return 0;
   goodsId_ = goodsId;
   value_ = record.value;

@@ -1,7 +1,7 @@
 // One piece of a home (the home model itself or a piece of furniture in it),
-// made from a goods item: the goods' "data1" text names its model (under the
-// program folder) and its "data2" text is the piece's property text (the
-// goods' name for furniture).
+// made from a goods item: the goods' "data1" text is the piece's property
+// text (the goods' name, which says what kind of piece it is: a teleporter,
+// an album) and its "data2" text names its model (under the program folder).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -42,8 +42,9 @@ class IHomeEditor {
   virtual bool EditMode() const = 0;
   // Sends the edit to the home server; false when there is nothing to send.
   virtual bool SaveHomeDeco() = 0;
-  // The home's teleporter or the scene around it from a bag object (or a
-  // goods id the bag does not hold).
+  // The home's teleporter from a bag object that is one, else the default
+  // portal; the scene around the home from a bag object, else the default
+  // scene.
   virtual bool SetHome(uint32_t objectId) = 0;
   virtual bool SetScene(uint32_t objectId) = 0;
   // Nothing outside edit mode.

@@ -33,6 +33,8 @@ namespace VL3D::Game {
 
 inline constexpr uint32_t kFallbackSceneGoodsId = 160000;
 inline constexpr uint32_t kFallbackHomeGoodsId = 170058;
+// The portal put in when the scripts name no default portal goods.
+inline constexpr uint32_t kFallbackPortalGoodsId = 170058;
 inline constexpr size_t kScenePathMax = 259;
 // Collision layers of the scene's named objects and of the home's pieces.
 inline constexpr int32_t kNamedObjectFilter = 3;
@@ -208,6 +210,9 @@ class CRVSceneManager : public CVLSceneManager {
   int32_t SelectEditObject(uint32_t value, uint32_t goodsId, uint32_t index, bool move);
   uint32_t CountEditObjects(uint32_t value, uint32_t goodsId) const;
   CRVHomeObject* EditTeleporter() const;
+  // Whether the goods is a teleporter, known by its "data1" name; none when
+  // the goods has no name.
+  std::optional<bool> IsTeleporterGoods(uint32_t goodsId);
   // The decoration list of the edit for the home server; empty when the edit
   // cannot be saved.
   std::vector<uint8_t> BuildDecorationList() const;

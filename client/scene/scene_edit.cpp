@@ -100,11 +100,18 @@ CRVHomeObject* CRVSceneManager::EditTeleporter() const {
   return nullptr;
 }
 
+std::optional<bool> CRVSceneManager::IsTeleporterGoods(uint32_t goodsId) {
+  const std::optional<std::string> name = bridge_.GetGoodsInfo(goodsId, "data1");
+  if (!name) return std::nullopt;
+  return GbkEqualsIgnoringCase(*name, Texts::kTeleporter);
+}
+
 CRVHomeObject* CRVSceneManager::InsertEditObject(uint32_t goodsId, uint32_t value, const Vector3& position,
                                                  const Orientation& orientation, bool select) {
-  if (goodsId == 0 || !bridge_.GetGoodsInfo(goodsId, "data1")) return nullptr;
-  const std::optional<std::string> name = bridge_.GetGoodsInfo(goodsId, "data2");
-  const bool teleporter = name && GbkEqualsIgnoringCase(*name, Texts::kTeleporter);
+  if (goodsId == 0) return nullptr;
+  const std::optional<bool> isTeleporter = IsTeleporterGoods(goodsId);
+  if (!isTeleporter) return nullptr;
+  const bool teleporter = *isTeleporter;
   CRVHomeObject* made = nullptr;
   CRVHomeObject* old = teleporter ? EditTeleporter() : nullptr;
   if (old != nullptr) {
@@ -137,10 +144,9 @@ CRVHomeObject* CRVSceneManager::InsertEditObject(uint32_t goodsId, uint32_t valu
 }
 
 int32_t CRVSceneManager::DeleteEditObject(uint32_t value, uint32_t goodsId, uint32_t index) {
-  if (!bridge_.GetGoodsInfo(goodsId, "data1")) return 0;
-  const std::optional<std::string> name = bridge_.GetGoodsInfo(goodsId, "data2");
-  const bool teleporter = name && GbkEqualsIgnoringCase(*name, Texts::kTeleporter);
-  if (teleporter && value == 0) return 0;
+  const std::optional<bool> teleporter = IsTeleporterGoods(goodsId);
+  if (!teleporter) return 0;
+  if (*teleporter && value == 0) return 0;
   auto found = std::find_if(editObjects_.begin(), editObjects_.end(), [&](const auto& object) {
     return object->Value() == value && object->GoodsId() == goodsId && object->Index() == index;
   });

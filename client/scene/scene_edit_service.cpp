@@ -44,23 +44,25 @@ bool CRVHomeEditor::SaveHomeDeco() {
   return home_.SendHomeDecoration(list.data(), static_cast<uint32_t>(list.size()));
 }
 
-std::pair<uint32_t, uint32_t> CRVHomeEditor::GoodsAndValue(uint32_t objectId) const {
-  if (const ObjectRecord* record = home_.FindObject(objectId)) return {record->goodsId, objectId};
-  return {objectId, 0};
-}
-
 bool CRVHomeEditor::SetHome(uint32_t objectId) {
   if (!scene_.EditMode()) return false;
-  auto [goods, value] = GoodsAndValue(objectId);
-  const std::optional<std::string> name = bridge_.GetGoodsInfo(goods, "data2");
-  if (!name || !GbkEqualsIgnoringCase(*name, Texts::kTeleporter)) return false;
-  return scene_.InsertEditObject(goods, value, {}, {}, false) != nullptr;
+  const ObjectRecord* record = home_.FindObject(objectId);
+  if (record != nullptr && scene_.IsTeleporterGoods(record->goodsId) == true)
+    return scene_.InsertEditObject(record->goodsId, objectId, {}, {}, false) != nullptr;
+  // Anything else puts the default portal in (value 0: not from the bag).
+  uint32_t portal = bridge_.GetDefaultPortalGoodsID(0);
+  if (portal == 0) portal = kFallbackPortalGoodsId;
+  return scene_.InsertEditObject(portal, 0, {}, {}, false) != nullptr;
 }
 
 bool CRVHomeEditor::SetScene(uint32_t objectId) {
   if (!scene_.EditMode()) return false;
-  auto [goods, value] = GoodsAndValue(objectId);
-  return scene_.EnterScene(goods, value, 1, 0) != 0;
+  if (const ObjectRecord* record = home_.FindObject(objectId))
+    return scene_.EnterScene(record->goodsId, objectId, 1, 0) != 0;
+  // A number the bag does not hold gives the default scene.
+  uint32_t goods = bridge_.GetDefaultSceneGoodsID(0);
+  if (goods == 0) goods = kFallbackSceneGoodsId;
+  return scene_.EnterScene(goods, 0, 1, 0) != 0;
 }
 
 std::optional<EditInfo> CRVHomeEditor::Info() const {

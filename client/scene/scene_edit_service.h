@@ -38,9 +38,6 @@ class CRVHomeEditor : public IHomeEditor {
 
  private:
   bool InOwnHome() const;
-  // The goods of a bag object, with the object id as the piece's value; a
-  // number the bag does not hold is taken as a goods id with value 0.
-  std::pair<uint32_t, uint32_t> GoodsAndValue(uint32_t objectId) const;
   const CRVPlayer* LocalPlayer() const;
 
   CRVSceneManager& scene_;

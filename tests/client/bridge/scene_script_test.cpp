@@ -146,9 +146,12 @@ TEST_F(SceneScriptTest, DemoContentAnswersForItsGoodsRolesAndDefaults) {
   EXPECT_EQ(bridge_.GetDefaultSceneGoodsID(0), 160000u);
   EXPECT_EQ(bridge_.GetDefaultHomeGoodsID(0), 170058u);
   EXPECT_EQ(bridge_.GetGoodsInfo(160000, "data2"), "Content\\objlib\\scene\\garden.lua");
-  EXPECT_EQ(bridge_.GetGoodsInfo(180003, "data2"), "\xb4\xb2");
+  // A piece's "data1" names its kind, its "data2" is its model.
+  EXPECT_EQ(bridge_.GetGoodsInfo(180003, "data1"), "\xb4\xb2");
+  EXPECT_EQ(bridge_.GetGoodsInfo(180005, "data1"), "\xb4\xab\xcb\xcd\xc6\xf7");
+  EXPECT_EQ(bridge_.GetGoodsInfo(180005, "data2"), "Content\\models\\portal.mdx");
   for (uint32_t goods : {170058u, 180001u, 180002u, 180003u, 180004u, 180005u})
-    EXPECT_TRUE(bridge_.GetGoodsInfo(goods, "data1")) << goods;
+    EXPECT_TRUE(bridge_.GetGoodsInfo(goods, "data2")) << goods;
   EXPECT_FALSE(bridge_.GetGoodsInfo(12345, "data1"));
   EXPECT_EQ(bridge_.RoleModelPath(1), "Content\\models\\avatar.mdx");
   EXPECT_EQ(bridge_.ComputeUserDeco({190001, 5, 190001}), (std::vector<int32_t>{190000, 190001, 190001}));

@@ -387,11 +387,10 @@ TEST_F(SceneEditTest, StartPointIsTheTeleporterFacingTheMiddle) {
 
 TEST_F(SceneEditTest, AlbumPhotoChangesOnlyPiecesNamedExactlyAlbum) {
   const std::string album = Texts::kAlbum;
-  ASSERT_TRUE(script_.RunText("g_goods[180010] = {data1 = 'Content\\\\models\\\\chair.mdx', data2 = '" +
-                                  album +
-                                  "'}\n"
-                                  "g_goods[180011] = {data1 = 'Content\\\\models\\\\chair.mdx', data2 = '" +
-                                  album + "x'}",
+  ASSERT_TRUE(script_.RunText("g_goods[180010] = {data1 = '" + album +
+                                  "', data2 = 'Content\\\\models\\\\chair.mdx'}\n"
+                                  "g_goods[180011] = {data1 = '" +
+                                  album + "x', data2 = 'Content\\\\models\\\\chair.mdx'}",
                               "test"));
   HomeDecoration d;
   d.homeGoodsId = kHome;
@@ -421,7 +420,7 @@ TEST_F(SceneEditTest, AlbumPhotoChangesOnlyPiecesNamedExactlyAlbum) {
 TEST_F(SceneEditTest, AnEditedAlbumShowsTheAlbumsPhoto) {
   const std::string album = Texts::kAlbum;
   ASSERT_TRUE(script_.RunText(
-      "g_goods[180010] = {data1 = 'Content\\\\models\\\\chair.mdx', data2 = '" + album + "'}", "test"));
+      "g_goods[180010] = {data1 = '" + album + "', data2 = 'Content\\\\models\\\\chair.mdx'}", "test"));
   HomeDecoration d;
   d.homeGoodsId = kHome;
   d.objects = {{180010, {0, 0, 0}, {}, 1}, {kPortal, {30, 0, 40}, {}, 2}};

@@ -1,7 +1,8 @@
 -- Start-up script of the scene's script state: the demo's goods, roles and
 -- decoration rules, asked by the client through the named functions below.
--- The goods' "data1" is the model of a home piece (or the scene's name),
--- "data2" its name (or, for a scene, the script that builds the scene).
+-- The goods' "data1" is its name, which says what kind of goods it is (the
+-- teleporter and the album are known by theirs), "data2" its file: the model
+-- of a home piece, or the script that builds a scene.
 
 local BED = "\180\178" -- the bed's name, GBK
 local TELEPORTER = "\180\171\203\205\198\247" -- the teleporter's name, GBK: where visitors appear
@@ -9,15 +10,15 @@ local ALBUM = "\207\224\178\225" -- the album's name, GBK: its picture can be se
 
 g_goods = {
   [160000] = {data1 = "garden", data2 = "Content\\objlib\\scene\\garden.lua"},
-  [170058] = {data1 = "Content\\models\\floor.mdx", data2 = "home"},
-  [180001] = {data1 = "Content\\models\\chair.mdx", data2 = "chair"},
-  [180002] = {data1 = "Content\\models\\sofa.mdx", data2 = "sofa"},
-  [180003] = {data1 = "Content\\models\\bed.mdx", data2 = BED},
-  [180004] = {data1 = "Content\\models\\wall.mdx", data2 = "wall"},
-  [180005] = {data1 = "Content\\models\\portal.mdx", data2 = TELEPORTER},
+  [170058] = {data1 = "home", data2 = "Content\\models\\floor.mdx"},
+  [180001] = {data1 = "chair", data2 = "Content\\models\\chair.mdx"},
+  [180002] = {data1 = "sofa", data2 = "Content\\models\\sofa.mdx"},
+  [180003] = {data1 = BED, data2 = "Content\\models\\bed.mdx"},
+  [180004] = {data1 = "wall", data2 = "Content\\models\\wall.mdx"},
+  [180005] = {data1 = TELEPORTER, data2 = "Content\\models\\portal.mdx"},
   -- A screen on the wall: an album piece, whose picture the home bar sets
   -- to a page of the static-content server.
-  [180006] = {data1 = "Content\\models\\screen.mdx", data2 = ALBUM},
+  [180006] = {data1 = ALBUM, data2 = "Content\\models\\screen.mdx"},
   -- Avatar decorations: textures on the body's layouts. Every avatar wears
   -- the body; the shirt is worn over it.
   [190000] = {data1 = "deco", data2 = "body", layouts = {0}, texture = "Content\\models\\Textures\\avatar.dds"},
