@@ -250,6 +250,7 @@ class CRVSceneManager : public CVLSceneManager {
   // Picking steps (scene_pick.cpp, scene_mouse.cpp).
   void PickBufferPass(platform::gfx::IDevice& device);
   void SetCurrentPick(const Pick& pick);
+  void PickNothing();
   void ClearPickPart();
   void NotifyPickChange(const Pick& previous);
   void ClickAt(int32_t x, int32_t y);

@@ -129,13 +129,13 @@ void CRVSceneManager::ClearPickPart() {
   pick_.part = kNoPart;
 }
 
+// The furniture now under the mouse with the kinds of the new and the
+// previous pick; no arguments when no furniture is under it. (Naming the
+// previous pick's piece instead would show the piece the mouse just left as
+// the one under it.)
 void CRVSceneManager::NotifyPickChange(const Pick& previous) {
   if (events_ == nullptr) return;
   const CRVHomeObject* object = pick_.kind == kPickHomeObject ? AsHomeObject(pick_.object) : nullptr;
-  const CRVPlayer* avatar =
-      pick_.kind == kPickAvatar ? dynamic_cast<const CRVPlayer*>(pick_.object) : nullptr;
-  const uint32_t id = object ? object->Value() : avatar ? avatar->UserId() : 0;
-  events_->RaiseEvent("OnPickChange", "%u%u%u", pick_.kind, id, previous.kind);
   if (object != nullptr) {
     events_->RaiseEvent("OnMouseOverFur", "%u%u%u%s%u%u%d%d", object->Value(), object->GoodsId(),
                         object->Index(), object->Property().c_str(), pick_.kind, previous.kind, mouseX_,

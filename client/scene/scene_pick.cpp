@@ -64,7 +64,7 @@ uint32_t CRVSceneManager::ReadPickBuffer(gfx::IDevice& device) {
 void CRVSceneManager::PickAt(float x, float y) {
   hits_.Reset();
   if (x < 0.0f || y < 0.0f || !std::isfinite(x) || !std::isfinite(y)) {
-    SetCurrentPick({});
+    PickNothing();
     return;
   }
   CVLCamera& camera = Camera();
@@ -81,12 +81,21 @@ void CRVSceneManager::PickAt(float x, float y) {
     for (const auto& object : homeObjects_) consider(kPickHomeObject, object.get());
   }
   if (hits_.Count() == 0) {
-    SetCurrentPick({});
+    PickNothing();
     return;
   }
   mouseX_ = static_cast<int32_t>(x), mouseY_ = static_cast<int32_t>(y);
   mouseU_ = viewport_.width ? x / static_cast<float>(viewport_.width) : 0.0f;
   mouseV_ = viewport_.height ? y / static_cast<float>(viewport_.height) : 0.0f;
+}
+
+// Nothing under the mouse: said every time, as the mouse moves over the
+// empty floor, even when nothing was picked before.
+void CRVSceneManager::PickNothing() {
+  const Pick previous = pick_;
+  ClearPickPart();
+  pick_ = {};
+  NotifyPickChange(previous);
 }
 
 void CRVSceneManager::SetCurrentPick(const Pick& pick) {

@@ -189,6 +189,20 @@ TEST_F(ScenePickTest, TheRayCollectsAvatarsThenPiecesWhoseBoxesItMeets) {
   EXPECT_EQ(scene_->CurrentPick().object, nullptr);
 }
 
+// Each move over nothing tells the UI that no furniture is under the mouse,
+// also when nothing was picked before; no other event comes with it.
+TEST_F(ScenePickTest, EveryMoveOverNothingSaysNoFurnitureIsUnderTheMouse) {
+  CRVHomeObject* chair = Piece(kChairGoods, 11, 1, {0, 4, 300});
+  scene_->SetPick({kPickHomeObject, chair, kNoPart});
+  events_.raised.clear();
+  MoveMouse(Screen({-400, 500, 300}));
+  MoveMouse(Screen({-380, 500, 300}));
+  scene_->PickAt(-1.0f, 10.0f);
+  EXPECT_EQ(scene_->CurrentPick().kind, kPickNone);
+  EXPECT_EQ(Raised("OnMouseOverFur"), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(events_.raised.size(), 3u);
+}
+
 TEST_F(ScenePickTest, ThePickPassDrawsEachCandidateInItsColourOnThePickTarget) {
   CRVHomeObject* chair = Piece(kChairGoods, 11, 1, {0, 4, 300});
   scene_->ResetPickSurfaces(*device_);
