@@ -71,6 +71,11 @@ int32_t CRVSceneManager::EnterScene(uint32_t goodsId, uint32_t value, uint32_t k
   return 1;
 }
 
+uint32_t CRVSceneManager::DefaultHomeGoodsId() {
+  const uint32_t goods = bridge_.GetDefaultHomeGoodsID(0);
+  return goods != 0 ? goods : kFallbackHomeGoodsId;
+}
+
 void CRVSceneManager::BeginLoad() {
   Raise("OnStartLoadingScene", static_cast<int32_t>(reload_));
   loading_ = 1;
@@ -118,8 +123,7 @@ void CRVSceneManager::BuildHome(const uint8_t* bytes, uint32_t size) {
   ClearLights();
   EnterScene(sceneGoods, decoration.sceneValue, 0, 0);
   uint32_t homeGoods = decoration.homeGoodsId;
-  if (homeGoods == 0) homeGoods = bridge_.GetDefaultHomeGoodsID(0);
-  if (homeGoods == 0) homeGoods = kFallbackHomeGoodsId;
+  if (homeGoods == 0) homeGoods = DefaultHomeGoodsId();
   if (decoration.usable) {
     const Float3& p = decoration.homePosition;
     CreateHomeObject(homeGoods, decoration.homeValue, 0, {p.x, kHomePieceHeight, p.z},

@@ -246,6 +246,8 @@ class CRVSceneManager : public CVLSceneManager {
 
   void Raise(const char* name, int32_t value);
   void BeginLoad();
+  // The scripts' home goods for a decoration that names none (the floor).
+  uint32_t DefaultHomeGoodsId();
   void DropPick(const CVLModel* model);
   // Picking steps (scene_pick.cpp, scene_mouse.cpp).
   void PickBufferPass(platform::gfx::IDevice& device);

@@ -124,8 +124,10 @@ CRVHomeObject* CRVSceneManager::InsertEditObject(uint32_t goodsId, uint32_t valu
     for (auto& slot : editObjects_)
       if (slot.get() == old) slot = std::move(object), made = slot.get();
   } else {
+    // The teleporter is 0 and every other piece one above the largest, so
+    // pieces count from 1 as in a saved home, where the teleporter leads.
     uint32_t index = 0;
-    if (!teleporter && !editObjects_.empty()) {
+    if (!teleporter) {
       for (const auto& object : editObjects_) index = std::max(index, object->Index());
       ++index;
     }

@@ -29,11 +29,12 @@ const CRVHomeObject* AsHomeObject(const CVLModel* model) {
 
 // The teleporter, and whatever piece holds the home's first place (where a
 // saved home keeps its teleporter; a home built without one has its floor
-// there): clicking it walks.
-bool IsWalkable(const CVLModel* model) {
+// there): clicking it walks. So does the default home goods (the floor) when
+// a save has moved it behind the teleporter.
+bool IsWalkable(const CVLModel* model, uint32_t floorGoodsId) {
   const CRVHomeObject* object = AsHomeObject(model);
-  return object != nullptr &&
-         (object->Index() == 0 || GbkEqualsIgnoringCase(object->Property(), Texts::kTeleporter));
+  return object != nullptr && (object->Index() == 0 || object->GoodsId() == floorGoodsId ||
+                               GbkEqualsIgnoringCase(object->Property(), Texts::kTeleporter));
 }
 
 // The name of a built model's attachment point; empty when there is none.
@@ -100,7 +101,8 @@ void CRVSceneManager::RunWaitingClick() {
 
 void CRVSceneManager::ClickAt(int32_t x, int32_t y) {
   if (clicks_ == nullptr) return;
-  const bool walk = pick_.kind == kPickNone || (pick_.kind == kPickHomeObject && IsWalkable(pick_.object));
+  const bool walk = pick_.kind == kPickNone ||
+                    (pick_.kind == kPickHomeObject && IsWalkable(pick_.object, DefaultHomeGoodsId()));
   if (!walk) {
     FurnitureInfo info;
     if (const CRVHomeObject* object = AsHomeObject(pick_.object))

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "client/home/decoration_save.h"
 #include "client/scene/rv_scene.h"
@@ -86,9 +87,10 @@ TEST_F(SceneEditTest, EnteringCopiesTheHomeAndSavingWritesTheDecorationList) {
   EXPECT_EQ(scene_->SwitchEditMode(true), 0);
   EXPECT_FALSE(scene_->SceneReady());
   ASSERT_EQ(scene_->EditObjects().size(), 3u);
-  // Pieces are numbered in order; a teleporter put into a list without one is 0.
-  EXPECT_EQ(Edit(0)->Index(), 0u);
-  EXPECT_EQ(Edit(1)->Index(), 1u);
+  // Pieces are numbered in order from 1; a teleporter put into a list
+  // without one is 0.
+  EXPECT_EQ(Edit(0)->Index(), 1u);
+  EXPECT_EQ(Edit(1)->Index(), 2u);
   EXPECT_EQ(Edit(2)->Index(), 0u);
   EXPECT_EQ(scene_->EditValue(), 77u);
 
@@ -108,6 +110,36 @@ TEST_F(SceneEditTest, EnteringCopiesTheHomeAndSavingWritesTheDecorationList) {
   for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], expected[i]) << "byte " << i;
 }
 
+// A saved home comes back led by its teleporter, the other pieces behind it:
+// editing it again numbers every piece as the edit before the save did.
+TEST_F(SceneEditTest, PiecesKeepTheirNumbersThroughASave) {
+  const auto numbers = [this] {
+    std::map<uint32_t, uint32_t> byValue;
+    for (const auto& object : scene_->EditObjects()) byValue[object->Value()] = object->Index();
+    return byValue;
+  };
+  BuildDemoHome();
+  scene_->SwitchEditMode(true);
+  const std::map<uint32_t, uint32_t> before = numbers();
+  EXPECT_EQ(before, (std::map<uint32_t, uint32_t>{{9, 1}, {1, 2}, {2, 0}}));
+  ASSERT_FALSE(scene_->BuildDecorationList().empty());
+  scene_->KeepEdits();
+  scene_->SwitchEditMode(false);
+
+  // The server's copy of the save: the teleporter where the home model was.
+  HomeDecoration saved;
+  saved.homeGoodsId = kPortal;
+  saved.homeValue = 2;
+  saved.homePosition = {30, 4, 40};
+  saved.sceneValue = 77;
+  saved.objects = {{kHome, {0, 4, 0}, {}, 9}, {kChair, {-100, 4, 80}, {0, 1, 0, 0}, 1}};
+  const std::vector<uint8_t> bytes = WriteHomeDecoration(saved);
+  scene_->BuildHome(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  LoadAll();
+  scene_->SwitchEditMode(true);
+  EXPECT_EQ(numbers(), before);
+}
+
 TEST_F(SceneEditTest, ListLimitsAndAHomeWithoutTeleporter) {
   BuildDemoHome();
   scene_->SwitchEditMode(true);
@@ -117,7 +149,7 @@ TEST_F(SceneEditTest, ListLimitsAndAHomeWithoutTeleporter) {
   ASSERT_NE(scene_->InsertEditObject(kChair, 1, {0, 4, 0}, {}, false), nullptr);
   EXPECT_TRUE(scene_->BuildDecorationList().empty());
   EXPECT_EQ(scene_->CountEditObjects(1, kChair), 100u);
-  EXPECT_EQ(Edit(101)->Index(), 100u);  // one above the largest
+  EXPECT_EQ(Edit(101)->Index(), 101u);  // one above the largest
 
   // Without a teleporter there is nothing to save.
   scene_->SwitchEditMode(false);
@@ -159,7 +191,7 @@ TEST_F(SceneEditTest, TeleporterIsReplacedInPlaceAndNeverLeavesTheHome) {
   // Other pieces go, later ones move down; unknown pieces and goods give 0.
   EXPECT_EQ(scene_->DeleteEditObject(1, kChair, 7), 0);
   EXPECT_EQ(scene_->DeleteEditObject(1, 999999, 1), 0);
-  EXPECT_EQ(scene_->DeleteEditObject(1, kChair, 1), 1);
+  EXPECT_EQ(scene_->DeleteEditObject(1, kChair, 2), 1);
   ASSERT_EQ(scene_->EditObjects().size(), 2u);
   EXPECT_EQ(Edit(1)->GoodsId(), kPortal);
 }
@@ -182,12 +214,12 @@ TEST_F(SceneEditTest, SelectingWithMovePutsTheCursorOnTheObjectAndDragsIt) {
   scene_->Camera().focus = {0, 70, 0};
   scene_->Camera().SnapToTarget();
   scene_->Camera().Update(0.0f);
-  EXPECT_EQ(scene_->SelectEditObject(1, kChair, 1, false), 1);
+  EXPECT_EQ(scene_->SelectEditObject(1, kChair, 2, false), 1);
   EXPECT_EQ(scene_->CurrentPick().object, Edit(1));
   EXPECT_FALSE(scene_->Dragging());
   EXPECT_EQ(cursor_, std::make_pair(-1, -1));
 
-  EXPECT_EQ(scene_->SelectEditObject(1, kChair, 1, true), 1);
+  EXPECT_EQ(scene_->SelectEditObject(1, kChair, 2, true), 1);
   Vector3 screen = Edit(1)->Position();
   scene_->Camera().WorldToScreen(&screen, {0, 0, 640, 480, 0, 1});
   EXPECT_EQ(cursor_, std::make_pair(static_cast<int32_t>(std::lround(screen.x)),
@@ -355,7 +387,7 @@ TEST_F(SceneEditTest, AHomeBuiltWhileEditingEndsTheEditUnsaved) {
   scene_->SwitchEditMode(true);
   Edit(1)->SetPosition({300, 4, 300});
   scene_->SetPick({3, Edit(1), 0});
-  scene_->SelectEditObject(1, kChair, 1, true);
+  scene_->SelectEditObject(1, kChair, 2, true);
   BuildDemoHome();  // another home entered
   EXPECT_FALSE(scene_->EditMode());
   EXPECT_FALSE(scene_->Dragging());

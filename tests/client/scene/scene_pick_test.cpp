@@ -203,6 +203,23 @@ TEST_F(ScenePickTest, EveryMoveOverNothingSaysNoFurnitureIsUnderTheMouse) {
   EXPECT_EQ(events_.raised.size(), 3u);
 }
 
+// A saved home is led by its teleporter and keeps the floor among its
+// pieces: clicking the floor still walks there, other pieces are clicked.
+TEST_F(ScenePickTest, TheFloorOfASavedHomeStillWalks) {
+  CRVHomeObject* portal = Piece(kPortalGoods, 5, 0, {0, 4, 400});
+  CRVHomeObject* floor = Piece(kFloorGoods, 9, 1, {0, 4, 0});
+  CRVHomeObject* chair = Piece(kChairGoods, 11, 2, {150, 4, 200});
+  for (CRVHomeObject* piece : {portal, floor}) {
+    scene_->SetPick({kPickHomeObject, piece, kNoPart});
+    Click(Screen({-50, 100, 100}));
+  }
+  EXPECT_EQ(clicks_.moves.size(), 2u);
+  scene_->SetPick({kPickHomeObject, chair, kNoPart});
+  Click(Screen({150, 100, 225}));
+  EXPECT_EQ(clicks_.moves.size(), 2u);
+  EXPECT_EQ(clicks_.kinds, std::vector<uint32_t>{kPickHomeObject});
+}
+
 TEST_F(ScenePickTest, ThePickPassDrawsEachCandidateInItsColourOnThePickTarget) {
   CRVHomeObject* chair = Piece(kChairGoods, 11, 1, {0, 4, 300});
   scene_->ResetPickSurfaces(*device_);

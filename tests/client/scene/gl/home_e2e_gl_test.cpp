@@ -243,7 +243,7 @@ TEST_F(HomeEndToEnd, OwnerMovesAPieceSavesAndFindsItThereOnReturn) {
   const CRVHomeObject* chair = scene_->EditObjects()[2].get();
   ASSERT_EQ(chair->Property(), "chair");
   const Vector3 before = chair->Position();
-  ASSERT_TRUE(editor.Select(2, 180001, 2, true));
+  ASSERT_TRUE(editor.Select(2, 180001, chair->Index(), true));
   ASSERT_TRUE(scene_->Dragging());
   scene_->EditMouse({1, 0, 0}, kMouseMoveX, 40, kWidth * 3 / 4, kHeight * 3 / 4);
   scene_->EditMouse({}, kMouseButtonLeft, 0, kWidth * 3 / 4, kHeight * 3 / 4);
