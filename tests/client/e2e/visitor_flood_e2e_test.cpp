@@ -50,6 +50,7 @@ class VisitorFlood : public e2e::StandInsFixture {};
 }  // namespace
 
 TEST_F(VisitorFlood, TwentyThousandUsersInTheHomeLeaveTheClientRunningAndSigtermEndsIt) {
+  const auto spawned = std::chrono::steady_clock::now();
   orv::test::ClientProcess client(root_, "", {"acc", "demo", e2e::Credential("secret")});
   ASSERT_TRUE(client.Started());
   ASSERT_TRUE(server_.server.WaitForPackets(0x300, 1, 60000)) << client.Output();  // logged in to IM
@@ -95,13 +96,19 @@ TEST_F(VisitorFlood, TwentyThousandUsersInTheHomeLeaveTheClientRunningAndSigterm
   const auto tookExit = std::chrono::steady_clock::now() - asked;
   ASSERT_TRUE(WIFEXITED(status)) << client.Output();
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(client.Output().find("Orvine: ended after "), std::string::npos) << client.Output();
+  const size_t ended = client.Output().find("Orvine: ended after ");
+  ASSERT_NE(ended, std::string::npos) << client.Output();
+  const unsigned long long frames = std::stoull(client.Output().substr(ended + 20));
+  const double lived = std::chrono::duration<double>(std::chrono::steady_clock::now() - spawned).count();
+  // At most 256 packets a frame: the flood alone took at least this many.
+  const uint32_t floodFrames = (kFlood + 2 + 255) / 256;
   std::printf(
-      "RSS %llu MB logged in, %llu MB after %u users (peak %llu MB); flood taken in %lld ms; "
-      "ended %lld ms after SIGTERM\n",
+      "RSS %llu MB logged in, %llu MB after %u users (peak %llu MB); flood taken in %lld ms (at least %u "
+      "frames); %llu frames in %.1f s of life; ended %lld ms after SIGTERM\n",
       static_cast<unsigned long long>(loggedInKb / 1024), static_cast<unsigned long long>(floodedKb / 1024),
       kFlood, static_cast<unsigned long long>(peakKb / 1024),
       static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(tookFlood).count()),
+      floodFrames, frames, lived,
       static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(tookExit).count()));
   // Twenty thousand shown avatars took gigabytes; a bounded home takes what
   // a hundred avatars and the user list need.
