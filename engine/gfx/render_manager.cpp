@@ -119,6 +119,9 @@ void CVLRenderManager::RemoveSpriteFont(CVLSpriteFont* font) {
   if (font == nullptr) return;
   auto it = fonts_.find(font->Key());
   if (it != fonts_.end() && it->second == font) fonts_.erase(it);
+  // Its glyphs may still wait in the batch (a window let its text go while
+  // the UI is drawn): they are sent before the font's pages go with it.
+  FlushSprites();
   delete font;
 }
 

@@ -288,6 +288,22 @@ TEST_F(RenderManagerTest, OutlinedAndShadowedTextPasses) {
   font->Release();
 }
 
+// A window may let its text, and with it the last hold on a font, go while
+// the UI is drawn: the glyphs already in the batch are sent while the
+// font's pages are still there, and nothing of it is sent after.
+TEST_F(RenderManagerTest, AFontLetGoWhileItsTextWaitsInTheBatchIsSentFirst) {
+  ASSERT_EQ(manager.CreateSprite(), S_OK);
+  CVLSpriteFont* font = manager.GetSpriteFont("", 16);
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(manager.BeginSprites(), S_OK);
+  ASSERT_EQ(manager.DrawTextOutlined(font, u"I", 1, gfx::Rect{20, 10, 200, 40}, 0, 0xFFFFFFFF, 0, 0), S_OK);
+  log.calls.clear();
+  EXPECT_EQ(font->Release(), 0);
+  EXPECT_EQ(Count("DrawPrimitiveUP"), 1u);
+  ASSERT_EQ(manager.EndSprites(), S_OK);
+  EXPECT_EQ(Count("DrawPrimitiveUP"), 1u);
+}
+
 TEST_F(RenderManagerTest, ScissorSetGetAndOff) {
   ASSERT_EQ(manager.CreateSprite(), S_OK);
   ASSERT_EQ(manager.BeginSprites(), S_OK);
