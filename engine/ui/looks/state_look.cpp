@@ -12,7 +12,27 @@
 namespace VL3D::UI {
 namespace {
 constexpr size_t kMinPathLength = 5;
+
+// Source coordinates come from layouts and scripts as any 32-bit value;
+// kept within this range, sums with a window's coordinates or insets (held
+// to the same range) cannot overflow.
+constexpr int64_t kMaxCoordinate = int64_t{1} << 28;
+
+int32_t ClampCoordinate(double value) {
+  if (!(value > -kMaxCoordinate)) return static_cast<int32_t>(-kMaxCoordinate);
+  if (value > kMaxCoordinate) return static_cast<int32_t>(kMaxCoordinate);
+  return static_cast<int32_t>(value);
 }
+
+LookRect ClampRect(const LookRect& r) {
+  return {ClampCoordinate(r.left), ClampCoordinate(r.top), ClampCoordinate(r.right),
+          ClampCoordinate(r.bottom)};
+}
+
+int32_t ScaledCoordinate(int32_t value, double scale) {
+  return ClampCoordinate(value * scale);
+}
+}  // namespace
 
 CVLImageLayer::~CVLImageLayer() {
   ReleaseTexture();
@@ -32,8 +52,9 @@ bool CVLImageLayer::SetPath(const char* text) {
 }
 
 void CVLImageLayer::SetSource(const LookRect& rect) {
-  source = rect;
-  size = rect;
+  source = ClampRect(rect);
+  imageSource = source;
+  size = source;
   fitted = false;
   if (texture != nullptr && texture->ImageWidth() != 0) Fit();
 }
@@ -44,6 +65,7 @@ void CVLImageLayer::SetAlign(uint32_t word) {
 
 bool CVLImageLayer::Reload(IUiResources* resources, bool fromProgramFolder) {
   ReleaseTexture();
+  source = imageSource;
   fitted = false;
   if (resources == nullptr || !path) return false;
   texture = resources->LoadTexture(path.get(), fromProgramFolder);
@@ -57,10 +79,10 @@ void CVLImageLayer::Fit() {
   if (surfaceWidth != imageWidth || surfaceHeight != imageHeight) {
     double sx = static_cast<double>(surfaceWidth) / imageWidth;
     double sy = static_cast<double>(surfaceHeight) / imageHeight;
-    source.left = static_cast<int32_t>(source.left * sx);
-    source.right = static_cast<int32_t>(source.right * sx);
-    source.top = static_cast<int32_t>(source.top * sy);
-    source.bottom = static_cast<int32_t>(source.bottom * sy);
+    source.left = ScaledCoordinate(imageSource.left, sx);
+    source.right = ScaledCoordinate(imageSource.right, sx);
+    source.top = ScaledCoordinate(imageSource.top, sy);
+    source.bottom = ScaledCoordinate(imageSource.bottom, sy);
   }
   fitted = true;
 }
@@ -76,7 +98,8 @@ std::unique_ptr<CVLImageLayer> CVLImageLayer::Copy() const {
   copy->mode = mode;
   copy->align = align;
   if (path) copy->SetPath(path.get());
-  copy->source = source;
+  copy->source = imageSource;
+  copy->imageSource = imageSource;
   copy->size = size;
   copy->color = color;
   copy->fitted = false;

@@ -57,7 +57,10 @@ struct CVLImageLayer {
   int32_t mode = kModeNotSet;
   uint32_t align = 0x10001;
   std::unique_ptr<char[]> path;
+  // In texture pixels once fitted; imageSource keeps it as given, so a new
+  // texture (a reload, a copy) is fitted from that and never twice.
   LookRect source;
+  LookRect imageSource;
   LookRect size;
   IUiTexture* texture = nullptr;
   uint32_t color = 0xFFFFFFFFu;

@@ -188,10 +188,11 @@ void CVLWnd::SetHeight(int32_t h) {
 }
 
 void CVLWnd::SetImageInsets(int32_t top, int32_t left, int32_t right, int32_t bottom) {
-  insets_[0] = top;
-  insets_[1] = left;
-  insets_[2] = right;
-  insets_[3] = bottom;
+  // Insets are added to coordinates when drawing: held to the same range.
+  insets_[0] = Clamp(top);
+  insets_[1] = Clamp(left);
+  insets_[2] = Clamp(right);
+  insets_[3] = Clamp(bottom);
   SetWindowRect(rect_);
 }
 

@@ -122,6 +122,34 @@ TEST_F(Looks, SourceRectanglesAreConvertedToPaddedTexturePixelsOnce) {
   EXPECT_EQ(RectText(layer.size), "(0,0,48,24)");
   ASSERT_TRUE(layer.Ready());
   EXPECT_EQ(RectText(layer.source), "(0,0,64,32)");
+  // A reload and a copy fit the rectangle as given, not the fitted one again.
+  ASSERT_TRUE(layer.Reload(&resources));
+  ASSERT_TRUE(layer.Ready());
+  EXPECT_EQ(RectText(layer.source), "(0,0,64,32)");
+  std::unique_ptr<CVLImageLayer> copy = layer.Copy();
+  ASSERT_TRUE(copy->Reload(&resources));
+  ASSERT_TRUE(copy->Ready());
+  EXPECT_EQ(RectText(copy->source), "(0,0,64,32)");
+  EXPECT_EQ(RectText(copy->size), "(0,0,48,24)");
+}
+
+// Layouts and scripts may give any 32-bit inset or source value: they are
+// held to the coordinate range, so the nine parts' sums cannot overflow.
+TEST_F(Looks, HugeInsetsAndSourcesDrawWithoutOverflow) {
+  constexpr int32_t kLimit = 1 << 28;
+  CVLWnd* w = Window("W", nullptr, {10, 20, 110, 50});
+  w->SetImageInsets(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX);
+  EXPECT_EQ(w->InsetTop(), kLimit);
+  EXPECT_EQ(w->InsetRight(), -kLimit);
+  w->SetBG(kStateNormal, "ui\panel_32x32.png", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, kModeNotSet, 0,
+           0, 0xFFFFFFFF);
+  EXPECT_EQ(RectText(w->Look(kStateNormal)->background->source),
+            "(-268435456,-268435456,268435456,268435456)");
+  w->PrepareResources(&resources);
+  DrawOnce(*w);
+  w->SetImageInsets(0, INT32_MAX, 0, INT32_MIN);
+  DrawOnce(*w);
+  delete w;
 }
 
 TEST_F(Looks, NinePartBackgroundDrawsCentreEdgesAndCornersInOrder) {
