@@ -18,18 +18,28 @@ CVLImageLayer* NormalLayer(const CVLWnd& window, bool background) {
   return background ? look->background.get() : look->foreground.get();
 }
 
-// Rows y0..y1 of the layer's source (image pixels, scaled to the texture)
-// stretched over the destination.
-void DrawRows(IUiPainter& painter, CVLImageLayer& layer, int32_t y0, int32_t y1, const Rect& to,
-              float alpha) {
+// The part (x0, y0)-(x1, y1) of the layer's source, in image pixels scaled
+// to the texture, stretched over the destination.
+void DrawPart(IUiPainter& painter, CVLImageLayer& layer, const Rect& part, const Rect& to, float alpha) {
   if (layer.texture == nullptr || to.bottom <= to.top || to.right <= to.left) return;
   const Rect& s = layer.source;
-  const int32_t imageHeight = std::max(1, layer.size.bottom - layer.size.top);
-  const auto scale = [&](int32_t y) {
-    return s.top + static_cast<int32_t>(static_cast<int64_t>(y) * (s.bottom - s.top) / imageHeight);
+  const int64_t imageWidth = std::max(1, layer.size.right - layer.size.left);
+  const int64_t imageHeight = std::max(1, layer.size.bottom - layer.size.top);
+  const auto x = [&](int32_t v) {
+    return static_cast<int32_t>(s.left + v * (int64_t{s.right} - s.left) / imageWidth);
   };
-  painter.DrawImageStretched(*layer.texture, layer.animationTime, {s.left, scale(y0), s.right, scale(y1)}, to,
+  const auto y = [&](int32_t v) {
+    return static_cast<int32_t>(s.top + v * (int64_t{s.bottom} - s.top) / imageHeight);
+  };
+  painter.DrawImageStretched(*layer.texture, layer.animationTime,
+                             {x(part.left), y(part.top), x(part.right), y(part.bottom)}, to,
                              ScaleAlpha(layer.color, alpha));
+}
+
+// Rows y0..y1 of the whole width of the layer's source.
+void DrawRows(IUiPainter& painter, CVLImageLayer& layer, int32_t y0, int32_t y1, const Rect& to,
+              float alpha) {
+  DrawPart(painter, layer, {0, y0, layer.size.right - layer.size.left, y1}, to, alpha);
 }
 
 }  // namespace
@@ -84,11 +94,18 @@ void CVLScrollBar::DrawParts(IUiPainter& painter, float dt) {
   ChosenLayers(background, foreground);
   const Rect& w = WindowRect();
   const float alpha = EffectiveAlpha();
-  const Rect track = {w.left, w.top + InsetTop(), w.right, w.bottom - InsetBottom()};
+  // The track and the arrows lie between the left and right insets: the
+  // centre and the top and bottom edges of the nine parts.
+  const Rect track = {w.left + InsetLeft(), w.top + InsetTop(), w.right - InsetRight(),
+                      w.bottom - InsetBottom()};
+  const auto centreColumns = [&](const CVLImageLayer& layer, int32_t y0, int32_t y1) {
+    return Rect{InsetLeft(), y0, layer.size.right - layer.size.left - InsetRight(), y1};
+  };
   if (background != nullptr && background->Ready()) {
     background->Advance(dt);
     const int32_t imageHeight = background->size.bottom - background->size.top;
-    DrawRows(painter, *background, InsetTop(), imageHeight - InsetBottom(), track, alpha);
+    DrawPart(painter, *background, centreColumns(*background, InsetTop(), imageHeight - InsetBottom()), track,
+             alpha);
   }
   CVLImageLayer* normalBackground = NormalLayer(*this, true);
   CVLImageLayer* up = zone_ == ScrollBarZone::UpArrow ? background : normalBackground;
@@ -106,11 +123,12 @@ void CVLScrollBar::DrawParts(IUiPainter& painter, float dt) {
              alpha);
   }
   if (up != nullptr && up->Ready())
-    DrawRows(painter, *up, 0, InsetTop(), {w.left, w.top, w.right, track.top}, alpha);
+    DrawPart(painter, *up, centreColumns(*up, 0, InsetTop()), {track.left, w.top, track.right, track.top},
+             alpha);
   if (down != nullptr && down->Ready()) {
     const int32_t imageHeight = down->size.bottom - down->size.top;
-    DrawRows(painter, *down, imageHeight - InsetBottom(), imageHeight,
-             {w.left, track.bottom, w.right, w.bottom}, alpha);
+    DrawPart(painter, *down, centreColumns(*down, imageHeight - InsetBottom(), imageHeight),
+             {track.left, track.bottom, track.right, w.bottom}, alpha);
   }
 }
 

@@ -144,4 +144,16 @@ TEST_F(ScrollBarTest, DrawsTrackThumbSlicesAndArrows) {
                                "stretch (0,0,16,10) to (100,0,116,10) color FFFFFFFF",
                                "stretch (0,30,16,40) to (100,210,116,220) color FFFFFFFF",
                            }));
+  // Left and right insets narrow the track and the arrows, not the thumb.
+  bar->SetImageInsets(10, 2, 3, 10);
+  painter.calls.clear();
+  bar->Draw(painter, 0.0f);
+  EXPECT_EQ(painter.calls, (std::vector<std::string>{
+                               "stretch (2,10,13,30) to (102,10,113,210) color FFFFFFFF",
+                               "stretch (0,0,16,8) to (100,46,116,54) color FFFFFFFF",
+                               "stretch (0,8,16,12) to (100,54,116,202) color FFFFFFFF",
+                               "stretch (0,12,16,20) to (100,202,116,210) color FFFFFFFF",
+                               "stretch (2,0,13,10) to (102,0,113,10) color FFFFFFFF",
+                               "stretch (2,30,13,40) to (102,210,113,220) color FFFFFFFF",
+                           }));
 }
