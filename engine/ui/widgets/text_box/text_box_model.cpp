@@ -127,9 +127,10 @@ bool CVLTextBoxModel::Copy() {
 }
 
 void CVLTextBoxModel::Cut() {
-  // A cut that could not copy (a password box, no clipboard) would only lose
-  // the text, so it keeps it.
-  if (!Copy()) return;
+  // A password box never puts its text on the clipboard: its cut only
+  // deletes. Elsewhere a cut that could not copy (no clipboard) would only
+  // lose the text, so it keeps it.
+  if (!HasSelection() || (password_ == 0 && !Copy())) return;
   if (readOnly_ || !DeleteSelection()) return;
   Changed();
 }

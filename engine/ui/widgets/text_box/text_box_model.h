@@ -45,7 +45,7 @@ class CVLTextBoxModel {
   // False when nothing was copied (a password box, no selection, no clipboard).
   bool Copy();
   // Copies, then deletes the selection unless read-only; nothing is deleted
-  // when the copy failed.
+  // when the copy failed. A password box deletes without copying.
   void Cut();
   void Paste();
   // GBK text of fewer than 0x8FFFF bytes, inserted at the caret.

@@ -166,7 +166,7 @@ TEST(TextBoxModel, EditingTable) {
     {"copy and paste", "abcdef", 0, 0, "", "^>>_%]@", "abcdefab", "abcdefab", 8, "", 0, 1, "ab"},
     {"cut", "abcdef", 0, 0, "", "^>>_&", "cdef", "cdef", 0, "", 0, 1, "ab"},
     {"password copy refused", "abcd", 0, '*', "", "^>>_%", "abcd", "****", 2, "0-2", 0, 0, ""},
-    {"password cut keeps text", "abcd", 0, '*', "zz", "^>>_&", "abcd", "****", 2, "0-2", 0, 0, "zz"},
+    {"password cut deletes without copying", "abcd", 0, '*', "zz", "^>>_&", "cd", "**", 0, "", 0, 1, "zz"},
     {"password paste refused", "ab", -1, '*', "zz", "@", "ab", "**", 2, "", 0, 1, "zz"},
     {"select all and type", "abc", 1, 0, "", "$X", "X", "X", 1, "", 0, 1, ""},
     {"paste over selection", "abcd", 0, 0, "ZZZ", "^>>_@", "ZZZcd", "ZZZcd", 3, "", 0, 1, "ZZZ"},
