@@ -134,7 +134,9 @@ void CVLListBox::UpdateLayout() {
   if (Host() == nullptr || Host()->IsLive(bar)) bar->SetHostWindow(this);
 }
 
+// Only another list box's style is taken; other classes are ignored.
 void CVLListBox::CopyStyle(const CVLWnd* source) {
+  if (source == nullptr || source->ClassTag() != ClassTag()) return;
   if (const auto* list = dynamic_cast<const CVLListBox*>(source)) {
     items_.SetItemHeight(list->items_.ItemHeight());
     autoSelection_ = list->autoSelection_;

@@ -294,7 +294,9 @@ void CVLRichView::PrepareResources(IUiResources* resources) {
   if (autoHeight_) FitHeight(true);
 }
 
+// Only another rich view's style is taken; other classes are ignored.
 void CVLRichView::CopyStyle(const CVLWnd* source) {
+  if (source == nullptr || source->ClassTag() != ClassTag()) return;
   if (const auto* view = dynamic_cast<const CVLRichView*>(source); view != nullptr && view != this) {
     autoHeight_ = view->autoHeight_;
     minHeight_ = view->minHeight_;

@@ -188,11 +188,10 @@ void CVLScrollFrame::PrepareResources(IUiResources* resources) {
   if (live.Alive()) UpdateView();
 }
 
+// Only another scroll frame's style is taken; other classes are ignored.
 void CVLScrollFrame::CopyStyle(const CVLWnd* source) {
-  if (source == nullptr) return;
-  if (source->ClassTag() == kTagScrollFrame) {
-    SetScrollBarStyle(static_cast<const CVLScrollFrame*>(source)->barStyle_);
-  }
+  if (source == nullptr || source->ClassTag() != kTagScrollFrame) return;
+  SetScrollBarStyle(static_cast<const CVLScrollFrame*>(source)->barStyle_);
   CVLWnd::CopyStyle(source);
 }
 

@@ -161,10 +161,10 @@ void CVLTextArea::PrepareResources(IUiResources* resources) {
   UpdateBar();
 }
 
+// Only another text area's style is taken; other classes are ignored.
 void CVLTextArea::CopyStyle(const CVLWnd* source) {
-  if (source != nullptr && source != this && source->ClassTag() == kTagTextArea) {
-    SetScrollBarStyle(static_cast<const CVLTextArea*>(source)->scrollBarStyle_);
-  }
+  if (source == nullptr || source->ClassTag() != ClassTag()) return;
+  if (source != this) SetScrollBarStyle(static_cast<const CVLTextArea*>(source)->scrollBarStyle_);
   CVLWnd::CopyStyle(source);
 }
 

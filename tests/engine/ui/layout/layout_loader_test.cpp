@@ -223,6 +223,30 @@ TEST_F(LayoutFiles, HandlersAreBoundFromScriptsExceptInStyleSheets) {
   EXPECT_EQ(GlobalString("Clicked"), "Box");
 }
 
+// A text area, rich view, list box or scroll frame takes a style only from
+// its own class; a style of another class is ignored whole.
+TEST_F(LayoutFiles, WidgetsCopyStylesOnlyFromTheirOwnClass) {
+  files["pkg\\style.xml"] =
+      "<vluistyle><button name='Plain' fadein='0.7'/><textarea name='S_textarea' fadein='0.3'/>"
+      "<richview name='S_richview' fadein='0.3'/><listbox name='S_listbox' fadein='0.3'/>"
+      "<scrollframe name='S_scrollframe' fadein='0.3'/></vluistyle>";
+  ASSERT_TRUE(LoadLayoutFile(*host, "pkg\\style.xml"));
+  std::string children;
+  for (const char* type : {"textarea", "richview", "listbox", "scrollframe"}) {
+    children += std::string("<") + type + " name='Other_" + type + "' style='Plain'/><" + type +
+                " name='Own_" + type + "' style='S_" + type + "'/>";
+  }
+  ASSERT_TRUE(LoadXml("<vlui><frames><frame name='F' closed='false'><children>" + children +
+                      "</children></frame></frames></vlui>"));
+  for (const std::string type : {"textarea", "richview", "listbox", "scrollframe"}) {
+    CVLWnd* other = manager.GetControlByGlobalName(("Other_" + type).c_str());
+    CVLWnd* own = manager.GetControlByGlobalName(("Own_" + type).c_str());
+    ASSERT_TRUE(other != nullptr && own != nullptr) << type;
+    EXPECT_FLOAT_EQ(other->FadeInTime(), 0.0f) << type;
+    EXPECT_FLOAT_EQ(own->FadeInTime(), 0.3f) << type;
+  }
+}
+
 TEST_F(LayoutFiles, ModulesLoadLayoutsScriptsAndNestedModulesWithinLimits) {
   files["plugins\\im\\chat\\chat.mod"] =
       "<Module><script file='start.lua'/><vlui file='chat.XML'/><vlui file='x.xm'/>"
