@@ -27,6 +27,8 @@ int32_t ClampToInt(int64_t value) {
 
 CVLRichView::CVLRichView(CVLUiHost* host) : CVLWnd(host), uiResources_(nullptr) {
   SetClassTag(kTagRichView);
+  // Focused, it is a text field: keys go to the UI, not to the scene.
+  SetTakesKeyboard(true);
 }
 
 CVLRichView::~CVLRichView() {
@@ -184,8 +186,6 @@ RichStyle CVLRichView::BaseStyle() const {
     style.borderWidth = font->borderWidth;
     style.shadowX = font->shadowDx;
     style.shadowY = font->shadowDy;
-  } else {
-    std::strncpy(style.face, "Arial", sizeof style.face - 1);
   }
   return style;
 }
@@ -198,7 +198,9 @@ void CVLRichView::Parse() {
   const std::u16string_view markup =
       text != nullptr ? std::u16string_view(text, Text().Length()) : std::u16string_view();
   IRichResources& resources = ParseResources();
-  document_ = ParseRichText(markup, &base, lineSpacing_, resources);
+  // Text takes the view's font look: without one there is nothing to show.
+  document_ =
+      ChosenFont() != nullptr ? ParseRichText(markup, &base, lineSpacing_, resources) : RichDocument{};
   // Textures the old document held are let go of now.
   uiResources_.Prune();
   if (auto* held = dynamic_cast<CVLRichViewResources*>(&resources)) held->Prune();

@@ -140,7 +140,7 @@ class CVLRichView : public CVLWnd {
   void FitHeight(bool withMinimum);
   void SetHoveredLink(int32_t link);
   void PaintLinkColors(int32_t link, bool hot);
-  void DrawPiece(IUiPainter& painter, float dt, const PlacedPiece& placed, float alpha);
+  void DrawPiece(IUiPainter& painter, const PlacedPiece& placed, float alpha);
   Rect ClientArea() const;
   RichStyle BaseStyle() const;
 
@@ -166,6 +166,8 @@ class CVLRichView : public CVLWnd {
   bool pressedInside_ = false;
   bool contentChanged_ = false;
   int32_t laidOutWidth_ = -1;
+  // Seconds drawn so far: picks the frame of animated pictures.
+  float imageTime_ = 0.0f;
 };
 
 }  // namespace VL3D::UI

@@ -20,7 +20,7 @@ constexpr uint32_t kPieceTextFormat = 0x0008 | 0x0020 | 0x0100;
 
 }  // namespace
 
-void CVLRichView::DrawPiece(IUiPainter& painter, float dt, const PlacedPiece& placed, float alpha) {
+void CVLRichView::DrawPiece(IUiPainter& painter, const PlacedPiece& placed, float alpha) {
   auto& elements = document_.paragraphs[static_cast<size_t>(placed.paragraph)].elements;
   const size_t index = static_cast<size_t>(placed.piece->element);
   if (index >= elements.size()) return;
@@ -74,7 +74,7 @@ void CVLRichView::DrawPiece(IUiPainter& painter, float dt, const PlacedPiece& pl
   const Rect source{0, static_cast<int32_t>(imageHeight * (top - r.top) / boxHeight),
                     static_cast<int32_t>(texture->ImageWidth()),
                     static_cast<int32_t>(imageHeight * (bottom - r.top) / boxHeight)};
-  painter.DrawImageStretched(*texture, dt, source, Rect{r.left, top, r.right, bottom},
+  painter.DrawImageStretched(*texture, imageTime_, source, Rect{r.left, top, r.right, bottom},
                              ScaleAlpha(image->color, alpha));
 }
 
@@ -88,8 +88,9 @@ void CVLRichView::Draw(IUiPainter& painter, float dt) {
   if ((Host() != nullptr && !Host()->IsLive(self)) || !IsVisible()) return;
   const float alpha = EffectiveAlpha();
   if (alpha <= kAlphaEpsilon) return;
+  if (dt > 0.0f) imageTime_ += dt;
   ForEachPlacedPiece([&](const PlacedPiece& placed) {
-    DrawPiece(painter, dt, placed, alpha);
+    DrawPiece(painter, placed, alpha);
     return true;
   });
   if (BarShown()) {

@@ -308,6 +308,7 @@ TEST_F(GlobalsTest, ARichViewToolTipShowsItsMarkupFadesInAndGoesAfterItsTime) {
   tip->SetName("Tip");
   tip->SetStyle(true);
   tip->SetRichResources(&fonts);
+  tip->SetFont(VL3D::UI::kStateNormal, "face", 12, false, 400, 0xFF000000u, false);
   tip->SetAutoHeight(true);
   tip->SetFade(0.2f, 0.5f);
   tip->SetVisibleFlag(false);

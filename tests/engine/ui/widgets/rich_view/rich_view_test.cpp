@@ -51,8 +51,10 @@ class RecordingLinks final : public IRichLinkHandler {
 class PiecePainter final : public IUiPainter {
  public:
   void DrawImage(IUiTexture&, float, const Rect&, int32_t, int32_t, Color) override {}
-  void DrawImageStretched(IUiTexture&, float, const Rect& source, const Rect& destination, Color) override {
+  void DrawImageStretched(IUiTexture&, float time, const Rect& source, const Rect& destination,
+                          Color) override {
     images.push_back(RectText(source) + "->" + RectText(destination));
+    imageTimes.push_back(time);
   }
   HRESULT DrawTextOutlined(VL3D::CVLSpriteFont*, const char16_t* text, int32_t count, const Rect& rect,
                            uint32_t, Color color, Color, int32_t) override {
@@ -72,6 +74,7 @@ class PiecePainter final : public IUiPainter {
   };
   std::vector<Text> texts;
   std::vector<std::string> images;
+  std::vector<float> imageTimes;
   std::vector<std::string> fills;
 };
 
@@ -84,6 +87,7 @@ class RichViewTest : public UiTest {
     view->SetRichResources(&rich);
     view->SetLinkHandler(&links);
     Place(view, "view", root, {10, 10, 110, 60});  // 100 x 50
+    view->SetFont(kStateNormal, "face", 12, false, 400, 0xFF000000u, false);
     view->UpdateLayout();
     view->PrepareResources(&resources);
   }
@@ -304,6 +308,36 @@ TEST_F(RichViewTest, ImagesAreDrawnCutAndTakeTheirSizeWhenItArrives) {
   EXPECT_EQ(slow.live, 0);
 }
 
+TEST_F(RichViewTest, AnimatedPicturesGetAnAdvancingTime) {
+  view->SetRichResources(nullptr);
+  view->SetTextW(u"<img src=anim_8x8.gif width=8 height=8>", false);
+  PiecePainter painter;
+  for (int frame = 0; frame < 3; ++frame) view->Draw(painter, 0.25f);
+  EXPECT_EQ(painter.imageTimes, (std::vector<float>{0.25f, 0.5f, 0.75f}));
+}
+
+TEST_F(RichViewTest, WithoutAFontLookThereIsNothingToShow) {
+  auto* bare = new CVLRichView(&host);
+  bare->SetRichResources(&rich);
+  Place(bare, "bare", root, {150, 10, 250, 60});
+  bare->PrepareResources(&resources);
+  bare->SetTextW(u"abc<br><img src=pic_8x8.png width=8 height=8>", false);
+  EXPECT_TRUE(bare->Document().paragraphs.empty());
+  EXPECT_EQ(bare->ContentHeight(), 0);
+  bare->SetFont(kStateNormal, "face", 12, false, 400, 0xFF000000u, false);
+  bare->SetTextW(u"abc", false);
+  EXPECT_EQ(bare->Document().paragraphs.size(), 1u);
+}
+
+// Focused, the view is a text field: the keys go to the UI, not the scene.
+TEST_F(RichViewTest, AFocusedViewTakesTheKeyboard) {
+  EXPECT_EQ(root->FindKeyboardTarget(), nullptr);
+  root->SetFocusChild(view, true);
+  EXPECT_EQ(root->FindKeyboardTarget(), view);
+  root->SetFocusChild(nullptr, true);
+  EXPECT_EQ(root->FindKeyboardTarget(), nullptr);
+}
+
 }  // namespace
 
 TEST_F(RichViewTest, AScrollBarAppearsWhenTheContentOverflowsAndMovesTheRows) {
@@ -314,6 +348,7 @@ TEST_F(RichViewTest, AScrollBarAppearsWhenTheContentOverflowsAndMovesTheRows) {
   owner.withArgs = true;
   auto* barred = new CVLRichView(&host);
   barred->SetRichResources(&rich);
+  barred->SetFont(kStateNormal, "face", 12, false, 400, 0xFF000000u, false);
   Place(barred, "barred", root, {150, 10, 250, 60});  // 100 x 50
   barred->SetScrollBarStyle("bar");
   barred->PrepareResources(&resources);
