@@ -343,7 +343,12 @@ class CVLPluginManager : public CVLBaseObject,
   bool RootFrameHasCapture() const;
   void ForwardToRootFrame(const platform::ThreadMessage& message);
   // Forwards a button message and notes whether the UI took it.
-  void ForwardMouseButton(const platform::ThreadMessage& message);
+  // True when the button landed on a window (one under it or holding the
+  // mouse).
+  bool ForwardMouseButton(const platform::ThreadMessage& message);
+  // A window of the UI under the point or holding the mouse; the root frame
+  // itself is none.
+  bool WindowTakesMouseAt(int32_t x, int32_t y) const;
   void RunTimerHandlers(float dt);
   void CreateControlMetatables();
   // The handler lookup and protected call shared by the dispatchers;

@@ -32,10 +32,10 @@ void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message
       break;
     case win::WM_RBUTTONDOWN:
       if (!mouseInputOn_) break;
-      ForwardMouseButton(message);
       // A right drag that starts outside every window turns the camera: the
-      // UI sees no mouse moves until the button is released.
-      mouseMoveForwarding_ = uiHoldsMouse_;
+      // UI sees no mouse moves until the button is released. One that starts
+      // on a window is the window's: its moves and release reach it.
+      mouseMoveForwarding_ = ForwardMouseButton(message);
       break;
     case win::WM_RBUTTONUP:
       if (!mouseInputOn_) break;
@@ -61,19 +61,26 @@ void CVLPluginManager::HandleInputMessage(const platform::ThreadMessage& message
   }
 }
 
-void CVLPluginManager::ForwardMouseButton(const platform::ThreadMessage& message) {
+bool CVLPluginManager::ForwardMouseButton(const platform::ThreadMessage& message) {
   auto lParam = static_cast<uint32_t>(message.lParam);
   auto x = static_cast<int32_t>(static_cast<int16_t>(lParam & 0xFFFF));
   auto y = static_cast<int32_t>(static_cast<int16_t>(lParam >> 16));
   // Where the message lands is decided before the UI handles it: a click
   // may close the window it lands on.
   const bool overUi = MouseOverUiAt(x, y);
+  const bool onWindow = WindowTakesMouseAt(x, y);
   ForwardToRootFrame(message);
   uiHoldsMouse_ = RootFrameHasCapture();
   if (overUi || uiHoldsMouse_) uiTookMouseSinceTick_ = true;
+  return onWindow || uiHoldsMouse_;
 }
 
 bool CVLPluginManager::MouseOverUiAt(int32_t x, int32_t y) const {
+  if (rootFrame_ == nullptr || !rootFrame_->IsVisible()) return false;
+  return !rootFrame_->ContainsPoint(x, y) || WindowTakesMouseAt(x, y);
+}
+
+bool CVLPluginManager::WindowTakesMouseAt(int32_t x, int32_t y) const {
   if (rootFrame_ == nullptr || !rootFrame_->IsVisible()) return false;
   if (RootFrameHasCapture()) return true;
   const UI::UiSharedState& shared = uiHost_.Shared();
@@ -82,7 +89,6 @@ bool CVLPluginManager::MouseOverUiAt(int32_t x, int32_t y) const {
     const UI::Rect& r = shared.captureWindow->WindowRect();
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
   }
-  if (!rootFrame_->ContainsPoint(x, y)) return true;
   return rootFrame_->ChildFromPoint(x, y) != nullptr;
 }
 

@@ -133,6 +133,15 @@ TEST_F(UiRoot, MessagesReachTheWindowsAndARightDragOutsideHidesMoves) {
   manager.HandleInputMessage({kRButtonUp, 0, Point(20, 20)});  // swallowed
   manager.HandleInputMessage({kMouseMove, 0, Point(21, 20)});
   EXPECT_EQ(events, (std::vector<std::string>{"UIParent:onrbuttondown", "Button:onmousemove"}));
+  // A right click that begins on a window is the window's: the moves while
+  // the button is held and its release reach it.
+  events.clear();
+  manager.HandleInputMessage({kRButtonDown, 2, Point(21, 20)});
+  manager.HandleInputMessage({kMouseMove, 2, Point(22, 20)});
+  manager.HandleInputMessage({kRButtonUp, 0, Point(22, 20)});
+  EXPECT_TRUE(manager.MouseMoveForwarding());
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"Button:onrbuttondown", "Button:onmousemove", "Button:onrbuttonup"}));
 
   // Keys only while some window takes them.
   events.clear();
