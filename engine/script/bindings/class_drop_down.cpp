@@ -73,7 +73,9 @@ int GetItemData(lua_State* L) {
   auto index = args.Int(2);
   if (drop == nullptr || !index) return 0;
   const CVLListBox* list = drop->List();
-  return PushInteger(L, list != nullptr ? static_cast<int32_t>(list->GetItemData(*index)) : -1);
+  if (list == nullptr) return PushInteger(L, -1);
+  ListMethods::PushDataWord(L, list->GetItemData(*index));
+  return 1;
 }
 
 int GetItemCount(lua_State* L) {

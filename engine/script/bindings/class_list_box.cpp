@@ -56,7 +56,7 @@ int GetItemData(lua_State* L) {
   CVLListBox* list = Self(L);
   auto index = args.Int(2);
   if (list == nullptr || !index) return 0;
-  lua_pushinteger(L, static_cast<int32_t>(list->GetItemData(*index)));
+  ListMethods::PushDataWord(L, list->GetItemData(*index));
   return 1;
 }
 

@@ -33,8 +33,12 @@ void PushItemText(lua_State* L, const UI::CVLListBox* list, int32_t index) {
   lua_pushlstring(L, ansi.data(), ansi.size());
 }
 
-uint32_t DataWord(int32_t value) {
-  return static_cast<uint32_t>(value);
+std::optional<uint32_t> ReadDataWord(const ScriptArgs& args, int i) {
+  return args.Bits(i);
+}
+
+void PushDataWord(lua_State* L, uint32_t word) {
+  lua_pushnumber(L, static_cast<lua_Number>(word));
 }
 
 int PushColor(lua_State* L, uint32_t color) {
@@ -52,9 +56,9 @@ int InsertItem(lua_State* L, UI::CVLListBox* list) {
   ScriptArgs args(L);
   auto index = args.Int(2);
   std::u16string text;
-  auto data = args.Int(4);
+  auto data = ReadDataWord(args, 4);
   if (list == nullptr || !index || !ReadText(args, 3, text) || !data) return 0;
-  list->InsertItem(*index, text.c_str(), DataWord(*data));
+  list->InsertItem(*index, text.c_str(), *data);
   return 0;
 }
 
@@ -62,13 +66,13 @@ int AddItem(lua_State* L, UI::CVLListBox* list) {
   ScriptArgs args(L);
   std::u16string text;
   if (list == nullptr || !ReadText(args, 2, text)) return 0;
-  int32_t data = 0;
+  uint32_t data = 0;
   if (args.Has(3)) {
-    auto value = args.Int(3);
+    auto value = ReadDataWord(args, 3);
     if (!value) return 0;
     data = *value;
   }
-  list->AddItem(text.c_str(), DataWord(data));
+  list->AddItem(text.c_str(), data);
   return 0;
 }
 
@@ -76,9 +80,9 @@ int SetItem(lua_State* L, UI::CVLListBox* list) {
   ScriptArgs args(L);
   auto index = args.Int(2);
   std::u16string text;
-  auto data = args.Int(4);
+  auto data = ReadDataWord(args, 4);
   if (list == nullptr || !index || !ReadText(args, 3, text) || !data) return 0;
-  list->SetItem(*index, text.c_str(), DataWord(*data));
+  list->SetItem(*index, text.c_str(), *data);
   return 0;
 }
 
@@ -103,9 +107,9 @@ int FindItem(lua_State* L, const UI::CVLListBox* list) {
   ScriptArgs args(L);
   if (!args.Has(2)) return 0;
   if (lua_type(L, 2) == LUA_TNUMBER) {
-    auto data = args.Int(2);
+    auto data = ReadDataWord(args, 2);
     if (!data) return 0;
-    lua_pushinteger(L, list != nullptr ? list->FindItem(DataWord(*data)) : -1);
+    lua_pushinteger(L, list != nullptr ? list->FindItem(*data) : -1);
     return 1;
   }
   std::u16string text;

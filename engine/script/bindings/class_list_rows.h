@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/script/bindings/args.h"
@@ -19,8 +20,12 @@ namespace VL3D::ListMethods {
 bool ReadText(const ScriptArgs& args, int i, std::u16string& text);
 // Pushes the item's text as ANSI ("" for a bad index or no list).
 void PushItemText(lua_State* L, const UI::CVLListBox* list, int32_t index);
-// A data word from a number: truncated, kept to 32 bits as the item stores it.
-uint32_t DataWord(int32_t value);
+// A data word from the number in slot i: truncated and kept to all 32 bits
+// (modulo 2^32, so -1 is 0xFFFFFFFF); nothing for NaN, infinities or a
+// value of another kind.
+std::optional<uint32_t> ReadDataWord(const ScriptArgs& args, int i);
+// Pushes a data word as the unsigned number it holds (0 .. 2^32 - 1).
+void PushDataWord(lua_State* L, uint32_t word);
 
 // Pushes a, r, g, b of the colour, each byte / 255; returns 4.
 int PushColor(lua_State* L, uint32_t color);

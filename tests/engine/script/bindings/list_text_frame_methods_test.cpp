@@ -10,6 +10,7 @@
 #include "engine/ui/widgets/drop_down/drop_down.h"
 #include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
+#include "engine/ui/widgets/scroll_bar/scroll_bar.h"
 #include "engine/ui/widgets/scroll_frame/scroll_frame.h"
 #include "engine/ui/widgets/text_area/text_area.h"
 #include "tests/engine/script/bindings/common_methods_fixture.h"
@@ -68,12 +69,22 @@ TEST_F(CommonMethodsTest, ListBoxesFillSearchSelectAndColourTheirItems) {
   Run("Sel = ''\nLst:SetEventHandler('onselchange', function() Sel = Sel .. 'x' end)\n"
       "Lst:AddItem('five', 5.9)\nLst:AddItem('6')\nLst:InsertItem(0, 'zero', -1)\n"
       "Lst:InsertItem(2^40, 'last', 7)\nLst:InsertItem(1, 'no data')");
+  // A data word keeps its 32 bits: -1 is the word 0xFFFFFFFF.
   EXPECT_EQ(Eval("Lst:GetItemCount(), Lst:GetItemData(0), Lst:GetItemData(1), Lst:GetItemText(3)"),
-            "4,-1,5,last");
+            "4,4294967295,5,last");
   EXPECT_EQ(
       Eval("Lst:FindItem(5), Lst:FindItem('5'), Lst:FindItem('6'), Lst:FindItem('FIVE'), Lst:FindItem('')"),
       "1,-1,2,1,-1");
   EXPECT_EQ(Eval("Lst:GetItemText(4), Lst:GetItemText(-1), Lst:GetItemData(99)"), ",,0");
+
+  // Words from 2^31 up read back whole and are told apart by FindItem.
+  Run("Lst:AddItem('high', 2^31)\nLst:AddItem('higher', 2^31 + 1)\nLst:SetItem(3, 'top', 2^32 - 2)");
+  EXPECT_EQ(Eval("Lst:GetItemData(4), Lst:GetItemData(5), Lst:GetItemData(3)"),
+            "2147483648,2147483649,4294967294");
+  EXPECT_EQ(Eval("Lst:FindItem(2^31), Lst:FindItem(2^31 + 1), Lst:FindItem(-1), Lst:FindItem(2^32 - 1), "
+                 "Lst:FindItem(-2)"),
+            "4,5,0,0,3");
+  Run("Lst:DeleteItem(5)\nLst:DeleteItem(4)\nLst:SetItem(3, 'last', 7)");
 
   Run("Lst:SetSelectionItem(2)\nLst:SetSelectionItem(2)\nLst:SetSelectionItem(9)");
   EXPECT_EQ(Eval("Lst:GetSelectionItem(), Sel"), "2,x");
@@ -139,6 +150,9 @@ TEST_F(CommonMethodsTest, DropDownsWorkOnTheirListAndFireTheirOwnSelection) {
   Run("Sel = ''\nDrop:SetEventHandler('onselchange', function() Sel = Sel .. this:GetSelectionItem() end)\n"
       "Drop:AddItem('red', 1)\nDrop:AddItem('blue', 2)\nDrop:SetSelectionItem(1)\nDrop:SetSelectionItem(1)");
   EXPECT_EQ(Eval("Sel, Drop:GetText(), Drop:GetItemData(1), Drop:GetItemData(5)"), "1,blue,2,0");
+  Run("Drop:AddItem('far', 3000000000)");
+  EXPECT_EQ(Eval("Drop:GetItemData(2), Drop:FindItem(3000000000), Drop:FindItem(2147483647)"),
+            "3000000000,2,-1");
   Run("Drop:SetItemHeightn(30)\nDrop:PopupList(true)");
   EXPECT_EQ(Eval("Drop:GetItemHeight()"), "30");
   EXPECT_TRUE(drop->ListOpen());
