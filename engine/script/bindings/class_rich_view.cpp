@@ -1,6 +1,6 @@
 // Rich view methods: appending marked-up text, pages and lines, scrolling
-// and the automatic height. The view scrolls by pixels: its pages are the
-// pixel positions its content can move through.
+// and the automatic height. The view scrolls by pixels: its scroll bar's
+// pages are the pixel positions its content can move through.
 #include "engine/script/bindings/args.h"
 #include "engine/script/bindings/binding.h"
 #include "engine/script/bindings/class_paging_methods.h"
@@ -73,10 +73,10 @@ int SetAutoMinHeight(lua_State* L) {
 
 const luaL_Reg kRichViewMethods[] = {
     {"AddText", Bind<AddText>},
-    {"GetPageCount", Bind<Integer<&CVLRichView::ScrollRange>>},
+    {"GetPageCount", Bind<PagingMethods::GetBarPageCount<CVLRichView, kTag>>},
     {"GetLineCount", Bind<Integer<&CVLRichView::LineCount>>},
-    {"SetCurPage", Bind<PagingMethods::SetCurPage<CVLRichView, kTag>>},
-    {"GetCurPage", Bind<Integer<&CVLRichView::ScrollPosition>>},
+    {"SetCurPage", Bind<PagingMethods::SetCurPage<CVLRichView, kTag, false>>},
+    {"GetCurPage", Bind<PagingMethods::GetBarPosition<CVLRichView, kTag>>},
     {"Scroll", Bind<PagingMethods::Scroll<CVLRichView, kTag, &CVLRichView::Scroll>>},
     {"ScrollToLine", Bind<ScrollToLine>},
     {"IsEnableAutoHeight", Bind<IsEnableAutoHeight>},

@@ -344,8 +344,9 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
   // The whisper view, grown past its height, shows its bar at the end; a
   // wheel notch up over it, once clicked, moves the bar's step (20 pixels).
   demo.Lua("for i = 1, 30 do RVMain_Whispers:AddText('<p>line ' .. i .. '</p>') end");
-  const std::string end = demo.Lua("return RVMain_Whispers:GetPageCount()");  // the pixels it scrolls
-  ASSERT_GT(std::stoi(end), 100) << end;
+  const int pages = std::stoi(demo.Lua("return RVMain_Whispers:GetPageCount()"));  // one a pixel it scrolls
+  ASSERT_GT(pages, 100);
+  const std::string end = std::to_string(pages - 1);
   ASSERT_EQ(demo.Lua("return RVMain_Whispers:GetCurPage()"), end);
   hands.Click(840, 300);  // the wheel goes to the window that has the frame's focus
   hands.Wheel(840, 300, 1);

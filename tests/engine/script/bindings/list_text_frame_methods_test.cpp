@@ -173,7 +173,22 @@ TEST_F(CommonMethodsTest, TextBoxesAndTextAreasEditSelectAndScroll) {
   area->UpdateLayout();
   Run("Scrolled = ''\nArea:SetEventHandler('onscroll', function() Scrolled = Scrolled .. 's' end)\n"
       "Area:InsertTextToCursor('1\\n2\\n3\\n4\\n5')");
-  EXPECT_EQ(Eval("Area:GetText(), Area:GetPageCount()"), "1\n2\n3\n4\n5,4");
+  // Pages are the scroll bar's: without one there are none, and scripts do
+  // not move the rows.
+  EXPECT_EQ(Eval("Area:GetText(), Area:GetPageCount(), Area:GetCurPage()"), "1\n2\n3\n4\n5,0,0");
+  Run("Area:SetCurPage(0)\nArea:Scroll(-2)\nArea:Scroll(true)");
+  EXPECT_EQ(area->CurPage(), 3);
+  EXPECT_EQ(Eval("Scrolled"), "");
+
+  auto* barStyle = new CVLScrollBar(&manager.UiHost());
+  barStyle->SetName("AreaBar");
+  barStyle->SetSize(10, 40, false, false);
+  manager.StyleFrame()->AddChild(barStyle);
+  area->SetScrollBarStyle("AreaBar");
+  area->PrepareResources(&resources);
+  area->UpdateLayout();
+  ASSERT_TRUE(area->BarShown());
+  EXPECT_EQ(Eval("Area:GetPageCount(), Area:GetCurPage()"), "4,3");
   Run("Area:SetCurPage(0)\nArea:Scroll(true, true)");
   EXPECT_EQ(Eval("Area:GetCurPage()"), "3");
   Run("Area:Scroll(-1)\nArea:Scroll(true)\nArea:Scroll(-9)\nArea:SetCurPage(2^40)");
@@ -221,14 +236,29 @@ TEST_F(CommonMethodsTest, FramesOpenSizeAndReachTheirChildren) {
 TEST_F(CommonMethodsTest, RichViewsAndScrollFramesScrollFromScripts) {
   auto* view = static_cast<CVLRichView*>(MakeWidget("View", "richview"));
   view->SetSize(200, 40, false, false);
+  view->SetFont(kStateNormal, "face", 12, false, 400, 0xFF000000u, false);
   Run("View:AddText('one<br>two<br>three<br>four')");
   EXPECT_GE(view->LineCount(), 4);
   ASSERT_GT(view->ScrollRange(), 0);
-  EXPECT_EQ(Eval("View:GetCurPage() == View:GetPageCount()"), "true");  // AddText shows the end
+  // Without a scroll bar the view has no pages and scripts do not move it.
+  EXPECT_EQ(Eval("View:GetPageCount(), View:GetCurPage()"), "0,0");
+  Run("View:SetCurPage(0)\nView:Scroll(-5)\nView:Scroll(true)");
+  EXPECT_EQ(view->ScrollPosition(), view->ScrollRange());
+
+  auto* barStyle = new CVLScrollBar(&manager.UiHost());
+  barStyle->SetName("ViewBar");
+  barStyle->SetSize(10, 40, false, false);
+  manager.StyleFrame()->AddChild(barStyle);
+  view->SetScrollBarStyle("ViewBar");
+  view->PrepareResources(&resources);
+  ASSERT_TRUE(view->BarShown());
+  // Its pages are the bar's: the last one is the end.
+  EXPECT_EQ(Eval("View:GetCurPage() == View:GetPageCount() - 1"), "true");
+  EXPECT_EQ(Eval("View:GetPageCount()"), std::to_string(view->ScrollRange() + 1));
   Run("View:ScrollToLine(0)");
   EXPECT_EQ(Eval("View:GetCurPage()"), "0");
-  Run("View:ScrollToLine(View:GetLineCount())");
-  EXPECT_EQ(Eval("View:GetCurPage() == View:GetPageCount()"), "true");
+  Run("View:SetCurPage(View:GetPageCount() - 1)");
+  EXPECT_EQ(view->ScrollPosition(), view->ScrollRange());
   Run("View:Scroll(true)\nView:Scroll(-5)");
   EXPECT_EQ(Eval("View:GetCurPage()"), "0");
   Run("View:EnableAutoHeight(true)\nView:SetAutoMinHeight(2^40)");
