@@ -22,6 +22,7 @@
 #include "engine/model/render_presets.h"
 #include "engine/resource/texture/texture.h"
 #include "engine/script/host/layout_host.h"
+#include "engine/script/host/script_file_reader.h"
 #include "engine/window/main_window.h"
 #include "platform/crash/thread_stack.h"
 #include "platform/gfx/fixed_function.h"
@@ -112,14 +113,8 @@ CRVGame::CRVGame(platform::Clock& clock)
   pluginManager_.SetPackageMounter(
       [this](const char* name) { return MountPluginPackage(packages_.List(), name); });
   // Scripts, layouts and modules are read the way every engine file is:
-  // packages first, then disk.
-  ScriptFileReader reader = [this](const char* path, std::string& bytes) {
-    FileBuffer buffer;
-    // The file layer answers 0 or a failure (a result code or an error number).
-    if (ReadFileFromPackageOrDisk(packages_.List(), true, path, buffer) != 0) return E_FAIL;
-    bytes.assign(buffer.view());
-    return S_OK;
-  };
+  // packages first, then disk; one too large to parse is refused unread.
+  ScriptFileReader reader = MakeBoundedScriptReader(packages_.List());
   pluginManager_.SetScriptFileReader(reader);
   pluginManager_.SetLayoutLoader(MakePluginLayoutLoader(pluginManager_, reader));
 }
@@ -249,14 +244,7 @@ HRESULT CRVGame::OnInit() {
   // The game's rules: "Content\objlib\run.lua" in the scene's own state,
   // read like every script. A failure there leaves the rules at their defaults.
   // Scene scripts build the scene's environment through its functions.
-  sceneScript_.Open(
-      [this](const char* path, std::string& bytes) {
-        FileBuffer buffer;
-        if (ReadFileFromPackageOrDisk(packages_.List(), true, path, buffer) != 0) return E_FAIL;
-        bytes.assign(buffer.view());
-        return S_OK;
-      },
-      SceneScriptFunctions(), &scene_);
+  sceneScript_.Open(MakeBoundedScriptReader(packages_.List()), SceneScriptFunctions(), &scene_);
   defaultFont_ = renderManager_.GetSpriteFont(kDefaultFont.name, kDefaultFont.size,
                                               static_cast<uint32_t>(kDefaultFont.weight), 0);
   LoadCursors();

@@ -132,6 +132,15 @@ HRESULT PackageReadEntry(const Package& package, const PackageEntry& entry, File
   return S_OK;
 }
 
+bool PackageMemberSize(const Package& package, std::string_view path, uint64_t& size) {
+  PackageNameHashes h;
+  if (!package.open || !PackageLookupHashes(package, path, h)) return false;
+  const PackageEntry* entry = PackageIndexFind(h.a, h.b, h.c, package.index);
+  if (entry == nullptr) return false;
+  size = entry->unpackedSize;
+  return true;
+}
+
 HRESULT PackageReadMember(std::string_view path, const Package& package, FileBuffer& out) {
   out.Reset();
   if (!package.open) return E_FAIL;

@@ -52,6 +52,10 @@ bool PackageHasMember(const Package& package, std::string_view path);
 // damaged data. On failure out is empty.
 HRESULT PackageReadMember(std::string_view path, const Package& package, FileBuffer& out);
 
+// The member's unpacked size as its directory entry gives it, without
+// reading it; false for an unknown member or a package that is not open.
+bool PackageMemberSize(const Package& package, std::string_view path, uint64_t& size);
+
 // Reads one directory entry's bytes (checked as PackageReadMember does).
 HRESULT PackageReadEntry(const Package& package, const PackageEntry& entry, FileBuffer& out);
 

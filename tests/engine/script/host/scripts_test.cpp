@@ -1,13 +1,52 @@
 // Script files and buffers, and what the UI state offers scripts after Init.
+#include <filesystem>
 #include <string>
 
 #include "engine/core/texts.h"
+#include "engine/file/mounted_packages.h"
+#include "engine/script/host/script_file_reader.h"
 #include "engine/script/host/ui_script_state.h"
+#include "platform/fs/path_resolver.h"
+#include "tests/engine/package/golden_package.h"
 #include "tests/engine/script/host/host_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using orv_test::ScriptHostTest;
+
+// A script, layout or module file past the bound is refused before it is
+// read, with a line naming it; smaller ones read as ever, from a package
+// first, then from the disk.
+TEST(BoundedScriptReader, RefusesFilesPastTheBoundUnreadWithALogLine) {
+  orv::test::TempFolder program;
+  const auto package = orv::test::GoldenPackage();
+  program.Write("Content.vlp", std::string(package.begin(), package.end()));
+  program.Write("Content/small.lua", "x = 1");
+  // Sparse: reading it whole would take the 200 MB it claims.
+  std::filesystem::resize_file(program.Write("Content/huge.xml", ""), uintmax_t{200} << 20);
+  platform::fs::SetProgramFolder(program.path());
+  VL3D::MountedPackages list;
+  VL3D::MountedPackagesSetRoot(list, program.path());
+  ASSERT_EQ(VL3D::OpenPackageByName("Content.vlp", list), S_OK);
+
+  const VL3D::ScriptFileReader read = VL3D::MakeBoundedScriptReader(list);
+  std::string bytes;
+  EXPECT_EQ(read("Content\\small.lua", bytes), S_OK);
+  EXPECT_EQ(bytes, "x = 1");
+  EXPECT_EQ(read(orv::test::kGoldenPathRun, bytes), S_OK);
+  EXPECT_EQ(bytes, "print(1)");
+  EXPECT_NE(read("Content\\none.lua", bytes), S_OK);
+  testing::internal::CaptureStderr();
+  EXPECT_NE(read("Content\\huge.xml", bytes), S_OK);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Content\\huge.xml refused: 209715200 bytes"),
+            std::string::npos);
+  // A package member is measured by its directory entry.
+  testing::internal::CaptureStderr();
+  EXPECT_NE(VL3D::MakeBoundedScriptReader(list, 4)(orv::test::kGoldenPathRun, bytes), S_OK);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("run.lua refused: 8 bytes"), std::string::npos);
+}
 
 TEST_F(ScriptHostTest, MissingScriptFileWithAndWithoutMessage) {
   EXPECT_EQ(manager.RunScriptFile("Content\\none.lua", false), E_FAIL);
