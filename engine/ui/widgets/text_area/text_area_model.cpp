@@ -25,7 +25,12 @@ void CVLTextAreaModel::SetWidth(int32_t width) {
   width_ = width;
   if (lines_.empty()) return;
   totalRows_ = BuildAllTextAreaRows(lines_, width_);
-  const auto fix = [this](TextAreaPos& pos) { pos.row = lines_[pos.line].RowOf(pos.ch); };
+  const auto fix = [this](TextAreaPos& pos) {
+    // A cleared selection's ends may still name lines a deletion took away.
+    pos.line = std::clamp(pos.line, 0, static_cast<int32_t>(lines_.size()) - 1);
+    pos.ch = std::clamp(pos.ch, 0, lines_[pos.line].Length());
+    pos.row = lines_[pos.line].RowOf(pos.ch);
+  };
   fix(caret_);
   fix(anchor_);
   fix(selectionStart_);
