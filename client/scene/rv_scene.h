@@ -267,6 +267,7 @@ class CRVSceneManager : public CVLSceneManager {
   void CollectDrawLists(int32_t& drawPicked);
   void DrawGeometry(platform::gfx::IDevice& device, float dt, int32_t lightingOn, int32_t drawPicked);
   void DrawEffects(platform::gfx::IDevice& device, float dt);
+  void DrawOpaqueNearestFirst(platform::gfx::IDevice& device, float dt, int32_t lightingOn);
   void Draw(platform::gfx::IDevice& device, CVLModel& model, float dt, int32_t pass);
   void DrawEffectsOf(platform::gfx::IDevice& device, CVLModel& model, float dt, bool ribbons);
   void DrawForward(platform::gfx::IDevice& device, const PtrArray& list, float dt, int32_t pass);
@@ -284,6 +285,10 @@ class CRVSceneManager : public CVLSceneManager {
   // Visible objects, object particles, object ribbons, visible avatars,
   // avatar particles, avatar ribbons.
   PtrArray drawLists_[6];
+  // The visible avatars and objects together, nearest first: the opaque
+  // pass draws them in this order so that what lies behind fails the depth
+  // test before it is shaded. Filled every frame.
+  PtrArray opaqueOrder_;
   uint32_t cameraFollow_ = 0;
   uint32_t redraw_ = 0;
   uint32_t reload_ = 0;

@@ -1,6 +1,7 @@
 // The home's drawing pass: lights, then the lists of what is ready and in
-// view, then opaque geometry nearest first, blended geometry farthest first,
-// then every particle and ribbon effect, and last the pick buffer pass.
+// view, then opaque geometry nearest first (avatars and objects together),
+// blended geometry farthest first, then every particle and ribbon effect,
+// and last the pick buffer pass.
 #include <algorithm>
 
 #include "client/scene/rv_scene.h"
@@ -136,7 +137,10 @@ void CRVSceneManager::CollectDrawLists(int32_t& drawPicked) {
   // arranges it still stands in it, among the others.
   for (auto& [id, avatar] : avatars_) {
     if (!avatar->EnsureReady()) continue;
-    if (Visible(camera, *avatar)) PtrArrayAppend(drawLists_[kVisibleAvatars], avatar);
+    if (Visible(camera, *avatar)) {
+      avatar->distanceKey = DistanceKey(eye, avatar->Position());
+      PtrArrayAppend(drawLists_[kVisibleAvatars], avatar);
+    }
     joinEffects(*avatar, drawLists_[kAvatarParticles], drawLists_[kAvatarRibbons]);
   }
   if (!editMode_) {
@@ -166,6 +170,11 @@ void CRVSceneManager::CollectDrawLists(int32_t& drawPicked) {
     }
   }
   SortByKey(drawLists_[kVisibleObjects]);
+  // Avatars first, so that an avatar and an object at one distance keep
+  // the order of the lists (the sort is stable).
+  for (void* avatar : drawLists_[kVisibleAvatars]) PtrArrayAppend(opaqueOrder_, avatar);
+  for (void* object : drawLists_[kVisibleObjects]) PtrArrayAppend(opaqueOrder_, object);
+  SortByKey(opaqueOrder_);
 
   ForEachObject([&](const char*, CVLModel& object) { joinEffects(object, lists_[1], lists_[2]); });
   for (const auto& effect : clickEffects_) joinEffects(*effect, lists_[1], lists_[2]);
@@ -191,10 +200,7 @@ void CRVSceneManager::DrawGeometry(gfx::IDevice& device, float dt, int32_t light
   ApplyOpaqueStates(device);
   objectFilters();
   if (picked) Draw(device, *pick_.object, dt, 0);
-  if (lightingOn) device.SetMaterial(ModelMaterial());
-  DrawForward(device, drawLists_[kVisibleAvatars], dt, 0);
-  if (lightingOn) device.SetMaterial(SceneMaterial());
-  DrawForward(device, drawLists_[kVisibleObjects], dt, 0);
+  DrawOpaqueNearestFirst(device, dt, lightingOn);
   environmentFilters();
   DrawForward(device, lists_[0], dt, 0);
   for (const auto& effect : clickEffects_) Draw(device, *effect, dt, 0);
@@ -208,6 +214,22 @@ void CRVSceneManager::DrawGeometry(gfx::IDevice& device, float dt, int32_t light
   DrawBackward(device, drawLists_[kVisibleObjects], dt, 1);
   DrawForward(device, drawLists_[kVisibleAvatars], dt, 1);
   for (const auto& effect : clickEffects_) Draw(device, *effect, dt, 1);
+}
+
+void CRVSceneManager::DrawOpaqueNearestFirst(gfx::IDevice& device, float dt, int32_t lightingOn) {
+  // Avatars take the model material, objects the scene's (set by the
+  // lights); it changes only where the kind changes.
+  bool modelMaterial = false;
+  for (void* entry : opaqueOrder_) {
+    auto* model = static_cast<CVLModel*>(entry);
+    const bool avatar = dynamic_cast<CRVPlayer*>(model) != nullptr;
+    if (lightingOn && avatar != modelMaterial) {
+      device.SetMaterial(avatar ? ModelMaterial() : SceneMaterial());
+      modelMaterial = avatar;
+    }
+    Draw(device, *model, dt, 0);
+  }
+  if (lightingOn && modelMaterial) device.SetMaterial(SceneMaterial());
 }
 
 void CRVSceneManager::DrawEffects(gfx::IDevice& device, float dt) {
@@ -231,6 +253,7 @@ int32_t CRVSceneManager::DrawScene(gfx::IDevice& device, float dt) {
   PtrArrayClear(lists_[1]);
   PtrArrayClear(lists_[2]);
   for (PtrArray& list : drawLists_) PtrArrayClear(list);
+  PtrArrayClear(opaqueOrder_);
   int32_t lightingOn = 0;
   SetLights(device, lightingOn);
   int32_t drawPicked = 0;

@@ -230,9 +230,9 @@ TEST_F(SceneDrawTest, LightsAreHandedOverFromTheFirstSlotAndTheRestTurnedOff) {
                                            "LightEnable 4 0", "LightEnable 5 0", "SetRenderState 137 1"}));
   for (int i = 0; i < 7; ++i) scene_->AddDirLight(1, -1, 0);
   const std::vector<std::string> nine = Draw();
-  // The scene's material, the model material around the avatars, the scene's again.
+  // The scene's material only: no avatar needs the model material.
   const std::vector<std::string> lit = Draw();
-  EXPECT_EQ(std::count(lit.begin(), lit.end(), "SetMaterial"), 3);
+  EXPECT_EQ(std::count(lit.begin(), lit.end(), "SetMaterial"), 1);
   EXPECT_EQ(std::count(nine.begin(), nine.end(), "SetLight 7 3"), 1);
   EXPECT_EQ(std::count(nine.begin(), nine.end(), "SetLight 8 3"), 0);  // a device takes 8
   EXPECT_EQ(std::count_if(nine.begin(), nine.end(),
@@ -240,6 +240,29 @@ TEST_F(SceneDrawTest, LightsAreHandedOverFromTheFirstSlotAndTheRestTurnedOff) {
                             return call.rfind(" 0") == call.size() - 2 && call.rfind("LightEnable", 0) == 0;
                           }),
             0);
+}
+
+// Opaque avatars and pieces are drawn together nearest first, each with its
+// material (lit: the model material for avatars, the scene's for pieces);
+// the blended pass keeps pieces farthest first and the avatars after them
+// in the avatars' order.
+TEST_F(SceneDrawTest, OpaqueAvatarsAndPiecesInterleaveNearestFirst) {
+  Piece("near", 180001, {0, 4, 100});
+  Piece("far", 180001, {0, 4, 400});
+  Avatar("middle", 7, {0, 4, 250});
+  Avatar("farthest", 3, {0, 4, 600});
+  Ready();
+  scene_->SetLighting(true);
+  scene_->AddDirLight(0, -1, 0);
+  std::vector<std::string> calls = Draw();
+  std::vector<std::string> order;
+  for (const std::string& call : calls) {
+    if (call.rfind("Render ", 0) == 0 || call == "SetMaterial") order.push_back(call);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"SetMaterial", "Render near 0", "SetMaterial", "Render middle 0",
+                                             "SetMaterial", "Render far 0", "SetMaterial",
+                                             "Render farthest 0", "SetMaterial", "Render far 1",
+                                             "Render near 1", "Render farthest 1", "Render middle 1"}));
 }
 
 }  // namespace
