@@ -56,7 +56,10 @@ void CRVHSController::OnUserMovement(const Wire::PacketReader& in) {
     const bool moves = state == kWalk || state == kRun || state == kBack;
     const bool turns = state == kTurnLeft || state == kTurnRight;
     uint32_t movement = waiting->p1, turn = waiting->p2;
-    if (moves || state == kJump) movement = start && moves ? state : 0;
+    // As a shown avatar takes them: a start moves, a stop (of a jump too)
+    // stands still, a jump keeps the movement it had.
+    if (moves) movement = start ? state : 0;
+    if (state == kJump && !start) movement = 0;
     if (turns) turn = start ? state : (turn == state ? 0 : turn);
     FollowInRecord(*waiting, position, facing, movement, turn);
     return;

@@ -61,8 +61,10 @@ TEST(HomeCrowd, UsersPastTheBoundAreListedAndTakeThePlaceOfThoseWhoLeave) {
   EXPECT_EQ(f.home.GetUserListInHome().size(), size_t{count});
   EXPECT_EQ(f.host.events.raised.size(), size_t{count});  // every arrival is told
 
-  // A waiting user runs off and the next stops turning: their records follow.
+  // A waiting user runs off and jumps, the next stops turning: their
+  // records follow.
   f.Deliver(Move(firstWaiting, 0x8000000B, 30, 40));
+  f.Deliver(Move(firstWaiting, 0x8000000F, 30, 40));
   f.Deliver(Move(firstWaiting + 1, 0x8000000D, 1, 2));
   f.Deliver(Move(firstWaiting + 1, 13, 3, 4));
 
