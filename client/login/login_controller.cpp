@@ -76,11 +76,11 @@ void CRVLoginController::ReadCommandLine(const std::vector<std::string>& args) {
   }
 }
 
-void CRVLoginController::LoginGo(uint32_t requestedUserId, const char* userName, const char* password,
+bool CRVLoginController::LoginGo(uint32_t requestedUserId, const char* userName, const char* password,
                                  uint32_t loginOption) {
-  if (loginState_ != kNotLoggedIn || userName == nullptr || logic_ == nullptr) return;
+  if (loginState_ != kNotLoggedIn || userName == nullptr || logic_ == nullptr) return false;
   size_t nameLength = std::strlen(userName);
-  if (nameLength > kMaxUserName) return;
+  if (nameLength > kMaxUserName) return false;
   userName_.assign(userName, nameLength);
   const char* pass = password ? password : "";
   char hex[kMd5HexSize] = {};
@@ -93,6 +93,7 @@ void CRVLoginController::LoginGo(uint32_t requestedUserId, const char* userName,
   } else {
     logic_->Connect();
   }
+  return true;
 }
 
 void CRVLoginController::StartAutoLogin() {

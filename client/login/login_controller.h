@@ -34,8 +34,9 @@ class CRVLoginController : public CRVControllerBase {
   // user name, credential and login option are kept.
   virtual void Reset();
 
-  // The native side of RV_Login_Go.
-  void LoginGo(uint32_t requestedUserId, const char* userName, const char* password, uint32_t loginOption);
+  // The native side of RV_Login_Go; false when refused (a name over 40
+  // bytes, or already logged in), and nothing happened then.
+  bool LoginGo(uint32_t requestedUserId, const char* userName, const char* password, uint32_t loginOption);
   // The native side of RV_StartAutoLogin.
   void StartAutoLogin();
   // RV_IsAutoLogin: the command line asked for an automatic login.

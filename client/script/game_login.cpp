@@ -96,8 +96,9 @@ int GameRV_Login_Go(lua_State* L) {
   auto option = args.Bits(4);
   CRVLogic* logic = LogicOfState(L);
   if (!userId || name == nullptr || password == nullptr || !option || logic == nullptr) return 0;
-  logic->LoginController().LoginGo(*userId, name, password, *option);
-  return 0;
+  // False when the request was refused (a name longer than the login
+  // carries, or a login already made), so the login screen does not wait.
+  return ReturnBoolean(L, logic->LoginController().LoginGo(*userId, name, password, *option));
 }
 
 int GameRV_IsAutoLogin(lua_State* L) {

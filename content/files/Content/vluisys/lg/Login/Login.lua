@@ -20,7 +20,12 @@ local T = {
   validating = "\181\199\194\188\179\201\185\166\163\172\213\253\212\218\209\233\214\164...",  -- 登录成功，正在验证...
   validateFailed = "\205\248\210\179\181\199\194\188\209\233\214\164\202\167\176\220\163\172\199\235\214\216\208\194\181\199\194\188",  -- 网页登录验证失败，请重新登录
   entering = "\213\253\212\218\189\248\200\235\201\231\199\248...",  -- 正在进入社区...
+  nameTooLong = "\211\195\187\167\195\251\215\238\182\224 40 \184\246\215\214\189\218 (20 \184\246\186\186\215\214)",  -- 用户名最多 40 个字节 (20 个汉字)
+  notSent = "\181\199\194\188\199\235\199\243\195\187\211\208\183\162\179\246, \199\235\214\216\202\212",  -- 登录请求没有发出, 请重试
 }
+
+-- The most bytes of a user name the login carries.
+local kMaxNameBytes = 40
 
 -- Failure codes of the login result and what the user is told.
 local kFailureTexts = { [1] = T.noSuchUser, [2] = T.wrongPassword }
@@ -48,6 +53,27 @@ local function Fail(text)
   ShowStatus(text, true)
 end
 
+-- The text cut to at most max bytes without splitting a double-byte
+-- character (a lead byte is 0x81 or above).
+local function CutText(text, max)
+  local i = 1
+  while i <= #text do
+    local width = text:byte(i) >= 0x81 and 2 or 1
+    if i + width - 1 > max then return text:sub(1, i - 1) end
+    i = i + width
+  end
+  return text
+end
+
+-- The name box takes at most what the login can send: more, typed or
+-- pasted, is cut off and the status line says why.
+function Login_LimitName()
+  local name = LoginUser:GetText() or ""
+  if #name <= kMaxNameBytes then return end
+  LoginUser:SetText(CutText(name, kMaxNameBytes))
+  ShowStatus(T.nameTooLong, true)
+end
+
 function Login_Submit()
   if state ~= "idle" then return end
   local name, password = LoginUser:GetText(), LoginPassword:GetText()
@@ -61,9 +87,15 @@ function Login_Submit()
     LoginPassword:SetFocus(true)
     return
   end
+  if #name > kMaxNameBytes then
+    ShowStatus(T.nameTooLong, true)
+    LoginUser:SetFocus(true)
+    return
+  end
   SetBusy(true)
   ShowStatus(T.loggingIn)
-  RV_Login_Go(0, name, password, 0)
+  -- A refused request sends nothing and no answer will come.
+  if not RV_Login_Go(0, name, password, 0) then Fail(T.notSent) end
 end
 
 -- The web login check answers {result=0} for a good login.
@@ -115,5 +147,8 @@ if RV_IsAutoLogin() then
   ShowStatus(T.autoLogin)
   RV_StartAutoLogin()
 else
+  -- The keys go to the focused frame's focused box: the login frame takes
+  -- the focus of the screen, the name box that of the frame.
+  LoginFrame:SetFocus(true)
   LoginUser:SetFocus(true)
 end
