@@ -76,12 +76,13 @@ int GameSendWhisper(lua_State* L) {
   auto second = args.Number(last - 1);
   auto text = args.String(last);
   CRVLogic* logic = LogicOfState(L);
-  if (last < 3 || !target || !second || !text || text->empty() || logic == nullptr) return 0;
-  // Whispers wait for the IM login, as the other IM requests do.
-  if (!logic->IMController().Gated()) return 0;
+  if (last < 3 || !target || !second || !text || logic == nullptr) return 0;
+  // False when nothing went out, so the UI does not show it as sent: an
+  // empty or too long text, or no IM login yet (whispers wait for it, as
+  // the other IM requests do).
+  if (text->empty() || !logic->IMController().Gated()) return ReturnBoolean(L, false);
   std::string copy(*text);
-  logic->IMController().SendWhisper(*target, copy.c_str());
-  return 0;
+  return ReturnBoolean(L, logic->IMController().SendWhisper(*target, copy.c_str()));
 }
 
 int GameInsertFriend(lua_State* L) {

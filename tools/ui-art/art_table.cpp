@@ -18,6 +18,8 @@ constexpr ArtImage kArtImages[] = {
     {"button_disabled.png", 48, 32, 8, PaintButtonDisabled},
     {"edit.png", 32, 28, 6, PaintEdit},
     {"edit_focus.png", 32, 28, 6, PaintEditFocus},
+    {"edit_light.png", 32, 28, 6, PaintEditLight},
+    {"edit_light_focus.png", 32, 28, 6, PaintEditLightFocus},
     {"list_hover.png", 32, 24, 6, PaintListHover},
     {"list_selected.png", 32, 24, 6, PaintListSelected},
     // The main UI's friends list draws its selected row whole, not in nine
@@ -29,6 +31,7 @@ constexpr ArtImage kArtImages[] = {
     {"dot_offline.png", 12, 12, 0, PaintDotOffline},
     {"icon_close.png", 16, 16, 0, PaintIconClose},
     {"icon_minimize.png", 16, 16, 0, PaintIconMinimize},
+    {"icon_arrow_down.png", 16, 16, 0, PaintIconArrowDown},
     {"logo.png", 256, 80, 0, PaintLogo},
     {"login_backdrop.png", 320, 450, 0, PaintLoginBackdrop},
 };

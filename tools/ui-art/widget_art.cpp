@@ -55,6 +55,17 @@ void PaintEditField(Canvas& c, uint32_t rim, float glow) {
   c.Rim(field, 1, Solid(Hex(rim)));
 }
 
+// A light field for text written in dark letters, where the dark caret of a
+// multi-line field shows.
+void PaintLightEditField(Canvas& c, uint32_t rim, float glow) {
+  const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+  Shape field = RoundedRect(1, 1, w - 1, h - 1, 4);
+  c.Fill(field, VerticalGradient(1, Hex(0xD6DEEC), h, Hex(0xE9EEF6)));
+  c.Rim(field, 3, VerticalGradient(1, WithAlpha(kBlack, 0.25f), 5, WithAlpha(kBlack, 0.0f)));
+  if (glow > 0) c.Soften(Subtract(Grown(field, 0.5f), field), Hex(rim, glow), 1.0f);
+  c.Rim(field, 1, Solid(Hex(rim)));
+}
+
 void PaintListRow(Canvas& c, const Rgba& fillTop, const Rgba& fillBottom, const Rgba& rim) {
   const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
   Shape row = RoundedRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, 4);
@@ -114,6 +125,14 @@ void PaintEditFocus(Canvas& c) {
   PaintEditField(c, 0x4FA8FF, 0.5f);
 }
 
+void PaintEditLight(Canvas& c) {
+  PaintLightEditField(c, 0x3C4F72, 0.0f);
+}
+
+void PaintEditLightFocus(Canvas& c) {
+  PaintLightEditField(c, 0x4FA8FF, 0.5f);
+}
+
 void PaintListHover(Canvas& c) {
   PaintListRow(c, WithAlpha(kWhite, 0.09f), WithAlpha(kWhite, 0.04f), WithAlpha(kWhite, 0.10f));
 }
@@ -148,6 +167,13 @@ void PaintIconClose(Canvas& c) {
   Shape cross = Union({Capsule(4.5f, 4.5f, 11.5f, 11.5f, 1.2f), Capsule(11.5f, 4.5f, 4.5f, 11.5f, 1.2f)});
   c.Soften(Moved(cross, 0, 1), WithAlpha(kBlack, 0.5f), 1.0f);
   c.Fill(cross, Solid(Hex(0xE8EEF8)));
+}
+
+// The drop-down's arrow: a chevron pointing down.
+void PaintIconArrowDown(Canvas& c) {
+  Shape chevron = Union({Capsule(4.5f, 6.5f, 8, 10, 1.2f), Capsule(8, 10, 11.5f, 6.5f, 1.2f)});
+  c.Soften(Moved(chevron, 0, 1), WithAlpha(kBlack, 0.5f), 1.0f);
+  c.Fill(chevron, Solid(Hex(0xE8EEF8)));
 }
 
 void PaintIconMinimize(Canvas& c) {

@@ -13,6 +13,8 @@ void PaintButtonPressed(Canvas& c);
 void PaintButtonDisabled(Canvas& c);
 void PaintEdit(Canvas& c);
 void PaintEditFocus(Canvas& c);
+void PaintEditLight(Canvas& c);
+void PaintEditLightFocus(Canvas& c);
 void PaintListHover(Canvas& c);
 void PaintListSelected(Canvas& c);
 void PaintDivider(Canvas& c);
@@ -21,5 +23,6 @@ void PaintDotAway(Canvas& c);
 void PaintDotOffline(Canvas& c);
 void PaintIconClose(Canvas& c);
 void PaintIconMinimize(Canvas& c);
+void PaintIconArrowDown(Canvas& c);
 
 }  // namespace orv::art

@@ -222,16 +222,16 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
   ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("main-ui-screenshot.png")), S_OK);
   ASSERT_EQ(image.width, 1018u);
   ASSERT_EQ(image.height, 720u);
-  // The composing area (302 x 92 at the panel's bottom right) is a dark
-  // field: its light pixels are the text's.
-  int light = 0;
-  for (uint32_t y = 552; y < 644; ++y) {
-    for (uint32_t x = 690; x < 992; ++x) {
+  // The composing area (302 x 92 at the panel's bottom right) is a light
+  // field: its dark pixels inside the rim are the text's.
+  int dark = 0;
+  for (uint32_t y = 558; y < 638; ++y) {
+    for (uint32_t x = 696; x < 986; ++x) {
       const gfx::Color c = image.At(x, y);
-      light += ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
+      dark += ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
     }
   }
-  EXPECT_GT(light, 40);
+  EXPECT_GT(dark, 40);
 }
 
 std::string SystemClipboard() {
@@ -251,6 +251,18 @@ int LightPixels(const gfx::Image& image, uint32_t left, uint32_t top, uint32_t r
     }
   }
   return light;
+}
+
+// Dark pixels (all three channels below 0x60) in [left, right) x [top, bottom).
+int DarkPixels(const gfx::Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+  int dark = 0;
+  for (uint32_t y = top; y < bottom; ++y) {
+    for (uint32_t x = left; x < right; ++x) {
+      const gfx::Color c = image.At(x, y);
+      dark += ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
+    }
+  }
+  return dark;
 }
 
 // The main UI tells the truth about whispers and presence: a whisper to a
@@ -400,9 +412,10 @@ TEST_F(MainUiEndToEnd, TheWhisperAreaTakesKeysAndTheClipboardAndTheHomeButtonSho
   // left, 6 below its top; nothing is drawn in the margins.
   EXPECT_EQ(rowLeft, 696 + 2 + 8);
   EXPECT_EQ(rowTop, 558 + 6);
-  EXPECT_EQ(LightPixels(image, 696, 558, 986, 564), 0) << "the vertical margin is kept clear";
-  EXPECT_EQ(LightPixels(image, 696, 558, 706, 638), 0) << "the horizontal margin is kept clear";
-  EXPECT_GT(LightPixels(image, 706, 564, 986, 600), 40) << "two rows of text";
+  // The field is light and its letters dark.
+  EXPECT_EQ(DarkPixels(image, 696, 558, 986, 564), 0) << "the vertical margin is kept clear";
+  EXPECT_EQ(DarkPixels(image, 696, 558, 706, 638), 0) << "the horizontal margin is kept clear";
+  EXPECT_GT(DarkPixels(image, 706, 564, 986, 600), 40) << "two rows of text";
   // The home chat box (client 6 in, margin 8): its text starts after the
   // margin, in the middle of the box's height.
   const uint32_t chatLeft = static_cast<uint32_t>(chatInner.left),

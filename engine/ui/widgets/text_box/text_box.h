@@ -14,7 +14,8 @@ namespace VL3D::UI {
 class CVLTextBox : public CVLWnd {
  public:
   static constexpr int32_t kCaretWidth = 2;
-  static constexpr uint32_t kSelectionColor = 0x803399FFu;
+  // The same half-grey as the multi-line field's selection.
+  static constexpr uint32_t kSelectionColor = 0x80808080u;
 
   explicit CVLTextBox(CVLUiHost* host = CVLUiHost::Default());
 

@@ -23,7 +23,7 @@ H.screenPage = "/rvmain/Content/web/welcome.html"
 local TEXT = {
   edit = "布置",
   doneEditing = "完成",
-  editing = "布置家园: 拖动物品摆放, 完成后保存。",
+  editing = "布置家园: 拖动物品摆放, 先点「保存」, 再点「完成」。",
   notOwner = "只能布置自己的家园。",
   saving = "正在保存家园布置...",
   saveFailed = "保存失败。",
@@ -48,10 +48,7 @@ local TEXT = {
 }
 
 local function Status(text)
-  if RVMain and RVMain.status ~= nil and RVMain_Status then
-    RVMain.status = text
-    RVMain_Status:SetText(text)
-  end
+  if RVMain and RVMain.SetStatus then RVMain.SetStatus(text) end
 end
 
 local function InOwnHome()
@@ -192,6 +189,7 @@ end
 -- Enters the home of the friend selected in the friends panel (or shows it
 -- again when the user is there, away from its picture).
 function H.VisitFriendClicked()
+  if RVMain and RVMain.RefuseOffline and RVMain.RefuseOffline() then return false end
   local friend = RVMain and RVMain.SelectedFriend and RVMain.SelectedFriend()
   if not friend then
     Status(TEXT.noFriend)
@@ -220,6 +218,14 @@ local function Show(inHome)
   ShowBar()
 end
 
+-- The home is gone with the connection: not drawn any more. Called by the
+-- main UI, which words the title bar and tells the user.
+function H.Disconnected()
+  if H.inHome then RequestRenderHome(false) end
+  H.owner = nil
+  Show(false)
+end
+
 local handlers = {
   OnEnterHomeOK = function(homeId)
     H.owner = type(homeId) == "number" and homeId > 0 and homeId or GetCurHomeID()
@@ -235,13 +241,6 @@ local handlers = {
   end,
   -- A refused entry leaves the user where they were.
   OnEnterHomeFailed = function() ShowBar() end,
-  -- The home is gone with the connection: not drawn any more. The title
-  -- bar is the main UI's to word now.
-  OnDisconnect = function()
-    if H.inHome then RequestRenderHome(false) end
-    H.owner = nil
-    Show(false)
-  end,
   OnHomeMessageArrive = function(speaker, _, _, _, text)
     if type(speaker) ~= "number" or type(text) ~= "string" then return end
     if speaker == GetUserID() then

@@ -13,6 +13,8 @@ M.status = ""
 M.presence = 1        -- the state this client last asked the IM service for
 M.connected = true    -- false once the connection to the community server dropped
 M.imReady = false     -- the instant-message login answered (whispers go only then)
+M.refreshing = false  -- the friends list is being filled again, not chosen from
+M.maxWhisperBytes = 8192  -- the most one whisper carries
 
 local TEXT = {
   online = "在线",
@@ -21,6 +23,7 @@ local TEXT = {
   busy = "忙碌",
   friendCount = "在线 %d / %d",
   balance = "余额: %d",
+  balanceUnknown = "余额: --",
   me = "我",
   to = " → ",
   user = "用户 %d",
@@ -40,10 +43,14 @@ local TEXT = {
   friendOffline = "（对方不在线，可能收不到）",
   notSentOffline = "未连接，消息未发送。",
   notSentIm = "即时消息尚未登录，消息未发送。",
+  notSentLong = "消息太长 (%d 字节, 最多 %d), 未发送。",
+  notSentRefused = "消息没有发出。",
   sentOffline = "好友 %d 不在线，消息可能收不到。",
   titleOffline = "已断开连接",
   disconnected = "与服务器的连接已断开。",
   relogin = "连接已断开：请重新启动客户端，再次登录。",
+  homeOffline = "未连接服务器, 进不了家园: 请重新启动客户端登录。",
+  homeClosed = "与服务器的连接已断开, 已离开家园。",
 }
 
 -- Presence states 1 to 3 are shown as online, away and busy; a friend who
@@ -60,10 +67,13 @@ function M.Escape(text)
   return (string.gsub(tostring(text or ""), "[&<>\"]", ESCAPES))
 end
 
-local function SetStatus(text)
+-- The status line is a rich view that wraps a long message onto a second
+-- and third row; the text goes in escaped, as it may hold others' words.
+function M.SetStatus(text)
   M.status = text
-  if RVMain_Status then RVMain_Status:SetText(text) end
+  if RVMain_Status then RVMain_Status:SetText(M.Escape(text)) end
 end
+local SetStatus = M.SetStatus
 
 -- Friends ---------------------------------------------------------------
 
@@ -96,21 +106,31 @@ function M.SortedFriends()
   return ids
 end
 
+-- The list is rewritten row by row, so it keeps the place it was scrolled
+-- to; the friend chosen before stays chosen without touching the "to" box,
+-- which may hold what the user typed since.
 function M.ShowFriends()
   local selected = M.SelectedFriend()
   M.order = M.SortedFriends()
   local online = 0
   local list = RVMain_Friends
-  if list and list.Clear then list:Clear() end
-  for _, uid in ipairs(M.order) do
+  M.refreshing = true
+  for i, uid in ipairs(M.order) do
     local state = M.friends[uid]
     if IsOnline(state) then online = online + 1 end
-    if list and list.AddItem then list:AddItem(M.FriendItemText(uid, state), uid) end
+    if list then
+      if i <= list:GetItemCount() then
+        list:SetItem(i - 1, M.FriendItemText(uid, state), uid)
+      else
+        list:AddItem(M.FriendItemText(uid, state), uid)
+      end
+    end
   end
-  if list and list.FindItem and selected then
-    local index = list:FindItem(selected)
-    if index and index >= 0 then list:SetSelectionItem(index) end
+  if list then
+    for index = list:GetItemCount() - 1, #M.order, -1 do list:DeleteItem(index) end
+    list:SetSelectionItem(selected and list:FindItem(selected) or -1)
   end
+  M.refreshing = false
   if RVMain_FriendCount then
     RVMain_FriendCount:SetText(string.format(TEXT.friendCount, online, #M.order))
   end
@@ -127,8 +147,49 @@ function M.SelectedFriend()
 end
 
 function M.OnFriendSelected()
+  if M.refreshing then return end
   local uid = M.SelectedFriend()
   if uid and RVMain_WhisperTo then RVMain_WhisperTo:SetText(tostring(uid)) end
+end
+
+-- The wheel ------------------------------------------------------------
+
+-- The wheel goes to the focused window of the focused frame. Pointing at a
+-- list that scrolls gives it the wheel, without a click; leaving it gives
+-- the keys back to the field that had them, so typing goes on where it was.
+local KEY_FIELDS = {
+  { "RVMain_ChatFrame", "RVMain_WhisperText" },
+  { "RVMain_ChatFrame", "RVMain_WhisperTo" },
+  { "RVHome_BarFrame", "RVHome_ChatText" },
+}
+
+local function HasKeys(frameName, fieldName)
+  local frame, field = _G[frameName], _G[fieldName]
+  return frame ~= nil and field ~= nil and frame:IsFocus() and field:IsFocus() and field:GetVisible()
+end
+
+function M.WheelTo(frameName, controlName)
+  local frame, control = _G[frameName], _G[controlName]
+  if not (frame and control) or (frame:IsFocus() and control:IsFocus()) then return end
+  M.keysBack = nil
+  for _, pair in ipairs(KEY_FIELDS) do
+    if HasKeys(pair[1], pair[2]) then M.keysBack = pair end
+  end
+  M.wheelAt = controlName
+  frame:SetFocus(true)
+  control:SetFocus(true)
+end
+
+function M.WheelAway(frameName, controlName)
+  if M.wheelAt ~= controlName then return end
+  M.wheelAt = nil
+  local back = M.keysBack
+  M.keysBack = nil
+  -- Only while the list still has the focus pointing gave it.
+  if back and HasKeys(frameName, controlName) then
+    _G[back[1]]:SetFocus(true)
+    _G[back[2]]:SetFocus(true)
+  end
 end
 
 -- Own presence ----------------------------------------------------------
@@ -211,7 +272,16 @@ function M.SendClicked()
     SetStatus(M.connected and TEXT.notSentIm or TEXT.notSentOffline)
     return false
   end
-  SendWhisper(target, 0, text)
+  -- A text longer than one whisper carries is refused whole, not cut.
+  if #text > M.maxWhisperBytes then
+    SetStatus(string.format(TEXT.notSentLong, #text, M.maxWhisperBytes))
+    return false
+  end
+  if not SendWhisper(target, 0, text) then
+    M.ShowWhisper(TEXT.me, tostring(target), text .. TEXT.notSent, "#8A8F99")
+    SetStatus(TEXT.notSentRefused)
+    return false
+  end
   local offline = M.friends[target] ~= nil and not IsOnline(M.friends[target])
   M.ShowWhisper(TEXT.me, tostring(target), offline and text .. TEXT.friendOffline or text, "#8FD4FF")
   RVMain_WhisperText:SetText("")
@@ -228,7 +298,15 @@ end
 
 -- Home ------------------------------------------------------------------
 
+-- Without a connection no home can be entered: the status line says so.
+function M.RefuseOffline()
+  if M.connected then return false end
+  SetStatus(TEXT.homeOffline)
+  return true
+end
+
 function M.VisitHome()
+  if M.RefuseOffline() then return false end
   local me = GetUserID()
   -- Still in the own home, only away from its picture: back to it.
   if RVHome and RVHome.away and GetCurHomeID() == me then return RVHome.EnterClicked() end
@@ -300,16 +378,28 @@ function M.ShowCentre(show)
 end
 
 -- The connection dropped: nothing is known of anyone's presence any more,
--- nothing can be sent, and the only way back is a new login.
+-- nothing can be sent, and the only way back is a new login. Whatever
+-- claimed a live connection says it is gone: the own presence reads offline
+-- and cannot be chosen, the balance is unknown, and a home that was shown
+-- gives way to the welcome card, which says how to get back in.
 function M.ShowDisconnected()
+  local wasInHome = RVHome ~= nil and RVHome.inHome and not RVHome.away
   M.connected = false
   M.imReady = false
   for uid in pairs(M.friends) do M.friends[uid] = 0 end
   M.ShowFriends()
   if RVMain_TitleBar then RVMain_TitleBar:SetText(TEXT.titleOffline) end
-  -- The welcome card says how to get back in; the status line is too short.
+  if RVMain_Presence then
+    RVMain_Presence:PopupList(false)
+    RVMain_Presence:SetText(TEXT.offline)
+    RVMain_Presence:SetEnable(false)
+  end
+  M.balance = nil
+  if RVMain_Balance then RVMain_Balance:SetText(TEXT.balanceUnknown) end
   if RVMain_Welcome then RVMain_Welcome:SetText(TEXT.relogin) end
-  SetStatus(TEXT.disconnected)
+  if RVHome and RVHome.Disconnected then RVHome.Disconnected() end
+  M.ShowCentre(true)
+  SetStatus(wasInHome and TEXT.homeClosed or TEXT.disconnected)
 end
 
 function M.OnLoad()
