@@ -22,6 +22,7 @@
 #include "platform/window/event_translator.h"
 #include "platform/window/hit_test.h"
 #include "platform/window/win_messages.h"
+#include "platform/window/window_slot.h"
 #include "platform/window/window_thread_calls.h"
 
 namespace platform::window {
@@ -100,6 +101,8 @@ class MainWindow {
  private:
   static SDL_HitTestResult OnHitTest(SDL_Window* window, const SDL_Point* point, void* data);
   void Dispatch(const SDL_Event& event);
+  // Centred on its display, offset by this copy's slot.
+  void PlaceCentred(int32_t width, int32_t height);
   void ShowBox(const std::string& text, const std::string& title);
 
   SDL_Window* window_ = nullptr;
@@ -112,6 +115,7 @@ class MainWindow {
   WindowThreadCalls calls_;
   EventTranslator translator_;
   CursorTable cursors_;
+  WindowSlot slot_;
   uint32_t postedType_ = 0;  // the SDL user event that carries posted messages
   std::mutex postMutex_;
   bool postable_ = false;
