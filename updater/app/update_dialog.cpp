@@ -113,7 +113,13 @@ void Build(Dialog& d) {
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
   d.changeLog = gtk_text_view_new();
   gtk_text_view_set_editable(GTK_TEXT_VIEW(d.changeLog), FALSE);
+  gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(d.changeLog), FALSE);
   gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(d.changeLog), GTK_WRAP_WORD_CHAR);
+  // The notes keep clear of the box's frame.
+  gtk_text_view_set_left_margin(GTK_TEXT_VIEW(d.changeLog), 8);
+  gtk_text_view_set_right_margin(GTK_TEXT_VIEW(d.changeLog), 8);
+  gtk_text_view_set_top_margin(GTK_TEXT_VIEW(d.changeLog), 6);
+  gtk_text_view_set_bottom_margin(GTK_TEXT_VIEW(d.changeLog), 6);
   gtk_container_add(GTK_CONTAINER(scroller), d.changeLog);
   gtk_box_pack_start(GTK_BOX(rows), scroller, TRUE, TRUE, 0);
 
