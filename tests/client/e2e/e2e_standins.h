@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/support/community_stand_in.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/terminating_xvfb.h"
 #include "tools/standin/standin_server.h"
 
 namespace e2e {
@@ -59,6 +61,19 @@ class StandInsFixture : public ::testing::Test {
   std::string root_;
   orv::test::CommunityStandIn server_;
   std::unique_ptr<standin::Server> web_;
+};
+
+// The same world with an X server for the web pages the home's screen
+// shows: one for the whole program, as the web engine keeps its connection
+// to the first one until the process ends.
+class StandInsWithPagesFixture : public StandInsFixture {
+ protected:
+  void SetUp() override {
+    static const std::string display = orv::test::StartTerminatingXvfb();
+    ASSERT_FALSE(display.empty()) << "Xvfb (package xvfb) is needed";
+    setenv("DISPLAY", display.c_str(), 1);
+    StandInsFixture::SetUp();
+  }
 };
 
 }  // namespace e2e

@@ -25,7 +25,6 @@
 #include "tests/support/sdl_user.h"
 #include "tests/support/shot_path.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/terminating_xvfb.h"
 #include "tools/community-server/home_service.h"
 #include "tools/community-server/im_service.h"
 #include "tools/community-server/login_service.h"
@@ -42,17 +41,8 @@ namespace {
 
 const char* const kAlbum = "\xcf\xe0\xb2\xe1";
 
-class HomeDemoEndToEnd : public e2e::StandInsFixture {
+class HomeDemoEndToEnd : public e2e::StandInsWithPagesFixture {
  protected:
-  void SetUp() override {
-    // One X server for the whole program: the web engine keeps its
-    // connection to the first one until the process ends.
-    static const std::string display = orv::test::StartTerminatingXvfb();
-    ASSERT_FALSE(display.empty()) << "Xvfb (package xvfb) is needed";
-    setenv("DISPLAY", display.c_str(), 1);
-    StandInsFixture::SetUp();
-  }
-
   // Moves onto the middle of a named control of the main UI and clicks it.
   static void ClickControl(Client& client, const std::string& name) {
     const std::string x = client.Lua("return (" + name + ":GetAbsLeft() + " + name + ":GetAbsRight()) / 2");

@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -26,7 +27,6 @@
 #include "tests/client/e2e/e2e_input.h"
 #include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/sdl_user.h"
-#include "tests/support/terminating_xvfb.h"
 
 namespace gfx = platform::gfx;
 using e2e::Client;
@@ -47,17 +47,8 @@ const char* const kDemosHome = "1001 \xb5\xc4\xbc\xd2";
 
 using HomeVisitEndToEnd = e2e::StandInsFixture;
 
-// The screen's page needs the web engine, and the web engine an X server:
-// one for the whole program (the engine keeps its first connection).
-class HomeVisitWithPagesEndToEnd : public e2e::StandInsFixture {
- protected:
-  void SetUp() override {
-    static const std::string display = orv::test::StartTerminatingXvfb();
-    ASSERT_FALSE(display.empty()) << "Xvfb (package xvfb) is needed";
-    setenv("DISPLAY", display.c_str(), 1);
-    StandInsFixture::SetUp();
-  }
-};
+// The screen's page needs the web engine, and the web engine an X server.
+using HomeVisitWithPagesEndToEnd = e2e::StandInsWithPagesFixture;
 
 float Apart(const Vector3& a, const Vector3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
@@ -89,6 +80,16 @@ void ClickControl(Client& client, const std::string& name) {
   Click(client, at);
 }
 
+// "demo" enters its home (headless, by its scripts); "guest" has the main
+// UI with demo in its friends list.
+bool OwnerAtHomeAndFriendInTheMainUi(Client& demo, Client& guest, std::string& last) {
+  if (!demo.Started() || !guest.Started()) return last = "a client did not start", false;
+  if (!demo.LuaUntil("return RVHome_Bar ~= nil and RVMain.imReady", "true", &last)) return false;
+  demo.Lua("RVMain.VisitHome()");
+  return demo.LuaUntil("return RVHome.inHome", "true", &last) &&
+         guest.LuaUntil("return RVMain.imReady and RVMain_Friends:FindItem(1001) == 0", "true", &last);
+}
+
 // The enter-home requests the stand-in has had.
 size_t Entries(const orv::test::CommunityStandIn& server) {
   return server.server.Received(VL3D::Game::Im::kEnterHome).size();
@@ -98,29 +99,24 @@ void Frames(Client& client, int count) {
   for (int i = 0; i < count; ++i) client.OnGameThread([](gfx::IDevice*) {});
 }
 
-uint32_t Red(gfx::Color c) {
-  return (c >> 16) & 0xFF;
-}
-uint32_t Green(gfx::Color c) {
-  return (c >> 8) & 0xFF;
-}
-uint32_t Blue(gfx::Color c) {
-  return c & 0xFF;
-}
+// A colour channel by its place in an ARGB pixel.
+enum Channel { kBlue = 0, kGreen = 8, kRed = 16 };
 
 // The mean of one channel over a square of the given half edge around a
 // point, clipped to the image.
-double Mean(const gfx::Image& image, SDL_Point at, int half, uint32_t (*channel)(gfx::Color)) {
+double Mean(const gfx::Image& image, SDL_Point at, int half, Channel channel) {
   double sum = 0;
   int count = 0;
-  for (int y = at.y - half; y <= at.y + half; ++y) {
-    for (int x = at.x - half; x <= at.x + half; ++x) {
-      if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) continue;
-      sum += channel(image.At(uint32_t(x), uint32_t(y)));
-      ++count;
-    }
+  for (int y = std::max(at.y - half, 0); y <= at.y + half && y < int(image.height); ++y) {
+    for (int x = std::max(at.x - half, 0); x <= at.x + half && x < int(image.width); ++x, ++count)
+      sum += (image.At(uint32_t(x), uint32_t(y)) >> channel) & 0xFF;
   }
   return count ? sum / count : 0;
+}
+
+// The shade of one pixel: 0 black to 765 white.
+uint32_t Shade(gfx::Color c) {
+  return ((c >> kRed) & 0xFF) + ((c >> kGreen) & 0xFF) + ((c >> kBlue) & 0xFF);
 }
 
 // The avatar's shirt, beside the buttons down its middle, on the screen.
@@ -131,13 +127,13 @@ SDL_Point ShirtOnScreen(Client& client, const CRVPlayer& avatar) {
 
 // The demo avatar's shirt is blue, and nothing around it in the home is.
 bool ShirtShows(const gfx::Image& image, SDL_Point shirt) {
-  return Mean(image, shirt, 3, Blue) > Mean(image, shirt, 3, Red) + 30;
+  return Mean(image, shirt, 3, kBlue) > Mean(image, shirt, 3, kRed) + 30;
 }
 
 // The welcome page's orange near the screen's top left corner.
 bool PageShows(const gfx::Image& image, SDL_Point corner) {
-  const double red = Mean(image, corner, 2, Red), green = Mean(image, corner, 2, Green),
-               blue = Mean(image, corner, 2, Blue);
+  const double red = Mean(image, corner, 2, kRed), green = Mean(image, corner, 2, kGreen),
+               blue = Mean(image, corner, 2, kBlue);
   return red > 180 && green > 80 && green < 200 && blue < 120;
 }
 
@@ -227,8 +223,8 @@ TEST_F(HomeVisitWithPagesEndToEnd, EditModeKeepsTheAvatarAndTheScreensPageDrawn)
   });
   gfx::WritePngFile(image, orv_test::ShotPath("home-visit-edit-mode.png"));
   EXPECT_TRUE(shown) << "in edit mode: page " << PageShows(image, corner) << " ("
-                     << Mean(image, corner, 2, Red) << ", " << Mean(image, corner, 2, Green) << ", "
-                     << Mean(image, corner, 2, Blue) << "), shirt " << ShirtShows(image, shirt);
+                     << Mean(image, corner, 2, kRed) << ", " << Mean(image, corner, 2, kGreen) << ", "
+                     << Mean(image, corner, 2, kBlue) << "), shirt " << ShirtShows(image, shirt);
   demo.OnGameThread([&](gfx::IDevice*) {
     EXPECT_EQ(demo.Game().Scene().VisibleAvatars().count, 1) << "the avatar is drawn";
   });
@@ -240,16 +236,9 @@ TEST_F(HomeVisitWithPagesEndToEnd, EditModeKeepsTheAvatarAndTheScreensPageDrawn)
 // other does: demo walks and sits down, guest walks, both chat.
 TEST_F(HomeVisitEndToEnd, AFriendVisitsFromTheFriendsPanelAndBothSeeEachOther) {
   Client demo(root_, "demo", "secret", false);
-  ASSERT_TRUE(demo.Started());
-  std::string last;
-  ASSERT_TRUE(demo.LuaUntil("return RVHome_Bar ~= nil and RVMain.imReady", "true", &last)) << last;
-  demo.Lua("RVMain.VisitHome()");
-  ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
-
   Client guest(root_, "guest", "secret2", true);
-  ASSERT_TRUE(guest.Started());
-  ASSERT_TRUE(guest.LuaUntil("return RVMain.imReady and RVMain_Friends:FindItem(1001) == 0", "true", &last))
-      << last;
+  std::string last;
+  ASSERT_TRUE(OwnerAtHomeAndFriendInTheMainUi(demo, guest, last)) << last;
   // Visiting with nobody picked says what to do first.
   ClickControl(guest, "RVMain_VisitFriend");
   ASSERT_TRUE(guest.LuaUntil("return RVMain.status ~= ''", "true", &last)) << last;
@@ -375,16 +364,9 @@ TEST_F(HomeVisitEndToEnd, AFriendVisitsFromTheFriendsPanelAndBothSeeEachOther) {
 // main UI, until guest comes back by the bar's "回到家园".
 TEST_F(HomeVisitEndToEnd, AVisitorWhoLeftThePictureDoesNotGetItBackWhenTheOwnerSaves) {
   Client demo(root_, "demo", "secret", false);
-  ASSERT_TRUE(demo.Started());
-  std::string last;
-  ASSERT_TRUE(demo.LuaUntil("return RVHome_Bar ~= nil and RVMain.imReady", "true", &last)) << last;
-  demo.Lua("RVMain.VisitHome()");
-  ASSERT_TRUE(demo.LuaUntil("return RVHome.inHome", "true", &last)) << last;
-
   Client guest(root_, "guest", "secret2", true);
-  ASSERT_TRUE(guest.Started());
-  ASSERT_TRUE(guest.LuaUntil("return RVMain.imReady and RVMain_Friends:FindItem(1001) == 0", "true", &last))
-      << last;
+  std::string last;
+  ASSERT_TRUE(OwnerAtHomeAndFriendInTheMainUi(demo, guest, last)) << last;
   guest.Lua("RVMain_Friends:SetSelectionItem(0); RVHome.VisitFriendClicked()");
   ASSERT_TRUE(guest.LuaUntil("return RVHome.inHome and IsUserInHome(1001)", "true", &last)) << last;
   ASSERT_TRUE(FramesUntil(guest, [&] { return guest.Game().Scene().SceneReady(); }));
@@ -400,8 +382,7 @@ TEST_F(HomeVisitEndToEnd, AVisitorWhoLeftThePictureDoesNotGetItBackWhenTheOwnerS
   const SDL_Point open{470, 150};
   const auto background = [&](const char* name) {
     const gfx::Image image = ReadFrame(guest, name);
-    const gfx::Color c = image.At(uint32_t(open.x), uint32_t(open.y));
-    return Red(c) + Green(c) + Blue(c) < 24;
+    return Shade(image.At(uint32_t(open.x), uint32_t(open.y))) < 24;
   };
   EXPECT_TRUE(background("home-visit-left.png"));
 
