@@ -28,22 +28,14 @@ int GetInteger(lua_State* L) {
   return 1;
 }
 
-// The scroll bar's page count, or its position; 0 without a bar.
-template <class Widget, uint32_t Tag>
-int GetBarPageCount(lua_State* L) {
+// A value of the widget's scroll bar (its page count, its position); 0
+// without a bar.
+template <class Widget, uint32_t Tag, int32_t (UI::CVLScrollBarModel::*Get)() const>
+int GetBarValue(lua_State* L) {
   Widget* widget = Self<Widget, Tag>(L);
   if (widget == nullptr) return 0;
   const UI::CVLScrollBar* bar = widget->ScrollBar();
-  lua_pushinteger(L, bar != nullptr ? bar->Model().PageCount() : 0);
-  return 1;
-}
-
-template <class Widget, uint32_t Tag>
-int GetBarPosition(lua_State* L) {
-  Widget* widget = Self<Widget, Tag>(L);
-  if (widget == nullptr) return 0;
-  const UI::CVLScrollBar* bar = widget->ScrollBar();
-  lua_pushinteger(L, bar != nullptr ? bar->Model().Position() : 0);
+  lua_pushinteger(L, bar != nullptr ? (bar->Model().*Get)() : 0);
   return 1;
 }
 

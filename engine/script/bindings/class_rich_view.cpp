@@ -73,10 +73,10 @@ int SetAutoMinHeight(lua_State* L) {
 
 const luaL_Reg kRichViewMethods[] = {
     {"AddText", Bind<AddText>},
-    {"GetPageCount", Bind<PagingMethods::GetBarPageCount<CVLRichView, kTag>>},
+    {"GetPageCount", Bind<PagingMethods::GetBarValue<CVLRichView, kTag, &UI::CVLScrollBarModel::PageCount>>},
     {"GetLineCount", Bind<Integer<&CVLRichView::LineCount>>},
     {"SetCurPage", Bind<PagingMethods::SetCurPage<CVLRichView, kTag, false>>},
-    {"GetCurPage", Bind<PagingMethods::GetBarPosition<CVLRichView, kTag>>},
+    {"GetCurPage", Bind<PagingMethods::GetBarValue<CVLRichView, kTag, &UI::CVLScrollBarModel::Position>>},
     {"Scroll", Bind<PagingMethods::Scroll<CVLRichView, kTag, &CVLRichView::Scroll>>},
     {"ScrollToLine", Bind<ScrollToLine>},
     {"IsEnableAutoHeight", Bind<IsEnableAutoHeight>},

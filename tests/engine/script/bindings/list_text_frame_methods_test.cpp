@@ -22,6 +22,14 @@ using namespace VL3D::UI;
 using orv_test::CommonMethodsTest;
 using List = std::vector<std::string>;
 
+// A scroll bar style, 10 pixels wide, for text areas and rich views to copy.
+void AddBarStyle(CVLPluginManager& manager, const char* name) {
+  auto* style = new CVLScrollBar(&manager.UiHost());
+  style->SetName(name);
+  style->SetSize(10, 40, false, false);
+  manager.StyleFrame()->AddChild(style);
+}
+
 List Names(const luaL_Reg* table) {
   List names;
   for (const luaL_Reg* row = table; row != nullptr && row->name != nullptr; ++row) names.push_back(row->name);
@@ -180,10 +188,7 @@ TEST_F(CommonMethodsTest, TextBoxesAndTextAreasEditSelectAndScroll) {
   EXPECT_EQ(area->CurPage(), 3);
   EXPECT_EQ(Eval("Scrolled"), "");
 
-  auto* barStyle = new CVLScrollBar(&manager.UiHost());
-  barStyle->SetName("AreaBar");
-  barStyle->SetSize(10, 40, false, false);
-  manager.StyleFrame()->AddChild(barStyle);
+  AddBarStyle(manager, "AreaBar");
   area->SetScrollBarStyle("AreaBar");
   area->PrepareResources(&resources);
   area->UpdateLayout();
@@ -245,10 +250,7 @@ TEST_F(CommonMethodsTest, RichViewsAndScrollFramesScrollFromScripts) {
   Run("View:SetCurPage(0)\nView:Scroll(-5)\nView:Scroll(true)");
   EXPECT_EQ(view->ScrollPosition(), view->ScrollRange());
 
-  auto* barStyle = new CVLScrollBar(&manager.UiHost());
-  barStyle->SetName("ViewBar");
-  barStyle->SetSize(10, 40, false, false);
-  manager.StyleFrame()->AddChild(barStyle);
+  AddBarStyle(manager, "ViewBar");
   view->SetScrollBarStyle("ViewBar");
   view->PrepareResources(&resources);
   ASSERT_TRUE(view->BarShown());
