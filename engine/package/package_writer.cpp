@@ -110,12 +110,12 @@ bool Append(platform::fs::AtomicFileWriter& out, const void* data, size_t length
   return true;
 }
 
+// The word looked up is everything after the first '.' of the whole path, so
+// a member under a dotted folder ("ui.v2\\a.lua") is stored raw.
 bool CompressibleFor(std::string_view path, const std::vector<std::string>& extensions) {
-  size_t fileStart = path.find_last_of("\\/");
-  std::string_view file = fileStart == std::string_view::npos ? path : path.substr(fileStart + 1);
-  size_t dot = file.find('.');
+  const size_t dot = path.find('.');
   if (dot == std::string_view::npos) return false;
-  std::string_view extension = file.substr(dot + 1);
+  const std::string_view extension = path.substr(dot + 1);
   for (const std::string& candidate : extensions) {
     if (platform::fs::EqualsIgnoringAsciiCase(candidate, extension)) return true;
   }

@@ -22,9 +22,9 @@ inline const std::vector<std::string>& DefaultCompressExtensions() {
   return list;
 }
 
-// True when the text after the first '.' of the path's file name equals one of
-// the record's compression extensions, ignoring letter case ("a.min.lua" has
-// the extension "min.lua").
+// True when the text after the first '.' of the path equals one of the
+// record's compression extensions, ignoring letter case ("a.min.lua" has the
+// extension "min.lua", "ui.v2\\a.lua" the extension "v2\\a.lua").
 bool IsCompressibleExtension(std::string_view path, const Package& record);
 
 // Rebuilds the package at oldPath into newPath (real paths; they may be the

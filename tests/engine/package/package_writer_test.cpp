@@ -128,10 +128,13 @@ TEST_F(PackageWriterTest, CompressionFollowsTheExtensionList) {
   // Old members keep their stored form.
   EXPECT_TRUE(packed.deflated[orv::test::kGoldenPathGbk]);
 
-  EXPECT_TRUE(IsCompressibleExtension("Content\\x.Lua", record_));
-  EXPECT_FALSE(IsCompressibleExtension("a.min.lua", record_));
-  EXPECT_FALSE(IsCompressibleExtension("Content.d\\lua", record_));
-  EXPECT_FALSE(IsCompressibleExtension("lua", record_));
+  // The word is the text after the first '.' of the whole path.
+  const struct {
+    const char* path;
+    bool compressed;
+  } words[] = {{"Content\\x.Lua", true},         {"a.min.lua", false}, {"Content.d\\lua", false},
+               {"Content\\ui.v2\\a.lua", false}, {"lua", false},       {"Content\\lua.", false}};
+  for (const auto& w : words) EXPECT_EQ(IsCompressibleExtension(w.path, record_), w.compressed) << w.path;
 }
 
 TEST_F(PackageWriterTest, SlotsFollowTheInUseBitsNotTheHeaderCount) {
