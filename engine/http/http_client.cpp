@@ -33,8 +33,11 @@ net::TransferRequest BaseRequest(std::string_view url, const HttpCallOptions& op
   return request;
 }
 
-bool IsSuccessStatus(int32_t status) {
-  return status >= 200 && status <= 299;
+// The answers that fail a call; any other status comes back with its body
+// (a script may read the text of a 409 or a 503). Callers that save a body
+// as a file check the status themselves.
+bool IsRefusedStatus(int32_t status) {
+  return status == 401 || status == 403 || status == 404 || status == 500 || status == 504;
 }
 
 // Runs the exchange and turns its answer into a decoded body. Shared by the
@@ -46,7 +49,7 @@ HRESULT Exchange(const net::TransferRequest& request, std::string& body, int32_t
   status = answer.status;
   if (options.transferError != nullptr) *options.transferError = Failed(answer.result) ? answer.error : "";
   if (Failed(answer.result)) return E_FAIL;
-  if (!IsSuccessStatus(answer.status)) return E_FAIL;
+  if (IsRefusedStatus(answer.status)) return E_FAIL;
   std::string received = answer.JoinBody();
   answer.chunks.clear();
   if (Failed(DecodeBody(ClassifyContentEncoding(answer.contentEncoding), received, options.maxBodyBytes)))

@@ -2,10 +2,11 @@
 // thread (an HTTP worker running a request record, or a download worker of
 // its own) and never on the game thread.
 //
-// Success is a 2xx answer whose body arrived whole and decoded; every other
-// outcome (a cancel included) returns E_FAIL with an empty body. The
-// status is reported in every case: the server's code when one was read,
-// else 0.
+// Success is an answer whose body arrived whole and decoded, whatever its
+// status, except 401, 403, 404, 500 and 504, which fail; every failure (a
+// cancel included) returns E_FAIL with an empty body. The status is reported
+// in every case: the server's code when one was read, else 0. Callers that
+// keep a body as a file accept only the status they expect.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -73,6 +73,8 @@ TEST_F(UpdateDownload, IncompleteOrForeignBodiesFailWithNothingWritten) {
   partial.status = 206;
   standin::CannedResponse noContent = standin::CannedResponse::Empty();
   noContent.status = 204;
+  standin::CannedResponse errorPage = standin::CannedResponse::Text("<html>busy</html>", "text/html");
+  errorPage.status = 503;
   const struct {
     const char* name;
     standin::CannedResponse answer;
@@ -81,6 +83,7 @@ TEST_F(UpdateDownload, IncompleteOrForeignBodiesFailWithNothingWritten) {
       {"cut short before the close", standin::CannedResponse::UntilClose(kNewMain.substr(0, 20)), 200},
       {"206 with a part", partial, 206},
       {"204 with nothing", noContent, 204},
+      {"503 with an error page", errorPage, 503},
       {"another file's bytes", standin::CannedResponse::Text("print('not the listed one')"), 200},
   };
   for (const auto& c : cases) {

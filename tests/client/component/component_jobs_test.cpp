@@ -125,6 +125,11 @@ TEST_F(ComponentRuns, TableOfDownloadsAndUpdates) {
     response.status = 206;
     return response;
   };
+  auto ErrorPage = [](int status) {
+    CannedResponse response = CannedResponse::Text("<html>busy</html>", "text/html");
+    response.status = status;
+    return response;
+  };
   auto NoContent = [] {
     CannedResponse response = CannedResponse::Empty();
     response.status = 204;
@@ -156,6 +161,10 @@ TEST_F(ComponentRuns, TableOfDownloadsAndUpdates) {
       {.name = "download: package as a 500 error page",
        .job = Job::kDownload,
        .responses = {{"/rvmain/com/7.vlp", CannedResponse::Status(500)}},
+       .words = {"download_start", "download_vlp_failed"}},
+      {.name = "download: package as a 503 error page",
+       .job = Job::kDownload,
+       .responses = {{"/rvmain/com/7.vlp", ErrorPage(503)}},
        .words = {"download_start", "download_vlp_failed"}},
       {.name = "download: package 206 with a part of it",
        .job = Job::kDownload,
@@ -206,6 +215,10 @@ TEST_F(ComponentRuns, TableOfDownloadsAndUpdates) {
       {.name = "update: list 404",
        .job = Job::kUpdate,
        .responses = {{"/rvmain/com/7.cfg", CannedResponse::Status(404)}},
+       .words = {"update_start", "update_remote_cfg_read_error"}},
+      {.name = "update: list as a 503 error page",
+       .job = Job::kUpdate,
+       .responses = {{"/rvmain/com/7.cfg", ErrorPage(503)}},
        .words = {"update_start", "update_remote_cfg_read_error"}},
       {.name = "update: list is a page, not a list",
        .job = Job::kUpdate,

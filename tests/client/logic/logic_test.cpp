@@ -253,6 +253,11 @@ TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {
   char notFoundText[128];
   std::snprintf(notFoundText, sizeof notFoundText, VL3D::Texts::kWendrelDownloadFailedFormat, 404);
   const std::string notFound = std::string("message:") + notFoundText + "|" + VL3D::Texts::kError;
+  char busyText[128];
+  std::snprintf(busyText, sizeof busyText, VL3D::Texts::kWendrelDownloadFailedFormat, 503);
+  const std::string busy = std::string("message:") + busyText + "|" + VL3D::Texts::kError;
+  standin::CannedResponse errorPage = standin::CannedResponse::Text("<html>busy</html>", "text/html");
+  errorPage.status = 503;
   const struct {
     const char* name;
     std::optional<standin::CannedResponse> answer;  // none: the file served from the folder
@@ -263,6 +268,7 @@ TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {
       // Served as a UTF-8 page: the bytes must still arrive unconverted.
       {"served as a page", standin::CannedResponse::Text(program, "text/html; charset=utf-8"), {}, program},
       {"not found", standin::CannedResponse::Status(404), {notFound, replaceFailed}, "old updater"},
+      {"an error page", errorPage, {busy, replaceFailed}, "old updater"},
       {"empty", standin::CannedResponse::Empty(), {replaceFailed}, "old updater"},
   };
   for (const auto& c : cases) {

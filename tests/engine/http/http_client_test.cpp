@@ -30,6 +30,12 @@ CannedResponse WithHeader(CannedResponse response, std::string name, std::string
   return response;
 }
 
+CannedResponse WithStatus(int status, std::string body) {
+  CannedResponse response = CannedResponse::Text(std::move(body));
+  response.status = status;
+  return response;
+}
+
 class HttpGet : public StandinTest {};
 
 struct ResponseCase {
@@ -49,9 +55,16 @@ TEST_F(HttpGet, AnswersOfTheServerBecomeBodiesOrFailures) {
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">" + kUtf8Words;
   const ResponseCase cases[] = {
       {"200", std::nullopt, true, 200, kPage},
+      {"401", CannedResponse::Status(401), false, 401, ""},
+      {"403", CannedResponse::Status(403), false, 403, ""},
       {"404", CannedResponse::Status(404), false, 404, ""},
-      {"502", CannedResponse::Status(502), false, 502, ""},
-      {"503", CannedResponse::Status(503), false, 503, ""},
+      {"500", CannedResponse::Status(500), false, 500, ""},
+      {"504", CannedResponse::Status(504), false, 504, ""},
+      // Every other status comes back with its body.
+      {"400 with a body", WithStatus(400, "bad field"), true, 400, "bad field"},
+      {"409 with a body", WithStatus(409, "{taken=1}"), true, 409, "{taken=1}"},
+      {"502 with a body", WithStatus(502, "gateway"), true, 502, "gateway"},
+      {"503 with a body", WithStatus(503, "busy"), true, 503, "busy"},
       {"204 counts as success", CannedResponse::Status(204), true, 204, ""},
       {"empty 200", CannedResponse::Empty(), true, 200, ""},
       {"gzip", CannedResponse::Encoded(BodyCoding::kGzip), true, 200, kPage},

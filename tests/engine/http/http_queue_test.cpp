@@ -100,12 +100,17 @@ class HttpQueue : public StandinTest {
 
 TEST_F(HttpQueue, GameThreadSeesQueuedThenDoneOrFailed) {
   server_->SetResponse("/rvmain/ok", CannedResponse::Slow(50, "{r=1}"));
-  server_->SetResponse("/rvmain/down", CannedResponse::Status(503));
+  server_->SetResponse("/rvmain/down", CannedResponse::Status(404));
+  CannedResponse busy = CannedResponse::Text("{busy=1}");
+  busy.status = 503;
+  server_->SetResponse("/rvmain/busy", busy);
   const struct {
     const char* path;
     int32_t state, status;
     const char* response;
-  } cases[] = {{"/rvmain/ok", kHttpDone, 200, "{r=1}"}, {"/rvmain/down", kHttpFailed, 503, ""}};
+  } cases[] = {{"/rvmain/ok", kHttpDone, 200, "{r=1}"},
+               {"/rvmain/down", kHttpFailed, 404, ""},
+               {"/rvmain/busy", kHttpDone, 503, "{busy=1}"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     HttpRequest request;
