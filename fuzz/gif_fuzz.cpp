@@ -17,10 +17,12 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<VL3D::GifFrame> frames;
-  // A smaller total than the engine's keeps each run quick; the bounds are the same code.
-  const VL3D::GifLimits limits{4096, uint64_t{64} << 20};
-  const HRESULT hr = VL3D::DecodeGif(data, size, frames, limits);
+  const VL3D::GifLimits limits;
+  VL3D::GifBound bound = VL3D::GifBound::kNone;
+  const HRESULT hr = VL3D::DecodeGif(data, size, frames, limits, &bound);
   Check(hr == S_OK || (hr == E_FAIL && frames.empty()));
+  Check(frames.size() <= limits.maxFrames);
+  Check(bound != VL3D::GifBound::kEdge || hr == E_FAIL);
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint32_t> delays;

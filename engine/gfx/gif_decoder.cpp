@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/gfx/gif_lzw.h"
 
@@ -70,7 +71,10 @@ class GifReader {
 
   HRESULT Run() {
     if (!ReadGifScreenSize(data_, size_, width_, height_)) return E_FAIL;
-    if (width_ > limits_.maxEdge || height_ > limits_.maxEdge) return E_FAIL;
+    if (width_ > limits_.maxEdge || height_ > limits_.maxEdge) {
+      bound_ = GifBound::kEdge;
+      return E_FAIL;
+    }
     const uint8_t packed = data_[10];
     background_ = data_[11];
     position_ = kHeaderSize;
@@ -95,6 +99,8 @@ class GifReader {
     }
     return S_OK;
   }
+
+  GifBound Bound() const { return bound_; }
 
  private:
   bool ReadExtension() {
@@ -138,14 +144,21 @@ class GifReader {
     if (lzw.end == LzwEnd::kBroken || lzw.end == LzwEnd::kTruncated) return S_OK;
     const Control control = control_;
     control_ = Control{};
-    more = true;
-    if (!inside) return S_OK;
-
-    const uint64_t canvasBytes = uint64_t{width_} * height_ * 4;
-    if ((frames_.size() + 1) * canvasBytes > limits_.maxDecodedBytes) {
-      frames_.clear();
-      return E_FAIL;
+    if (!inside) {
+      more = true;
+      return S_OK;
     }
+    // The frames made so far are kept; the rest of the picture is left out.
+    const uint64_t canvasBytes = uint64_t{width_} * height_ * 4;
+    if (frames_.size() >= limits_.maxFrames) {
+      bound_ = GifBound::kFrames;
+      return S_OK;
+    }
+    if ((frames_.size() + 1) * canvasBytes > limits_.maxDecodedBytes) {
+      bound_ = GifBound::kBytes;
+      return S_OK;
+    }
+    more = true;
     GifFrame frame;
     frame.width = width_;
     frame.height = height_;
@@ -215,6 +228,7 @@ class GifReader {
   // Of the last image made into a frame.
   Control previous_;
   ImageRect previousRect_;
+  GifBound bound_ = GifBound::kNone;
 };
 
 }  // namespace
@@ -230,11 +244,19 @@ bool ReadGifScreenSize(const unsigned char* data, size_t size, uint32_t& width, 
 }
 
 HRESULT DecodeGif(const unsigned char* data, size_t size, std::vector<GifFrame>& frames,
-                  const GifLimits& limits) {
+                  const GifLimits& limits, GifBound* bound) {
   frames.clear();
   GifReader reader(data, size, limits, frames);
-  const HRESULT hr = reader.Run();
+  HRESULT hr = S_OK;
+  try {
+    hr = reader.Run();
+  } catch (const std::bad_alloc&) {
+    // A canvas that cannot be had ends the picture; every frame appended
+    // before it is whole.
+    hr = S_OK;
+  }
   if (Failed(hr)) frames.clear();
+  if (bound != nullptr) *bound = reader.Bound();
   return hr;
 }
 

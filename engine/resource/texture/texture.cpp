@@ -1,5 +1,6 @@
 #include "engine/resource/texture/texture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -27,6 +28,26 @@ bool IsGifSignature(const uint8_t* data) {
 
 uint32_t ReadU16(const uint8_t* data) {
   return data[0] | uint32_t{data[1]} << 8;
+}
+
+// One line for a picture the decoder's limits refused or cut short.
+void ReportGifBound(const char* name, GifBound bound, size_t framesKept) {
+  const GifLimits limits;
+  switch (bound) {
+    case GifBound::kNone:
+      return;
+    case GifBound::kEdge:
+      std::fprintf(stderr, "%s refused: an animation wider or higher than %u pixels\n", name, limits.maxEdge);
+      return;
+    case GifBound::kFrames:
+      std::fprintf(stderr, "%s cut: more than %u frames, the first %zu kept\n", name, limits.maxFrames,
+                   framesKept);
+      return;
+    case GifBound::kBytes:
+      std::fprintf(stderr, "%s cut: frames past %llu MB, the first %zu kept\n", name,
+                   static_cast<unsigned long long>(limits.maxDecodedBytes >> 20), framesKept);
+      return;
+  }
 }
 
 }  // namespace
@@ -105,7 +126,9 @@ HRESULT CVLTexture::ParseGif() {
     return E_FAIL;
   }
   std::vector<GifFrame> frames;
-  const HRESULT result = DecodeGif(Data(), DataSize(), frames);
+  GifBound bound = GifBound::kNone;
+  const HRESULT result = DecodeGif(Data(), DataSize(), frames, GifLimits{}, &bound);
+  ReportGifBound(Name(), bound, frames.size());
   if (Failed(result)) {
     animation_.reset();
     return result;

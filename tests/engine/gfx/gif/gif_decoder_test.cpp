@@ -208,21 +208,46 @@ TEST(GifDecoder, RefusesWhatIsNotAPictureOrTooLarge) {
       {}, {'G', 'I', 'F', '8', '9', 'a'}, wrongSignature, tableCut, headerOnly, tooWide};
   for (const auto& file : refused) {
     std::vector<GifFrame> frames(1);
-    EXPECT_EQ(DecodeGif(file.data(), file.size(), frames), E_FAIL);
+    VL3D::GifBound bound = VL3D::GifBound::kFrames;
+    EXPECT_EQ(DecodeGif(file.data(), file.size(), frames, {}, &bound), E_FAIL);
     EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(bound, &file == &refused.back() ? VL3D::GifBound::kEdge : VL3D::GifBound::kNone);
   }
-  // The decoded total is capped: three 8 x 8 frames need 768 bytes.
-  GifBuilder three(8, 8);
-  three.GlobalTable({kRed, kGreen});
-  for (int i = 0; i < 3; ++i) three.Image(Filled(0, 0, 8, 8, uint8_t(i % 2)));
-  const auto file = three.Build();
-  std::vector<GifFrame> frames;
-  EXPECT_EQ(DecodeGif(file.data(), file.size(), frames, VL3D::GifLimits{4096, 767}), E_FAIL);
-  EXPECT_TRUE(frames.empty());
-  EXPECT_EQ(DecodeGif(file.data(), file.size(), frames, VL3D::GifLimits{4096, 768}), S_OK);
-  EXPECT_EQ(frames.size(), 3u);
   // A picture whose stream holds no image loads with no frames.
   EXPECT_TRUE(Decode(GifBuilder(8, 8).GlobalTable({kRed, kGreen}).Build()).empty());
+}
+
+TEST(GifDecoder, FramesPastTheFrameOrByteLimitAreLeftOut) {
+  // Three 8 x 8 frames, 256 bytes each, then one outside the screen (not
+  // counted) and a fourth.
+  GifBuilder builder(8, 8);
+  builder.GlobalTable({kRed, kGreen});
+  for (int i = 0; i < 3; ++i) builder.Image(Filled(0, 0, 8, 8, uint8_t(i % 2)));
+  builder.Image(Filled(4, 4, 8, 8, 1)).Image(Filled(0, 0, 8, 8, 1));
+  const auto file = builder.Build();
+  const auto all = Decode(file);
+  ASSERT_EQ(all.size(), 4u);
+  using VL3D::GifBound;
+  const struct {
+    uint64_t bytes;
+    uint32_t frames;
+    size_t kept;
+    GifBound bound;
+  } cases[] = {
+      {1024, 4, 4, GifBound::kNone},   {1023, 4, 3, GifBound::kBytes},  {768, 100, 3, GifBound::kBytes},
+      {767, 100, 2, GifBound::kBytes}, {255, 100, 0, GifBound::kBytes}, {1024, 2, 2, GifBound::kFrames},
+      {1024, 0, 0, GifBound::kFrames},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.frames) + " frames");
+    std::vector<GifFrame> frames;
+    GifBound bound = GifBound::kEdge;
+    EXPECT_EQ(DecodeGif(file.data(), file.size(), frames, VL3D::GifLimits{4096, c.bytes, c.frames}, &bound),
+              S_OK);
+    EXPECT_EQ(bound, c.bound);
+    ASSERT_EQ(frames.size(), c.kept);
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].pixels, all[i].pixels);
+  }
 }
 
 TEST(GifDecoder, EveryTruncationGivesAPrefixOfTheFrames) {

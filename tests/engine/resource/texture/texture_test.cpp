@@ -97,6 +97,22 @@ TEST_F(Textures, AGifWithoutImagesLoadsAndDrawsNothing) {
   texture->Release();
 }
 
+TEST_F(Textures, AnEndlessAnimationKeepsItsFirstFramesAndSaysSoOnce) {
+  // 1,001 frames: the last is left out, and the log has one line about it.
+  const std::vector<std::vector<uint8_t>> frames(1001, std::vector<uint8_t>{1, 1, 1, 1});
+  host_.files["long.gif"] = MakeGif(frames, std::vector<uint16_t>(frames.size(), 1));
+  ::testing::internal::CaptureStderr();
+  CVLTexture* texture = Load("long.gif");
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(texture->State(), kResourceLoaded);
+  ASSERT_NE(texture->GetAnimation(), nullptr);
+  EXPECT_EQ(texture->GetAnimation()->frames.size(), 1000u);
+  EXPECT_EQ(log, "long.gif cut: more than 1000 frames, the first 1000 kept\n");
+  ASSERT_EQ(texture->MakeReady(), 1);
+  EXPECT_EQ(device_.LiveTextures(), 1000u);
+  texture->Release();
+}
+
 TEST_F(Textures, FailedCreationLeavesNothingToDraw) {
   host_.files["a.gif"] = MakeGif({{0, 1, 2, 3}}, {5});
   const auto png = test_images::EncodePng(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF), PNG_FORMAT_BGRA);
