@@ -73,6 +73,8 @@ HRESULT CVLModel::PlayActionByIndex(int32_t loopMode, int32_t index, int32_t cro
   requestedIndex_ = index;
   StartAction(index, crossFade);
   actionName_ = sequences[size_t(index)].name;
+  // The kept name is what a rebuilt model plays again.
+  requestedName_.assign(actionName_, 0, kActionNameMax);
   return S_OK;
 }
 

@@ -124,6 +124,18 @@ TEST_F(ModelActionTest, PlayRulesByNameAndByIndex) {
   EXPECT_EQ(model->PlayRandomPrefixAction("run", 0, 0.5f), E_FAIL);
 }
 
+TEST_F(ModelActionTest, ARebuiltModelPlaysTheLastActionAgain) {
+  auto model = Instance("Figure.mdx");
+  ASSERT_EQ(model->PlayActionByName("walk", 1, 0), S_OK);
+  ASSERT_EQ(model->PlayActionByIndex(0, 3, 0), S_OK);  // "jump"
+  model->Release();
+  model->BindResource(Resource("Figure.mdx"));
+  ASSERT_EQ(model->EnsureReady(), 1);
+  EXPECT_EQ(model->CurrentAction().index, 3);
+  EXPECT_EQ(model->ActionName(), "jump");
+  EXPECT_EQ(model->LoopMode(), 0);
+}
+
 TEST_F(ModelActionTest, ARandomPrefixActionStaysInsideItsRange) {
   auto model = Instance("Figure.mdx");
   // A seed whose first draw is the generator's largest value picks the top
