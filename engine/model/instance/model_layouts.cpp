@@ -140,8 +140,12 @@ void CVLModel::ChangeLayout(const char* path, int32_t layoutId, int32_t prefix) 
       if (path != nullptr) {
         texture = ResolveAndLoadTexture(Manager(), path, true, prefix, -1);
       } else {
+        // The record's own slot: a geoset with more than two layers has one
+        // slot per extra layer.
         for (const LayoutSlot& slot : slots_) {
-          if (slot.geoset == record->geoset) texture = DefaultTexture(slot.texture);
+          if (slot.geoset != record->geoset || slot.layer != record->layer) continue;
+          texture = DefaultTexture(slot.texture);
+          break;
         }
       }
       if (record->texture != nullptr) record->texture->Release();

@@ -182,6 +182,45 @@ TEST_F(ModelRenderStateTest, RecordsWaitForTheirTexturesAndTheirGeosets) {
   EXPECT_EQ(unbuilt.RenderBlended(*device_, 0), E_HANDLE);
 }
 
+TEST_F(ModelRenderStateTest, LayoutsGoBackToTheDefaultOfTheirOwnLayer) {
+  // One geoset of three layers: the first carries the second as its
+  // reflection, the third is a slot of its own; all share layout id 0.
+  Qmx::ModelData data;
+  AddModel("", R"(
+model Stack 5
+sequence stand 0 1000
+texture ffff0000.dds
+texture ff00ff00.dds
+texture ff0000ff.dds
+material 0
+geoset 0
+quad 0 0 0 0 1 0 1 1 0 1 0 0
+groups 0
+bone 0 -1 Root at 0 0 0
+)",
+           &data);
+  data.materials[0].layers.resize(3);
+  data.materials[0].layers[1].textureId = 1;
+  data.materials[0].layers[2].textureId = 2;
+  Store("Stack.mdx", data);
+  auto model = Instance("Stack.mdx");
+  model->LoadAllLayouts();
+  ASSERT_EQ(model->FirstLayouts().size(), 2u);
+  std::vector<CVLResourceBase*> defaults;
+  std::vector<int32_t> counts;
+  for (const LayoutRecord* record : model->FirstLayouts()) {
+    defaults.push_back(record->texture);
+    counts.push_back(record->texture->RefCount());
+  }
+  ASSERT_NE(defaults[0], defaults[1]);
+  model->ChangeLayout("ffffffff.dds", 0, 0);
+  model->ChangeLayout(nullptr, 0, 0);
+  for (size_t i = 0; i < defaults.size(); ++i) {
+    EXPECT_EQ(model->FirstLayouts()[i]->texture, defaults[i]) << i;
+    EXPECT_EQ(defaults[i]->RefCount(), counts[i]) << i;
+  }
+}
+
 TEST_F(ModelRenderStateTest, ThePickPassDrawsEveryLayoutInOneColour) {
   auto model = Instance("Layers.mdx");
   model->LoadAllLayouts();
