@@ -29,9 +29,10 @@ Matrix AxisRotation(const Vector3& axis, float angle) {
 
 }  // namespace
 
+// The eye starts at the origin; with the spring on it travels out to its
+// target over the first updates.
 CVLCamera::CVLCamera() {
   BuildFrame();
-  eye_ = eyeTarget_;
   BuildMatrices();
   viewChanged_ = 1;
 }
@@ -176,13 +177,15 @@ void CVLCamera::Reset() {
   BuildFrame();
 }
 
+// The eye starts at the followed point and, with the spring on, moves out to
+// the default offset behind it.
 void CVLCamera::SnapToTarget() {
   if (followed == nullptr) return;
   focus = followed->Position() + followOffset;
   up = followed->Up();
   orbitOffset_ = orbitOffsetTarget_ = defaultOffset;
   BuildFrame();
-  eye_ = eyeTarget_;
+  eye_ = focus;
   eyeVelocity = {};
 }
 

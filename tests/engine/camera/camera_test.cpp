@@ -63,6 +63,15 @@ TEST(CameraTest, PitchDragStopsShortOfItsLimits) {
   EXPECT_LT(Vec3Length(camera.OrbitOffsetTarget()), Vec3Length({0, 150, -550}));
 }
 
+TEST(CameraTest, ANewCameraHasItsEyeAtTheOriginAndItsTargetBehindIt) {
+  CVLCamera camera;
+  ExpectNear(camera.Eye(), {0, 0, 0});
+  ExpectNear(camera.EyeTarget(), {0, 150, -550});
+  camera.Update(0.1f);
+  EXPECT_LT(camera.Eye().z, 0.0f);
+  EXPECT_GT(camera.Eye().z, -550.0f);
+}
+
 TEST(CameraTest, TheSpringStaysBoundedOverLongFrames) {
   // The eye starts 1000 units from its target; however long the frames, it
   // never flies further away and settles within a few seconds.
@@ -166,12 +175,16 @@ TEST(CameraTest, AFollowedModelCarriesTheFocus) {
   camera.followed = &model;
   camera.followOffset = {0, 80, 0};
   camera.SetOrbitOffsetTarget({0, 0, -300});
-  camera.SnapToTarget();  // back to the default offset, the eye on its target
+  camera.SnapToTarget();  // back to the default offset, the eye on the followed point
   ExpectNear(camera.OrbitOffset(), camera.defaultOffset);
-  ExpectNear(camera.Eye(), {100, 230, -500});
+  ExpectNear(camera.Eye(), {100, 80, 50});
+  ExpectNear(camera.EyeTarget(), {100, 230, -500});
   camera.Update(0.1f);
   ExpectNear(camera.focus, {100, 80, 50});
   ExpectNear(camera.LookAt(), {100, 80, 50});
+  // The spring carries the eye out behind the model.
+  EXPECT_LT(Vec3Length(camera.EyeTarget() - camera.Eye()), Vec3Length(Vector3{0, 150, -550}));
+  EXPECT_LT(camera.Eye().z, 50.0f);
   model.SetPosition({0, 0, 0});
   camera.Update(0.1f);
   ExpectNear(camera.focus, {0, 80, 0});
