@@ -184,13 +184,14 @@ int32_t CVLUnit::StopMove() {
   return 1;
 }
 
+// The facing stays level: a direction along the up axis (or none at all)
+// has no level part, so the unit is placed and keeps the facing it had.
 int32_t CVLUnit::SetPositionAndDirection(const Vector3& position, const Vector3& direction) {
   if (!IsFinite(position) || !IsFinite(direction)) return 0;
   const Vector3 up = Vec3Normalize(Up());
   const Vector3 level = direction - up * Vec3Dot(direction, up);
-  if (!(Vec3Length(level) > 1e-6f)) return 0;
   SetPosition(position);
-  SetDirection(Vec3Normalize(level));
+  if (Vec3Length(level) > 1e-6f) SetDirection(Vec3Normalize(level));
   UpdateTransform();
   if (UnitCharacter* character = Character()) {
     Vector3 body = position;
@@ -220,14 +221,15 @@ int32_t CVLUnit::ResetPose() {
 // The support under the body, with a grace: the first frames without a
 // surface to stand on (none, or only one too steep, as over the rounded
 // edge of a ledge) use the last ground, so stepping off a small edge does not
-// start a fall. Any supported frame restores the full grace; a jump gives it
-// up at once.
+// start a fall. The grace is five unsupported frames counted across short
+// supported stretches; only a counter past it starts again on ground. A jump
+// gives the grace up at once.
 phys::SurfaceInfo CVLUnit::ChooseContact(UnitCharacter& character, bool jumpStarted) {
   CharacterKeep& keep = character.Keep();
   phys::SurfaceInfo surface = character.CheckSupport();
   if (surface.supportedState == phys::kSupported) {
     keep.groundContact = surface;
-    keep.unsupportedFrames = 0;
+    if (keep.unsupportedFrames > kUnitGraceFrames) keep.unsupportedFrames = 0;
   } else {
     const int32_t before = keep.unsupportedFrames;
     if (before < kUnitGraceFrames) surface = keep.groundContact;

@@ -164,7 +164,7 @@ TEST(UnitCommands, MovingToAPointFacesItLevelAndKeepsTheTarget) {
   EXPECT_EQ(unit.TargetActive(), 0);
 }
 
-TEST(UnitCommands, PositionsAndDirectionsThatCannotPlaceTheUnitAreRefused) {
+TEST(UnitCommands, PositionsThatCannotPlaceTheUnitAreRefusedAndFacingsWithoutALevelPartKept) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
@@ -177,16 +177,19 @@ TEST(UnitCommands, PositionsAndDirectionsThatCannotPlaceTheUnitAreRefused) {
   const Case cases[] = {
       {"level", {1, 2, 3}, {3, 0, 4}, 1, {0.6f, 0, 0.8f}},
       {"leaning up", {1, 2, 3}, {3, 10, 4}, 1, {0.6f, 0, 0.8f}},
-      {"NaN position", {nan, 2, 3}, {1, 0, 0}, 0, {0, 0, 1}},
-      {"infinite position", {1, inf, 3}, {1, 0, 0}, 0, {0, 0, 1}},
-      {"NaN direction", {1, 2, 3}, {nan, 0, 1}, 0, {0, 0, 1}},
-      {"zero direction", {1, 2, 3}, {0, 0, 0}, 0, {0, 0, 1}},
-      {"straight up", {1, 2, 3}, {0, 5, 0}, 0, {0, 0, 1}},
+      {"NaN position", {nan, 2, 3}, {1, 0, 0}, 0, {-1, 0, 0}},
+      {"infinite position", {1, inf, 3}, {1, 0, 0}, 0, {-1, 0, 0}},
+      {"NaN direction", {1, 2, 3}, {nan, 0, 1}, 0, {-1, 0, 0}},
+      // Placed; the facing stays as it was.
+      {"zero direction", {1, 2, 3}, {0, 0, 0}, 1, {-1, 0, 0}},
+      {"straight up", {1, 2, 3}, {0, 5, 0}, 1, {-1, 0, 0}},
+      {"straight down", {1, 2, 3}, {0, -5, 0}, 1, {-1, 0, 0}},
   };
   for (const Case& c : cases) {
     ScriptedCharacter character;
     TestUnit unit;
     unit.character = &character;
+    unit.facing = {-1, 0, 0};
     EXPECT_EQ(unit.SetPositionAndDirection(c.position, c.direction), c.result) << c.what;
     EXPECT_NEAR(unit.facing.x, c.facing.x, 1e-6f) << c.what;
     EXPECT_NEAR(unit.facing.y, c.facing.y, 1e-6f) << c.what;

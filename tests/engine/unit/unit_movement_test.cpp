@@ -66,9 +66,11 @@ TEST(UnitMovement, UnsupportedFramesUseTheLastGroundForAGraceOfFive) {
   };
   const Case cases[] = {
       {"G--------", "GGGGGG---"},
-      // A supported frame gives the whole grace back.
-      {"G---G-------", "GGGGGGGGGG--"},
-      {"G----G-----G------", "GGGGGGGGGGGGGGGGG-"},
+      // Short stretches add up: ground in between keeps the count ...
+      {"G---G-------", "GGGGGGG-----"},
+      {"G--G--G-G--", "GGGGGGGGG--"},
+      // ... until it has passed the grace; the next ground starts it again.
+      {"G------G-----G------", "GGGGGG-GGGGGGG------"},
       // Over a rounded edge the body touches only steep surfaces.
       {"GSSSSSSS", "GGGGGGSS"},
       // A jump gives the grace up at once.
