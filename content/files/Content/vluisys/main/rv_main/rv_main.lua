@@ -345,12 +345,13 @@ function M.Refresh()
 end
 
 -- The avatar preview: the demo avatar, loaded in the background, seen from
--- the front at chest height while the camera circles it.
+-- the front (the avatar faces -z) at chest height while the camera circles
+-- it.
 function M.ShowAvatar()
   local preview = RVMain_Avatar
   if not preview then return end
   preview:SetModel("Content\\models\\avatar.mdx", true)
-  preview:SetCameraParam(0, 88, 0, 0, 10, 260, 1000)
+  preview:SetCameraParam(0, 88, 0, 0, 10, -260, 1000)
   preview:StartRotateCamera(0.6, 0)
   preview:StartRenderModel()
 end
