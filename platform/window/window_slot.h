@@ -1,5 +1,5 @@
 // The place a window of this program takes among the copies running for the
-// same user at once: each copy holds the first free of a few lock files, and
+// same user on the same display at once: each copy holds the first free of a few lock files, and
 // its window opens offset by its slot, so a second client's window does not
 // lie exactly over the first one.
 #pragma once
