@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/game/rv_game.h"
+#include "engine/ui/window/window.h"
 #include "engine/window/main_window.h"
 #include "tools/community-server/login_service.h"
 
@@ -132,5 +133,24 @@ class Client {
   std::mutex mutex_;
   std::vector<std::function<void(gfx::IDevice*)>> tasks_;
 };
+
+// The window a UI global names, when it lives and has the class tag
+// (game thread only; see Client::OnGameThread).
+template <typename Window>
+Window* NamedControl(Client& client, const char* name, uint32_t tag) {
+  CRVGame& game = client.Game();
+  lua_State* L = game.PluginManager().ScriptState();
+  lua_getglobal(L, name);
+  void* window = nullptr;
+  if (lua_istable(L, -1)) {
+    lua_rawgeti(L, -1, 0);
+    window = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  auto* wnd = static_cast<VL3D::UI::CVLWnd*>(window);
+  if (wnd == nullptr || !game.PluginManager().UiHost().IsLive(wnd) || wnd->ClassTag() != tag) return nullptr;
+  return static_cast<Window*>(wnd);
+}
 
 }  // namespace e2e

@@ -53,22 +53,7 @@ using e2e::kGuest;
 
 // The friends list box of a client's main UI (game thread only).
 VL3D::UI::CVLListBox* FriendsList(Client& client) {
-  CRVGame& game = client.Game();
-  lua_State* L = game.PluginManager().ScriptState();
-  lua_getglobal(L, "RVMain_Friends");
-  void* window = nullptr;
-  if (lua_istable(L, -1)) {
-    lua_rawgeti(L, -1, 0);
-    window = lua_touserdata(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
-  auto* wnd = static_cast<VL3D::UI::CVLWnd*>(window);
-  if (wnd == nullptr || !game.PluginManager().UiHost().IsLive(wnd) ||
-      wnd->ClassTag() != VL3D::UI::kTagListBox) {
-    return nullptr;
-  }
-  return static_cast<VL3D::UI::CVLListBox*>(wnd);
+  return e2e::NamedControl<VL3D::UI::CVLListBox>(client, "RVMain_Friends", VL3D::UI::kTagListBox);
 }
 
 // Waits until the main UI is loaded and the window has grown from the login

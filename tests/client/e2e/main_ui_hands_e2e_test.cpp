@@ -51,26 +51,8 @@ const char kBadTarget[] =
     "\xca\xd5\xd0\xc5\xc8\xcb\xd2\xaa\xd0\xb4\xd3\xc3\xbb\xa7\xba\xc5: 1 \xb5\xbd 4294967295 "
     "\xd6\xae\xbc\xe4\xb5\xc4\xd5\xfb\xca\xfd\xa1\xa3";
 
-// The window a UI global names, when it lives and is of that class (game thread).
-template <typename Window>
-Window* Control(Client& client, const char* name, uint32_t tag) {
-  lua_State* L = client.Game().PluginManager().ScriptState();
-  lua_getglobal(L, name);
-  void* window = nullptr;
-  if (lua_istable(L, -1)) {
-    lua_rawgeti(L, -1, 0);
-    window = lua_touserdata(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
-  auto* wnd = static_cast<VL3D::UI::CVLWnd*>(window);
-  if (wnd == nullptr || !client.Game().PluginManager().UiHost().IsLive(wnd) || wnd->ClassTag() != tag)
-    return nullptr;
-  return static_cast<Window*>(wnd);
-}
-
 VL3D::UI::CVLListBox* Friends(Client& client) {
-  return Control<VL3D::UI::CVLListBox>(client, "RVMain_Friends", VL3D::UI::kTagListBox);
+  return e2e::NamedControl<VL3D::UI::CVLListBox>(client, "RVMain_Friends", VL3D::UI::kTagListBox);
 }
 
 int Channel(gfx::Color c, int shift) {
@@ -256,7 +238,8 @@ TEST_F(MainUiHands, LongStatusMessagesWrapAndATooLongWhisperIsRefused) {
   int32_t lines = 0, content = 0, visible = 0;
   for (int i = 0; i < 100 && !laidOut; ++i) {
     demo_->OnGameThread([&](gfx::IDevice*) {
-      auto* status = Control<VL3D::UI::CVLRichView>(*demo_, "RVMain_Status", VL3D::UI::kTagRichView);
+      auto* status =
+          e2e::NamedControl<VL3D::UI::CVLRichView>(*demo_, "RVMain_Status", VL3D::UI::kTagRichView);
       ASSERT_NE(status, nullptr);
       laidOut = !status->ContentChanged() && status->LineCount() > 0;
       lines = status->LineCount();
