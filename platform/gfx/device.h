@@ -71,6 +71,10 @@ class IDevice {
   // the whole chain. kInvalidCall for anything else.
   virtual HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                 uint32_t format, uint32_t pool, std::unique_ptr<ITexture>& texture) = 0;
+  // Watchers are told before any texture of the device is destroyed; a
+  // watcher removes itself before it goes.
+  virtual void AddTextureWatcher(TextureWatcher* watcher) = 0;
+  virtual void RemoveTextureWatcher(TextureWatcher* watcher) = 0;
   // Binds a texture made by this device to a stage, or unbinds (null). The
   // caller keeps ownership; a texture that is destroyed unbinds itself.
   virtual HRESULT SetTexture(uint32_t stage, ITexture* texture) = 0;

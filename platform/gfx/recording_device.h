@@ -94,6 +94,8 @@ class RecordingDevice final : public IDevice {
 
   HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
                         uint32_t pool, std::unique_ptr<ITexture>& texture) override;
+  void AddTextureWatcher(TextureWatcher* watcher) override { bindings_->AddWatcher(watcher); }
+  void RemoveTextureWatcher(TextureWatcher* watcher) override { bindings_->RemoveWatcher(watcher); }
   HRESULT SetTexture(uint32_t stage, ITexture* texture) override;
   HRESULT GetTexture(uint32_t stage, ITexture*& texture) override;
   HRESULT SetFVF(uint32_t fvf) override;

@@ -56,9 +56,24 @@ void Transform(const Matrix& m, float x, float y, float z, TransformedVertex& v)
 
 }  // namespace
 
-Sprite::Sprite(IDevice& device) : device_(device) {}
+Sprite::Sprite(IDevice& device) : device_(device) {
+  device_.AddTextureWatcher(this);
+}
 
-Sprite::~Sprite() = default;
+Sprite::~Sprite() {
+  device_.RemoveTextureWatcher(this);
+}
+
+// The picture stays the one of drawing in order: what is batched goes out
+// now, while the texture can still be drawn, and later quads follow it.
+void Sprite::OnTextureGoing(const ITexture* texture) {
+  if (!runs_.Holds(texture)) return;
+  if (begun_) {
+    SendBatch();
+  } else {
+    runs_.Drop();
+  }
+}
 
 HRESULT Sprite::Begin(uint32_t flags) {
   if (begun_ || (flags & (kSpriteObjectSpace | kSpriteBillboard)) != 0) return kInvalidCall;

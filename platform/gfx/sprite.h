@@ -36,7 +36,10 @@ struct Vector3 {
   float z = 0.0f;
 };
 
-class Sprite {
+// Quads wait in the batch until it is sent, so a texture drawn and then
+// destroyed before that would leave the batch pointing at nothing: the
+// sprite watches the device's textures and sends its batch first.
+class Sprite : private TextureWatcher {
  public:
   // device must outlive the sprite.
   explicit Sprite(IDevice& device);
@@ -71,6 +74,7 @@ class Sprite {
   void SetSpriteStates();
   void RestoreStates();
   HRESULT SendBatch();
+  void OnTextureGoing(const ITexture* texture) override;
 
   IDevice& device_;
   Matrix transform_;

@@ -132,6 +132,13 @@ HRESULT SpriteRuns::Send(IDevice& device, uint64_t& draws) {
   return result;
 }
 
+bool SpriteRuns::Holds(const ITexture* texture) const {
+  for (size_t i = 0; i < used_; ++i) {
+    if (runs_[i].texture == texture) return true;
+  }
+  return false;
+}
+
 void SpriteRuns::Drop() {
   for (size_t i = 0; i < used_; ++i) {
     runs_[i].vertices.clear();

@@ -32,6 +32,8 @@ class SpriteRuns {
   // Forgets what is held without drawing it.
   void Drop();
   bool Empty() const { return used_ == 0; }
+  // Whether a held run draws the texture.
+  bool Holds(const ITexture* texture) const;
   size_t RunCount() const { return used_; }
 
  private:

@@ -57,6 +57,18 @@ inline uint32_t LevelEdge(uint32_t size, uint32_t level) {
 // The number of levels down to 1 x 1.
 uint32_t FullChainLength(uint32_t width, uint32_t height);
 
+class ITexture;
+
+// Told by a device just before one of its textures is destroyed, while the
+// texture can still be drawn: a batch that holds it sends it first.
+class TextureWatcher {
+ public:
+  virtual void OnTextureGoing(const ITexture* texture) = 0;
+
+ protected:
+  ~TextureWatcher() = default;
+};
+
 class ITexture {
  public:
   // Destroying a texture unbinds it from every stage of its device.

@@ -143,6 +143,28 @@ TEST_F(SpriteTest, FlushAndEndSendTheBatchOneDrawPerTextureRun) {
   EXPECT_EQ(State(kRsLighting), 1u);
 }
 
+// A texture destroyed while its quads wait in the batch (a text texture
+// made for one frame) is drawn before it goes, in its place among the
+// quads; what comes after is drawn with the rest.
+TEST_F(SpriteTest, ATextureDestroyedWhileBatchedIsDrawnBeforeItGoes) {
+  Sprite sprite(*device);
+  ASSERT_EQ(sprite.Begin(kSpriteAlphaBlend), S_OK);
+  sprite.Draw(texture.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
+  sprite.Draw(other.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
+  const std::string gone =
+      "SetTexture 0 #" + std::to_string(static_cast<RecordingTexture*>(texture.get())->Serial());
+  texture.reset();
+  EXPECT_EQ(Draws(), 2u);
+  sprite.Draw(other.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
+  std::unique_ptr<ITexture> unused;
+  ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, kFormatA8R8G8B8, kPoolManaged, unused), S_OK);
+  unused.reset();  // never drawn: the batch waits on
+  EXPECT_EQ(Draws(), 2u);
+  sprite.End();
+  EXPECT_EQ(Draws(), 3u);
+  EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), gone), 1);
+}
+
 // Quads of textures A and B placed along a row of the 64 x 48 screen, and
 // the draw calls they give: a quad joins an earlier run of its texture only
 // when nothing drawn since covers its pixels, so the picture is the one of
