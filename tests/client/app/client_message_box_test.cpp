@@ -64,9 +64,10 @@ bool Running(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
-// Whether any window is mapped on the X display.
-bool WindowShown(const std::string& display) {
-  const std::string command = "DISPLAY=" + display + " xdotool search --onlyvisible --name . >/dev/null 2>&1";
+// Whether a window of the process is mapped on the X display.
+bool WindowShown(const std::string& display, pid_t owner) {
+  const std::string command = "DISPLAY=" + display + " xdotool search --onlyvisible --pid " +
+                              std::to_string(owner) + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -107,23 +108,25 @@ TEST(ClientMessageBox, AStopSignalEndsTheClientAndItsBoxWhileTheBoxIsUp) {
     }
   } endsEverything{client, box};
 
-  // The box is drawn by a process of its own.
-  for (int i = 0; i < 1000 && box.empty(); ++i) {
-    box = ChildrenOf(clientPid);
-    if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_FALSE(box.empty()) << client.Output();
   ASSERT_TRUE(client.WaitForOutput(kVersionBoxLine, 10)) << client.Output();
-  // The box is up once its window shows on the display (the only window there).
+  // The box is drawn by a process of its own, and it is up once that process
+  // shows a window. The box is told by its window: the client may start short
+  // helpers first, and its own window would mean the box was passed by.
   ASSERT_TRUE(orv_test::WaitUntil(
-      "the box's window on the display", [&] { return WindowShown(display.Name()); },
+      "the box's window on the display",
+      [&] {
+        for (pid_t child : ChildrenOf(clientPid)) {
+          if (Running(child) && WindowShown(display.Name(), child)) box.push_back(child);
+        }
+        return !box.empty();
+      },
       [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, 3000))
       << client.Output();
 
   client.Signal(SIGTERM);
   int status = 0;
   ASSERT_TRUE(client.WaitFor(10, status)) << "the signal did not end the client: " << client.Output();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status << " " << client.Output();
   bool boxGone = false;
   for (int i = 0; i < 500 && !boxGone; ++i) {
     boxGone = !Running(box[0]);
