@@ -187,7 +187,9 @@ TEST(SocketClient, AFloodIsDeliveredABoundedNumberPerPoll) {
     const size_t before = r.packets.size();
     SocketClientPoll(client);
     if (r.packets.size() != before) perPoll.push_back(r.packets.size() - before);
-    if (r.disconnects != 0) EXPECT_EQ(r.packets.size(), size_t{kCount});
+    if (r.disconnects != 0) {
+      EXPECT_EQ(r.packets.size(), size_t{kCount});
+    }
   }
   EXPECT_EQ(r.packets, sent);
   EXPECT_EQ(r.disconnects, 1);

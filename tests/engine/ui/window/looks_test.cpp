@@ -141,7 +141,7 @@ TEST_F(Looks, HugeInsetsAndSourcesDrawWithoutOverflow) {
   w->SetImageInsets(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX);
   EXPECT_EQ(w->InsetTop(), kLimit);
   EXPECT_EQ(w->InsetRight(), -kLimit);
-  w->SetBG(kStateNormal, "ui\panel_32x32.png", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, kModeNotSet, 0,
+  w->SetBG(kStateNormal, "ui\\panel_32x32.png", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, kModeNotSet, 0,
            0, 0xFFFFFFFF);
   EXPECT_EQ(RectText(w->Look(kStateNormal)->background->source),
             "(-268435456,-268435456,268435456,268435456)");
