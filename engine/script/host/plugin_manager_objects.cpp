@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/safe_string.h"
 #include "engine/script/bindings/control_methods.h"
 #include "engine/script/host/control_lists.h"
 #include "engine/script/host/control_metatables.h"
@@ -211,8 +212,7 @@ void CVLPluginManager::CallControlHandler(CVLWnd* window, int32_t event, PushArg
   // The handler may free the window: its name is copied now and the window
   // is not read again.
   char name[UI::kNameSize];
-  std::strncpy(name, window->Name(), sizeof name - 1);
-  name[sizeof name - 1] = '\0';
+  StrSafeCopyA(window->Name(), name, sizeof name);
   const char* eventName = UI::kWindowEventNames[event];
   auto body = [&name, eventName, &pushArguments](lua_State* L) {
     lua_getfield(L, LUA_REGISTRYINDEX, ScriptRegistry::kControlHandlers);
