@@ -39,7 +39,7 @@ struct Vector3 {
 // Quads wait in the batch until it is sent, so a texture drawn and then
 // destroyed before that would leave the batch pointing at nothing: the
 // sprite watches the device's textures and sends its batch first.
-class Sprite : private TextureWatcher {
+class Sprite final : private TextureWatcher {
  public:
   // device must outlive the sprite.
   explicit Sprite(IDevice& device);
