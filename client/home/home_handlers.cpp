@@ -104,8 +104,13 @@ void CRVHSController::OnUserEnters(const Wire::PacketReader& in) {
       }
     }
   } else if (!isLocalUser) {
-    AddUser(record);
-    if (localAvatar_ && localAvatar_->Motion().Busy()) SendFullStateTo(record.userId);
+    // Only a newcomer needs the local avatar's movement: a user listed
+    // already has it, and one past the list's bound is not followed at all.
+    const bool added = AddUser(record);
+    if (added && localAvatar_ && localAvatar_->Motion().Busy()) SendFullStateTo(record.userId);
+    // Scripts count users by these events: one the list does not hold never
+    // gets a leave, so it gets no enter either.
+    if (!added && !IsUserInHome(record.userId)) return;
   }
   Raise("OnUserEnterHome", "%d", record.userId);
 }

@@ -12,6 +12,7 @@ using namespace orv_test;
 
 namespace {
 
+using VL3D::Game::kMaxListedUsers;
 using VL3D::Game::kMaxShownUsers;
 
 std::vector<uint8_t> UserEnters(uint32_t userId) {
@@ -93,4 +94,28 @@ TEST(HomeCrowd, UsersPastTheBoundAreListedAndTakeThePlaceOfThoseWhoLeave) {
   f.Deliver(EnterHome(8, {}));
   EXPECT_FALSE(f.home.IsUserInHome(firstWaiting + 1));
   EXPECT_TRUE(f.home.GetUserListInHome().empty());
+}
+
+// A server announcing more users than the list holds: the ones past it are
+// not followed, so they raise no enter (a script counting by events would
+// count users who never leave) and none of their leaves either.
+TEST(HomeCrowd, UsersPastTheListsBoundRaiseNoEvents) {
+  HomeFixture f;
+  f.Deliver(EnterHome(7, {}));
+  f.Clear();
+  const uint32_t first = HomeFixture::kMe + 1, bound = static_cast<uint32_t>(kMaxListedUsers);
+  for (uint32_t id = first; id < first + bound + 3; ++id) f.Deliver(UserEnters(id));
+  EXPECT_EQ(f.home.GetUserListInHome().size(), size_t{bound});
+  EXPECT_EQ(f.host.events.raised.size(), size_t{bound});
+  EXPECT_EQ(EventLines(f.host.events).back(), "OnUserEnterHome d:" + std::to_string(first + bound - 1));
+
+  f.host.events.raised.clear();
+  f.Deliver(Leaves(first + bound + 1));
+  EXPECT_TRUE(f.host.events.raised.empty());
+  // A listed user leaving makes room: the next one announced is followed.
+  f.Deliver(Leaves(first + bound - 1));
+  f.Deliver(UserEnters(first + bound + 2));
+  EXPECT_EQ(EventLines(f.host.events),
+            (std::vector<std::string>{"OnUserLeaveHome d:" + std::to_string(first + bound - 1),
+                                      "OnUserEnterHome d:" + std::to_string(first + bound + 2)}));
 }

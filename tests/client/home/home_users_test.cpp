@@ -96,6 +96,11 @@ TEST(HomeUsers, ANewcomerGetsTheMovingLocalAvatarsFullState) {
   // A record for user 0 adds no one, and no one gets the state.
   f.Deliver(UserEnters(0));
   EXPECT_EQ(f.host.sent.size(), 1u);
+  // Users listed already (the newcomer announced again, one who came with
+  // the home) had it: a server repeating user-enters gets no more states.
+  f.Deliver(UserEnters(9));
+  f.Deliver(UserEnters(5));
+  EXPECT_EQ(f.host.sent.size(), 1u);
 }
 
 TEST(HomeUsers, TheCurrentUserEntersOnceThenIsPlacedAnew) {
