@@ -1,6 +1,8 @@
 #include "engine/net/socket_client.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -119,7 +121,7 @@ void SocketClientPoll(SocketClient& client) {
     client.ReportAttemptOutcome();
     return;
   }
-  if (client.socket_ == net::kNoSocket) return;
+  if (client.socket_ == net::kNoSocket || client.CloseIfStalled()) return;
   unsigned ready = net::CheckReady(client.socket_, client.pendingLength_ > 0);
   uint64_t closes = client.closeCount_;
   if (ready & net::kReadable) client.ReceiveLoop();
@@ -143,6 +145,7 @@ void SocketClient::ReceiveLoop() {
     receiver_->OnReceive(framer_.Packet(), framer_.PacketLength());
     delivering_ = false;
     ++delivered;
+    if (closes == closeCount_) CloseIfStalled();
     if (closes != closeCount_) {
       // Closed by the receiver: the buffer was kept for the call only.
       if (!connected_) framer_.Release();
@@ -158,9 +161,25 @@ HRESULT SocketClientSend(SocketClient& client, const void* packet, size_t length
   const uint8_t* bytes = static_cast<const uint8_t*>(packet);
   // The length field is 16 bits: a longer packet cannot describe itself.
   if (length > 0xFFFF || static_cast<size_t>(bytes[0] | bytes[1] << 8) != length) return E_UNEXPECTED;
+  if (client.sendStalled_) return E_ABORT;
+  if (client.pendingLength_ + length > SocketClient::kMaxPendingSendBytes) {
+    std::fprintf(stderr, "the server stopped reading (%zu bytes wait to be sent): the connection is lost\n",
+                 client.pendingLength_);
+    // Closing here would reset the sender's state under it (a controller
+    // in the middle of a handler or a request): the end of the receiver
+    // call in progress, or the next poll, closes.
+    client.sendStalled_ = true;
+    return E_ABORT;
+  }
   if (!client.Queue(bytes, length)) return E_OUTOFMEMORY;
   client.FlushOnce();
   return S_OK;
+}
+
+bool SocketClient::CloseIfStalled() {
+  if (!sendStalled_) return false;
+  SocketClientClose(*this);
+  return true;
 }
 
 bool SocketClient::Queue(const uint8_t* packet, size_t length) {
@@ -175,6 +194,8 @@ bool SocketClient::Queue(const uint8_t* packet, size_t length) {
     uint64_t capacity = uint64_t{sendCapacity_} * 2;
     uint64_t needed = (uint64_t{pendingLength_} + length) * 2;
     if (needed >= capacity) capacity = needed;
+    // The pending bytes never pass their bound, so neither does the buffer.
+    capacity = std::min<uint64_t>(capacity, kMaxPendingSendBytes);
     std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]);
     if (!grown) return false;
     std::memcpy(grown.get(), buffer + pendingStart_, pendingLength_);
@@ -223,7 +244,7 @@ void SocketClientClose(SocketClient& client) {
   if (wasAttempting) client.CancelAttempt(false);
   if (client.socket_ != net::kNoSocket) net::CloseSocket(client.socket_);
   client.socket_ = net::kNoSocket;
-  client.connecting_ = client.connected_ = client.connectFailed_ = false;
+  client.connecting_ = client.connected_ = client.connectFailed_ = client.sendStalled_ = false;
   client.framer_.Reset();
   client.ReleaseBuffers();
   ++client.closeCount_;

@@ -32,6 +32,10 @@ class SocketClient {
   // of packets costs frames their share of it rather than one frame all
   // of it (and the stop request is seen between frames).
   static constexpr int kMaxPacketsPerPoll = 256;
+  // Bytes waiting to be sent at most. The client sends little (requests,
+  // chat, movement); a peer that lets this much pile up has stopped reading,
+  // and the connection counts as lost rather than growing without end.
+  static constexpr size_t kMaxPendingSendBytes = size_t{8} << 20;
 
   // A new client is idle: no socket, no flags, no buffers, framing at the
   // length field.
@@ -48,6 +52,8 @@ class SocketClient {
   bool Connected() const { return connected_; }
   bool ConnectFailed() const { return connectFailed_; }
   size_t PendingSendBytes() const { return pendingLength_; }
+  // True from a send the bound refused until the close that follows it.
+  bool SendStalled() const { return sendStalled_; }
   size_t SendCapacity() const { return sendCapacity_; }
 
  private:
@@ -63,6 +69,8 @@ class SocketClient {
   bool FlushOnce();
   void FlushAll();
   bool Queue(const uint8_t* packet, size_t length);
+  // Closes a connection whose peer stopped reading; true when it did.
+  bool CloseIfStalled();
   bool AllocateBuffers();
   void ReleaseBuffers();
   // Tells a running attempt to stop; its thread is joined now (wait) or at
@@ -82,6 +90,10 @@ class SocketClient {
   // connection, so the loop must stop touching it.
   uint64_t closeCount_ = 0;
   bool delivering_ = false;
+  // Set when the pending bytes reached their bound: nothing more is queued,
+  // and the connection is closed (and reported) once no receiver call is
+  // running, at the latest by the next poll.
+  bool sendStalled_ = false;
 
   std::unique_ptr<uint8_t[]> sendBuffer_;
   size_t sendCapacity_ = 0;
@@ -104,6 +116,9 @@ HRESULT SocketClientConnect(SocketClient& client, const char* host, uint16_t por
 void SocketClientPoll(SocketClient& client);
 
 // Queues one packet (its first u16 must equal length) and tries to send it.
+// E_ABORT when the peer has stopped reading (the pending bytes would pass
+// their bound): the packet is not queued and the connection is closed as
+// lost.
 HRESULT SocketClientSend(SocketClient& client, const void* packet, size_t length);
 
 // Closes the connection, or cancels an attempt, and calls OnDisconnect.

@@ -9,6 +9,7 @@
 
 #include "client/logic/logic.h"
 #include "engine/core/texts.h"
+#include "engine/net/socket_client.h"
 #include "platform/clock/clock.h"
 #include "tests/client/logic/logic_test_support.h"
 #include "tests/support/pump_frames.h"
@@ -237,6 +238,32 @@ TEST(LogicMisbehavingServer, FramingFaultsAndBrokenConnections) {
       EXPECT_EQ(h.logic->Send(probe, 12), S_OK) << "queued while the server stalls";
     }
   }
+}
+
+// A server that stops reading while the client goes on sending: the bytes
+// waiting for it stay bounded and the connection is reported lost, as any
+// lost connection is, instead of the client growing for as long as it runs.
+TEST(LogicMisbehavingServer, AServerThatStopsReadingIsALostConnection) {
+  auto config = DefaultConfig();
+  Harness h(&config);
+  ASSERT_TRUE(h.LogIn("alice", "secret"));
+  cs::Misbehave(h.server, cs::Misbehaviour::kStall);
+  std::vector<uint8_t> packet(60000, 0x77);
+  packet[0] = static_cast<uint8_t>(packet.size());
+  packet[1] = static_cast<uint8_t>(packet.size() >> 8);
+  packet[2] = 0x09;
+  packet[3] = 0x03;
+  // Far more than the bound and what the sockets on both ends can hold.
+  const size_t most = 8 * VL3D::SocketClient::kMaxPendingSendBytes / packet.size();
+  size_t sends = 0;
+  while (h.events.Count("OnDisconnect") == 0 && sends < most) {
+    h.logic->Send(packet.data(), static_cast<uint32_t>(packet.size()));
+    ++sends;
+    h.logic->UpdateNetwork(0.0f);
+  }
+  h.PumpFor(5);
+  EXPECT_EQ(h.events.Count("OnDisconnect"), 1) << sends << " sends";
+  EXPECT_EQ(h.logic->ConnectionState(), 0u);
 }
 
 TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {

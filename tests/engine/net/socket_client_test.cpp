@@ -323,6 +323,48 @@ TEST(SocketClient, PartialSendsKeepTheirOrder) {
   EXPECT_EQ(r.disconnects, 0);
 }
 
+// A peer that stops reading while the client keeps sending: the pending
+// bytes stop at their bound, the send that would pass it is refused (and
+// every one after it), and the connection is reported lost once, after the
+// call that sent has returned: at the next poll, or at the end of the
+// receiver call that sent, with nothing handed on after it.
+TEST(SocketClient, APeerThatStopsReadingIsALostConnection) {
+  for (bool fromReceiver : {false, true}) {
+    SCOPED_TRACE(fromReceiver ? "sent inside OnReceive" : "sent between polls");
+    SocketClient client;
+    Recorder r;
+    Peer peer;
+    net::SetReceiveBufferSize(peer.Listener(), 4096);
+    ASSERT_TRUE(peer.Connect(client, r));
+    const Bytes p = Packet(60000, 0x5A);
+    size_t accepted = 0;
+    auto sendUntilRefused = [&] {
+      HRESULT hr = S_OK;
+      while (accepted < 1000 && (hr = SocketClientSend(client, p.data(), p.size())) == S_OK) ++accepted;
+      EXPECT_EQ(hr, E_ABORT);
+      EXPECT_EQ(SocketClientSend(client, p.data(), p.size()), E_ABORT);
+      EXPECT_LE(client.PendingSendBytes(), SocketClient::kMaxPendingSendBytes);
+      EXPECT_LE(client.SendCapacity(), SocketClient::kMaxPendingSendBytes);
+      EXPECT_GT(client.PendingSendBytes() + p.size(), SocketClient::kMaxPendingSendBytes);
+      EXPECT_EQ(r.disconnects, 0) << "closed under the sender";
+    };
+    if (fromReceiver) {
+      r.onPacket = [&](const uint8_t*, uint16_t) { sendUntilRefused(); };
+      peer.Write(client, Join({Packet(6, 1), Packet(6, 2)}));
+      EXPECT_TRUE(PumpUntil(client, [&] { return r.disconnects > 0; }));
+      EXPECT_EQ(r.packets.size(), 1u);
+    } else {
+      sendUntilRefused();
+      SocketClientPoll(client);
+    }
+    PumpFor(client, 3);
+    EXPECT_EQ(r.disconnects, 1);
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(client.SendCapacity(), 0u);
+    EXPECT_EQ(SocketClientSend(client, p.data(), p.size()), E_UNEXPECTED);
+  }
+}
+
 TEST(SocketClient, ReceiverMayCloseInsideOnReceive) {
   SocketClient client;
   Recorder r;
