@@ -13,3 +13,6 @@ target_link_libraries(bench PRIVATE orv_engine_model_effects)
 target_link_libraries(bench PRIVATE orv_client_scene)
 orv_use_build_paths(bench)
 target_link_libraries(bench PRIVATE orv_ui_layout)
+# The home benchmark reads the demo content as the build stages it.
+target_link_libraries(bench PRIVATE orv_engine_texture)
+add_dependencies(bench program)

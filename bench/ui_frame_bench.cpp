@@ -4,7 +4,9 @@
 // device (clear, sprite batch, present) measured in the same loop, each
 // frame until its pixels are done. Also reports the bytes held at the peak
 // of an idle frame (shaped text is cached: an idle frame should allocate
-// next to nothing) and the draw calls of one.
+// next to nothing) and the draw calls of one. own_cpu_vs_empty is the
+// calling thread's CPU time in an idle UI frame (the rasteriser's threads
+// not counted) over the whole empty frame.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -53,7 +55,8 @@ class Label final : public CVLWnd {
   void DrawText(IUiPainter& painter, float) override { DrawWindowText(painter); }
 };
 
-using orv_bench::Microseconds;
+using orv_bench::MeasureStep;
+using orv_bench::StepCost;
 
 void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -133,15 +136,18 @@ void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
         peak = scope.PeakBytes();
       }
       const uint64_t draws = gl != nullptr ? gl->DrawCalls() - drawsBefore : 0;
-      double ui = 0, empty = 0;
+      StepCost ui, empty;
       for (auto _ : state) {
-        ui += Microseconds([&] { frame(true); });
-        empty += Microseconds([&] { frame(false); });
+        ui += MeasureStep([&] { frame(true); });
+        empty += MeasureStep([&] { frame(false); });
       }
       const double n = static_cast<double>(state.iterations());
-      state.counters["us_idle_ui_frame"] = ui / n;
-      state.counters["us_empty_frame"] = empty / n;
-      state.counters["idle_ui_vs_empty"] = ui / empty;
+      state.counters["us_idle_ui_frame"] = ui.wall / n;
+      state.counters["us_empty_frame"] = empty.wall / n;
+      state.counters["idle_ui_vs_empty"] = ui.wall / empty.wall;
+      state.counters["own_cpu_vs_empty"] = ui.threadCpu / empty.wall;
+      state.counters["us_idle_ui_own_cpu"] = ui.threadCpu / n;
+      state.counters["us_empty_own_cpu"] = empty.threadCpu / n;
       state.counters["idle_frame_peak_bytes"] = static_cast<double>(peak);
       state.counters["draws_per_frame"] = static_cast<double>(draws);
     }
