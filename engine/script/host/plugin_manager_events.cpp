@@ -185,14 +185,14 @@ int CVLPluginManager::RaiseEventBody(lua_State* L) {
 }
 
 // One handler with its arguments on top: run under a budget of its own when
-// the event came from native code; a handler that ran out of it is broken
-// and is taken off the event.
+// the event came from native code; a handler that ran out of it, or that the
+// memory cap refused, is broken and is taken off the event.
 void CVLPluginManager::CallEventHandler(lua_State* L, int table, int key, int argumentCount, bool ownBudget) {
   if (ownBudget) RenewUiBudget(L);
   if (lua_pcall(L, argumentCount, 0, 0) == 0) return;
   std::string message = ErrorText(L);
   lua_pop(L, 1);
-  if (ownBudget && RanOutOfBudget(L)) {
+  if (ownBudget && RanOutOfBudgetOrMemory(L)) {
     lua_pushvalue(L, key);
     lua_pushnil(L);
     lua_rawset(L, table);

@@ -1,9 +1,10 @@
 #include "engine/script/host/ui_script_state.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+
+#include "engine/script/host/script_time_budget.h"
 
 namespace VL3D {
 namespace {
@@ -19,16 +20,14 @@ struct UiStateAccount {
   size_t cap = kUiStateMemoryCap;
   int64_t budget = kUiCallInstructionBudget;
   int64_t instructionsLeft = kUiCallInstructionBudget;
-  int64_t timeBudgetMs = kUiCallTimeBudgetMs;
-  std::chrono::steady_clock::time_point started;
+  int64_t timeBudgetNs = kUiCallTimeBudgetMs * 1'000'000;
+  ScriptTimeBudget time;
   int32_t depth = 0;
   bool exhausted = false;
   bool outOfTime = false;
+  // The cap refused the running call memory.
+  bool refusedMemory = false;
 };
-
-bool OutOfTime(const UiStateAccount& account) {
-  return std::chrono::steady_clock::now() - account.started > std::chrono::milliseconds(account.timeBudgetMs);
-}
 
 // Growth past the cap is refused while a script runs (Lua turns it into a
 // memory error of the call that asked); native work between calls is never
@@ -41,8 +40,10 @@ void* CappedAlloc(void* ud, void* ptr, size_t oldSize, size_t newSize) {
     account->used -= before <= account->used ? before : account->used;
     return nullptr;
   }
-  if (account->depth > 0 && newSize > before && account->used - before + newSize > account->cap)
+  if (account->depth > 0 && newSize > before && account->used - before + newSize > account->cap) {
+    account->refusedMemory = true;
     return nullptr;
+  }
   void* grown = std::realloc(ptr, newSize);
   if (grown != nullptr) account->used = account->used - before + newSize;
   return grown;
@@ -58,7 +59,7 @@ void BudgetHook(lua_State* L, lua_Debug*) {
   UiStateAccount* account = AccountOf(L);
   if (account == nullptr || account->depth == 0) return;
   account->instructionsLeft -= lua_gethookcount(L);
-  if (!account->exhausted && OutOfTime(*account)) account->outOfTime = true;
+  if (!account->exhausted && account->time.Exceeded(account->timeBudgetNs)) account->outOfTime = true;
   if (account->instructionsLeft >= 0 && !account->outOfTime) {
     // A coroutine made or last run while a budget was spent still looks
     // at every instruction; a fresh budget needs that no more.
@@ -82,9 +83,10 @@ void BudgetHook(lua_State* L, lua_Debug*) {
 
 void StartBudget(lua_State* L, UiStateAccount& account) {
   account.instructionsLeft = account.budget;
-  account.started = std::chrono::steady_clock::now();
+  account.time.Restart();
   account.exhausted = false;
   account.outOfTime = false;
+  account.refusedMemory = false;
   lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
 }
 
@@ -249,9 +251,9 @@ bool UiScriptRunning(lua_State* L) {
   return account != nullptr && account->depth > 0;
 }
 
-bool RanOutOfBudget(lua_State* L) {
+bool RanOutOfBudgetOrMemory(lua_State* L) {
   UiStateAccount* account = AccountOf(L);
-  return account != nullptr && account->exhausted;
+  return account != nullptr && (account->exhausted || account->refusedMemory);
 }
 
 void SetUiInstructionBudget(lua_State* L, int64_t budget) {
@@ -259,7 +261,7 @@ void SetUiInstructionBudget(lua_State* L, int64_t budget) {
 }
 
 void SetUiTimeBudget(lua_State* L, int64_t milliseconds) {
-  if (UiStateAccount* account = AccountOf(L)) account->timeBudgetMs = milliseconds;
+  if (UiStateAccount* account = AccountOf(L)) account->timeBudgetNs = milliseconds * 1'000'000;
 }
 
 void SetUiMemoryCap(lua_State* L, size_t bytes) {

@@ -20,9 +20,11 @@ namespace VL3D {
 // Lua instructions one call into the state may run (calls it makes back
 // into native code that call scripts again share it).
 inline constexpr int64_t kUiCallInstructionBudget = 50'000'000;
-// Milliseconds one call into the state may hold the game thread. Native
-// work that a few instructions start (copying or joining long strings) is
-// not counted by the instruction budget; the clock is read with it.
+// Milliseconds of the game thread's CPU time one call into the state may
+// use. Native work that a few instructions start (copying or joining long
+// strings) is not counted by the instruction budget; the clock is read with
+// it. Time the thread does not run (a message box the call shows, a stopped
+// process) is not counted.
 inline constexpr int64_t kUiCallTimeBudgetMs = 3000;
 // Bytes the state may hold while a script runs.
 inline constexpr size_t kUiStateMemoryCap = 512u << 20;
@@ -59,9 +61,10 @@ void RenewUiBudget(lua_State* L);
 
 // True while native code has called into the state.
 bool UiScriptRunning(lua_State* L);
-// True when the last call ran out of its instruction or time budget (a
-// handler that did is broken and is not called again).
-bool RanOutOfBudget(lua_State* L);
+// True when the last call ran out of its instruction or time budget, or the
+// memory cap refused it (a handler that did is broken: it would do the same
+// at every event, and is not called again).
+bool RanOutOfBudgetOrMemory(lua_State* L);
 // Sets the budgets of the next outermost call and the memory cap (tests).
 void SetUiInstructionBudget(lua_State* L, int64_t budget);
 void SetUiTimeBudget(lua_State* L, int64_t milliseconds);

@@ -3,6 +3,13 @@
 // event's arguments, `this`, the timer set and windows that free themselves
 // inside their own handler.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
 
 #include "engine/script/host/control_metatables.h"
 #include "engine/script/host/ui_script_state.h"
@@ -15,6 +22,28 @@ namespace {
 
 using namespace VL3D;
 using namespace VL3D::UI;
+using Clock = std::chrono::steady_clock;
+
+void WaitUntilPast(Clock::time_point moment) {
+  while (Clock::now() < moment) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// A message box that the user reads for a while before closing it.
+class SlowlyReadBox final : public IMessageNotifier {
+ public:
+  explicit SlowlyReadBox(Clock::duration readFor) : readFor_(readFor) {}
+  void ShowMessage(const char*, const char*) override {
+    ++shown;
+    WaitUntilPast(Clock::now() + readFor_);
+  }
+  int shown = 0;
+
+ private:
+  Clock::duration readFor_;
+};
+
+// Some thousands of instructions of plain script work.
+constexpr char kWork[] = " local n = 0 for i = 1, 20000 do n = n + i end ";
 
 class ControlObjects : public orv_test::ScriptHostTest {
  protected:
@@ -240,7 +269,8 @@ TEST_F(ControlObjects, TheTimerSetRunsOntimerEachTickUntilDisabled) {
 // An "ontimer" handler that never ends is stopped by its budget, reported as
 // the window's script error once, and not called again; other timed windows
 // go on. A handler whose few instructions start long native work (copying
-// megabytes of text) is stopped by the clock instead.
+// megabytes of text) is stopped by the clock instead, and one that hoards
+// memory by the state's cap.
 TEST_F(ControlObjects, ATimerHandlerThatRunsOutOfItsBudgetIsReportedOnceAndSwitchedOff) {
   VL3D::SetUiInstructionBudget(L(), 2'000'000);
   VL3D::SetUiTimeBudget(L(), 200);
@@ -249,14 +279,18 @@ TEST_F(ControlObjects, ATimerHandlerThatRunsOutOfItsBudgetIsReportedOnceAndSwitc
     const char* clockName;
     const char* handler;
     const char* error;
+    size_t memoryCap;
   };
   const Case cases[] = {
-      {"Stuck", "Clock", "while true do end", "instruction budget exhausted"},
+      {"Stuck", "Clock", "while true do end", "instruction budget exhausted", VL3D::kUiStateMemoryCap},
       {"Copier", "Watch", "local s = '' while true do s = string.rep('x', 2 ^ 20) .. #s end",
-       "time budget exhausted"},
+       "time budget exhausted", VL3D::kUiStateMemoryCap},
+      {"Hoarder", "Tally", "local t = {} while true do t[#t + 1] = string.rep('x', 2 ^ 16) .. #t end",
+       "not enough memory", 32u << 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stuckName);
+    VL3D::SetUiMemoryCap(L(), c.memoryCap);
     Run("Ticks = 0 Errors = {}");
     CVLWnd* stuck = MakeWindow(c.stuckName);
     CVLWnd* clock = MakeWindow(c.clockName);
@@ -272,6 +306,68 @@ TEST_F(ControlObjects, ATimerHandlerThatRunsOutOfItsBudgetIsReportedOnceAndSwitc
     EXPECT_TRUE(clock->HandlerFlag(kEventTimer));
     Run(std::string(c.clockName) + ":DisableTimer()");
   }
+}
+
+// The time budget counts only the time the game thread runs: a message box
+// the handler shows holds the thread while the user reads it, for longer than
+// the budget, and the handler then goes on to its end and stays bound,
+// wherever in it the box comes.
+TEST_F(ControlObjects, AHandlerWhoseMessageBoxIsReadLongerThanItsTimeBudgetRunsToItsEnd) {
+  constexpr std::chrono::milliseconds kBudget(100);
+  VL3D::SetUiTimeBudget(L(), kBudget.count());
+  SlowlyReadBox box(3 * kBudget);
+  manager.SetMessageNotifier(&box);
+  const std::string missing = " ExecScriptFile('Content\\\\missing.lua') ";
+  const std::string handlers[] = {missing + kWork, kWork + missing + kWork};
+  CVLWnd* button = MakeWindow("Button");
+  for (const std::string& handler : handlers) {
+    SCOPED_TRACE(handler);
+    Bind(button, kEventClick, (handler + " Done = Done + 1").c_str());
+    Run("Done = 0");
+    button->OnClick(0, 0, 0);
+    button->OnClick(0, 0, 0);
+    EXPECT_EQ(GlobalNumber("Done"), 2);
+    EXPECT_EQ(Eval("#Errors"), "0") << Eval("Errors[1]");
+    EXPECT_TRUE(button->HandlerFlag(kEventClick));
+  }
+  EXPECT_EQ(box.shown, 4);
+  manager.SetMessageNotifier(&notifier);
+}
+
+// Nor does a stop of the process inside a timer handler (a debugger, Ctrl+Z,
+// a paused machine) count, however long it lasts. The handler stops the
+// process itself, in a child, so the stop surely falls inside it.
+TEST_F(ControlObjects, ATimerHandlerOfAProcessStoppedLongerThanItsTimeBudgetRunsToItsEnd) {
+  constexpr std::chrono::milliseconds kBudget(100);
+  VL3D::SetUiTimeBudget(L(), kBudget.count());
+  lua_register(L(), "StopProcess", [](lua_State*) -> int {
+    raise(SIGSTOP);
+    return 0;
+  });
+  CVLWnd* clock = MakeWindow("Clock");
+  Bind(clock, kEventTimer,
+       (std::string(kWork) + " StopProcess() " + kWork + " Done = (Done or 0) + 1").c_str());
+  Run("Clock:EnableTimer()");
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    manager.Tick(0.02f);
+    const bool ranToItsEnd =
+        GlobalNumber("Done") == 1 && Eval("#Errors") == "0" && clock->HandlerFlag(kEventTimer);
+    _exit(ranToItsEnd ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  if (!WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the handler did not reach its stop";
+  }
+  WaitUntilPast(Clock::now() + 3 * kBudget);
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the handler was cut off or dropped";
 }
 
 }  // namespace

@@ -172,21 +172,36 @@ TEST_F(ScriptHostTest, RunawayScriptsFailWithAScriptErrorAndTheStateGoesOn) {
   EXPECT_EQ(GlobalString("Proxy"), "nil");
 }
 
-// An event handler that runs out of its budget is reported and taken off the
-// event; the other handlers of the event still run with budgets of their own.
-TEST_F(ScriptHostTest, AnEventHandlerThatRunsOutOfItsBudgetIsReportedAndDropped) {
+// An event handler that runs out of its budget, or that the memory cap
+// refuses, is reported and taken off the event; the other handlers of the
+// event still run with budgets of their own.
+TEST_F(ScriptHostTest, AnEventHandlerThatRunsOutOfItsBudgetOrMemoryIsReportedAndDropped) {
   VL3D::SetUiInstructionBudget(L(), 2'000'000);
-  manager.CreateEventTable("Tick");
-  Run("Calls = 0\n"
-      "AddEventHandler('Tick', 'a', function() while true do end end)\n"
-      "AddEventHandler('Tick', 'b', function() local n = 0 for i = 1, 500000 do n = n + 1 end Calls = Calls "
-      "+ 1 end)");
-  manager.RaiseEvent("Tick", "");
-  manager.RaiseEvent("Tick", "");
-  EXPECT_EQ(GlobalNumber("Calls"), 2);
-  ASSERT_EQ(notifier.Messages().size(), 1u);
-  EXPECT_NE(notifier.Messages()[0].text.find("instruction budget exhausted"), std::string::npos)
-      << notifier.Messages()[0].text;
+  VL3D::SetUiMemoryCap(L(), 32u << 20);
+  struct Case {
+    const char* what;
+    const char* handler;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"loop", "while true do end", "instruction budget exhausted"},
+      {"hoarding", "local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end",
+       "not enough memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notifier.Clear();
+    manager.CreateEventTable("Tick");
+    Run(std::string("Calls = 0 AddEventHandler('Tick', 'a', function() ") + c.handler + " end)\n" +
+        "AddEventHandler('Tick', 'b', function()\n"
+        "  local n = 0 for i = 1, 500000 do n = n + 1 end Calls = Calls + 1\n"
+        "end)");
+    manager.RaiseEvent("Tick", "");
+    manager.RaiseEvent("Tick", "");
+    EXPECT_EQ(GlobalNumber("Calls"), 2);
+    ASSERT_EQ(notifier.Messages().size(), 1u);
+    EXPECT_NE(notifier.Messages()[0].text.find(c.error), std::string::npos) << notifier.Messages()[0].text;
+  }
 }
 
 TEST_F(ScriptHostTest, ResetUiKeepsEventHandlersAndForgetsTimersAndHttpCallbacks) {
