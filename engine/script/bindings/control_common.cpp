@@ -94,6 +94,7 @@ const luaL_Reg kCommonControlMethods[] = {
     {"TopMost", Bind<M::TopMost>},
     {"EnableKeybordInput", Bind<M::EnableKeybordInput>},
     {"IsEnableKeybordInput", Bind<M::IsEnableKeybordInput>},
+    {"SetHoverWheel", Bind<M::SetHoverWheel>},
     {nullptr, nullptr},
 };
 

@@ -81,6 +81,7 @@ int PlaceOnTop(lua_State* L);
 int TopMost(lua_State* L);
 int EnableKeybordInput(lua_State* L);
 int IsEnableKeybordInput(lua_State* L);
+int SetHoverWheel(lua_State* L);
 
 // Image layers (Background: true for the BG rows, false for the FG rows).
 template <bool Background>

@@ -137,6 +137,18 @@ int EnableKeybordInput(lua_State* L) {
   return ReturnBoolean(L, true);
 }
 
+// A list or view scrolls by the wheel while the pointer rests on it, and the
+// keys stay with the field or the scene that has them.
+int SetHoverWheel(lua_State* L) {
+  ScriptArgs args(L);
+  UI::CVLWnd* window = CheckControl(L, 1);
+  if (window == nullptr) return 0;
+  auto on = args.Boolean(2);
+  if (!on) return ReturnBoolean(L, false);
+  window->SetTakesHoverWheel(*on);
+  return ReturnBoolean(L, true);
+}
+
 int IsEnableKeybordInput(lua_State* L) {
   UI::CVLWnd* window = CheckControl(L, 1);
   if (window == nullptr) return 0;

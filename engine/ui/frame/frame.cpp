@@ -207,6 +207,20 @@ CVLWnd* CVLFrame::FindKeyboardTarget() {
   return nullptr;
 }
 
+CVLWnd* CVLFrame::FindHoverWheelTarget() const {
+  CVLWnd* found = nullptr;
+  CVLWnd* child = hover_;
+  for (int depth = 0; child != nullptr && depth < 256; ++depth) {
+    // A hidden or disabled frame may still name the child it last hovered.
+    if (!child->AcceptsInput()) break;
+    if (child->TakesHoverWheel()) found = child;
+    CVLFrame* frame = child->AsFrame();
+    if (frame == nullptr || !child->IsContainer()) break;
+    child = frame->hover_;
+  }
+  return found;
+}
+
 void CVLFrame::ResetChains() {
   CVLFrame* frame = this;
   for (int depth = 0; frame != nullptr && depth < 256; ++depth) {

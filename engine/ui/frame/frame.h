@@ -64,6 +64,9 @@ class CVLFrame : public CVLWnd {
   // The window that takes keys: this when it takes keyboard input, else down
   // the chain of focused children; null when none.
   CVLWnd* FindKeyboardTarget();
+  // The deepest window down the chain of hovered children that takes the
+  // wheel on hover and takes input; null when none.
+  CVLWnd* FindHoverWheelTarget() const;
 
   // ---- open, close, pages, size ----
   bool IsClosed() const { return closed_; }

@@ -221,6 +221,9 @@ HRESULT CVLFrame::OnMouseWheel(uint32_t flags, int32_t x, int32_t y, int32_t del
   WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
   CVLWnd::OnMouseWheel(flags, x, y, delta);
   if (Host() != nullptr && !Host()->IsLive(self)) return S_OK;
+  // A window that asked for the wheel on hover takes it from under the
+  // pointer; the focus, and with it the keys, stays where it was.
+  if (CVLWnd* pointed = FindHoverWheelTarget()) return pointed->OnMouseWheel(flags, x, y, delta);
   if (Usable(focused_)) return focused_->OnMouseWheel(flags, x, y, delta);
   return S_OK;
 }

@@ -171,6 +171,10 @@ class CVLWnd {
   void SetAutoFocus(bool on) { autofocus_ = on; }
   bool TakesKeyboard() const { return keyboardInput_; }
   void SetTakesKeyboard(bool on) { keyboardInput_ = on; }
+  // The wheel turned while the pointer rests on the window reaches it, and
+  // the keyboard focus stays where it is (a list under a text field).
+  bool TakesHoverWheel() const { return hoverWheel_; }
+  void SetTakesHoverWheel(bool on) { hoverWheel_ = on; }
   bool IsDefault() const { return default_; }
   void SetDefault(bool on) { default_ = on; }
   int32_t CursorType() const { return cursorType_; }
@@ -341,6 +345,7 @@ class CVLWnd {
   PtrArray dependents_;
   bool embedded_ = false;
   bool keyboardInput_ = false;
+  bool hoverWheel_ = false;
   bool style_ = false;
   bool autofocus_ = true;
   bool prepared_ = false;

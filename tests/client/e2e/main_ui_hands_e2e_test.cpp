@@ -15,6 +15,8 @@
 #include <string>
 
 #include "client/game/rv_game.h"
+#include "client/home/home_controller.h"
+#include "client/home/home_messages.h"
 #include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
@@ -169,6 +171,101 @@ TEST_F(MainUiHands, TheWheelScrollsTheFriendsListAndTheWhisperViewWithoutAClick)
   Frames(3);
   hands_->Type("e");
   ASSERT_TRUE(demo_->LuaUntil("return RVMain_WhisperText:GetText()", "abcde", &last)) << last;
+}
+
+// The pointer resting on the friends list or on the whisper view, as while
+// one reads, takes nothing from the field being written in: what is typed,
+// also after a turn of the wheel there, lands in the field, and the field
+// keeps the focus.
+TEST_F(MainUiHands, KeysTypedWithThePointerOverTheListsLandInTheField) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  std::string last;
+  struct Step {
+    const char* field;
+    SDL_Point click;
+    SDL_Point rest;
+    const char* typed;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"RVMain_WhisperText", kWhisperArea, kListMiddle, "abc", "abc"},
+      {"RVMain_WhisperText", kWhisperArea, kWhisperView, "def", "abcdef"},
+      {"RVMain_WhisperTo", kToBox, kListMiddle, "10", "10"},
+      {"RVMain_WhisperTo", kToBox, kWhisperView, "02", "1002"},
+  };
+  demo_->Lua("RVMain_WhisperTo:SetText('')");
+  demo_->Lua("for i = 1, 30 do RVMain_Whispers:AddText('<p>line ' .. i .. '</p>') end");
+  for (const Step& step : steps) {
+    ClickAt(step.click);
+    hands_->Press(SDL_SCANCODE_END);
+    hands_->Wheel(step.rest.x, step.rest.y, 1);
+    Frames(3);
+    hands_->Type(step.typed);
+    const std::string text = std::string("return ") + step.field + ":GetText()";
+    EXPECT_TRUE(demo_->LuaUntil(text, step.expected, &last))
+        << step.field << " over " << step.rest.x << ": " << last;
+    EXPECT_EQ(demo_->Lua(std::string("return tostring(") + step.field +
+                         ":IsFocus() and RVMain_ChatFrame:IsFocus())"),
+              "true");
+  }
+}
+
+// In the home the scene has the keys. The pointer passing over the friends
+// list and the whisper view, and resting on either, leaves them there: W
+// runs the avatar each time, and the server hears of each run.
+TEST_F(MainUiHands, ThePointerOverTheListsLeavesTheWalkingKeysWithTheHome) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  ASSERT_TRUE(e2e::input::EnterOwnHome(*demo_));
+  const auto middle = [&](const char* name) {
+    const std::string n = name;
+    const std::string x =
+        demo_->Lua("return math.floor((" + n + ":GetAbsLeft() + " + n + ":GetAbsRight()) / 2)");
+    const std::string y =
+        demo_->Lua("return math.floor((" + n + ":GetAbsTop() + " + n + ":GetAbsBottom()) / 2)");
+    return SDL_Point{std::stoi(x), std::stoi(y)};
+  };
+  const SDL_Point list = middle("RVMain_Friends"), view = middle("RVMain_Whispers");
+  bool sceneThere = false;
+  demo_->OnGameThread([&](gfx::IDevice*) {
+    sceneThere = !demo_->Game().PluginManager().MouseOverUiAt(kNowhere.x, kNowhere.y);
+  });
+  ASSERT_TRUE(sceneThere) << "no window over the home at the scene's point";
+
+  const auto moving = [&] {
+    return demo_->Game().HomeController().LocalAvatar()->Motion().movementState != 0;
+  };
+  // What the server receives: a move that starts, one per run.
+  const auto runsHeard = [&] {
+    size_t starts = 0;
+    for (const auto& packet : server_.server.Received(VL3D::Game::Home::kMove))
+      starts += packet.size() >= 16 && (packet[15] & 0x80) != 0;
+    return starts;
+  };
+  struct Pass {
+    const char* what;
+    std::vector<SDL_Point> path;  // the pointer's way; W is held at its end
+  };
+  const Pass passes[] = {
+      {"resting on the friends list", {list}},
+      {"resting on the whisper view", {list, view}},
+      {"back over the home after passing both", {list, view, list, view, kNowhere}},
+  };
+  size_t runs = 0;
+  for (const Pass& pass : passes) {
+    for (SDL_Point p : pass.path) {
+      hands_->Move(p.x, p.y);
+      Frames(2);
+    }
+    hands_->Key(SDL_SCANCODE_W, true);
+    EXPECT_TRUE(e2e::input::FramesUntil(*demo_, moving, 300)) << pass.what;
+    hands_->Key(SDL_SCANCODE_W, false);
+    EXPECT_TRUE(e2e::input::FramesUntil(
+        *demo_, [&] { return !moving(); }, 300))
+        << pass.what;
+    ++runs;
+    EXPECT_TRUE(e2e::input::FramesUntil(*demo_, [&] { return runsHeard() >= runs; })) << pass.what;
+  }
+  EXPECT_EQ(runsHeard(), runs);
 }
 
 // The friend chosen in the list addresses the "to" box; what the user types

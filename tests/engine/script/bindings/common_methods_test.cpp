@@ -84,6 +84,10 @@ TEST_F(CommonMethodsTest, ArgumentsPassOnlyAsTheirKind) {
   EXPECT_EQ(Eval("Btn:EnableKeybordInput(1)"), "false");
   EXPECT_EQ(Eval("Btn:EnableKeybordInput(true)"), "true");
   EXPECT_EQ(Eval("Btn:IsEnableKeybordInput()"), "true");
+  EXPECT_EQ(Eval("Btn:SetHoverWheel('yes')"), "false");
+  EXPECT_FALSE(button->TakesHoverWheel());
+  EXPECT_EQ(Eval("Btn:SetHoverWheel(true)"), "true");
+  EXPECT_TRUE(button->TakesHoverWheel());
   EXPECT_EQ(Eval("Btn:GetControlType()"), "button");
 }
 

@@ -144,6 +144,45 @@ TEST_F(Frames, KeysGoToAnUsableFocusedChildElseTheFrameItself) {
   EXPECT_EQ(panel->OnKeyDown(0, 67, 0), E_FAIL);
 }
 
+// A window that takes the wheel on hover gets it while the pointer rests on
+// it, in a frame that does not have the focus; the keys and the focus stay
+// with the field. Anywhere else the wheel follows the focus as before.
+TEST_F(Frames, TheWheelReachesAHoveredWheelTakerWhileTheKeysStayWithTheFocus) {
+  CVLFrame* chat = Frame("Chat", root, {200, 0, 400, 300});
+  CVLWnd* edit = Window("Edit", chat, {200, 250, 400, 300});
+  edit->SetTakesKeyboard(true);
+  chat->SetFocusChild(edit, true);
+  root->SetFocusChild(chat, true);
+  CVLFrame* side = Frame("Side", root, {0, 0, 100, 300});
+  CVLWnd* list = Window("List", side, {0, 0, 100, 300});
+  list->SetTakesHoverWheel(true);
+
+  const std::vector<std::string> toList{"Root:onmousewheel", "List:onmousewheel"};
+  const std::vector<std::string> toEdit{"Root:onmousewheel", "Chat:onmousewheel", "Edit:onmousewheel"};
+  auto wheelAt = [&](int32_t x, int32_t y) {
+    root->OnMouseMove(0, x, y);
+    owner.events.clear();
+    root->OnMouseWheel(0, x, y, -120);
+    root->OnKeyDown(0, 65, 0);
+    EXPECT_EQ(owner.Only("onkeydown"), (std::vector<std::string>{"Edit:onkeydown"}));
+    EXPECT_EQ(root->FocusedChild(), chat);
+    EXPECT_EQ(root->FindKeyboardTarget(), edit);
+    return owner.Only("onmousewheel");
+  };
+  EXPECT_EQ(wheelAt(50, 50), toList);
+  EXPECT_EQ(wheelAt(150, 50), toEdit);
+  list->SetTakesHoverWheel(false);
+  EXPECT_EQ(wheelAt(50, 60), toEdit);
+  list->SetTakesHoverWheel(true);
+  EXPECT_EQ(wheelAt(50, 70), toList);
+  // Hidden while the pointer rests on it: its frame still names it hovered.
+  list->SetVisible(false);
+  EXPECT_EQ(side->HoverChild(), list);
+  owner.events.clear();
+  root->OnMouseWheel(0, 50, 70, -120);
+  EXPECT_EQ(owner.Only("onmousewheel"), toEdit);
+}
+
 TEST_F(Frames, RootSetsMouseOverUiAndTheCaptureWindowTakesTheMouseFirst) {
   CVLWnd* child = Window("Child", root, {10, 10, 50, 50});
   root->OnMouseMove(0, 20, 20);

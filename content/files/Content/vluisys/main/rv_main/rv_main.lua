@@ -154,41 +154,12 @@ end
 
 -- The wheel ------------------------------------------------------------
 
--- The wheel goes to the focused window of the focused frame. Pointing at a
--- list that scrolls gives it the wheel, without a click; leaving it gives
--- the keys back to the field that had them, so typing goes on where it was.
-local KEY_FIELDS = {
-  { "RVMain_ChatFrame", "RVMain_WhisperText" },
-  { "RVMain_ChatFrame", "RVMain_WhisperTo" },
-  { "RVHome_BarFrame", "RVHome_ChatText" },
-}
-
-local function HasKeys(frameName, fieldName)
-  local frame, field = _G[frameName], _G[fieldName]
-  return frame ~= nil and field ~= nil and frame:IsFocus() and field:IsFocus() and field:GetVisible()
-end
-
-function M.WheelTo(frameName, controlName)
-  local frame, control = _G[frameName], _G[controlName]
-  if not (frame and control) or (frame:IsFocus() and control:IsFocus()) then return end
-  M.keysBack = nil
-  for _, pair in ipairs(KEY_FIELDS) do
-    if HasKeys(pair[1], pair[2]) then M.keysBack = pair end
-  end
-  M.wheelAt = controlName
-  frame:SetFocus(true)
-  control:SetFocus(true)
-end
-
-function M.WheelAway(frameName, controlName)
-  if M.wheelAt ~= controlName then return end
-  M.wheelAt = nil
-  local back = M.keysBack
-  M.keysBack = nil
-  -- Only while the list still has the focus pointing gave it.
-  if back and HasKeys(frameName, controlName) then
-    _G[back[1]]:SetFocus(true)
-    _G[back[2]]:SetFocus(true)
+-- The friends list and the whisper view scroll by the wheel while the
+-- pointer rests on them, without a click; the keys stay with the field
+-- being written in, or with the scene.
+function M.TakeWheelOnHover()
+  for _, control in ipairs({ RVMain_Friends, RVMain_Whispers }) do
+    if control and control.SetHoverWheel then control:SetHoverWheel(true) end
   end
 end
 
@@ -404,6 +375,7 @@ function M.ShowDisconnected()
 end
 
 function M.OnLoad()
+  M.TakeWheelOnHover()
   M.ShowPresence(M.presence)
   M.Refresh()
   M.ShowAvatar()
