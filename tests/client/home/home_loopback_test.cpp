@@ -139,7 +139,10 @@ TEST_F(HomeLoopback, AHomeEnteredByBothShowsEachOther) {
 
   // Bob goes home: alice sees him leave.
   ASSERT_TRUE(bob->im.EnterHome(kBob, "rex"));
-  ASSERT_TRUE(Pump([&] { return alice->Count("OnUserLeaveHome") == 1; }));
+  // Alice hears of the leave and bob of his own home on two connections:
+  // either may come first.
+  ASSERT_TRUE(
+      Pump([&] { return alice->Count("OnUserLeaveHome") == 1 && bob->home.CurrentHomeId() == kBob; }));
   EXPECT_EQ(alice->Last("OnUserLeaveHome"), "OnUserLeaveHome d:1002");
   EXPECT_TRUE(alice->home.GetUserListInHome().empty());
   EXPECT_EQ(bob->home.CurrentHomeId(), kBob);
