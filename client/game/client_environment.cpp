@@ -39,6 +39,10 @@ void ClientEnvironment::LoadSavedTables(const std::string& engineFolder) {
   game_.PluginManager().LoadSavedTables(engineFolder.c_str());
 }
 
+void ClientEnvironment::SaveSavedTables(const std::string& engineFolder) {
+  game_.PluginManager().SaveTables(engineFolder.c_str());
+}
+
 void ClientEnvironment::LoadPlugin(const char* enginePath) {
   game_.PluginManager().LoadPlugin(enginePath);
 }

@@ -18,6 +18,9 @@ class ClientEnvironment : public ILogicEnvironment {
   void PostWindowCommand(int32_t command) override;
   void RegisterGameScriptInterface() override;
   void LoadSavedTables(const std::string& engineFolder) override;
+  // Each file is replaced whole (written beside it, then renamed), so a
+  // client that dies while saving leaves the old table or the new one.
+  void SaveSavedTables(const std::string& engineFolder) override;
   void LoadPlugin(const char* enginePath) override;
   // The login table goes to the registry and the login UI is destroyed.
   void RunPostLoginStep() override;
