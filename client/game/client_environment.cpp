@@ -3,7 +3,6 @@
 #include "client/game/rv_game.h"
 #include "client/script/game_script_interface.h"
 #include "engine/file/mounted_packages.h"
-#include "engine/http/http_client.h"
 #include "engine/script/host/plugin.h"
 #include "platform/fs/path_resolver.h"
 
@@ -91,14 +90,6 @@ bool ClientEnvironment::ComponentPluginState(uint32_t componentId, std::string& 
 
 void ClientEnvironment::SetStartUpdaterAtExit() {
   game_.SetStartUpdaterFlag();
-}
-
-HRESULT ClientEnvironment::HttpGet(const std::string& url, bool allowCache, std::string& body,
-                                   int32_t& status) {
-  // The updater program is downloaded: its bytes stay as served.
-  HTTP::HttpCallOptions options;
-  options.convertUtf8Pages = false;
-  return HTTP::HttpGetToMemory(url.c_str(), body, status, allowCache, options);
 }
 
 std::string ClientEnvironment::RootFolder() const {

@@ -31,7 +31,6 @@ class ClientEnvironment : public ILogicEnvironment {
   // valid manifest.
   bool ComponentPluginState(uint32_t componentId, std::string& word) override;
   void SetStartUpdaterAtExit() override;
-  HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status) override;
   // The program folder as a real path with a trailing '/' (the game object's
   // files are found there too).
   std::string RootFolder() const override;

@@ -205,7 +205,7 @@ void CRVLogic::DownloadUpdater() {
                 static_cast<int>(std::time(nullptr)));
   std::string body;
   int32_t status = 0;
-  HRESULT hr = environment_.HttpGet(url, false, body, status);
+  HRESULT hr = environment_.HttpGet(url, false, updaterDownloadBounds_, body, status);
   // Only a 200 answer is the whole program (a 206 is a part of it).
   bool fetched = Succeeded(hr) && status == 200;
   if (!fetched) {

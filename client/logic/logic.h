@@ -109,7 +109,11 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   uint32_t CurrentUserId() const override { return login_.UserId(); }
   void Connect() override;
   const VersionPair& ClientVersionPair() const override { return versionPair_; }
+  // Runs on the game thread while the login waits for it: a server that
+  // sends too slowly, or for too long, fails it like any failed download.
   void DownloadUpdater() override;
+  static constexpr DownloadBounds kUpdaterDownloadBounds{4096, 15, 120};
+  void SetUpdaterDownloadBounds(const DownloadBounds& bounds) { updaterDownloadBounds_ = bounds; }
   void RequestUpdaterAtExit() override { environment_.SetStartUpdaterAtExit(); }
   void ShowMessage(const char* text, const char* caption) override {
     environment_.ShowMessage(text, caption);
@@ -186,6 +190,7 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   std::string staticHost_;
   std::string webHost_;
   std::string userCacheFolder_;
+  DownloadBounds updaterDownloadBounds_ = kUpdaterDownloadBounds;
   VersionPair versionPair_;
   struct BusyComponent {
     uint32_t id;

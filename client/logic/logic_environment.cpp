@@ -5,10 +5,13 @@
 
 namespace VL3D::Game {
 
-HRESULT ILogicEnvironment::HttpGet(const std::string& url, bool allowCache, std::string& body,
-                                   int32_t& status) {
+HRESULT ILogicEnvironment::HttpGet(const std::string& url, bool allowCache, const DownloadBounds& bounds,
+                                   std::string& body, int32_t& status) {
   HTTP::HttpCallOptions options;
   options.convertUtf8Pages = false;  // a program, not a page
+  options.lowSpeedBytesPerSecond = bounds.lowSpeedBytesPerSecond;
+  options.stallTimeoutMs = bounds.lowSpeedSeconds * 1000;
+  options.totalTimeoutMs = bounds.totalSeconds * 1000;
   return HTTP::HttpGetToMemory(url.c_str(), body, status, allowCache, options);
 }
 

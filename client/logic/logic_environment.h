@@ -11,6 +11,15 @@
 
 namespace VL3D::Game {
 
+// How long a blocking download may hold its caller: it fails when fewer than
+// lowSpeedBytesPerSecond arrive a second, on average, for lowSpeedSeconds, or
+// when it takes more than totalSeconds in all (0: no such bound).
+struct DownloadBounds {
+  uint32_t lowSpeedBytesPerSecond = 1;
+  int32_t lowSpeedSeconds = 60;
+  int32_t totalSeconds = 0;
+};
+
 class ILogicEnvironment {
  public:
   virtual ~ILogicEnvironment() = default;
@@ -22,8 +31,10 @@ class ILogicEnvironment {
   // The game object's start-the-updater-at-exit flag.
   virtual void SetStartUpdaterAtExit() = 0;
   // A blocking GET whose body is kept byte for byte (the client is on its
-  // way out when it is used). By default the engine's HTTP client.
-  virtual HRESULT HttpGet(const std::string& url, bool allowCache, std::string& body, int32_t& status);
+  // way out when it is used), within the bounds. By default the engine's
+  // HTTP client.
+  virtual HRESULT HttpGet(const std::string& url, bool allowCache, const DownloadBounds& bounds,
+                          std::string& body, int32_t& status);
   // Posts the window command message to the main window: 1 minimise,
   // 2 maximise, 3 restore.
   virtual void PostWindowCommand(int32_t command) {}

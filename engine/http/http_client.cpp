@@ -26,6 +26,7 @@ net::TransferRequest BaseRequest(std::string_view url, const HttpCallOptions& op
   request.userAgent = HttpGetUserAgent();
   request.connectTimeoutMs = options.connectTimeoutMs;
   request.stallTimeoutMs = options.stallTimeoutMs;
+  request.lowSpeedBytesPerSecond = options.lowSpeedBytesPerSecond;
   request.totalTimeoutMs = options.totalTimeoutMs;
   request.maxBodyBytes = options.maxBodyBytes;
   request.cancel = options.cancel;

@@ -25,6 +25,8 @@ struct HttpCallOptions {
   const std::atomic<int32_t>* cancel = nullptr;
   int connectTimeoutMs = platform::http::kDefaultConnectTimeoutMs;
   int stallTimeoutMs = platform::http::kDefaultStallTimeoutMs;
+  // Fewer bytes a second than this, on average over stallTimeoutMs, fail the call.
+  uint32_t lowSpeedBytesPerSecond = 1;
   // The whole exchange's limit; 0 means none.
   int totalTimeoutMs = 0;
   // Bodies (as received and after decoding) above this size fail the call.

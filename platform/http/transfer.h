@@ -29,8 +29,10 @@ struct TransferRequest {
   std::vector<std::string> headerLines;
   std::string userAgent;
   int connectTimeoutMs = kDefaultConnectTimeoutMs;
-  // The transfer fails when no byte arrives for this long.
+  // The transfer fails when fewer than lowSpeedBytesPerSecond arrive a
+  // second, on average, for this long (by default: when nothing arrives).
   int stallTimeoutMs = kDefaultStallTimeoutMs;
+  uint32_t lowSpeedBytesPerSecond = 1;
   // Whole-exchange limit; 0 means none (large downloads may take minutes).
   int totalTimeoutMs = 0;
   size_t maxBodyBytes = kDefaultMaxBodyBytes;

@@ -75,7 +75,10 @@ class Environment : public ILogicEnvironment {
   void ShowMessage(const char*, const char*) override {}
   void CloseClient() override {}
   void SetStartUpdaterAtExit() override {}
-  HRESULT HttpGet(const std::string&, bool, std::string&, int32_t&) override { return E_FAIL; }
+  HRESULT HttpGet(const std::string&, bool, const VL3D::Game::DownloadBounds&, std::string&,
+                  int32_t&) override {
+    return E_FAIL;
+  }
   std::string RootFolder() const override { return "/nonexistent/"; }
   bool RequestComponentDownload(uint32_t id) override { return Succeeded(game_.service.RequestDownload(id)); }
   bool RequestComponentUpdate(uint32_t id) override { return Succeeded(game_.service.RequestUpdate(id)); }

@@ -332,3 +332,40 @@ TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {
     EXPECT_EQ(LoginPacketsReceived(h.server), 0u);
   }
 }
+
+// The updater comes while the login waits on the game thread: a server that
+// trickles it fails the download at the low-speed bound, one that keeps
+// sending at the total bound, and the login reports either as a failed
+// download. The bounds are cut short here; the pieces come 50 ms apart.
+TEST(LogicLogin, AnUpdaterSentTooSlowlyOrForTooLongIsAFailedDownload) {
+  char failedText[128];
+  std::snprintf(failedText, sizeof failedText, VL3D::Texts::kWendrelDownloadFailedFormat, 200);
+  const std::vector<std::string> expected = {
+      "event:OnConnected", std::string("message:") + failedText + "|" + VL3D::Texts::kError,
+      std::string("message:") + VL3D::Texts::kWendrelReplaceFailed + "|" + VL3D::Texts::kError,
+      "updater-flag", "close"};
+  const struct {
+    const char* name;
+    VL3D::Game::DownloadBounds bounds;
+  } cases[] = {
+      {"20 bytes a second where 1000 are asked for", {1000, 1, 0}},
+      {"still sending when the whole time is up", {1, 60, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    orv::test::TempFolder folder, served;
+    folder.Write("wendrel.exe", "old updater");
+    standin::Server web({.root = served.path()});
+    ASSERT_TRUE(web.Start());
+    web.SetResponse("/rvmain/Wendrel.exe", standin::CannedResponse::Slow(50, std::string(100'000, 'u')));
+    auto config = DefaultConfig();
+    config.versionPair = "1.0,2.1";
+    Harness h(&config, &folder, web.HostPort());
+    h.env.realHttp = true;
+    h.logic->SetUpdaterDownloadBounds(c.bounds);
+    h.logic->LoginController().LoginGo(0, "alice", "secret", 0);
+    ASSERT_TRUE(h.Pump([&] { return !h.sequence.empty() && h.sequence.back() == "close"; }));
+    EXPECT_EQ(h.sequence, expected);
+    EXPECT_EQ(orv::test::ReadAll(folder / "wendrel.exe"), "old updater");
+  }
+}
