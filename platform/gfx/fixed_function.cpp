@@ -1,5 +1,6 @@
 #include "platform/gfx/fixed_function.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/fvf.h"
@@ -14,6 +15,7 @@ HRESULT TransformTable::Set(uint32_t state, const Matrix& matrix) {
     projection_ = matrix;
   } else if (state >= kTsWorld && state < kTsWorld + kWorldMatrices) {
     world_[state - kTsWorld] = matrix;
+    worldInUse_ = std::max(worldInUse_, state - kTsWorld + 1);
   } else if (state >= kTsTexture0 && state < kTsTexture0 + kTextureTransforms) {
     texture_[state - kTsTexture0] = matrix;
   } else {

@@ -34,6 +34,9 @@ class TransformTable {
   const Matrix& View() const { return view_; }
   const Matrix& Projection() const { return projection_; }
   const std::array<Matrix, kWorldMatrices>& World() const { return world_; }
+  // One past the highest world matrix ever set: the ones from there on are
+  // still the identity they started as.
+  uint32_t WorldInUse() const { return worldInUse_; }
   const Matrix& Texture(uint32_t stage) const { return texture_[stage]; }
   void ResetToDefaults() { *this = TransformTable{}; }
 
@@ -41,6 +44,7 @@ class TransformTable {
   Matrix view_;
   Matrix projection_;
   std::array<Matrix, kWorldMatrices> world_{};
+  uint32_t worldInUse_ = 0;
   std::array<Matrix, kTextureTransforms> texture_{};
 };
 
@@ -54,6 +58,7 @@ struct VertexLayout {
   int32_t specular = -1;
   int32_t uv = -1;      // the first texture-coordinate pair
   uint32_t uvSets = 0;  // pairs stored, each 8 bytes after the first
+  bool operator==(const VertexLayout&) const = default;
 };
 
 // The layout of an FVF with an untransformed position (XYZ or XYZB1..5);

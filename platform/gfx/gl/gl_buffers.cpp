@@ -81,9 +81,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVerte
                                    primitiveCount * 3,
                                    {texture ? texture->Name() : 0, second ? second->Name() : 0}};
   ++drawCalls_;
-  const HRESULT drawn = fixedFunctionDraw_->Draw(input, transforms_, states_, stageStates_, lights_);
-  glDisable(GL_CULL_FACE);
-  return drawn;
+  return fixedFunctionDraw_->Draw(input, transforms_, states_, stageStates_, lights_);
 }
 
 void GlDevice::ApplyCulling() {

@@ -467,7 +467,6 @@ void GlDevice::ApplyDrawStates() {
   } else {
     glDisable(GL_DEPTH_TEST);
   }
-  glDisable(GL_CULL_FACE);
   states_.Get(kRsScissorTestEnable, value);
   if (value) {
     // Rows count from the top in the back buffer, as in Clear.
@@ -509,6 +508,8 @@ HRESULT GlDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCoun
   if (!transformedDraw_) transformedDraw_ = std::make_unique<GlTransformedDraw>();
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   ApplyDrawStates();
+  // Screen-space triangles are never culled.
+  glDisable(GL_CULL_FACE);
   samplers_->Apply(stageStates_, 1);
   const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
   ++drawCalls_;

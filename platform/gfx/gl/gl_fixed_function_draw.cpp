@@ -1,7 +1,7 @@
 #include "platform/gfx/gl/gl_fixed_function_draw.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "platform/gfx/gl/gl_fixed_function_lights.h"
 
@@ -80,28 +80,25 @@ ShaderSwitches GlFixedFunctionDraw::Switches(const Input& in, const RenderStateT
   return s;
 }
 
-GLintptr GlFixedFunctionDraw::PaletteOffset(const std::array<Matrix, kWorldMatrices>& world) {
-  constexpr size_t kBytes = sizeof(Matrix) * kWorldMatrices;
+GLintptr GlFixedFunctionDraw::PaletteOffset(const std::array<Matrix, kWorldMatrices>& world, uint32_t count) {
+  const size_t bytes = sizeof(Matrix) * count;
   if (lastPaletteOffset_ >= 0 && lastPaletteGeneration_ == palette_->Generation() &&
-      std::memcmp(lastPalette_.data(), world.data(), kBytes) == 0) {
+      lastPaletteCount_ == count && std::memcmp(lastPalette_.data(), world.data(), bytes) == 0) {
     return lastPaletteOffset_;
   }
-  lastPaletteOffset_ = palette_->Write(world.data(), kBytes);
+  // The shader reads the whole block's range but takes the identity past
+  // count, so only the matrices in use are copied.
+  lastPaletteOffset_ = palette_->Write(world.data(), static_cast<GLsizeiptr>(bytes),
+                                       static_cast<GLsizeiptr>(sizeof(Matrix) * kWorldMatrices));
   lastPaletteGeneration_ = palette_->Generation();
-  lastPalette_ = world;
+  lastPaletteCount_ = count;
+  std::memcpy(lastPalette_.data(), world.data(), bytes);
   return lastPaletteOffset_;
 }
 
-HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transforms,
-                                  const RenderStateTable& states, const StageStateTable& stages,
-                                  const LightTable& lights) {
-  if (!palette_ && Failed(Build())) return E_FAIL;
-  const VertexLayout& layout = *in.layout;
-
+void GlFixedFunctionDraw::DescribeAttributes(const VertexLayout& layout) {
+  if (attributesSet_ && layout == attributes_) return;
   // Attributes of this draw's format; missing parts read constants.
-  glVertexArrayVertexBuffer(vertexArray_, 0, in.vertexBuffer, in.vertexOffset,
-                            static_cast<GLsizei>(in.stride));
-  glVertexArrayElementBuffer(vertexArray_, in.indexBuffer);
   auto attribute = [&](GLuint index, GLint size, GLenum type, GLboolean normalised, int32_t offset,
                        const float fallback[4]) {
     if (offset < 0) {
@@ -125,26 +122,51 @@ HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transfo
   attribute(5, 3, GL_FLOAT, GL_FALSE, layout.normal, zero);
   attribute(6, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, layout.specular, zero);
   attribute(7, 2, GL_FLOAT, GL_FALSE, layout.uvSets > 1 ? layout.uv + 8 : -1, zero);
+  attributes_ = layout;
+  attributesSet_ = true;
+}
 
-  const GLuint program = variants_.Program(Switches(in, states, stages));
-  if (!program) return E_FAIL;
-  const GLintptr paletteOffset = PaletteOffset(transforms.World());
-  if (paletteOffset < 0) return E_FAIL;
-  auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
-  glProgramUniformMatrix4fv(program, at("view"), 1, GL_FALSE, &transforms.View().m[0][0]);
-  glProgramUniformMatrix4fv(program, at("projection"), 1, GL_FALSE, &transforms.Projection().m[0][0]);
+void GlFixedFunctionDraw::SendUniforms(const GlFixedFunctionProgram& program, uint32_t worldCount,
+                                       const TransformTable& transforms, const RenderStateTable& states,
+                                       const StageStateTable& stages) {
+  const GLuint name = program.name;
+  glProgramUniformMatrix4fv(name, program.view, 1, GL_FALSE, &transforms.View().m[0][0]);
+  glProgramUniformMatrix4fv(name, program.projection, 1, GL_FALSE, &transforms.Projection().m[0][0]);
+  glProgramUniform1i(name, program.worldCount, static_cast<GLint>(worldCount));
   float constants[8];
   for (uint32_t s = 0; s < 2; ++s) ColourOf(StageOf(stages, s, kTssConstant), constants + 4 * s);
   const Matrix textureMatrices[2] = {transforms.Texture(0), transforms.Texture(1)};
-  glProgramUniformMatrix4fv(program, at("textureMatrix"), 2, GL_FALSE, &textureMatrices[0].m[0][0]);
-  glProgramUniform4fv(program, at("stageConstant"), 2, constants);
+  glProgramUniformMatrix4fv(name, program.textureMatrix, 2, GL_FALSE, &textureMatrices[0].m[0][0]);
+  glProgramUniform4fv(name, program.stageConstant, 2, constants);
   float colour[4];
   ColourOf(StateOf(states, kRsTextureFactor), colour);
-  glProgramUniform4fv(program, at("textureFactor"), 1, colour);
-  glProgramUniform1f(program, at("alphaReference"), static_cast<float>(StateOf(states, kRsAlphaRef) & 0xFF));
-  UploadLighting(program, states, lights, transforms.View(), layout);
+  glProgramUniform4fv(name, program.textureFactor, 1, colour);
+  glProgramUniform1f(name, program.alphaReference, static_cast<float>(StateOf(states, kRsAlphaRef) & 0xFF));
+}
 
-  glUseProgram(program);
+HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transforms,
+                                  const RenderStateTable& states, const StageStateTable& stages,
+                                  const LightTable& lights) {
+  if (!palette_ && Failed(Build())) return E_FAIL;
+  const VertexLayout& layout = *in.layout;
+  DescribeAttributes(layout);
+  glVertexArrayVertexBuffer(vertexArray_, 0, in.vertexBuffer, in.vertexOffset,
+                            static_cast<GLsizei>(in.stride));
+  glVertexArrayElementBuffer(vertexArray_, in.indexBuffer);
+
+  const GlFixedFunctionProgram& program = variants_.Program(Switches(in, states, stages));
+  if (!program.name) return E_FAIL;
+  // At least one matrix, so that the block always has storage behind it.
+  const uint32_t worldCount = std::max<uint32_t>(transforms.WorldInUse(), 1);
+  const GLintptr paletteOffset = PaletteOffset(transforms.World(), worldCount);
+  if (paletteOffset < 0) return E_FAIL;
+  SendUniforms(program, worldCount, transforms, states, stages);
+  UploadLighting(program.name, program.lighting, states, lights, transforms.View(), layout);
+
+  // The program, the vertex array and the textures stay bound after the
+  // draw: binding the same again costs the driver nothing, where undoing
+  // and redoing them made it validate its state anew for every draw.
+  glUseProgram(program.name);
   glBindVertexArray(vertexArray_);
   glBindBufferRange(GL_UNIFORM_BUFFER, 0, palette_->Name(), paletteOffset, sizeof(Matrix) * kWorldMatrices);
   glBindTextureUnit(0, in.textures[0]);
@@ -153,9 +175,6 @@ HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transfo
   glDrawElementsBaseVertex(
       GL_TRIANGLES, static_cast<GLsizei>(in.indexCount), in.index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
       reinterpret_cast<const void*>(uintptr_t{in.startIndex} * indexSize), in.baseVertex);
-  glBindVertexArray(0);
-  glBindTextureUnit(1, 0);
-  glUseProgram(0);
   return glGetError() == GL_NO_ERROR ? S_OK : E_FAIL;
 }
 

@@ -47,14 +47,23 @@ class GlFixedFunctionDraw {
   // The switches of this draw's program.
   static ShaderSwitches Switches(const Input& in, const RenderStateTable& states,
                                  const StageStateTable& stages);
-  // Where the world matrices are in the palette stream: written again only
-  // when they changed since the last draw.
-  GLintptr PaletteOffset(const std::array<Matrix, kWorldMatrices>& world);
+  // Where the first count world matrices are in the palette stream:
+  // written again only when they changed since the last draw.
+  GLintptr PaletteOffset(const std::array<Matrix, kWorldMatrices>& world, uint32_t count);
+  // The vertex array's attributes for this layout (set again only when the
+  // layout changed).
+  void DescribeAttributes(const VertexLayout& layout);
+  void SendUniforms(const GlFixedFunctionProgram& program, uint32_t worldCount,
+                    const TransformTable& transforms, const RenderStateTable& states,
+                    const StageStateTable& stages);
 
   GlFixedFunctionVariants variants_;
   GLuint vertexArray_ = 0;
+  VertexLayout attributes_;
+  bool attributesSet_ = false;
   std::unique_ptr<GlStreamBuffer> palette_;
   std::array<Matrix, kWorldMatrices> lastPalette_{};
+  uint32_t lastPaletteCount_ = 0;
   GLintptr lastPaletteOffset_ = -1;
   uint64_t lastPaletteGeneration_ = 0;
 };

@@ -49,21 +49,28 @@ GLint SourceOf(const RenderStateTable& states, uint32_t state, const VertexLayou
 
 }  // namespace
 
-void UploadLighting(GLuint program, const RenderStateTable& states, const LightTable& lights,
-                    const Matrix& view, const VertexLayout& layout) {
-  auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+LightingUniforms LocateLightingUniforms(GLuint program) {
+  const auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+  return {at("lighting"),      at("normalizeNormals"), at("localViewer"),   at("specularOn"),
+          at("globalAmbient"), at("colourSources"),    at("material"),      at("power"),
+          at("lightCount"),    at("lightDiffuse"),     at("lightSpecular"), at("lightAmbient"),
+          at("lightPosition"), at("lightDirection"),   at("lightRange"),    at("lightFalloff")};
+}
+
+void UploadLighting(GLuint program, const LightingUniforms& at, const RenderStateTable& states,
+                    const LightTable& lights, const Matrix& view, const VertexLayout& layout) {
   const bool lighting = StateOf(states, kRsLighting) != 0;
-  glProgramUniform1i(program, at("lighting"), lighting ? 1 : 0);
-  glProgramUniform1i(program, at("normalizeNormals"), StateOf(states, kRsNormalizeNormals) != 0 ? 1 : 0);
-  glProgramUniform1i(program, at("localViewer"), StateOf(states, kRsLocalViewer) != 0 ? 1 : 0);
-  glProgramUniform1i(program, at("specularOn"), lighting && StateOf(states, kRsSpecularEnable) != 0 ? 1 : 0);
+  glProgramUniform1i(program, at.lighting, lighting ? 1 : 0);
+  glProgramUniform1i(program, at.normalizeNormals, StateOf(states, kRsNormalizeNormals) != 0 ? 1 : 0);
+  glProgramUniform1i(program, at.localViewer, StateOf(states, kRsLocalViewer) != 0 ? 1 : 0);
+  glProgramUniform1i(program, at.specularOn, lighting && StateOf(states, kRsSpecularEnable) != 0 ? 1 : 0);
   if (!lighting) return;
 
   const uint32_t ambient = StateOf(states, kRsAmbient);
   const float global[4] = {((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
                            (ambient & 0xFF) / 255.0f, (ambient >> 24) / 255.0f};
-  glProgramUniform4fv(program, at("globalAmbient"), 1, global);
-  glProgramUniform4i(program, at("colourSources"), SourceOf(states, kRsDiffuseMaterialSource, layout),
+  glProgramUniform4fv(program, at.globalAmbient, 1, global);
+  glProgramUniform4i(program, at.colourSources, SourceOf(states, kRsDiffuseMaterialSource, layout),
                      SourceOf(states, kRsAmbientMaterialSource, layout),
                      SourceOf(states, kRsSpecularMaterialSource, layout),
                      SourceOf(states, kRsEmissiveMaterialSource, layout));
@@ -73,8 +80,8 @@ void UploadLighting(GLuint program, const RenderStateTable& states, const LightT
   Put(colours + 4, material.ambient);
   Put(colours + 8, material.specular);
   Put(colours + 12, material.emissive);
-  glProgramUniform4fv(program, at("material"), 4, colours);
-  glProgramUniform1f(program, at("power"), std::isfinite(material.power) ? material.power : 0.0f);
+  glProgramUniform4fv(program, at.material, 4, colours);
+  glProgramUniform1f(program, at.power, std::isfinite(material.power) ? material.power : 0.0f);
 
   float diffuse[4 * kMaxLights], specular[4 * kMaxLights], lightAmbient[4 * kMaxLights];
   float position[4 * kMaxLights], direction[4 * kMaxLights], range[4 * kMaxLights], falloff[4 * kMaxLights];
@@ -106,15 +113,15 @@ void UploadLighting(GLuint program, const RenderStateTable& states, const LightT
     falloff[k + 2] = light.attenuation2;
     falloff[k + 3] = 0.0f;
   }
-  glProgramUniform1i(program, at("lightCount"), count);
+  glProgramUniform1i(program, at.lightCount, count);
   if (count == 0) return;
-  glProgramUniform4fv(program, at("lightDiffuse"), count, diffuse);
-  glProgramUniform4fv(program, at("lightSpecular"), count, specular);
-  glProgramUniform4fv(program, at("lightAmbient"), count, lightAmbient);
-  glProgramUniform4fv(program, at("lightPosition"), count, position);
-  glProgramUniform4fv(program, at("lightDirection"), count, direction);
-  glProgramUniform4fv(program, at("lightRange"), count, range);
-  glProgramUniform4fv(program, at("lightFalloff"), count, falloff);
+  glProgramUniform4fv(program, at.lightDiffuse, count, diffuse);
+  glProgramUniform4fv(program, at.lightSpecular, count, specular);
+  glProgramUniform4fv(program, at.lightAmbient, count, lightAmbient);
+  glProgramUniform4fv(program, at.lightPosition, count, position);
+  glProgramUniform4fv(program, at.lightDirection, count, direction);
+  glProgramUniform4fv(program, at.lightRange, count, range);
+  glProgramUniform4fv(program, at.lightFalloff, count, falloff);
 }
 
 }  // namespace platform::gfx

@@ -10,9 +10,20 @@
 
 namespace platform::gfx {
 
+// Where one program keeps the lighting uniforms; -1 for those its switches
+// made constants.
+struct LightingUniforms {
+  GLint lighting, normalizeNormals, localViewer, specularOn;
+  GLint globalAmbient, colourSources, material, power;
+  GLint lightCount, lightDiffuse, lightSpecular, lightAmbient;
+  GLint lightPosition, lightDirection, lightRange, lightFalloff;
+};
+
+LightingUniforms LocateLightingUniforms(GLuint program);
+
 // Lighting is off (vertex colours pass through) unless the lighting state
 // is on.
-void UploadLighting(GLuint program, const RenderStateTable& states, const LightTable& lights,
-                    const Matrix& view, const VertexLayout& layout);
+void UploadLighting(GLuint program, const LightingUniforms& at, const RenderStateTable& states,
+                    const LightTable& lights, const Matrix& view, const VertexLayout& layout);
 
 }  // namespace platform::gfx

@@ -16,6 +16,9 @@ layout(location = 5) in vec3 normal;
 layout(location = 6) in vec4 specularIn;
 layout(location = 7) in vec2 uv1;
 layout(std140, binding = 0) uniform Palette { mat4 world[256]; };
+// Matrices from here on were never set: the identity they start as (the
+// block's storage past them holds whatever was there).
+uniform int worldCount;
 uniform mat4 view;
 uniform mat4 projection;
 uniform int weightCount;   // blend weights in use (0: world[0] alone)
@@ -49,7 +52,10 @@ out vec4 colour;
 out vec4 specular;
 out vec2 texCoord[2];
 
-mat4 Matrix(int k) { return world[indexed != 0 ? int(indices[k] + 0.5) : k]; }
+mat4 Matrix(int k) {
+  int i = indexed != 0 ? int(indices[k] + 0.5) : k;
+  return i < worldCount ? world[i] : mat4(1.0);
+}
 
 vec4 Source(int source) {
   if (source == 1) return diffuse;

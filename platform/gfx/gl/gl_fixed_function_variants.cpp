@@ -56,25 +56,45 @@ std::string SpecialisedFragmentShader(const ShaderSwitches& s) {
   return source;
 }
 
+GlFixedFunctionProgram Locate(GLuint name) {
+  GlFixedFunctionProgram program;
+  program.name = name;
+  if (!name) return program;
+  const auto at = [name](const char* uniform) { return glGetUniformLocation(name, uniform); };
+  program.view = at("view");
+  program.projection = at("projection");
+  program.worldCount = at("worldCount");
+  program.textureMatrix = at("textureMatrix");
+  program.stageConstant = at("stageConstant");
+  program.textureFactor = at("textureFactor");
+  program.alphaReference = at("alphaReference");
+  program.lighting = LocateLightingUniforms(name);
+  return program;
+}
+
 }  // namespace
 
 GlFixedFunctionVariants::~GlFixedFunctionVariants() {
   for (const auto& [switches, program] : programs_) {
-    if (program) glDeleteProgram(program);
+    if (program.name) glDeleteProgram(program.name);
   }
 }
 
-GLuint GlFixedFunctionVariants::Program(const ShaderSwitches& switches) {
-  const auto found = programs_.find(switches);
-  if (found != programs_.end()) return found->second;
-  const GLuint program =
-      LinkProgram(SpecialisedVertexShader(switches).c_str(), SpecialisedFragmentShader(switches).c_str());
-  if (program) {
-    const GLint units[2] = {0, 1};
-    glProgramUniform1iv(program, glGetUniformLocation(program, "stageTexture"), 2, units);
+const GlFixedFunctionProgram& GlFixedFunctionVariants::Program(const ShaderSwitches& switches) {
+  if (last_ != nullptr && *lastSwitches_ == switches) return *last_;
+  auto found = programs_.find(switches);
+  if (found == programs_.end()) {
+    const GLuint name =
+        LinkProgram(SpecialisedVertexShader(switches).c_str(), SpecialisedFragmentShader(switches).c_str());
+    if (name) {
+      const GLint units[2] = {0, 1};
+      glProgramUniform1iv(name, glGetUniformLocation(name, "stageTexture"), 2, units);
+    }
+    found = programs_.emplace(switches, Locate(name)).first;
   }
-  programs_.emplace(switches, program);
-  return program;
+  lastSwitches_ = &found->first;
+  last_ = &found->second;
+  return found->second;
 }
 
 }  // namespace platform::gfx

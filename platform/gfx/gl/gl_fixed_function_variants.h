@@ -11,6 +11,8 @@
 #include <array>
 #include <map>
 
+#include "platform/gfx/gl/gl_fixed_function_lights.h"
+
 namespace platform::gfx {
 
 // The switches, in the order of ShaderSwitch.
@@ -32,15 +34,27 @@ enum ShaderSwitch : int {
 
 using ShaderSwitches = std::array<int, kSwitchCount>;
 
+// A program with its uniforms' locations, looked up once when it is made
+// (-1 for those its switches made constants).
+struct GlFixedFunctionProgram {
+  GLuint name = 0;
+  GLint view = -1, projection = -1, worldCount = -1, textureMatrix = -1;
+  GLint stageConstant = -1, textureFactor = -1, alphaReference = -1;
+  LightingUniforms lighting{};
+};
+
 class GlFixedFunctionVariants {
  public:
   ~GlFixedFunctionVariants();
-  // The program for these switches, made on first use; 0 when it does not
-  // build.
-  GLuint Program(const ShaderSwitches& switches);
+  // The program for these switches, made on first use; its name is 0 when
+  // it does not build.
+  const GlFixedFunctionProgram& Program(const ShaderSwitches& switches);
 
  private:
-  std::map<ShaderSwitches, GLuint> programs_;
+  std::map<ShaderSwitches, GlFixedFunctionProgram> programs_;
+  // The last one asked for: consecutive draws mostly share their switches.
+  const ShaderSwitches* lastSwitches_ = nullptr;
+  const GlFixedFunctionProgram* last_ = nullptr;
 };
 
 }  // namespace platform::gfx

@@ -1,5 +1,6 @@
 #include "platform/gfx/gl/gl_stream_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::gfx {
@@ -22,11 +23,12 @@ void GlStreamBuffer::Renew(GLsizeiptr capacity) {
   ++generation_;
 }
 
-GLintptr GlStreamBuffer::Write(const void* data, GLsizeiptr size) {
+GLintptr GlStreamBuffer::Write(const void* data, GLsizeiptr size, GLsizeiptr reserve) {
   if (size <= 0) return -1;
+  const GLsizeiptr span = std::max(size, reserve);
   GLintptr offset = (used_ + alignment_ - 1) & ~(alignment_ - 1);
-  if (offset + size > capacity_) {
-    Renew(size > capacity_ ? size * 2 : capacity_);
+  if (offset + span > capacity_) {
+    Renew(span > capacity_ ? span * 2 : capacity_);
     offset = 0;
   }
   // Nothing queued reads this range: no need to wait for the queued draws.

@@ -21,7 +21,10 @@ class GlStreamBuffer {
 
   // Copies size bytes in; their offset, or -1 when the buffer could not be
   // written. A piece larger than the storage makes the storage larger.
-  GLintptr Write(const void* data, GLsizeiptr size);
+  // reserve (at least size) bytes from the offset lie inside the storage:
+  // a reader may bind that much, of which only the first size bytes are
+  // this piece's (the next piece may start right after them).
+  GLintptr Write(const void* data, GLsizeiptr size, GLsizeiptr reserve = 0);
   GLuint Name() const { return buffer_; }
   // Counts fresh storages: pieces written under an older one are gone.
   uint64_t Generation() const { return generation_; }
