@@ -126,22 +126,29 @@ void GlFixedFunctionDraw::DescribeAttributes(const VertexLayout& layout) {
   attributesSet_ = true;
 }
 
-void GlFixedFunctionDraw::SendUniforms(const GlFixedFunctionProgram& program, uint32_t worldCount,
+void GlFixedFunctionDraw::SendUniforms(GlFixedFunctionProgram& program, uint32_t worldCount,
                                        const TransformTable& transforms, const RenderStateTable& states,
                                        const StageStateTable& stages) {
   const GLuint name = program.name;
-  glProgramUniformMatrix4fv(name, program.view, 1, GL_FALSE, &transforms.View().m[0][0]);
-  glProgramUniformMatrix4fv(name, program.projection, 1, GL_FALSE, &transforms.Projection().m[0][0]);
-  glProgramUniform1i(name, program.worldCount, static_cast<GLint>(worldCount));
-  float constants[8];
-  for (uint32_t s = 0; s < 2; ++s) ColourOf(StageOf(stages, s, kTssConstant), constants + 4 * s);
-  const Matrix textureMatrices[2] = {transforms.Texture(0), transforms.Texture(1)};
-  glProgramUniformMatrix4fv(name, program.textureMatrix, 2, GL_FALSE, &textureMatrices[0].m[0][0]);
-  glProgramUniform4fv(name, program.stageConstant, 2, constants);
-  float colour[4];
-  ColourOf(StateOf(states, kRsTextureFactor), colour);
-  glProgramUniform4fv(name, program.textureFactor, 1, colour);
-  glProgramUniform1f(name, program.alphaReference, static_cast<float>(StateOf(states, kRsAlphaRef) & 0xFF));
+  GlFixedFunctionProgram::Held& held = program.held;
+  if (held.view.Changed(transforms.View()))
+    glProgramUniformMatrix4fv(name, program.view, 1, GL_FALSE, &transforms.View().m[0][0]);
+  if (held.projection.Changed(transforms.Projection()))
+    glProgramUniformMatrix4fv(name, program.projection, 1, GL_FALSE, &transforms.Projection().m[0][0]);
+  if (held.worldCount.Changed(static_cast<GLint>(worldCount)))
+    glProgramUniform1i(name, program.worldCount, static_cast<GLint>(worldCount));
+  const std::array<Matrix, 2> textureMatrices = {transforms.Texture(0), transforms.Texture(1)};
+  if (held.textureMatrix.Changed(textureMatrices))
+    glProgramUniformMatrix4fv(name, program.textureMatrix, 2, GL_FALSE, &textureMatrices[0].m[0][0]);
+  std::array<float, 8> constants;
+  for (uint32_t s = 0; s < 2; ++s) ColourOf(StageOf(stages, s, kTssConstant), &constants[4 * s]);
+  if (held.stageConstant.Changed(constants))
+    glProgramUniform4fv(name, program.stageConstant, 2, constants.data());
+  std::array<float, 4> colour;
+  ColourOf(StateOf(states, kRsTextureFactor), colour.data());
+  if (held.textureFactor.Changed(colour)) glProgramUniform4fv(name, program.textureFactor, 1, colour.data());
+  const float reference = static_cast<float>(StateOf(states, kRsAlphaRef) & 0xFF);
+  if (held.alphaReference.Changed(reference)) glProgramUniform1f(name, program.alphaReference, reference);
 }
 
 HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transforms,
@@ -154,7 +161,7 @@ HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transfo
                             static_cast<GLsizei>(in.stride));
   glVertexArrayElementBuffer(vertexArray_, in.indexBuffer);
 
-  const GlFixedFunctionProgram& program = variants_.Program(Switches(in, states, stages));
+  GlFixedFunctionProgram& program = variants_.Program(Switches(in, states, stages));
   if (!program.name) return E_FAIL;
   // At least one matrix, so that the block always has storage behind it.
   const uint32_t worldCount = std::max<uint32_t>(transforms.WorldInUse(), 1);

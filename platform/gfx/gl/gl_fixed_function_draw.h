@@ -53,9 +53,9 @@ class GlFixedFunctionDraw {
   // The vertex array's attributes for this layout (set again only when the
   // layout changed).
   void DescribeAttributes(const VertexLayout& layout);
-  void SendUniforms(const GlFixedFunctionProgram& program, uint32_t worldCount,
-                    const TransformTable& transforms, const RenderStateTable& states,
-                    const StageStateTable& stages);
+  // The uniforms of this draw that changed since the program's last draw.
+  void SendUniforms(GlFixedFunctionProgram& program, uint32_t worldCount, const TransformTable& transforms,
+                    const RenderStateTable& states, const StageStateTable& stages);
 
   GlFixedFunctionVariants variants_;
   GLuint vertexArray_ = 0;

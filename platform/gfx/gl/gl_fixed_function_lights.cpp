@@ -51,77 +51,101 @@ GLint SourceOf(const RenderStateTable& states, uint32_t state, const VertexLayou
 
 LightingUniforms LocateLightingUniforms(GLuint program) {
   const auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
-  return {at("lighting"),      at("normalizeNormals"), at("localViewer"),   at("specularOn"),
-          at("globalAmbient"), at("colourSources"),    at("material"),      at("power"),
-          at("lightCount"),    at("lightDiffuse"),     at("lightSpecular"), at("lightAmbient"),
-          at("lightPosition"), at("lightDirection"),   at("lightRange"),    at("lightFalloff")};
+  return {at("lighting"),
+          at("normalizeNormals"),
+          at("localViewer"),
+          at("specularOn"),
+          at("globalAmbient"),
+          at("colourSources"),
+          at("material"),
+          at("power"),
+          at("lightCount"),
+          at("lightDiffuse"),
+          at("lightSpecular"),
+          at("lightAmbient"),
+          at("lightPosition"),
+          at("lightDirection"),
+          at("lightRange"),
+          at("lightFalloff"),
+          {},
+          {}};
 }
 
-void UploadLighting(GLuint program, const LightingUniforms& at, const RenderStateTable& states,
-                    const LightTable& lights, const Matrix& view, const VertexLayout& layout) {
+LightingValues GatherLighting(const RenderStateTable& states, const LightTable& lights, const Matrix& view,
+                              const VertexLayout& layout) {
+  LightingValues v;
   const bool lighting = StateOf(states, kRsLighting) != 0;
-  glProgramUniform1i(program, at.lighting, lighting ? 1 : 0);
-  glProgramUniform1i(program, at.normalizeNormals, StateOf(states, kRsNormalizeNormals) != 0 ? 1 : 0);
-  glProgramUniform1i(program, at.localViewer, StateOf(states, kRsLocalViewer) != 0 ? 1 : 0);
-  glProgramUniform1i(program, at.specularOn, lighting && StateOf(states, kRsSpecularEnable) != 0 ? 1 : 0);
-  if (!lighting) return;
+  v.switches = {lighting ? 1 : 0, StateOf(states, kRsNormalizeNormals) != 0 ? 1 : 0,
+                StateOf(states, kRsLocalViewer) != 0 ? 1 : 0,
+                lighting && StateOf(states, kRsSpecularEnable) != 0 ? 1 : 0};
+  if (!lighting) return v;
 
   const uint32_t ambient = StateOf(states, kRsAmbient);
-  const float global[4] = {((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
-                           (ambient & 0xFF) / 255.0f, (ambient >> 24) / 255.0f};
-  glProgramUniform4fv(program, at.globalAmbient, 1, global);
-  glProgramUniform4i(program, at.colourSources, SourceOf(states, kRsDiffuseMaterialSource, layout),
+  v.globalAmbient = {((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
+                     (ambient & 0xFF) / 255.0f, (ambient >> 24) / 255.0f};
+  v.colourSources = {SourceOf(states, kRsDiffuseMaterialSource, layout),
                      SourceOf(states, kRsAmbientMaterialSource, layout),
                      SourceOf(states, kRsSpecularMaterialSource, layout),
-                     SourceOf(states, kRsEmissiveMaterialSource, layout));
+                     SourceOf(states, kRsEmissiveMaterialSource, layout)};
   const Material& material = lights.GetMaterial();
-  float colours[16];
-  Put(colours, material.diffuse);
-  Put(colours + 4, material.ambient);
-  Put(colours + 8, material.specular);
-  Put(colours + 12, material.emissive);
-  glProgramUniform4fv(program, at.material, 4, colours);
-  glProgramUniform1f(program, at.power, std::isfinite(material.power) ? material.power : 0.0f);
+  Put(&v.material[0], material.diffuse);
+  Put(&v.material[4], material.ambient);
+  Put(&v.material[8], material.specular);
+  Put(&v.material[12], material.emissive);
+  v.power = std::isfinite(material.power) ? material.power : 0.0f;
 
-  float diffuse[4 * kMaxLights], specular[4 * kMaxLights], lightAmbient[4 * kMaxLights];
-  float position[4 * kMaxLights], direction[4 * kMaxLights], range[4 * kMaxLights], falloff[4 * kMaxLights];
-  GLint count = 0;
   for (uint32_t i = 0; i < kMaxLights; ++i) {
     bool enabled = false;
     Light light;
     if (lights.IsEnabled(i, enabled) != S_OK || !enabled || lights.GetLight(i, light) != S_OK) continue;
-    const int k = 4 * count++;
-    Put(diffuse + k, light.diffuse);
-    Put(specular + k, light.specular);
-    Put(lightAmbient + k, light.ambient);
+    const size_t k = 4 * size_t(v.lightCount++);
+    Put(&v.diffuse[k], light.diffuse);
+    Put(&v.specular[k], light.specular);
+    Put(&v.ambient[k], light.ambient);
     const Vector3f p = Through(view, light.position, 1.0f);
-    position[k] = p.x;
-    position[k + 1] = p.y;
-    position[k + 2] = p.z;
-    position[k + 3] = static_cast<float>(light.type);
+    v.position[k] = p.x;
+    v.position[k + 1] = p.y;
+    v.position[k + 2] = p.z;
+    v.position[k + 3] = static_cast<float>(light.type);
     const Vector3f d = Normalised(Through(view, light.direction, 0.0f));
-    direction[k] = d.x;
-    direction[k + 1] = d.y;
-    direction[k + 2] = d.z;
-    direction[k + 3] = 0.0f;
-    range[k] = light.range;
-    range[k + 1] = light.falloff;
-    range[k + 2] = std::cos(light.theta / 2.0f);
-    range[k + 3] = std::cos(light.phi / 2.0f);
-    falloff[k] = light.attenuation0;
-    falloff[k + 1] = light.attenuation1;
-    falloff[k + 2] = light.attenuation2;
-    falloff[k + 3] = 0.0f;
+    v.direction[k] = d.x;
+    v.direction[k + 1] = d.y;
+    v.direction[k + 2] = d.z;
+    v.range[k] = light.range;
+    v.range[k + 1] = light.falloff;
+    v.range[k + 2] = std::cos(light.theta / 2.0f);
+    v.range[k + 3] = std::cos(light.phi / 2.0f);
+    v.falloff[k] = light.attenuation0;
+    v.falloff[k + 1] = light.attenuation1;
+    v.falloff[k + 2] = light.attenuation2;
   }
-  glProgramUniform1i(program, at.lightCount, count);
-  if (count == 0) return;
-  glProgramUniform4fv(program, at.lightDiffuse, count, diffuse);
-  glProgramUniform4fv(program, at.lightSpecular, count, specular);
-  glProgramUniform4fv(program, at.lightAmbient, count, lightAmbient);
-  glProgramUniform4fv(program, at.lightPosition, count, position);
-  glProgramUniform4fv(program, at.lightDirection, count, direction);
-  glProgramUniform4fv(program, at.lightRange, count, range);
-  glProgramUniform4fv(program, at.lightFalloff, count, falloff);
+  return v;
+}
+
+void UploadLighting(GLuint program, LightingUniforms& at, const RenderStateTable& states,
+                    const LightTable& lights, const Matrix& view, const VertexLayout& layout) {
+  const LightingValues v = GatherLighting(states, lights, view, layout);
+  if (at.heldSwitches.Changed(v.switches)) {
+    glProgramUniform1i(program, at.lighting, v.switches[0]);
+    glProgramUniform1i(program, at.normalizeNormals, v.switches[1]);
+    glProgramUniform1i(program, at.localViewer, v.switches[2]);
+    glProgramUniform1i(program, at.specularOn, v.switches[3]);
+  }
+  // With lighting off the rest is not read: it waits for the next lit draw.
+  if (v.switches[0] == 0 || !at.heldLighting.Changed(v)) return;
+  glProgramUniform4fv(program, at.globalAmbient, 1, v.globalAmbient.data());
+  glProgramUniform4iv(program, at.colourSources, 1, v.colourSources.data());
+  glProgramUniform4fv(program, at.material, 4, v.material.data());
+  glProgramUniform1f(program, at.power, v.power);
+  glProgramUniform1i(program, at.lightCount, v.lightCount);
+  if (v.lightCount == 0) return;
+  glProgramUniform4fv(program, at.lightDiffuse, v.lightCount, v.diffuse.data());
+  glProgramUniform4fv(program, at.lightSpecular, v.lightCount, v.specular.data());
+  glProgramUniform4fv(program, at.lightAmbient, v.lightCount, v.ambient.data());
+  glProgramUniform4fv(program, at.lightPosition, v.lightCount, v.position.data());
+  glProgramUniform4fv(program, at.lightDirection, v.lightCount, v.direction.data());
+  glProgramUniform4fv(program, at.lightRange, v.lightCount, v.range.data());
+  glProgramUniform4fv(program, at.lightFalloff, v.lightCount, v.falloff.data());
 }
 
 }  // namespace platform::gfx

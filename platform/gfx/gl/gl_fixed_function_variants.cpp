@@ -80,7 +80,7 @@ GlFixedFunctionVariants::~GlFixedFunctionVariants() {
   }
 }
 
-const GlFixedFunctionProgram& GlFixedFunctionVariants::Program(const ShaderSwitches& switches) {
+GlFixedFunctionProgram& GlFixedFunctionVariants::Program(const ShaderSwitches& switches) {
   if (last_ != nullptr && *lastSwitches_ == switches) return *last_;
   auto found = programs_.find(switches);
   if (found == programs_.end()) {

@@ -12,6 +12,8 @@
 #include <map>
 
 #include "platform/gfx/gl/gl_fixed_function_lights.h"
+#include "platform/gfx/gl/gl_held_value.h"
+#include "platform/gfx/matrix.h"
 
 namespace platform::gfx {
 
@@ -35,12 +37,20 @@ enum ShaderSwitch : int {
 using ShaderSwitches = std::array<int, kSwitchCount>;
 
 // A program with its uniforms' locations, looked up once when it is made
-// (-1 for those its switches made constants).
+// (-1 for those its switches made constants), and the values they last got.
 struct GlFixedFunctionProgram {
   GLuint name = 0;
   GLint view = -1, projection = -1, worldCount = -1, textureMatrix = -1;
   GLint stageConstant = -1, textureFactor = -1, alphaReference = -1;
   LightingUniforms lighting{};
+  struct Held {
+    HeldValue<Matrix> view, projection;
+    HeldValue<GLint> worldCount;
+    HeldValue<std::array<Matrix, 2>> textureMatrix;
+    HeldValue<std::array<float, 8>> stageConstant;
+    HeldValue<std::array<float, 4>> textureFactor;
+    HeldValue<float> alphaReference;
+  } held;
 };
 
 class GlFixedFunctionVariants {
@@ -48,13 +58,13 @@ class GlFixedFunctionVariants {
   ~GlFixedFunctionVariants();
   // The program for these switches, made on first use; its name is 0 when
   // it does not build.
-  const GlFixedFunctionProgram& Program(const ShaderSwitches& switches);
+  GlFixedFunctionProgram& Program(const ShaderSwitches& switches);
 
  private:
   std::map<ShaderSwitches, GlFixedFunctionProgram> programs_;
   // The last one asked for: consecutive draws mostly share their switches.
   const ShaderSwitches* lastSwitches_ = nullptr;
-  const GlFixedFunctionProgram* last_ = nullptr;
+  GlFixedFunctionProgram* last_ = nullptr;
 };
 
 }  // namespace platform::gfx

@@ -1,8 +1,9 @@
 // The OpenGL device's fixed-function lighting and second texture stage,
 // read back as pixels: a square facing the camera, lit by directional,
 // point and specular lights against hand-worked values; untouched with
-// lighting off; a reflection stage whose coordinates come from the
-// camera-space reflection vector; projected three-component transforms.
+// lighting off; what changes between lit draws; a reflection stage whose
+// coordinates come from the camera-space reflection vector; projected
+// three-component transforms.
 // The lit square is written next to the build (gl-lighting.png).
 #include <gtest/gtest.h>
 
@@ -294,3 +295,19 @@ TEST_F(GlLightingTest, ThreeComponentTransformsDivideOnlyWhenProjected) {
 }
 
 }  // namespace
+
+// A program keeps what it was last given: a change made while other draws
+// (unlit ones) ran still reaches the lit draw after them.
+TEST_F(GlLightingTest, WhatChangesBetweenLitDrawsReachesTheNextOne) {
+  d_->SetRenderState(kRsDiffuseMaterialSource, kMaterialSourceMaterial);
+  d_->SetLight(0, Directional(0.0f, 0.0f, 1.0f));
+  d_->LightEnable(0, true);
+  d_->SetMaterial(Material{{1.0f, 0.0f, 0.0f, 1}, {}, {}, {}, 0});
+  d_->SetRenderState(kRsLighting, 1);
+  EXPECT_TRUE(Near(DrawCentre(), 255, 0, 0));
+  d_->SetRenderState(kRsLighting, 0);
+  EXPECT_TRUE(Near(DrawCentre(), 0x40, 0x80, 0xC0));
+  d_->SetMaterial(Material{{0.0f, 1.0f, 0.0f, 1}, {}, {}, {}, 0});
+  d_->SetRenderState(kRsLighting, 1);
+  EXPECT_TRUE(Near(DrawCentre(), 0, 255, 0));
+}
