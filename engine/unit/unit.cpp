@@ -98,6 +98,8 @@ int32_t CVLUnit::MoveTo(const Vector3& point, int32_t movement, float tolerance)
   targetPlane_[3] = -Vec3Dot(normal, point);
   SetPositionAndDirection(position, toward);
   targetActive_ = 1;
+  nearestToTarget_ = DistanceToTarget();
+  blockedTime_ = 0.0f;
   if (movement == kUnitMoveRun) {
     TellDispatcher(Tell::kRun, 1);
     if (action_ == kUnitActionNone) OnRun();
@@ -339,6 +341,28 @@ bool CVLUnit::ReachedTarget() const {
   return Within(left.x, kWalkToTolerance) && Within(left.z, kWalkToTolerance);
 }
 
+// How far the unit still is from the target's plane (negative past it).
+float CVLUnit::DistanceToTarget() const {
+  const Vector3 normal{targetPlane_[0], targetPlane_[1], targetPlane_[2]};
+  return -(Vec3Dot(normal, Position()) + targetPlane_[3]);
+}
+
+// A unit that has come no nearer to its target for a while is held by
+// something in the straight way; without this it would run on the spot
+// for ever, and be seen running by everyone else. The time in a jump or a
+// fall does not count: the unit is not pushing against anything then.
+bool CVLUnit::BlockedOnTheWay(float dt) {
+  const float distance = DistanceToTarget();
+  if (distance < nearestToTarget_ - kUnitHeadway) {
+    nearestToTarget_ = distance;
+    blockedTime_ = 0.0f;
+    return false;
+  }
+  if (action_ != kUnitActionNone || !(dt > 0.0f)) return false;
+  blockedTime_ += dt;
+  return blockedTime_ >= kUnitBlockedTime;
+}
+
 void CVLUnit::Update(float dt, const Matrix& view, int32_t animate, int32_t effects) {
   ModelUpdate(dt, view, animate, effects);
   if (ActionEnded()) {
@@ -349,7 +373,7 @@ void CVLUnit::Update(float dt, const Matrix& view, int32_t animate, int32_t effe
       fallHookFired_ = 1;
     }
   }
-  if (targetActive_ && ReachedTarget()) {
+  if (targetActive_ && (ReachedTarget() || BlockedOnTheWay(dt))) {
     StopMove();
     targetActive_ = 0;
   }

@@ -36,6 +36,11 @@ enum UnitAction : int32_t {
 inline constexpr int32_t kUnitGraceFrames = 5;
 // Seconds in the air, outside a jump, before the unit counts as airborne.
 inline constexpr float kUnitFallTime = 1.0f;
+// A walk or run to a point that comes no nearer for this long is blocked
+// (by a piece or a wall in the straight way) and stops as on arrival.
+inline constexpr float kUnitBlockedTime = 0.5f;
+// Coming nearer by less than this does not count as headway.
+inline constexpr float kUnitHeadway = 1.0f;
 
 class CVLUnit : public CVLModel {
  public:
@@ -106,11 +111,15 @@ class CVLUnit : public CVLModel {
   int32_t MoveTo(const Vector3& point, int32_t movement, float tolerance);
   int32_t StartMovement(int32_t movement);
   bool ReachedTarget() const;
+  float DistanceToTarget() const;
+  bool BlockedOnTheWay(float dt);
   phys::SurfaceInfo ChooseContact(UnitCharacter& character, bool jumpStarted);
   void Land();
 
   int32_t targetActive_ = 0;
   float targetPlane_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float nearestToTarget_ = 0.0f;  // the distance at the last headway
+  float blockedTime_ = 0.0f;      // seconds since the last headway
   float speed_ = 0.0f;
   float turnRate_ = 0.0f;
   int32_t movement_ = kUnitMoveNone;

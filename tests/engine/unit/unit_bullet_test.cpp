@@ -152,6 +152,43 @@ TEST(UnitOnBullet, StopsAtAWall) {
   EXPECT_LT(std::fabs(velocity.z), 5.0f);
 }
 
+// A run to a point behind a box ends about half a second after the box
+// holds the unit, as an arrival does: the run is told stopped and the unit
+// stays idle at the box. An open run of a few seconds is not cut short.
+TEST(UnitOnBullet, ARunToAPointBehindABoxEndsAtTheBoxAndTellsTheStop) {
+  struct Case {
+    const char* what;
+    bool box;
+    float stopsNear;  // z where it stops
+  };
+  for (const Case c : {Case{"blocked", true, 180.0f}, Case{"open", false, 600.0f}}) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    AddFloor(scene.shapes);
+    if (c.box) scene.shapes.AddBox({-100, 0, 200}, {100, 80, 260});
+    scene.Start({0, 0, 0});
+    unit_test::LogDispatcher dispatcher(scene.log);
+    scene.unit.SetDispatcher(&dispatcher);
+    scene.Frames(30);
+    scene.log.Clear();
+    ASSERT_EQ(scene.unit.RunTo({0, 0, 600}), 1);
+    int frames = 0;
+    float heldSince = -1.0f;  // seconds, from when the box held the unit
+    for (; frames < 600 && scene.unit.Movement() != VL3D::kUnitMoveNone; ++frames) {
+      scene.Frame();
+      if (heldSince < 0.0f && scene.unit.position.z > c.stopsNear - 1.0f) heldSince = frames * kFrame;
+    }
+    ASSERT_EQ(scene.unit.Movement(), VL3D::kUnitMoveNone) << "still running after " << frames << " frames";
+    EXPECT_EQ(scene.unit.TargetActive(), 0);
+    EXPECT_EQ(scene.log.Joined(), "tell:run+ run tell:run- idle");
+    EXPECT_NEAR(scene.unit.position.z, c.stopsNear, 4.0f);
+    if (c.box) EXPECT_NEAR(frames * kFrame - heldSince, VL3D::kUnitBlockedTime, 0.15f);
+    scene.Frames(60);
+    EXPECT_EQ(scene.unit.Movement(), VL3D::kUnitMoveNone);
+    EXPECT_NEAR(scene.unit.position.z, c.stopsNear, 4.0f);
+  }
+}
+
 TEST(UnitOnBullet, ClimbsRampsUpToTheSlopeLimitOnly) {
   struct Case {
     float degrees;
