@@ -87,6 +87,11 @@ class CRVHSController : public CRVControllerBase {
   // A click on the floor: the click effect there, the local avatar runs to
   // it (its dispatcher reports the run), the camera stops turning with it.
   void MoveToPoint(const Float3& point);
+  // Takes the local avatar through the home's teleporter: the object's
+  // goods when it is a teleporter, else the default portal. It stands at
+  // the portal, stopped, and the home server hears where. False when not
+  // in a home, without an avatar or without a teleporter.
+  bool UseTeleporter(uint32_t objectId);
   // The keyboard steers the local avatar (DirectInput key codes).
   void OnKeyboard(uint32_t keyCode, bool pressed);
 

@@ -192,6 +192,19 @@ void CRVHSController::MoveToPoint(const Float3& point) {
   scene_.StopCameraFollowFacing();
 }
 
+bool CRVHSController::UseTeleporter(uint32_t objectId) {
+  if (!InHome() || !localAvatar_) return false;
+  const ObjectRecord* record = FindObject(objectId);
+  Float3 position, facing;
+  if (!scene_.PortalPoint(record != nullptr ? record->goodsId : 0, position, facing)) return false;
+  localAvatar_->ResetPose();
+  localAvatar_->ResetToPoint(position, facing);
+  // A stop carries the new place to the others even when the avatar stood.
+  SendMovement(kRun, false, position, facing);
+  scene_.FollowWithCamera(*localAvatar_);
+  return true;
+}
+
 void CRVHSController::SendFullStateTo(uint32_t newcomerId) {
   // User 0 is no user: a record naming it adds no one to tell.
   if (newcomerId == 0 || !InHome() || !localAvatar_) return;

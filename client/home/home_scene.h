@@ -41,6 +41,10 @@ class IHomeScene {
   virtual void StopCameraFollowFacing() = 0;
   // The home's start point and facing for avatars.
   virtual void ComputeStartPoint(Float3& position, Float3& facing) = 0;
+  // Where an avatar taken through a teleporter of the goods appears (any
+  // other goods, or none, takes the default portal's); false when the home
+  // has no teleporter.
+  virtual bool PortalPoint(uint32_t goodsId, Float3& position, Float3& facing) = 0;
   // Seconds since the frame loop started.
   virtual float GameClock() const = 0;
 

@@ -176,6 +176,10 @@ void CRVLogic::OnMouseEvent(const ButtonStates& buttons, MouseEventKind kind, in
   if (sceneInput_) sceneInput_->OnMouseEvent(buttons, kind, data, x, y, timeStamp, sequence);
 }
 
+int32_t CRVLogic::UseTeleporter(uint32_t objectId) {
+  return home_ != nullptr && home_->UseTeleporter(objectId) ? 0 : -1;
+}
+
 void CRVLogic::OnDisconnect() {
   connectionState_ = kIdle;
   if (login_.LoginState() == CRVLoginController::kLoggedIn && !userCacheFolder_.empty()) {

@@ -121,6 +121,11 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   void CloseClient() override { environment_.CloseClient(); }
   void StartIMLogin(uint32_t loginOption) override { im_.Login(loginOption); }
 
+  // Places the local avatar at the home's portal: that of the home-server
+  // object when it is a teleporter, else the default portal (0: none
+  // named). 0, or -1 when it cannot (no home, avatar or teleporter).
+  int32_t UseTeleporter(uint32_t objectId);
+
   // Back to before the first connection (scripts' RV_Reset): the
   // connection is closed and the controllers reset; no events are raised.
   void Reset();

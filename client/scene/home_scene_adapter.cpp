@@ -138,6 +138,18 @@ void CRVHomeSceneAdapter::ComputeStartPoint(Float3& position, Float3& facing) {
   facing = ToFloat3(toward);
 }
 
+bool CRVHomeSceneAdapter::PortalPoint(uint32_t goodsId, Float3& position, Float3& facing) {
+  if (goodsId == 0 || scene_.IsTeleporterGoods(goodsId) != true) {
+    goodsId = bridge_.GetDefaultPortalGoodsID(0);
+    if (goodsId == 0) goodsId = kFallbackPortalGoodsId;
+  }
+  Vector3 point, toward;
+  if (!scene_.PortalPoint(goodsId, point, toward)) return false;
+  position = ToFloat3(point);
+  facing = ToFloat3(toward);
+  return true;
+}
+
 void CRVHomeSceneAdapter::LeaveEditMode() {
   if (!scene_.EditMode()) return;
   scene_.KeepEdits();

@@ -95,6 +95,7 @@ class CRVHomeSceneAdapter : public IHomeScene {
   // The home's teleporter, facing the home's middle, when it has one; else
   // the home's middle, facing +z.
   void ComputeStartPoint(Float3& position, Float3& facing) override;
+  bool PortalPoint(uint32_t goodsId, Float3& position, Float3& facing) override;
   float GameClock() const override { return clock_ ? clock_() : 0.0f; }
   // Leaving this way drops the edit.
   void SetEditMode(bool on) override { scene_.SwitchEditMode(on); }

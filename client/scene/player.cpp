@@ -302,14 +302,42 @@ void CRVPlayer::PlaceOnSeat() {
 // The body follows the avatar to its seat once, to a point beside the piece
 // (inside the piece is no place for it): standing up starts there.
 void CRVPlayer::MoveBodyBeside(const CVLModel& piece) {
-  UnitCharacter* character = Character();
-  if (character == nullptr) return;
   Vector3 beside;
-  if (!PointBesidePiece(piece, Position(), Facing(), kBodyClearance, beside) || !InHome(beside)) return;
-  beside.y += character->Keep().verticalOffset;
-  character->SetBodyPosition(ToPhysics(beside));
+  if (Character() == nullptr || !PointBesidePiece(piece, Position(), Facing(), kBodyClearance, beside))
+    return;
+  PutBodyAt(beside);
+}
+
+void CRVPlayer::PutBodyAt(Vector3 feet) {
+  UnitCharacter* character = Character();
+  if (character == nullptr || !InHome(feet)) return;
+  feet.y += character->Keep().verticalOffset;
+  character->SetBodyPosition(ToPhysics(feet));
   character->SetBodyVelocity(ToPhysics(Vector3{}));
   bodyBesideSeat_ = true;
+}
+
+// The body waits on the seat's shortest way out; a walk to a point on
+// another side would lead back through the piece, so it moves to that side
+// first when there is room for it there.
+void CRVPlayer::StandUpToward(const Vector3& point) {
+  if (!Seated() || Character() == nullptr || !seatLookup_ || !Finite(point)) return;
+  CVLModel* seat = seatLookup_(seatObject_, seatWord_);
+  Vector3 beside;
+  if (seat == nullptr ||
+      !PointBesidePieceToward(*seat, Position(), Facing(), point, kBodyClearance, standingRoom_, beside))
+    return;
+  PutBodyAt(beside);
+}
+
+int32_t CRVPlayer::WalkTo(const Vector3& point) {
+  StandUpToward(point);
+  return CVLUnit::WalkTo(point);
+}
+
+int32_t CRVPlayer::RunTo(const Vector3& point) {
+  StandUpToward(point);
+  return CVLUnit::RunTo(point);
 }
 
 // The seat places only the model; the body waits beside the piece. Every

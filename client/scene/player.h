@@ -12,6 +12,7 @@
 
 #include "client/bridge/script_bridge.h"
 #include "client/scene/player_label.h"
+#include "client/scene/seat_exit.h"
 #include "engine/core/random15.h"
 #include "engine/unit/unit.h"
 #include "platform/gfx/device.h"
@@ -106,8 +107,14 @@ class CRVPlayer : public CVLUnit {
   void Update(float dt, const Matrix& view, int32_t animate, int32_t effects) override;
   // Standing up: a seated or lying avatar goes on from where its body is.
   int32_t ResetPose() override;
+  // A seated or lying avatar stands up on the side of its seat toward the
+  // point, where that side has room, and goes there from it.
+  int32_t WalkTo(const Vector3& point) override;
+  int32_t RunTo(const Vector3& point) override;
 
   void SetSeatLookup(SeatLookup lookup) { seatLookup_ = std::move(lookup); }
+  // Where a body may stand up beside a seat; none: everywhere.
+  void SetStandingRoom(StandingRoom room) { standingRoom_ = std::move(room); }
   // The camera and viewport the label is placed with (none: not placed).
   void SetLabelView(const CVLCamera* camera, const platform::gfx::Viewport& viewport) {
     labelCamera_ = camera;
@@ -139,6 +146,8 @@ class CRVPlayer : public CVLUnit {
   int32_t OwnSeatIndex();
   void PlaceOnSeat();
   void MoveBodyBeside(const CVLModel& piece);
+  void StandUpToward(const Vector3& point);
+  void PutBodyAt(Vector3 feet);
   void PlaceLabel();
 
   CRVScriptBridge& bridge_;
@@ -155,6 +164,7 @@ class CRVPlayer : public CVLUnit {
   bool bodyBesideSeat_ = false;  // the body waits beside the current seat
   int32_t ownSeat_ = -1;
   SeatLookup seatLookup_;
+  StandingRoom standingRoom_;
   const CVLCamera* labelCamera_ = nullptr;
   platform::gfx::Viewport labelViewport_{};
   Random15* random_ = nullptr;

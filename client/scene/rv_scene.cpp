@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/scene/scene_mouse.h"
 #include "engine/core/gbk_case.h"
 #include "engine/script/host/script_events.h"
 
@@ -223,6 +224,13 @@ CRVHomeObject* CRVSceneManager::FindSeat(uint32_t value, uint32_t seatWord) cons
   return nullptr;
 }
 
+bool CRVSceneManager::HasStandingRoom(const Vector3& feet) const {
+  if (Vec3Length({feet.x, 0.0f, feet.z}) > kFloorRadius) return false;
+  for (const auto& object : homeObjects_)
+    if (BodyMeetsPiece(*object, feet)) return false;
+  return true;
+}
+
 // An object leaving the scene takes its pick, its hit records and the
 // camera's hold on it along, so the next draw meets none of them.
 void CRVSceneManager::DropPick(const CVLModel* model) {
@@ -238,6 +246,7 @@ int32_t CRVSceneManager::AddAvatar(CRVPlayer& avatar, bool copy) {
   avatars_[avatar.UserId()] = &avatar;
   avatar.SetSeatLookup(
       [this](uint32_t value, uint32_t seatWord) -> CVLModel* { return FindSeat(value, seatWord); });
+  avatar.SetStandingRoom([this](const Vector3& feet) { return HasStandingRoom(feet); });
   avatar.SetLabelView(&Camera(), viewport_);
   avatar.UpdateTransform();
   Physics().CreateCharacter(avatar.Physics(), avatar.Position(), avatar.Up(), AvatarCharacterSettings(),
@@ -248,6 +257,7 @@ int32_t CRVSceneManager::AddAvatar(CRVPlayer& avatar, bool copy) {
 void CRVSceneManager::ReleaseAvatarPhysics(CRVPlayer& avatar) {
   ReleaseModelPhysics(avatar.Physics());
   avatar.SetSeatLookup(nullptr);
+  avatar.SetStandingRoom(nullptr);
   avatar.SetLabelView(nullptr, {});
 }
 

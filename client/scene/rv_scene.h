@@ -77,6 +77,9 @@ class CRVSceneManager : public CVLSceneManager {
   // The built piece an avatar sits on: that value and the index in the
   // seat word's low 16 bits.
   CRVHomeObject* FindSeat(uint32_t value, uint32_t seatWord) const;
+  // Whether a body standing with its feet at the point is on the floor and
+  // clear of every home piece.
+  bool HasStandingRoom(const Vector3& feet) const;
 
   // ---- Sky box (set by scene scripts; updated and counted while loading,
   // not drawn) ----
@@ -219,6 +222,9 @@ class CRVSceneManager : public CVLSceneManager {
   // The point where avatars are placed: the teleporter's position, facing
   // the home's middle. False (outputs kept) without a teleporter.
   bool StartPoint(Vector3& position, Vector3& facing) const;
+  // As the start point, at a teleporter of that goods when the home has
+  // one, else at its first teleporter. False (outputs kept) without one.
+  bool PortalPoint(uint32_t goodsId, Vector3& position, Vector3& facing) const;
   // The photo of every album piece, the edited ones included (and those an
   // edit makes later in this home).
   int32_t SetAlbumPhoto(const char* texturePath, int32_t layoutId, int32_t prefix);
@@ -259,6 +265,7 @@ class CRVSceneManager : public CVLSceneManager {
   void LeftClick(int32_t x, int32_t y);
   void RunWaitingClick();
   void UpdateAttachmentHover();
+  bool SeatTaken(const CVLModel& piece, const std::string& seatPoint) const;
   void UpdateEffects(float dt);
   void CatchFallenAvatars();
   void ReleaseAvatarPhysics(CRVPlayer& avatar);
@@ -307,6 +314,7 @@ class CRVSceneManager : public CVLSceneManager {
   uint32_t lighting_ = 0;
   uint32_t specular_ = 0;
   Pick pick_;
+  bool pickMarked_ = false;  // the click marker hangs on the pick's part
   platform::gfx::Viewport viewport_{};
   // Picking: the candidates of the last pick, the ray it cast, the mouse
   // as a fraction of the view, the pick buffer and where clicks go.

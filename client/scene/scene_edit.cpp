@@ -221,14 +221,24 @@ std::vector<uint8_t> CRVSceneManager::BuildDecorationList() const {
 }
 
 bool CRVSceneManager::StartPoint(Vector3& position, Vector3& facing) const {
+  return PortalPoint(0, position, facing);
+}
+
+bool CRVSceneManager::PortalPoint(uint32_t goodsId, Vector3& position, Vector3& facing) const {
+  const CRVHomeObject* portal = nullptr;
   for (const auto& object : homeObjects_) {
     if (!IsTeleporter(*object)) continue;
-    position = object->Position();
-    const Float3 toMiddle = HomeRecords::DecorationFacing(position.x, position.z);
-    facing = {toMiddle.x, toMiddle.y, toMiddle.z};
-    return true;
+    if (portal == nullptr) portal = object.get();
+    if (object->GoodsId() == goodsId) {
+      portal = object.get();
+      break;
+    }
   }
-  return false;
+  if (portal == nullptr) return false;
+  position = portal->Position();
+  const Float3 toMiddle = HomeRecords::DecorationFacing(position.x, position.z);
+  facing = {toMiddle.x, toMiddle.y, toMiddle.z};
+  return true;
 }
 
 int32_t CRVSceneManager::SetAlbumPhoto(const char* texturePath, int32_t layoutId, int32_t prefix) {

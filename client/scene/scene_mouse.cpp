@@ -17,6 +17,9 @@ namespace {
 
 constexpr char kClickEffectPath[] = "Content\\model\\effect\\effect_mouseUp.MDX";
 constexpr char kClickMarkerPath[] = "Content\\model\\effect\\effect_arrow.MDX";
+// The marker's own point that goes onto the seat's: hung without one, it
+// would stand at the piece's foot, inside the piece.
+constexpr char kClickMarkerBase[] = "attach_base";
 // A click waits at most this many frames for the pick under it.
 constexpr uint32_t kClickWaitFrames = 4;
 constexpr size_t kSeatPointLength = sizeof kSeatPoint - 1;
@@ -129,6 +132,16 @@ void CRVSceneManager::ClearPickPart() {
     if (!name.empty()) pick_.object->DetachModel(name.c_str());
   }
   pick_.part = kNoPart;
+  pickMarked_ = false;
+}
+
+// A seat somebody sits or lies on: the marker there would stand in them.
+bool CRVSceneManager::SeatTaken(const CVLModel& piece, const std::string& seatPoint) const {
+  for (const auto& [id, avatar] : avatars_) {
+    if (!avatar->Seated() || FindSeat(avatar->SeatObject(), avatar->SeatWord()) != &piece) continue;
+    if (GbkEqualsIgnoringCase(SeatPointName(avatar->SeatWord()), seatPoint)) return true;
+  }
+  return false;
 }
 
 // The furniture now under the mouse with the kinds of the new and the
@@ -175,10 +188,13 @@ void CRVSceneManager::UpdateAttachmentHover() {
     if (distance < nearest) nearest = distance, chosen = static_cast<uint32_t>(i);
   }
   if (chosen == kNoPart && !editMode_) chosen = nearestSeat;  // pieces are moved, not sat on, there
-  if (chosen == pick_.part) return;
+  const std::string name = PartName(model, chosen);
+  const bool marked = chosen != kNoPart && !SeatTaken(model, name);
+  if (chosen == pick_.part && marked == pickMarked_) return;
   ClearPickPart();
   pick_.part = chosen;
-  if (chosen != kNoPart) model.AttachModel(PartName(model, chosen).c_str(), nullptr, kClickMarkerPath, 1);
+  if (marked) model.AttachModel(name.c_str(), kClickMarkerBase, kClickMarkerPath, 1);
+  pickMarked_ = marked;
 }
 
 void CRVSceneManager::ShowClickEffect(const Vector3& point) {

@@ -64,6 +64,36 @@ TEST(HomeMovement, KeyboardSteersTheLocalAvatar) {
   }
 }
 
+// Through the teleporter: the bag object's goods names the portal (any
+// other, or none, the default); the avatar is placed there, stopped, and the
+// server hears a stop there. Outside a home, or in one without a
+// teleporter, nothing happens.
+TEST(HomeMovement, UseTeleporterPlacesTheAvatarAtThePortalAndReportsTheStop) {
+  HomeFixture f;
+  EXPECT_FALSE(f.home.UseTeleporter(0));  // not in a home
+  f.EnterWithUsers();
+  f.Deliver(ObjectList(Home::kObjectList, {3}, 2));
+  f.Clear();
+  f.scene.startPoint = {130, 0, -140};
+  f.scene.startFacing = {0, 0, 1};
+  ASSERT_TRUE(f.home.UseTeleporter(3));
+  EXPECT_EQ(f.scene.log, (Log{"scene.PortalPoint 1003", "local.ResetPose",
+                              "local.ResetToPoint (130,0,-140) (0,0,1)", "scene.FollowWithCamera local"}));
+  PacketBuilder stop(Home::kMove);
+  stop.U32(0).F32(f.scene.gameClock).U32(11).F32(130).F32(0).F32(-140).F32(0).F32(0).F32(1);
+  ASSERT_EQ(f.host.sent.size(), 1u);
+  EXPECT_EQ(f.host.sent[0], stop.Finish());
+
+  f.Clear();
+  ASSERT_TRUE(f.home.UseTeleporter(99));  // not in the bag
+  EXPECT_EQ(f.scene.log.front(), "scene.PortalPoint 0");
+  f.Clear();
+  f.scene.hasPortal = false;
+  EXPECT_FALSE(f.home.UseTeleporter(0));
+  EXPECT_EQ(f.scene.log, (Log{"scene.PortalPoint 0"}));
+  EXPECT_TRUE(f.host.sent.empty());
+}
+
 TEST(HomeMovement, AClickedPointShowsTheEffectAndTheLocalAvatarRunsThere) {
   HomeFixture f;
   f.EnterWithUsers();
@@ -86,10 +116,14 @@ TEST(HomeMovement, ImplausibleRelayedPlacementsAreIgnored) {
     bool applied;
   };
   const Case cases[] = {
-      {{1, 0, 2}, {0, 0, 1}, true},    {{0, 0, 0}, {0, 0, 1}, true},  // the home's middle is a place like any
-                                                                      // other
-      {{nan, 0, 2}, {0, 0, 1}, false}, {{1, inf, 2}, {0, 0, 1}, false}, {{1, 0, 2e6f}, {0, 0, 1}, false},
-      {{1, 0, 2}, {0, 0, 0}, false},   {{1, 0, 2}, {0, nan, 1}, false},
+      {{1, 0, 2}, {0, 0, 1}, true},
+      {{0, 0, 0}, {0, 0, 1}, true},  // the home's middle is a place like any
+                                     // other
+      {{nan, 0, 2}, {0, 0, 1}, false},
+      {{1, inf, 2}, {0, 0, 1}, false},
+      {{1, 0, 2e6f}, {0, 0, 1}, false},
+      {{1, 0, 2}, {0, 0, 0}, false},
+      {{1, 0, 2}, {0, nan, 1}, false},
   };
   for (const Case& c : cases) {
     auto placed = [&c](PacketBuilder& p) {

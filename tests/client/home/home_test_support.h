@@ -132,6 +132,13 @@ class RecordingScene : public VL3D::Game::IHomeScene {
     position = startPoint;
     facing = startFacing;
   }
+  bool PortalPoint(uint32_t goodsId, VL3D::Game::Float3& position, VL3D::Game::Float3& facing) override {
+    log.push_back("scene.PortalPoint " + Num(goodsId));
+    if (!hasPortal) return false;
+    position = startPoint;
+    facing = startFacing;
+    return true;
+  }
   float GameClock() const override { return gameClock; }
   void SetEditMode(bool on) override { log.push_back("logic.SetEditMode " + Num(uint32_t{on})); }
   void LeaveEditMode() override { log.push_back("logic.LeaveEditMode"); }
@@ -150,6 +157,7 @@ class RecordingScene : public VL3D::Game::IHomeScene {
   std::vector<std::vector<uint8_t>> built;
   VL3D::Game::Float3 startPoint{1, 2, 3};
   VL3D::Game::Float3 startFacing{0, 0, 1};
+  bool hasPortal = true;
   float gameClock = 1.5f;
 
  private:

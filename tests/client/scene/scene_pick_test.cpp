@@ -345,7 +345,7 @@ TEST_F(ScenePickTest, TheTeleporterWalksFurnitureIsClickedWithItsSeat) {
 TEST_F(ScenePickTest, TheClickMarkerGoesWhenEditModeStartsAndWhenAnEditIsKept) {
   AddModel("P\\Content\\model\\effect\\effect_arrow.MDX",
            "model Arrow 10\nsequence Spin 0 300\ntexture Arrow.dds\nmaterial 0\ngeoset 0\n"
-           "box -5 0 -5 5 10 5\nbone 0 -1 Root at 0 0 0\n");
+           "box -5 0 -5 5 10 5\nbone 0 -1 Root at 0 0 0\nattach 1 0 attach_base at 0 0 0\n");
   auto marked = [](const CVLModel& model) {
     for (int32_t slot = 0; slot < 64; ++slot)
       if (model.AttachedChild(slot) != nullptr) return true;
