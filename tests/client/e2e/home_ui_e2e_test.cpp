@@ -420,13 +420,14 @@ TEST_F(HomeUiEndToEnd, SittingOnAChairThenClickingTheFloorKeepsTheAvatarInTheHom
   Click(demo, seatOnScreen);
   ASSERT_TRUE(FramesUntil(demo, [&] { return player->Seated(); }));
   for (int i = 0; i < 60; ++i) demo.OnGameThread([](platform::gfx::IDevice*) {});
-  // Seated: the avatar's hips are on the seat, its feet on the floor.
+  // Seated: the avatar's hips are on the seat, its model just above the
+  // floor (by a thigh's half thickness, 7).
   Vector3 seated, chairAt;
   demo.OnGameThread([&](platform::gfx::IDevice*) {
     seated = player->Position();
     chairAt = chair->Position();
   });
-  EXPECT_NEAR(seated.y, kFloorTop, 2.0f);
+  EXPECT_NEAR(seated.y, kFloorTop + 7.0f, 2.0f);
   EXPECT_LT(std::hypot(seated.x - chairAt.x, seated.z - chairAt.z), 30.0f);
   EXPECT_LT(BlackShare(ReadFrame(demo, "home-sit-seated.png")), 0.5);
 

@@ -209,10 +209,11 @@ TEST_F(PlayerTest, SeatedAvatarHangsItsOwnSeatPointOnTheSeatsPoint) {
   player->SetSeatLookup([&chair](uint32_t value, uint32_t) { return value == 4 ? &chair : nullptr; });
   player->Sit(4, 1);
   for (int frame = 0; frame < 10; ++frame) player->Update(0.1f, Matrix{}, 1, 0);  // the sit fades in
-  // The chair's seat point is 45 above its origin; the avatar's hips come
-  // down to 45 above its feet as it sits, so its feet are on the chair's
+  // The chair's seat point is 45 above its origin; the avatar's seat point
+  // comes down to 38 above its feet as it sits (its hips a thigh's half
+  // thickness above the seat), so its feet are just above the chair's
   // floor, not under it.
-  ExpectNear(player->Position(), {100, 4, 50}, 1e-2f);
+  ExpectNear(player->Position(), {100, 11, 50}, 1e-2f);
   ExpectNear(player->Facing(), {-1, 0, 0}, 1e-3f);
   // Standing avatars are not moved by a seat.
   player->SetPose(kPoseStanding);
