@@ -339,8 +339,8 @@ TEST_F(HomePoseEndToEnd, AClickAnywhereOnTheBedLiesDownFaceUp) {
   EXPECT_GT(face.y, back.y + 20.0f);  // face up
   EXPECT_GT(chin.y, 45.0f);           // on the mattress (its top is at 40), not in it
   EXPECT_LT(std::hypot(chin.x - headBoard.x, chin.z - headBoard.z), 60.0f);
-  // The head is on the pillow, not in the head board.
-  const Box board{{-50, 40, -100}, {50, 80, -90}};
+  // The head is on the pillow, a little clear of the head board (z -90).
+  const Box board{{-50, 40, -100}, {50, 80, -85}};
   demo.OnGameThread([&](gfx::IDevice*) {
     for (const float x : {-12.5f, 12.5f})
       for (const float y : {150.0f, 176.0f})
