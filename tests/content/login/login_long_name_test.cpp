@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/ui/widgets/text_box/text_box.h"
 #include "tests/content/login/login_screen_fixture.h"
 
 namespace {
@@ -36,27 +37,34 @@ class LoginLongName : public LoginScreen {
     });
   }
 
-  // Runs Lua in the UI's script state on the game thread; its first result
-  // as text, or the error.
-  std::string Lua(const std::string& chunk) {
+  // Runs work on the game thread at the end of a frame and waits for it.
+  void OnGameThread(const std::function<void()>& work) {
     std::atomic<bool> done{false};
-    std::string out;
     {
       std::lock_guard lock(taskMutex_);
       task_ = [&] {
-        lua_State* L = game.PluginManager().ScriptState();
-        const int top = lua_gettop(L);
-        if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-          out = std::string("error: ") + lua_tostring(L, -1);
-        } else {
-          out = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
-                                     : (lua_tostring(L, -1) ? lua_tostring(L, -1) : "nil");
-        }
-        lua_settop(L, top);
+        work();
         done = true;
       };
     }
     PumpUntil([&] { return done.load(); });
+  }
+
+  // Runs Lua in the UI's script state on the game thread; its first result
+  // as text, or the error.
+  std::string Lua(const std::string& chunk) {
+    std::string out;
+    OnGameThread([&] {
+      lua_State* L = game.PluginManager().ScriptState();
+      const int top = lua_gettop(L);
+      if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        out = std::string("error: ") + lua_tostring(L, -1);
+      } else {
+        out = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                                   : (lua_tostring(L, -1) ? lua_tostring(L, -1) : "nil");
+      }
+      lua_settop(L, top);
+    });
     return out;
   }
 
@@ -117,6 +125,32 @@ TEST_F(LoginLongName, TheNameBoxTakesFortyBytesAndTheScreenStaysUsable) {
   Save(screen, "login_screen_long_name.png");
   EXPECT_GT(CountPixels(screen, kButton, Blue), 1000) << "the button is enabled again";
   EXPECT_EQ(Lua("return tostring(LoginUser:GetEnable())"), "true");
+}
+
+// A name that fills the box: the text scrolls and the caret stays inside
+// the box's border, after the last letter.
+TEST_F(LoginLongName, AFullNameBoxKeepsItsCaretInsideTheBox) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  PictureWhen([](const platform::gfx::Image& image) { return CountPixels(image, kButton, Blue) > 1000; });
+  Frames(3);
+  // As an input method sends text: a few characters at a time.
+  const std::string name(40, 'W');
+  for (int typed = 0; typed < 40; typed += 8) Type(name.substr(0, 8).c_str());
+  ASSERT_TRUE(PumpUntil([&] { return Lua("return LoginUser:GetText()") == name; }));
+  Frames(3);
+  OnGameThread([&] {
+    lua_State* L = game.PluginManager().ScriptState();
+    lua_getglobal(L, "LoginUser");
+    lua_rawgeti(L, -1, 0);
+    auto* box = static_cast<VL3D::UI::CVLTextBox*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    ASSERT_NE(box, nullptr);
+    const VL3D::UI::Rect& inner = box->InnerRect();
+    const int32_t caretLeft = inner.left + box->TextMarginX() + box->Model().CaretX();
+    EXPECT_GE(caretLeft, inner.left);
+    EXPECT_LE(caretLeft, inner.right) << "the caret in a box whose text ends at " << inner.right;
+    EXPECT_EQ(box->Model().Caret(), 40);
+  });
 }
 
 }  // namespace

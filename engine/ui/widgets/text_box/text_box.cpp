@@ -66,13 +66,22 @@ void CVLTextBox::CopyStyle(const CVLWnd* source) {
 
 void CVLTextBox::UpdateLayout() {
   CVLWnd::UpdateLayout();
-  model_.SetWidth(std::max(1, InnerRect().right - TextLeft()));
+  FitTextWidth();
+}
+
+// A layout gives the box its border and text margin after its size, and
+// neither lays it out again: the core is told the width where it is used.
+void CVLTextBox::FitTextWidth() {
+  const int32_t width = std::max(1, InnerRect().right - TextLeft());
+  if (width != model_.Width()) model_.SetWidth(width);
 }
 
 HRESULT CVLTextBox::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnMouseMove(flags, x, y);
-  if (live.Alive() && VisualStateValue() == kStatePressed) model_.OnMouseDrag(x - TextLeft());
+  if (!live.Alive() || VisualStateValue() != kStatePressed) return hr;
+  FitTextWidth();
+  model_.OnMouseDrag(x - TextLeft());
   return hr;
 }
 
@@ -80,6 +89,7 @@ HRESULT CVLTextBox::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   WindowLiveCheck live(*this);
   const HRESULT hr = CVLWnd::OnLButtonDown(flags, x, y);
   if (!live.Alive() || !AcceptsInput()) return hr;
+  FitTextWidth();
   model_.OnMouseDown(x - TextLeft());
   if (Parent() != nullptr) Parent()->SetFocusChild(this, true);
   return hr;
@@ -118,6 +128,7 @@ void CVLTextBox::Draw(IUiPainter& painter, float dt) {
   WindowLiveCheck live(*this);
   CVLWnd::Draw(painter, dt);
   if (!live.Alive() || !IsVisible() || EffectiveAlpha() <= kAlphaEpsilon) return;
+  FitTextWidth();
   const Rect& inner = InnerRect();
   const int32_t left = TextLeft();
   const CVLFontDesc* font = ChosenFont();

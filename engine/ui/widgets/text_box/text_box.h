@@ -52,6 +52,7 @@ class CVLTextBox : public CVLWnd {
 
  private:
   int32_t TextLeft() const { return InnerRect().left + TextMarginX(); }
+  void FitTextWidth();
 
   void OnEdited();
 

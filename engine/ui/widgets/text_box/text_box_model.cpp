@@ -16,6 +16,8 @@ void CVLTextBoxModel::SetFont(CVLMeasuringFont* font) {
 void CVLTextBoxModel::SetWidth(int32_t width) {
   width_ = std::max(width, 1);
   ScrollFrom(firstVisible_);
+  // A narrower view keeps the caret in it.
+  if (XOf(caret_) - XOf(firstVisible_) > width_) ScrollUpTo(caret_);
   UpdateCaretX();
 }
 

@@ -25,6 +25,7 @@ class CVLTextBoxModel {
   // The font both buffers measure with (the normal look's).
   void SetFont(CVLMeasuringFont* font);
   void SetWidth(int32_t width);
+  int32_t Width() const { return width_; }
   void SetClipboard(ITextClipboard* clipboard) { clipboard_ = clipboard; }
   // Called after every user edit (the window fires OnChange with 0 and
   // updates its owner there).
