@@ -33,27 +33,31 @@ bool ComponentJobs::FetchFile(const std::string& url, std::string* body, size_t 
   return Succeeded(fetcher_.Get(url, maxBytes, body, &httpStatus));
 }
 
-// Each new file is renamed over the old one, so the component keeps its old
-// package (or list) until the new one is whole and in its place.
 void ComponentJobs::DownloadComponent(uint32_t id) {
   Post(id, Word::kDownloadStart);
+  const char* word = FetchAndPlaceComponent(id);
+  // A download that stopped half way leaves none of its new files behind.
+  files_.Remove(NewComponentPackageName(id));
+  files_.Remove(NewComponentListName(id));
+  Post(id, word);
+}
+
+// Each new file is renamed over the old one, so the component keeps its old
+// package (or list) until the new one is whole and in its place.
+const char* ComponentJobs::FetchAndPlaceComponent(uint32_t id) {
   files_.MakeComponentFolder();
   std::string body;
-  if (!FetchFile(ComponentPackageUrl(staticHost_, id, NowSeconds()), &body)) {
-    return Post(id, Word::kDownloadVlpFailed);
-  }
-  if (Failed(files_.Write(NewComponentPackageName(id), body))) return Post(id, Word::kDownloadWriteVlpFailed);
-  if (!FetchFile(ComponentListUrl(staticHost_, id, NowSeconds()), &body)) {
-    return Post(id, Word::kDownloadCfgFailed);
-  }
-  if (Failed(files_.Write(NewComponentListName(id), body))) return Post(id, Word::kDownloadWriteCfgFailed);
+  if (!FetchFile(ComponentPackageUrl(staticHost_, id, NowSeconds()), &body)) return Word::kDownloadVlpFailed;
+  if (Failed(files_.Write(NewComponentPackageName(id), body))) return Word::kDownloadWriteVlpFailed;
+  if (!FetchFile(ComponentListUrl(staticHost_, id, NowSeconds()), &body)) return Word::kDownloadCfgFailed;
+  if (Failed(files_.Write(NewComponentListName(id), body))) return Word::kDownloadWriteCfgFailed;
   if (Failed(files_.MoveOver(NewComponentPackageName(id), ComponentPackageName(id)))) {
-    return Post(id, Word::kDownloadMoveVlpFailed);
+    return Word::kDownloadMoveVlpFailed;
   }
   if (Failed(files_.MoveOver(NewComponentListName(id), ComponentListName(id)))) {
-    return Post(id, Word::kDownloadMoveCfgFailed);
+    return Word::kDownloadMoveCfgFailed;
   }
-  Post(id, Word::kDownloadOk);
+  return Word::kDownloadOk;
 }
 
 void ComponentJobs::UpdateComponent(uint32_t id) {

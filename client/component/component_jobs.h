@@ -42,6 +42,8 @@ class ComponentJobs {
   void UpdateComponent(uint32_t id);
 
  private:
+  // The download proper; the status word it ended with.
+  const char* FetchAndPlaceComponent(uint32_t id);
   // maxBytes: the body limit; a file fetched alone has the per-download one.
   bool FetchFile(const std::string& url, std::string* body,
                  size_t maxBytes = platform::http::kDefaultMaxBodyBytes);
