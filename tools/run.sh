@@ -21,6 +21,9 @@
 #       with "-" is refused)
 #   tools/run.sh --help          prints this and starts nothing
 # The stand-ins log every connection, login and request to build/run-logs/.
+# One demo runs from a build folder at a time: a second tools/run.sh while it
+# runs refuses, naming the running one (its deploy.ini and logs are in use; a
+# second client joins it as the README says, or ORV_BUILD_DIR runs another).
 # They know the demo's two users, "demo" (password "secret") and "guest"
 # (password "secret2"), who are friends of each other.
 set -euo pipefail
@@ -46,6 +49,7 @@ server_files="$build/server"
 logs="$build/run-logs"
 update_demo="${ORV_UPDATE_DEMO:-0}"
 crowd="${ORV_CROWD:-0}"
+lock="$build/run.lock"
 
 # NAME:PASSWORD:ID of the users both stand-ins know.
 demo_users=(demo:secret:1001 guest:secret2:1002)
@@ -61,6 +65,23 @@ stop_standins() {
 }
 trap stop_standins EXIT
 
+# Holds the build folder's lock for as long as this script runs (fd 8, which
+# its children do not keep), or refuses naming the demo that holds it.
+claim_build_folder() {
+  mkdir -p "$build"
+  exec 8>>"$lock"
+  if ! flock -n 8; then
+    echo "run: a demo already runs from $build ($(cat "$lock" 2>/dev/null || true)); end it first, or start a second client as the README says" >&2
+    exit 1
+  fi
+  echo "process $$, starting" >"$lock"
+}
+
+# What a refused second run names.
+describe_demo() {
+  echo "process $$, community server on 127.0.0.1:$community_port, static content on 127.0.0.1:$web_port, since $(date +%H:%M:%S)" >"$lock"
+}
+
 build_all() {
   orv_build "$build" -- program orvine-community-server orv-standin update-demo orvine-crowd
 }
@@ -74,7 +95,7 @@ add_crowd_users() {
 
 start_crowd() {
   [ "$crowd" = 0 ] && return
-  "$build/tools/crowd/orvine-crowd" --port "$community_port" --visitors "$crowd" >"$logs/crowd.log" 2>&1 &
+  "$build/tools/crowd/orvine-crowd" --port "$community_port" --visitors "$crowd" >"$logs/crowd.log" 2>&1 8>&- &
   pids+=("$!")
   echo "run: $crowd visitors run about the home of user 1001 (log in $logs/crowd.log)"
 }
@@ -88,7 +109,7 @@ start_standin() {
   # Emptied here, not by the background start: the port is read from this
   # file at once, and a previous run's line must not be taken for it.
   : >"$logs/$name.log"
-  "$@" >"$logs/$name.log" 2>&1 &
+  "$@" >"$logs/$name.log" 2>&1 8>&- &
   pids+=("$!")
   local tries=0 port=""
   while [ -z "$port" ]; do
@@ -137,7 +158,7 @@ wait_child() {
 
 run_client() {
   use_offscreen_without_display
-  (cd "$program" && exec ./Orvine "$@") &
+  (cd "$program" && exec ./Orvine "$@") 8>&- &
   local client=$!
   # Ctrl-C or SIGTERM to this script closes the client's window.
   trap 'kill -TERM "$client" 2>/dev/null || true' INT TERM
@@ -163,7 +184,7 @@ prepare_update_demo() {
 run_updater_then_client() {
   use_offscreen_without_display
   set -m
-  (cd "$program" && exec ./Wendrel) &
+  (cd "$program" && exec ./Wendrel) 8>&- &
   local group=$!
   set +m
   trap 'kill -TERM -- "-$group" 2>/dev/null || true' INT TERM
@@ -179,6 +200,7 @@ run_updater_then_client() {
   return "$code"
 }
 
+claim_build_folder
 build_all
 add_crowd_users
 if [ "$update_demo" = 1 ]; then prepare_update_demo; fi
@@ -190,6 +212,7 @@ start_standin static 'listening on 127.0.0.1:' "$build/tools/standin/orv-standin
 web_port="$standin_port"
 echo "run: community server on 127.0.0.1:$community_port, static content on 127.0.0.1:$web_port (logs in $logs)"
 write_deploy_ini "$community_port" "$web_port"
+describe_demo
 start_crowd
 code=0
 if [ "$update_demo" = 1 ]; then
