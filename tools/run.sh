@@ -21,11 +21,11 @@
 #       with "-" is refused)
 #   tools/run.sh --help          prints this and starts nothing
 # The stand-ins log every connection, login and request to build/run-logs/.
+# They know the demo's two users, "demo" (password "secret") and "guest"
+# (password "secret2"), who are friends of each other.
 # One demo runs from a build folder at a time: a second tools/run.sh while it
 # runs refuses, naming the running one (its deploy.ini and logs are in use; a
 # second client joins it as the README says, or ORV_BUILD_DIR runs another).
-# They know the demo's two users, "demo" (password "secret") and "guest"
-# (password "secret2"), who are friends of each other.
 set -euo pipefail
 case "${1:-}" in
   -h | --help)
