@@ -147,16 +147,23 @@ void main() {
     placed = Matrix(0) * p;
     turned = mat3(Matrix(0)) * normal;
   } else {
+    // Matrix weightCount takes what the weights leave. A matrix of weight 0
+    // adds nothing, so the sum stops after the last weighted one: a rigid
+    // piece's vertices (one matrix of weight 1) read one matrix, not all.
     float rest = 1.0;
+    int last = -1;
+    for (int k = 0; k < weightCount; ++k) {
+      rest -= weights[k];
+      if (weights[k] != 0.0) last = k;
+    }
+    if (rest != 0.0) last = weightCount;
     placed = vec4(0.0);
     turned = vec3(0.0);
-    for (int k = 0; k < weightCount; ++k) {
-      placed += weights[k] * (Matrix(k) * p);
-      turned += weights[k] * (mat3(Matrix(k)) * normal);
-      rest -= weights[k];
+    for (int k = 0; k <= last; ++k) {
+      float weight = k < weightCount ? weights[k] : rest;
+      placed += weight * (Matrix(k) * p);
+      turned += weight * (mat3(Matrix(k)) * normal);
     }
-    placed += rest * (Matrix(weightCount) * p);
-    turned += rest * (mat3(Matrix(weightCount)) * normal);
   }
   vec4 eye = view * placed;
   vec3 n = mat3(view) * turned;
