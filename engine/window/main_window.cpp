@@ -129,6 +129,10 @@ void CVLMainWindow::SetCursorType(int32_t type) {
   if (cursorType_.exchange(type, std::memory_order_acq_rel) != type) Post(kCommandApplyCursor, 0, 0);
 }
 
+void CVLMainWindow::MovePointer(int32_t x, int32_t y) {
+  Post(kCommandMovePointer, static_cast<uint32_t>(x), y);
+}
+
 int CVLMainWindow::RunMessageLoop() {
   return window_.Run();
 }
@@ -190,6 +194,10 @@ void CVLMainWindow::Procedure(const win::WindowMessage& message) {
       return;
     case kCommandApplyCursor:
       window_.Cursors().Apply(CursorType());
+      return;
+    case kCommandMovePointer:
+      window_.MovePointer(static_cast<int32_t>(static_cast<uint32_t>(message.wParam)),
+                          static_cast<int32_t>(message.lParam));
       return;
     default:
       if (IsForwarded(message.message)) Forward(message);

@@ -31,6 +31,7 @@ class CVLMainWindow final : public IGameWindow {
   static constexpr uint32_t kCommandFlash = 0x8002;
   static constexpr uint32_t kCommandFitClient = 0x8003;  // wParam width, lParam height
   static constexpr uint32_t kCommandApplyCursor = 0x8004;
+  static constexpr uint32_t kCommandMovePointer = 0x8005;  // wParam x, lParam y
 
   // feed: the input devices, fed with every event of the window (may be
   // null). dialogs: the file and colour dialogs (null: the desktop's,
@@ -61,6 +62,8 @@ class CVLMainWindow final : public IGameWindow {
                        int32_t hotY);
   // The UI's current cursor type (any thread); the window shows its cursor.
   void SetCursorType(int32_t type);
+  // Any thread: the pointer goes to a point of the client area.
+  void MovePointer(int32_t x, int32_t y);
   int32_t CursorType() const { return cursorType_.load(std::memory_order_acquire); }
 
   // Main thread: handles messages until the window is destroyed; the code

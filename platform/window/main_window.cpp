@@ -217,6 +217,15 @@ void MainWindow::SetMinimumSize(int32_t width, int32_t height) {
 void MainWindow::CaptureMouse(bool capture) {
   SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
 }
+void MainWindow::MovePointer(int32_t x, int32_t y) {
+  if (window_ == nullptr) return;
+  // Only within the window: a point off it would take the pointer away
+  // from the program.
+  int32_t width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  SDL_WarpMouseInWindow(window_, x, y);
+}
 void MainWindow::Hide() {
   if (window_ != nullptr) SDL_HideWindow(window_);
 }

@@ -95,6 +95,9 @@ class MainWindow {
   // The smallest size the user can drag the window to; zero: no limit.
   void SetMinimumSize(int32_t width, int32_t height);
   void CaptureMouse(bool capture);
+  // Puts the pointer at a point of the client area (a point off it is
+  // ignored); the next move of the mouse starts from there.
+  void MovePointer(int32_t x, int32_t y);
   CursorTable& Cursors() { return cursors_; }
   void Hide();
 
