@@ -88,6 +88,10 @@ bool ClientEnvironment::ComponentPluginState(uint32_t componentId, std::string& 
   return true;
 }
 
+bool ClientEnvironment::PluginManagerBusy() const {
+  return game_.PluginManager().LoadingPlugin();
+}
+
 void ClientEnvironment::SetStartUpdaterAtExit() {
   game_.SetStartUpdaterFlag();
 }

@@ -30,6 +30,8 @@ class ClientEnvironment : public ILogicEnvironment {
   // "loaded" when the plug-in runs, "installed" when its package has a
   // valid manifest.
   bool ComponentPluginState(uint32_t componentId, std::string& word) override;
+  // While a plug-in loads, a component load its scripts ask for does nothing.
+  bool PluginManagerBusy() const override;
   void SetStartUpdaterAtExit() override;
   // The program folder as a real path with a trailing '/' (the game object's
   // files are found there too).

@@ -146,6 +146,9 @@ class CVLPluginManager : public CVLBaseObject,
   // The first package plug-in with this app id; null for ids below 1.
   CVLPlugin* FindLoadedPlugin(int32_t appId) const;
   const PtrArray& Plugins() const { return plugins_; }
+  // True while a plug-in loads (its manifest, layouts and scripts run and its
+  // windows start): what its scripts ask for then runs inside that load.
+  bool LoadingPlugin() const { return loadingPlugins_ > 0; }
   // Creates the plug-in's data table: 1, or 0 when the name is empty or the
   // table exists already.
   int GetPluginDataTable(const char* folderName);
@@ -390,7 +393,8 @@ class CVLPluginManager : public CVLBaseObject,
   PackageMounter packageMounter_;
   LayoutLoader layoutLoader_;
 
-  PtrArray plugins_;  // owned CVLPlugin objects
+  PtrArray plugins_;            // owned CVLPlugin objects
+  int32_t loadingPlugins_ = 0;  // loads in progress, one inside another
 
   IScriptClientServices defaultClient_;
   IScriptClientServices* client_ = &defaultClient_;

@@ -37,6 +37,18 @@ void ExposeControlHandlers(lua_State* L, bool expose) {
   CallProtected(L, body);
 }
 
+// Counts a plug-in load for as long as it runs.
+class LoadingScope {
+ public:
+  explicit LoadingScope(int32_t& loads) : loads_(loads) { ++loads_; }
+  ~LoadingScope() { --loads_; }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+ private:
+  int32_t& loads_;
+};
+
 }  // namespace
 
 HRESULT CVLPluginManager::ReadManifest(CVLPlugin& plugin) {
@@ -109,6 +121,7 @@ HRESULT CVLPluginManager::LoadPluginObject(std::unique_ptr<CVLPlugin> plugin, co
 }
 
 HRESULT CVLPluginManager::LoadPlugin(const char* folder) {
+  LoadingScope loading(loadingPlugins_);
   auto plugin = std::make_unique<CVLPlugin>(this);
   plugin->fromFolder = true;
   HRESULT result = LoadPluginObject(std::move(plugin), folder);
@@ -127,6 +140,7 @@ HRESULT CVLPluginManager::MountPluginPackage(const char* path) {
 }
 
 HRESULT CVLPluginManager::LoadPackagePlugin(const char* path, int32_t expectedAppId) {
+  LoadingScope loading(loadingPlugins_);
   HRESULT mounted = MountPluginPackage(path);
   if (mounted != S_OK) return mounted;
   auto plugin = std::make_unique<CVLPlugin>(this);
