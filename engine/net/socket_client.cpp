@@ -133,6 +133,9 @@ void SocketClientPoll(SocketClient& client) {
 
 void SocketClient::ReceiveLoop() {
   const uint64_t closes = closeCount_;
+  platform::Clock& clock = clock_ != nullptr ? *clock_ : platform::SystemClock();
+  const int64_t started = clock.Counter();
+  const int64_t budget = kMaxDeliveryMicrosecondsPerPoll * clock.Frequency() / 1'000'000;
   for (int delivered = 0; delivered < kMaxPacketsPerPoll;) {
     net::IoResult r = net::Receive(socket_, framer_.WritePosition(), framer_.BytesExpected());
     if (r.status == net::IoStatus::kClosed || r.status == net::IoStatus::kReset) {
@@ -152,6 +155,7 @@ void SocketClient::ReceiveLoop() {
       return;
     }
     framer_.Next();
+    if (clock.Counter() - started >= budget) return;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/net/packet_framer.h"
 #include "engine/net/socket_receiver.h"
+#include "platform/clock/clock.h"
 #include "platform/core/result.h"
 
 namespace VL3D {
@@ -32,6 +33,11 @@ class SocketClient {
   // of packets costs frames their share of it rather than one frame all
   // of it (and the stop request is seen between frames).
   static constexpr int kMaxPacketsPerPoll = 256;
+  // Time one poll may spend handing packets on, in microseconds: a few
+  // packets whose handling is slow (a long whisper laid out, a crowd's
+  // avatars loaded) leave the rest to the next frames as well. The poll
+  // always hands on at least one, so a slow receiver still progresses.
+  static constexpr int64_t kMaxDeliveryMicrosecondsPerPoll = 10'000;
   // Bytes waiting to be sent at most. The client sends little (requests,
   // chat, movement); a peer that lets this much pile up has stopped reading,
   // and the connection counts as lost rather than growing without end.
@@ -47,6 +53,8 @@ class SocketClient {
 
   // The bound of the next attempts (tests shorten it).
   void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+  // The clock that measures a poll's delivery time (tests use a fake one).
+  void SetClock(platform::Clock* clock) { clock_ = clock; }
 
   bool Connecting() const { return connecting_; }
   bool Connected() const { return connected_; }
@@ -80,6 +88,7 @@ class SocketClient {
 
   int socket_ = -1;
   int connectTimeoutMs_ = kConnectTimeoutMs;
+  platform::Clock* clock_ = nullptr;  // the system clock when null
   bool connecting_ = false;
   bool connected_ = false;
   bool connectFailed_ = false;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/net/tcp.h"
 #include "tests/engine/net/net_test_bytes.h"
 #include "tests/support/pump_frames.h"
@@ -196,6 +198,51 @@ TEST(SocketClient, AFloodIsDeliveredABoundedNumberPerPoll) {
   ASSERT_FALSE(perPoll.empty());
   EXPECT_EQ(perPoll.front(), size_t{SocketClient::kMaxPacketsPerPoll});
   for (size_t n : perPoll) EXPECT_LE(n, size_t{SocketClient::kMaxPacketsPerPoll});
+}
+
+// Packets whose handling is slow are spread over polls by time as well: a
+// poll stops handing packets on once its time is spent, after at least one,
+// and the rest follow whole and in order at the next polls.
+TEST(SocketClient, SlowPacketsAreSpreadOverPollsByTime) {
+  const int64_t budget = SocketClient::kMaxDeliveryMicrosecondsPerPoll;
+  const struct {
+    int64_t costUs;  // the receiver's time per packet
+    size_t perPoll;
+  } cases[] = {
+      {budget / 3 + 1, 3},
+      {budget, 1},
+      {budget * 5, 1},  // one slower than the whole budget still goes
+      {1, size_t{SocketClient::kMaxPacketsPerPoll}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.costUs);
+    platform::FakeClock clock;
+    SocketClient client;
+    client.SetClock(&clock);
+    Recorder r;
+    r.onPacket = [&](const uint8_t*, uint16_t) { clock.AdvanceMicroseconds(c.costUs); };
+    Peer peer;
+    ASSERT_TRUE(peer.Connect(client, r));
+    std::vector<Bytes> sent;
+    Bytes all;
+    for (int i = 0; i < 300; ++i) {
+      sent.push_back(Packet(6, static_cast<uint8_t>(i)));
+      all.insert(all.end(), sent.back().begin(), sent.back().end());
+    }
+    peer.Write(client, all);
+    std::vector<size_t> perPoll;
+    ASSERT_TRUE(orv_test::PumpUntil([&] { return r.packets.size() == sent.size(); },
+                                    [&] {
+                                      const size_t before = r.packets.size();
+                                      SocketClientPoll(client);
+                                      if (r.packets.size() != before)
+                                        perPoll.push_back(r.packets.size() - before);
+                                    }));
+    EXPECT_EQ(r.packets, sent);
+    ASSERT_FALSE(perPoll.empty());
+    EXPECT_EQ(perPoll.front(), c.perPoll);
+    EXPECT_EQ(*std::max_element(perPoll.begin(), perPoll.end()), c.perPoll);
+  }
 }
 
 TEST(SocketClient, PeerCloseOrResetIsReportedOnce) {
