@@ -9,6 +9,7 @@ inline constexpr char kInitDataFailed[] =
     "\xb3\xf5\xca\xbc\xbb\xaf\xca\xfd\xbe\xdd\xca\xa7\xb0\xdc";             // 初始化数据失败
 inline constexpr char kRunFailed[] = "\xd4\xcb\xd0\xd0\xca\xa7\xb0\xdc";    // 运行失败
 inline constexpr char kFileMissingFormat[] = "%s\xb2\xbb\xb4\xe6\xd4\xda";  // %s不存在
+inline constexpr char kFileTooLargeFormat[] = "%s\xb9\xfd\xb4\xf3";         // %s过大
 inline constexpr char kDeviceCreateFailedFormat[] =
     "\xb4\xb4\xbd\xa8\xcd\xbc\xd0\xce\xc9\xe8\xb1\xb8\xca\xa7\xb0\xdc("
     "\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb\xa3\xba%x).";  // 创建图形设备失败(错误代码：%x).

@@ -54,9 +54,14 @@ class ReadHandle {
 }  // namespace
 
 HRESULT LoadDiskFile(std::string_view path, FileBuffer& out) {
+  return LoadDiskFile(path, out, UINT64_MAX);
+}
+
+HRESULT LoadDiskFile(std::string_view path, FileBuffer& out, uint64_t maxBytes) {
   out.Reset();
   ReadHandle file;
   if (HRESULT rc = file.Open(path); rc != S_OK) return rc;
+  if (file.size() > maxBytes) return E_FILE_TOO_LARGE;
   if (file.size() >= SIZE_MAX) return E_OUTOFMEMORY;
   if (!out.Allocate(static_cast<size_t>(file.size()))) return E_OUTOFMEMORY;
   if (HRESULT rc = file.ReadAll(out.data(), out.size()); rc != S_OK) {

@@ -22,6 +22,10 @@ inline constexpr uint32_t kReadIntoBufferLimit = 0xFFFFF;
 // cannot be taken; E_OUTOFMEMORY; E_FAIL when the read fails or comes short.
 // On failure out is empty.
 HRESULT LoadDiskFile(std::string_view path, FileBuffer& out);
+// The same for a reader with a bound: a file larger than maxBytes (its size
+// taken from the open file, and never more read than that size) gives
+// E_FILE_TOO_LARGE and reads nothing.
+HRESULT LoadDiskFile(std::string_view path, FileBuffer& out, uint64_t maxBytes);
 inline HRESULT ReadFileToBuffer(std::string_view path, FileBuffer& out) {
   return LoadDiskFile(path, out);
 }

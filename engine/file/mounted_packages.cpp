@@ -91,7 +91,7 @@ void MountedPackagesCloseAll(MountedPackages& list) {
 }
 
 HRESULT MountedPackagesReadMember(std::string_view path, const MountedPackages& list, FileBuffer& out,
-                                  bool relative) {
+                                  bool relative, uint64_t maxBytes) {
   out.Reset();
   std::shared_lock guard(list.lock);
   if (!relative) {
@@ -102,18 +102,23 @@ HRESULT MountedPackagesReadMember(std::string_view path, const MountedPackages& 
   }
   for (const auto& package : list.packages) {
     if (!PackageHasMember(*package, path)) continue;
+    uint64_t size = 0;
+    if (PackageMemberSize(*package, path, size) && size > maxBytes) return E_FILE_TOO_LARGE;
     if (PackageReadMember(path, *package, out) == S_OK) return S_OK;
   }
   return E_FAIL;
 }
 
 HRESULT ReadFileFromPackageOrDisk(const MountedPackages& list, bool relative, std::string_view path,
-                                  FileBuffer& out) {
-  if (MountedPackagesReadMember(path, list, out, relative) == S_OK) return S_OK;
+                                  FileBuffer& out, uint64_t maxBytes) {
+  const HRESULT member = MountedPackagesReadMember(path, list, out, relative, maxBytes);
+  if (member == S_OK || member == E_FILE_TOO_LARGE) return member;
+  // The package copy is missing or cannot be read: the disk copy is
+  // another file, and its own size is the one checked.
   std::string diskPath = relative ? MountedPackagesRoot(list) : std::string();
   diskPath += path;
   if (diskPath.size() > platform::fs::kMaxEnginePath) return platform::fs::kErrorFilenameTooLong;
-  return LoadDiskFile(diskPath, out);
+  return LoadDiskFile(diskPath, out, maxBytes);
 }
 
 bool FileSizeInPackageOrDisk(const MountedPackages& list, bool relative, std::string_view path,

@@ -9,6 +9,7 @@
 #include "engine/package/package.h"
 #include "platform/core/result.h"
 
+#include <cstdint>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -48,14 +49,16 @@ void MountedPackagesCloseAll(MountedPackages& list);
 
 // Reads a member from the first package, in mounting order, that holds it.
 // relative false: the path is absolute and must begin with the root folder,
-// which is removed first. E_FAIL when no package holds it.
+// which is removed first. E_FAIL when no package holds it; E_FILE_TOO_LARGE
+// (nothing read) when the member unpacks to more than maxBytes.
 HRESULT MountedPackagesReadMember(std::string_view path, const MountedPackages& list, FileBuffer& out,
-                                  bool relative);
+                                  bool relative, uint64_t maxBytes = UINT64_MAX);
 
 // The packages first, then the disk: root + path for a relative path, the
-// path as given (at most 259 bytes) otherwise.
+// path as given (at most 259 bytes) otherwise. Whichever copy is read, one
+// larger than maxBytes gives E_FILE_TOO_LARGE without being read.
 HRESULT ReadFileFromPackageOrDisk(const MountedPackages& list, bool relative, std::string_view path,
-                                  FileBuffer& out);
+                                  FileBuffer& out, uint64_t maxBytes = UINT64_MAX);
 
 // The size of the file ReadFileFromPackageOrDisk would read, without reading
 // it: the unpacked size in the first package that holds it, else the disk

@@ -20,6 +20,12 @@ inline constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
 // The destination is too small; the truncated text is still terminated.
 inline constexpr HRESULT E_BUFFER_TOO_SMALL = static_cast<HRESULT>(0x8007007Au);
+// A file larger than its reader's bound; nothing of it was read.
+inline constexpr HRESULT E_FILE_TOO_LARGE = static_cast<HRESULT>(0x800700DFu);
 
-inline constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
-inline constexpr bool Failed(HRESULT hr) { return hr < 0; }
+inline constexpr bool Succeeded(HRESULT hr) {
+  return hr >= 0;
+}
+inline constexpr bool Failed(HRESULT hr) {
+  return hr < 0;
+}

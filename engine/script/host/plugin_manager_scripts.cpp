@@ -32,10 +32,14 @@ HRESULT CVLPluginManager::RunScriptFile(const char* path, bool showErrors) {
   std::string bytes;
   // The file layer mixes system error numbers with result codes: only 0 is
   // success.
-  if (!fileReader_ || fileReader_(path, bytes) != S_OK) {
+  const HRESULT read = fileReader_ ? fileReader_(path, bytes) : E_FAIL;
+  if (read != S_OK) {
     if (showErrors) {
+      // A file refused for its size is there: saying it is missing would
+      // send the user looking for the wrong fault.
       char text[520];
-      std::snprintf(text, sizeof text, Texts::kFileMissingFormat, path);
+      std::snprintf(text, sizeof text,
+                    read == E_FILE_TOO_LARGE ? Texts::kFileTooLargeFormat : Texts::kFileMissingFormat, path);
       notifier_->ShowMessage("", text);
     }
     return E_FAIL;

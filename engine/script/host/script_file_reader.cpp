@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "engine/file/disk_file.h"
 #include "engine/file/mounted_packages.h"
 
 namespace VL3D {
@@ -11,16 +12,17 @@ ScriptFileReader MakeBoundedScriptReader(const MountedPackages& list, uint64_t l
   return [&list, limit](const char* path, std::string& bytes) -> HRESULT {
     bytes.clear();
     if (path == nullptr) return E_POINTER;
-    uint64_t size = 0;
-    if (FileSizeInPackageOrDisk(list, true, path, size) && size > limit) {
-      std::fprintf(stderr,
-                   "%s refused: %" PRIu64 " bytes, more than the %" PRIu64 " a script or layout may have\n",
-                   path, size, limit);
-      return E_OUTOFMEMORY;
-    }
     FileBuffer buffer;
+    // The bound is checked on the copy that is read: the package's, or the
+    // disk's when the package's cannot be read.
+    const HRESULT read = ReadFileFromPackageOrDisk(list, true, path, buffer, limit);
+    if (read == E_FILE_TOO_LARGE) {
+      std::fprintf(stderr, "%s refused: more than the %" PRIu64 " bytes a script or layout may have\n", path,
+                   limit);
+      return E_FILE_TOO_LARGE;
+    }
     // The file layer answers 0 or a failure (a result code or an error number).
-    if (ReadFileFromPackageOrDisk(list, true, path, buffer) != 0) return E_FAIL;
+    if (read != 0) return E_FAIL;
     bytes.assign(buffer.view());
     return S_OK;
   };

@@ -13,7 +13,8 @@ namespace VL3D {
 struct MountedPackages;
 
 // 0 with the file's bytes, or a failure code when the file is missing or
-// cannot be read.
+// cannot be read (E_FILE_TOO_LARGE when it is larger than the reader's
+// bound).
 using ScriptFileReader = std::function<HRESULT(const char* path, std::string& bytes)>;
 
 // Scripts, layouts and modules are read whole and then parsed into objects
@@ -24,7 +25,7 @@ using ScriptFileReader = std::function<HRESULT(const char* path, std::string& by
 inline constexpr uint64_t kMaxScriptFileBytes = uint64_t{8} << 20;
 
 // The reader over the packages and the disk: files larger than the bound
-// fail (E_OUTOFMEMORY) without being read, with one log line naming them.
+// fail (E_FILE_TOO_LARGE) without being read, with one log line naming them.
 ScriptFileReader MakeBoundedScriptReader(const MountedPackages& list, uint64_t limit = kMaxScriptFileBytes);
 
 }  // namespace VL3D

@@ -1,6 +1,8 @@
 // Script files and buffers, and what the UI state offers scripts after Init.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/texts.h"
 #include "engine/file/mounted_packages.h"
@@ -40,12 +42,42 @@ TEST(BoundedScriptReader, RefusesFilesPastTheBoundUnreadWithALogLine) {
   testing::internal::CaptureStderr();
   EXPECT_NE(read("Content\\huge.xml", bytes), S_OK);
   EXPECT_TRUE(bytes.empty());
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Content\\huge.xml refused: 209715200 bytes"),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("Content\\huge.xml refused: more than the 8388608 bytes"),
+      std::string::npos);
   // A package member is measured by its directory entry.
   testing::internal::CaptureStderr();
-  EXPECT_NE(VL3D::MakeBoundedScriptReader(list, 4)(orv::test::kGoldenPathRun, bytes), S_OK);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("run.lua refused: 8 bytes"), std::string::npos);
+  EXPECT_EQ(VL3D::MakeBoundedScriptReader(list, 4)(orv::test::kGoldenPathRun, bytes), E_FILE_TOO_LARGE);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("run.lua refused: more than the 4 bytes"),
+            std::string::npos);
+}
+
+// A package member that cannot be read falls back to the disk copy, which
+// is another file with a size of its own: that size is checked, and a file
+// refused for it is reported as too large, not as missing.
+TEST_F(ScriptHostTest, AHugeDiskCopyBehindADamagedMemberIsRefusedAsTooLarge) {
+  orv::test::TempFolder program;
+  std::vector<uint8_t> package = orv::test::GoldenPackage();
+  // The deflated member's data (the package's last 11 bytes) no longer inflates.
+  std::fill(package.end() - 11, package.end(), uint8_t{0xFF});
+  program.Write("Content.vlp", std::string(package.begin(), package.end()));
+  // The member's path on disk, in UTF-8; sparse, 200 MB.
+  std::filesystem::resize_file(
+      program.Write("Content/\xe7\x95\x8c\xe9\x9d\xa2/\xe7\x99\xbb\xe5\xbd\x95.lua", ""),
+      uintmax_t{200} << 20);
+  platform::fs::SetProgramFolder(program.path());
+  VL3D::MountedPackages list;
+  VL3D::MountedPackagesSetRoot(list, program.path());
+  ASSERT_EQ(VL3D::OpenPackageByName("Content.vlp", list), S_OK);
+  manager.SetScriptFileReader(VL3D::MakeBoundedScriptReader(list));
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(manager.RunScriptFile(orv::test::kGoldenPathGbk, true), E_FAIL);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("refused: more than"), std::string::npos);
+  ASSERT_EQ(notifier.Messages().size(), 1u);
+  // "%s过大" in GBK bytes.
+  EXPECT_EQ(notifier.Messages()[0].text, std::string(orv::test::kGoldenPathGbk) + "\xb9\xfd\xb4\xf3");
+  manager.SetScriptFileReader(nullptr);
 }
 
 TEST_F(ScriptHostTest, MissingScriptFileWithAndWithoutMessage) {
