@@ -105,15 +105,22 @@ class ParagraphLayout {
 }  // namespace
 
 int32_t LayoutRichDocument(RichDocument& document, int32_t width, int32_t lineSpacing) {
+  return LayoutRichParagraphs(document, 0, width, lineSpacing);
+}
+
+int32_t LayoutRichParagraphs(RichDocument& document, size_t first, int32_t width, int32_t lineSpacing) {
   int64_t content = 0;
-  for (RichParagraph& paragraph : document.paragraphs) {
-    if (width < kRichMinLayoutWidth) {
+  for (size_t i = 0; i < document.paragraphs.size(); ++i) {
+    RichParagraph& paragraph = document.paragraphs[i];
+    if (i < first) {
+      content += paragraph.height;
+    } else if (width < kRichMinLayoutWidth) {
       paragraph.rows.clear();
       paragraph.height = 0;
-      continue;
+    } else {
+      ParagraphLayout(paragraph, width, lineSpacing).Run();
+      content += paragraph.height;
     }
-    ParagraphLayout(paragraph, width, lineSpacing).Run();
-    content += paragraph.height;
   }
   return SaturatedSum(content);
 }

@@ -2,6 +2,7 @@
 // to right, breaking between any two characters. Text is measured with each
 // element's own text buffer.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/ui/rich/rich_document.h"
@@ -16,5 +17,9 @@ inline constexpr int32_t kRichMinLayoutWidth = 2;
 // below the minimum leaves every paragraph without rows but keeps the
 // paragraphs, so a later, wider layout shows them again.
 int32_t LayoutRichDocument(RichDocument& document, int32_t width, int32_t lineSpacing);
+
+// The same for the paragraphs from `first` on, the ones before keeping the
+// rows they were given at this width; returns the whole content height.
+int32_t LayoutRichParagraphs(RichDocument& document, size_t first, int32_t width, int32_t lineSpacing);
 
 }  // namespace VL3D::UI

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ void ApplyFields(const RichStyle& from, uint32_t fields, RichStyle& to) {
   to.kind = from.kind;
 }
 
+}  // namespace
+
 class RichParser {
  public:
   RichParser(const RichStyle& base, int32_t lineSpacing, IRichResources& resources)
@@ -105,12 +108,21 @@ class RichParser {
     styles_.back().style.kind = kRichTagNone;
   }
 
-  RichDocument Run(std::u16string_view markup) {
+  // Parses markup onto the end of document. The style stack, the open link
+  // and the paragraph state carry on to the next markup; a tag or a run of
+  // text left open at the end does not (see CanContinue).
+  void Run(std::u16string_view markup, RichDocument& document) {
     markup_ = markup;
+    document_ = &document;
     for (size_t i = 0; i < markup.size(); ++i) Step(i);
+    endedBetween_ = tagOpen_ == kNone && runStart_ == kNone;
     if (runStart_ != kNone) EmitRun(runStart_, markup.size());
-    return std::move(document_);
+    tagOpen_ = runStart_ = runEnd_ = kNone;
+    document_ = nullptr;
+    markup_ = {};
   }
+
+  bool CanContinue() const { return endedBetween_; }
 
  private:
   static constexpr size_t kNone = static_cast<size_t>(-1);
@@ -167,8 +179,8 @@ class RichParser {
   }
 
   void AddParagraph() {
-    if (document_.paragraphs.size() >= kRichMaxListSize) return;
-    RichParagraph& paragraph = document_.paragraphs.emplace_back();
+    if (document_->paragraphs.size() >= kRichMaxListSize) return;
+    RichParagraph& paragraph = document_->paragraphs.emplace_back();
     paragraph.firstRowMinHeight = kRichFirstRowHeight + lineSpacing_;
     paragraph.align = align_;
   }
@@ -180,15 +192,15 @@ class RichParser {
       AddParagraph();
       paragraphPending_ = false;
     }
-    return document_.paragraphs.empty() ? nullptr : &document_.paragraphs.back();
+    return document_->paragraphs.empty() ? nullptr : &document_->paragraphs.back();
   }
 
   void AddElement(RichParagraph& paragraph, std::unique_ptr<RichElement> element) {
     if (paragraph.elements.size() >= kRichMaxListSize) return;
     element->link = link_;
-    if (link_ >= 0 && document_.links[link_].elements.size() < kRichMaxListSize) {
-      document_.links[link_].elements.push_back(
-          {static_cast<int32_t>(&paragraph - document_.paragraphs.data()),
+    if (link_ >= 0 && document_->links[link_].elements.size() < kRichMaxListSize) {
+      document_->links[link_].elements.push_back(
+          {static_cast<int32_t>(&paragraph - document_->paragraphs.data()),
            static_cast<int32_t>(paragraph.elements.size())});
     }
     paragraph.elements.push_back(std::move(element));
@@ -287,12 +299,12 @@ class RichParser {
   }
 
   void OpenLink(const RichTag& tag) {
-    if (document_.links.size() >= kRichMaxListSize) {
+    if (document_->links.size() >= kRichMaxListSize) {
       link_ = -1;
       return;
     }
-    RichLink& link = document_.links.emplace_back();
-    link.index = static_cast<int32_t>(document_.links.size() - 1);
+    RichLink& link = document_->links.emplace_back();
+    link.index = static_cast<int32_t>(document_->links.size() - 1);
     const auto text = [&tag](std::u16string_view name) {
       const auto* value = tag.Find(name);
       return value != nullptr ? std::u16string(*value) : std::u16string();
@@ -355,7 +367,8 @@ class RichParser {
   }
 
   std::u16string_view markup_;
-  RichDocument document_;
+  RichDocument* document_ = nullptr;
+  bool endedBetween_ = true;
   std::vector<StyleEntry> styles_;
   size_t tagOpen_ = kNone;
   size_t runStart_ = kNone;
@@ -367,12 +380,24 @@ class RichParser {
   IRichResources& resources_;
 };
 
-}  // namespace
+RichTextParser::RichTextParser(const RichStyle& base, int32_t lineSpacing, IRichResources& resources)
+    : parser_(std::make_unique<RichParser>(base, lineSpacing, resources)) {}
+
+RichTextParser::~RichTextParser() = default;
+
+void RichTextParser::Parse(std::u16string_view markup, RichDocument& document) {
+  parser_->Run(markup, document);
+}
+
+bool RichTextParser::CanContinue() const {
+  return parser_->CanContinue();
+}
 
 RichDocument ParseRichText(std::u16string_view markup, const RichStyle* base, int32_t lineSpacing,
                            IRichResources& resources) {
-  if (base == nullptr) return {};
-  return RichParser(*base, lineSpacing, resources).Run(markup);
+  RichDocument document;
+  if (base != nullptr) RichParser(*base, lineSpacing, resources).Run(markup, document);
+  return document;
 }
 
 }  // namespace VL3D::UI

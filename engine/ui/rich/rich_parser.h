@@ -4,6 +4,7 @@
 // early.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "engine/ui/rich/rich_document.h"
@@ -21,5 +22,27 @@ inline constexpr int32_t kRichFirstRowHeight = 12;
 // style the document has no paragraphs.
 RichDocument ParseRichText(std::u16string_view markup, const RichStyle* base, int32_t lineSpacing,
                            IRichResources& resources);
+
+class RichParser;
+
+// A parse that can go on: text appended to the markup later is parsed onto
+// the same document, as a parse of the whole text would have made it, so a
+// view that only grows need not parse what it holds again. That holds while
+// the markup so far ended between a tag and text; one that ended inside a
+// tag or a run of text must be parsed whole.
+class RichTextParser {
+ public:
+  RichTextParser(const RichStyle& base, int32_t lineSpacing, IRichResources& resources);
+  ~RichTextParser();
+  RichTextParser(const RichTextParser&) = delete;
+  RichTextParser& operator=(const RichTextParser&) = delete;
+
+  // Parses markup onto the end of document (empty for the first part).
+  void Parse(std::u16string_view markup, RichDocument& document);
+  bool CanContinue() const;
+
+ private:
+  std::unique_ptr<RichParser> parser_;
+};
 
 }  // namespace VL3D::UI

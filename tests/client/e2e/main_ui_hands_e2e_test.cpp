@@ -11,12 +11,14 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "client/game/rv_game.h"
 #include "client/home/home_controller.h"
 #include "client/home/home_messages.h"
+#include "client/im/im_messages.h"
 #include "engine/ui/widgets/list_box/list_box.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
 #include "engine/ui/widgets/scroll_bar/scroll_bar.h"
@@ -26,8 +28,11 @@
 #include "tests/client/e2e/e2e_input.h"
 #include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/sdl_user.h"
+#include "tools/community-server/server.h"
 
+namespace cs = community_server;
 namespace gfx = platform::gfx;
+namespace Im = VL3D::Game::Im;
 
 namespace {
 
@@ -370,6 +375,50 @@ TEST_F(MainUiHands, LongStatusMessagesWrapAndATooLongWhisperIsRefused) {
   ClickAt(kSendButton);
   ASSERT_TRUE(server_.server.WaitForPackets(0x100, 1, 10000));
   EXPECT_EQ(demo_->Lua("return RVMain_WhisperText:GetText()"), "");
+}
+
+// A peer relaying whispers as fast as it can, each as long as one carries
+// and full of characters that grow when escaped: the whisper view keeps its
+// bounds of lines and bytes, ends with the newest whisper, and is built anew
+// only now and then, when it is full, not for every whisper.
+TEST_F(MainUiHands, AWhisperFloodAddsLinesWithoutRebuildingTheViewForEach) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  auto wholeParses = [this] {
+    uint64_t parses = 0;
+    demo_->OnGameThread([&](gfx::IDevice*) {
+      auto* view =
+          e2e::NamedControl<VL3D::UI::CVLRichView>(*demo_, "RVMain_Whispers", VL3D::UI::kTagRichView);
+      ASSERT_NE(view, nullptr);
+      parses = view->WholeParses();
+    });
+    return parses;
+  };
+  const uint64_t parsesBefore = wholeParses();
+  constexpr uint32_t kWhispers = 300;
+  server_.server.ForEachSession([&](cs::Session& session) {
+    if (session.userId != kDemo) return;
+    for (uint32_t i = 0; i < kWhispers; ++i) {
+      std::string text = "w" + std::to_string(i) + ":";
+      text.resize(Im::kMaxWhisperBytes, i % 2 ? '&' : 'x');
+      cs::Bytes relay =
+          cs::MakePacket(static_cast<uint16_t>(Im::kWhisperInHeaderSize + text.size()), Im::kWhisper);
+      cs::PutU32(relay, 4, kGuest);
+      cs::PutU32(relay, 12, static_cast<uint32_t>(text.size()));
+      std::copy(text.begin(), text.end(), relay.begin() + Im::kWhisperInHeaderSize);
+      session.Send(relay);
+    }
+  });
+  std::string last;
+  ASSERT_TRUE(
+      demo_->LuaUntil("return RVMain.lines[#RVMain.lines]:find('w299:', 1, true) ~= nil", "true", &last))
+      << last;
+  EXPECT_EQ(
+      demo_->Lua("return tostring(#RVMain.lines <= RVMain.maxLines and RVMain.bytes <= RVMain.maxBytes)"),
+      "true");
+  EXPECT_EQ(demo_->Lua("return tostring(RVMain_Whispers:GetText() == table.concat(RVMain.lines))"), "true");
+  const uint64_t rebuilds = wholeParses() - parsesBefore;
+  EXPECT_GT(rebuilds, 0u);
+  EXPECT_LT(rebuilds, kWhispers / 10);
 }
 
 // The server goes away while the user is in their home: the home gives way

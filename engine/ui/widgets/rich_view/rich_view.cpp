@@ -23,6 +23,13 @@ int32_t ClampToInt(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+bool SameRichStyle(const RichStyle& a, const RichStyle& b) {
+  return std::strncmp(a.face, b.face, sizeof a.face) == 0 && a.size == b.size && a.italic == b.italic &&
+         a.weight == b.weight && a.color == b.color && a.effectColor == b.effectColor &&
+         a.effect == b.effect && a.borderWidth == b.borderWidth && a.shadowX == b.shadowX &&
+         a.shadowY == b.shadowY && a.kind == b.kind;
+}
+
 }  // namespace
 
 CVLRichView::CVLRichView(CVLUiHost* host) : CVLWnd(host), uiResources_(nullptr) {
@@ -61,13 +68,22 @@ HRESULT CVLRichView::SetTextA(const char* text, bool notify) {
 
 HRESULT CVLRichView::AddText(const char16_t* text) {
   // A text that cannot be appended appends nothing; the rest still runs.
+  const int32_t before = Text().Length();
   const HRESULT hr = text != nullptr ? Text().InsertString(-1, text) : E_INVALIDARG;
+  const int32_t after = Text().Length();
+  const uint64_t parses = parseCount_;
   CVLUiHost::DispatchScope scope(Host());
   const WindowRef self = Host() != nullptr ? Host()->Ref(this) : WindowRef{this, 0};
   OnChange(Text().Length());
   if (Host() != nullptr && !Host()->IsLive(self)) return hr;
-  Parse();
-  Layout();
+  // Only what was appended is parsed and laid out, unless the change
+  // handler set another text or the parse cannot go on where it stopped.
+  if (parses == parseCount_ && Text().Length() == after && CanParseOn()) {
+    ParseAppended(before);
+  } else {
+    Parse();
+    Layout();
+  }
   if (autoHeight_) FitHeight(false);
   ApplyScroll(ScrollRange());
   return hr;
@@ -190,21 +206,58 @@ RichStyle CVLRichView::BaseStyle() const {
   return style;
 }
 
+std::u16string_view CVLRichView::Markup() const {
+  const char16_t* text = Text().Text();
+  return text != nullptr ? std::u16string_view(text, Text().Length()) : std::u16string_view();
+}
+
 void CVLRichView::Parse() {
   // The hovered link belongs to the old document: leave it while it lives.
   SetHoveredLink(-1);
-  const RichStyle base = BaseStyle();
-  const char16_t* text = Text().Text();
-  const std::u16string_view markup =
-      text != nullptr ? std::u16string_view(text, Text().Length()) : std::u16string_view();
+  ++parseCount_;
+  parser_.reset();
+  parsedBase_ = BaseStyle();
+  parsedSpacing_ = lineSpacing_;
   IRichResources& resources = ParseResources();
+  parsedResources_ = &resources;
   // Text takes the view's font look: without one there is nothing to show.
-  document_ =
-      ChosenFont() != nullptr ? ParseRichText(markup, &base, lineSpacing_, resources) : RichDocument{};
+  // The new document is made before the old one goes, so the textures both
+  // show stay loaded.
+  RichDocument parsed;
+  if (ChosenFont() != nullptr) {
+    parser_ = std::make_unique<RichTextParser>(parsedBase_, lineSpacing_, resources);
+    parser_->Parse(Markup(), parsed);
+  }
+  document_ = std::move(parsed);
   // Textures the old document held are let go of now.
   uiResources_.Prune();
   if (auto* held = dynamic_cast<CVLRichViewResources*>(&resources)) held->Prune();
   contentChanged_ = false;
+}
+
+bool CVLRichView::CanParseOn() {
+  return parser_ != nullptr && parser_->CanContinue() && ChosenFont() != nullptr &&
+         parsedSpacing_ == lineSpacing_ && SameRichStyle(parsedBase_, BaseStyle()) &&
+         parsedResources_ == &ParseResources();
+}
+
+void CVLRichView::ParseAppended(int32_t from) {
+  const std::u16string_view markup = Markup();
+  if (from < 0 || static_cast<size_t>(from) > markup.size()) {
+    Parse();
+    Layout();
+    return;
+  }
+  // New content joins the last paragraph or follows it; the ones before
+  // keep their rows.
+  const size_t firstChanged = document_.paragraphs.empty() ? 0 : document_.paragraphs.size() - 1;
+  parser_->Parse(markup.substr(static_cast<size_t>(from)), document_);
+  if (AvailableWidth() != laidOutWidth_) {
+    Layout();
+    return;
+  }
+  contentHeight_ = LayoutRichParagraphs(document_, firstChanged, laidOutWidth_, lineSpacing_);
+  ShowBarForContent();
 }
 
 int32_t CVLRichView::LayoutRows() {
@@ -216,6 +269,10 @@ int32_t CVLRichView::LayoutRows() {
 
 void CVLRichView::Layout() {
   LayoutRows();
+  ShowBarForContent();
+}
+
+void CVLRichView::ShowBarForContent() {
   if (bar_ != nullptr) {
     // Content taller than the view shows the bar (a view that grows with its
     // content keeps it hidden) and the rows are made again beside it.

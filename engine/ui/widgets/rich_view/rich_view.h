@@ -10,9 +10,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/rich/rich_document.h"
+#include "engine/ui/rich/rich_parser.h"
 #include "engine/ui/widgets/rich_view/rich_link_handler.h"
 #include "engine/ui/widgets/rich_view/rich_view_resources.h"
 #include "engine/ui/window/window.h"
@@ -36,9 +39,10 @@ class CVLRichView : public CVLWnd {
   HRESULT SetTextW(const char16_t* text, bool notify) override;
   HRESULT SetTextA(const char* text, bool notify) override;
   // Appends markup (nothing when it would pass the text's limit), fires
-  // OnChange with the new length and parses the whole text again; the
-  // height follows the content without the minimum, and the view shows the
-  // end.
+  // OnChange with the new length and parses what was appended onto the
+  // document (the whole text again when the parse cannot go on where it
+  // stopped, or the handler changed the text); the height follows the
+  // content without the minimum, and the view shows the end.
   HRESULT AddText(const char16_t* text);
 
   // ---- settings ----
@@ -69,6 +73,8 @@ class CVLRichView : public CVLWnd {
   int32_t ScrollPosition() const { return scrollPosition_; }
   int32_t HoveredLink() const { return hoveredLink_; }
   bool ContentChanged() const { return contentChanged_; }
+  // Parses of the whole text so far (appended text parsed alone not counted).
+  uint64_t WholeParses() const { return parseCount_; }
   // The width rows are laid out at and the height they are shown in.
   int32_t AvailableWidth() const;
   int32_t VisibleHeight() const;
@@ -122,10 +128,20 @@ class CVLRichView : public CVLWnd {
 
  private:
   IRichResources& ParseResources();
+  std::u16string_view Markup() const;
   // Leaves the hovered link, then parses the whole window text.
   void Parse();
+  // True when text appended now would parse as a part of the whole text:
+  // the last parse can go on, with the same base style, spacing and resources.
+  bool CanParseOn();
+  // Parses the window text from `from` on onto the document and lays out
+  // the paragraphs it changed.
+  void ParseAppended(int32_t from);
   // Rows at the available width, the scroll range and the first visible row.
   void Layout();
+  // The bar shown or hidden for the content's height (the rows made again
+  // beside it when that changes), and the end of the content shown.
+  void ShowBarForContent();
   // Sets the position and the first visible row, then the bar to match.
   void ApplyScroll(int32_t position);
   void SetScrollPosition(int32_t position);
@@ -145,6 +161,12 @@ class CVLRichView : public CVLWnd {
   RichStyle BaseStyle() const;
 
   RichDocument document_;
+  // The parse that made the document, and what it was made with.
+  std::unique_ptr<RichTextParser> parser_;
+  RichStyle parsedBase_;
+  int32_t parsedSpacing_ = 0;
+  const IRichResources* parsedResources_ = nullptr;
+  uint64_t parseCount_ = 0;
   CVLRichViewResources uiResources_;
   IRichResources* richResources_ = nullptr;
   IRichLinkHandler* linkHandler_ = nullptr;

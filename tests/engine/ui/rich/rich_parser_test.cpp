@@ -242,3 +242,46 @@ TEST(RichParser, HostileMarkupStaysBounded) {
   }
   EXPECT_EQ(resources.HeldReferences(), 0);
 }
+
+namespace {
+
+// Every link with the places of its elements.
+std::string DumpLinks(const RichDocument& document) {
+  std::string out;
+  for (const RichLink& link : document.links) {
+    out += orv::test::RichUtf8(link.href) + ":";
+    for (const RichElementRef& ref : link.elements)
+      out += " " + std::to_string(ref.paragraph) + "." + std::to_string(ref.element);
+    out += ";";
+  }
+  return out;
+}
+
+}  // namespace
+
+// A parse that goes on where the last one stopped makes the document a parse
+// of the whole text makes: open styles, an open link, a pending paragraph and
+// the alignment carry over. It can go on only where the text so far ended
+// between a tag and text; inside a tag or a run of text it says it cannot.
+TEST(RichParser, AParseGoesOnAsAParseOfTheWholeText) {
+  const std::u16string whole =
+      U16("<p><font color=#FF0000><b>from</b></font>:<a href=x>link</p><p align=center>more</a><br>tail"
+          "<img src=loaded1></p><i>last");
+  RichFakeResources resources;
+  const RichStyle base = BaseStyle();
+  const RichDocument expected = ParseRichText(whole, &base, 5, resources);
+  size_t continued = 0;
+  for (size_t split = 0; split <= whole.size(); ++split) {
+    SCOPED_TRACE(split);
+    RichTextParser parser(base, 5, resources);
+    RichDocument document;
+    parser.Parse(std::u16string_view(whole).substr(0, split), document);
+    ASSERT_EQ(parser.CanContinue(), split == 0 || whole[split - 1] == u'>');
+    if (!parser.CanContinue()) continue;
+    parser.Parse(std::u16string_view(whole).substr(split), document);
+    EXPECT_EQ(DumpRich(document), DumpRich(expected));
+    EXPECT_EQ(DumpLinks(document), DumpLinks(expected));
+    ++continued;
+  }
+  EXPECT_EQ(continued, 14u);  // the start and after each of the 13 tags
+}

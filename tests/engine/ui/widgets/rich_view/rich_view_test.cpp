@@ -26,10 +26,12 @@ class TestRichResources final : public CVLRichViewResources {
   explicit TestRichResources(IUiResources* resources) : CVLRichViewResources(resources) {}
   VL3D::CVLMeasuringFont* AcquireFont(const char* face, int32_t size, uint32_t weight,
                                       uint32_t italic) override {
+    ++fontsAcquired;
     return fonts.AcquireFont(face, size, weight, italic);
   }
   int32_t FontHeight(VL3D::CVLMeasuringFont* font) override { return fonts.FontHeight(font); }
   orv::test::RichFakeResources fonts;
+  int fontsAcquired = 0;  // one for each text element parsed
 };
 
 struct Click {
@@ -191,6 +193,40 @@ TEST_F(RichViewTest, AddTextReportsTheChangeAndShowsTheEndEvenWhenNothingIsAppen
   EXPECT_EQ(owner.Only("onchange"),
             (std::vector<std::string>{"view:onchange(68)", "view:onchange(68)", "view:onchange(68)"}));
   EXPECT_EQ(view->ScrollPosition(), view->ScrollRange());
+}
+
+// Lines appended one by one are parsed and laid out alone: each costs the
+// text elements it brings, not the whole text's again, and the view shows
+// what a parse of the whole text shows. Text that ended inside a run of text
+// is parsed whole, as it would join the run appended after it.
+TEST_F(RichViewTest, AppendedLinesAreParsedAloneAndShowAsTheWholeText) {
+  view->SetTextW(u"", false);
+  std::u16string whole;
+  for (int i = 0; i < 40; ++i) {
+    const std::u16string line = u"<p><b>" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                                u"</b> a longer line of text</p>";
+    const int before = rich.fontsAcquired;
+    view->AddText(line.c_str());
+    EXPECT_EQ(rich.fontsAcquired - before, 2) << i;
+    whole += line;
+  }
+  const int before = rich.fontsAcquired;
+  view->AddText(u"open");
+  view->AddText(u" run");
+  EXPECT_EQ(rich.fontsAcquired - before, 1 + 81) << "the second part is parsed with the whole text";
+  whole += u"open run";
+  EXPECT_EQ(view->ScrollPosition(), view->ScrollRange());
+  const PiecePainter appended = DrawView();
+  const int32_t appendedHeight = view->ContentHeight();
+
+  view->SetTextW(whole.c_str(), false);
+  const PiecePainter parsed = DrawView();
+  EXPECT_EQ(view->ContentHeight(), appendedHeight);
+  ASSERT_EQ(appended.texts.size(), parsed.texts.size());
+  for (size_t i = 0; i < parsed.texts.size(); ++i) {
+    EXPECT_EQ(appended.texts[i].units, parsed.texts[i].units) << i;
+    EXPECT_EQ(RectText(appended.texts[i].rect), RectText(parsed.texts[i].rect)) << i;
+  }
 }
 
 TEST_F(RichViewTest, HoverPaintsTheLinkAndLeavingOrReparsingRestoresIt) {

@@ -9,6 +9,8 @@ M.friends = {}        -- user id -> presence state
 M.order = {}          -- user ids in list order
 M.lines = {}          -- whisper lines (markup) shown in the view
 M.maxLines = 100
+M.maxBytes = 524288   -- markup the view holds at most, inside its text limit
+M.bytes = 0           -- markup in M.lines
 M.status = ""
 M.presence = 1        -- the state this client last asked the IM service for
 M.connected = true    -- false once the connection to the community server dropped
@@ -192,17 +194,31 @@ end
 
 -- Whispers --------------------------------------------------------------
 
+-- A line is appended to the view, which then lays out only that line.
+-- When the view is full, the oldest lines go, half of its room at once,
+-- and it is built anew: that happens once every many lines, not for each
+-- one, however fast they come.
 function M.AddLine(markup)
-  M.lines[#M.lines + 1] = markup
   local view = RVMain_Whispers
-  if #M.lines > M.maxLines then
-    table.remove(M.lines, 1)
-    if view then view:SetText(table.concat(M.lines)) end
-  elseif view and view.AddText then
-    view:AddText(markup)
-  elseif view then
-    view:SetText(table.concat(M.lines))
+  M.lines[#M.lines + 1] = markup
+  M.bytes = M.bytes + #markup
+  if #M.lines <= M.maxLines and M.bytes <= M.maxBytes then
+    if view and view.AddText then
+      view:AddText(markup)
+    elseif view then
+      view:SetText(table.concat(M.lines))
+    end
+    return
   end
+  local first = 1
+  while first < #M.lines and (#M.lines - first >= M.maxLines / 2 or M.bytes > M.maxBytes / 2) do
+    M.bytes = M.bytes - #M.lines[first]
+    first = first + 1
+  end
+  local kept = {}
+  for i = first, #M.lines do kept[#kept + 1] = M.lines[i] end
+  M.lines = kept
+  if view then view:SetText(table.concat(M.lines)) end
 end
 
 function M.ShowWhisper(fromName, toName, text, color)
