@@ -37,6 +37,8 @@ const FontSettings CRVGame::kDefaultFont = {Texts::kDefaultFontName, 12, 400};
 namespace {
 
 constexpr char kMainPackageName[] = "Content.vlp";
+// The style sheets' look for the avatars' name labels, when they give one.
+constexpr char kAvatarLabelStyle[] = "AvatarLabelStyle";
 
 // A lost device is not drawn to; the frame rests instead.
 constexpr int kLostDeviceSleepMs = 50;
@@ -308,7 +310,7 @@ void CRVGame::DrawFrame(platform::gfx::IDevice& device, float frameTime) {
   // The scene's overlay, the avatars' name labels and chat lines, goes over
   // the home and under the UI: a label never hides a panel or its text.
   if (scene_.RenderHome()) {
-    LabelDrawContext labels{&uiPainter_, &uiResources_};
+    LabelDrawContext labels{&uiPainter_, &uiResources_, pluginManager_.FindControlByName(kAvatarLabelStyle)};
     home_.DrawLabels(&labels, 0);
   }
   pluginManager_.RenderUI(frameTime);

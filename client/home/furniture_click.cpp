@@ -32,6 +32,18 @@ bool StartsWithSeatPrefix(std::string_view partName) {
 
 }  // namespace
 
+uint32_t CRVHSController::SeatHolder(uint32_t objectValue, uint32_t seatValue) {
+  for (const auto& [id, avatar] : users_)
+    if (avatar->HoldsSeat(objectValue, seatValue)) return id;
+  uint32_t holder = 0;
+  waiting_.ForEach([&](const AvatarSetUp& record) {
+    if ((record.p3 == Home::kSit || record.p3 == Home::kLie) && record.p4 == objectValue &&
+        record.p5 == seatValue)
+      holder = record.userId;
+  });
+  return holder;
+}
+
 void CRVHSController::OnClickFurniture(const FurnitureClick* click) {
   if (!click || click->kind == 0 || !click->object) return;
   const FurnitureInfo& object = *click->object;
@@ -40,7 +52,13 @@ void CRVHSController::OnClickFurniture(const FurnitureClick* click) {
     uint32_t seat = object.indexInHome;
     if (std::strlen(part) >= kSeatPrefixLength + 2) seat |= SeatNumber(part) << 16;
     uint32_t state = GbkEqualsIgnoringCase(object.goodsName, Texts::kBed) ? Home::kLie : Home::kSit;
-    SendSitOrLie(state, object.value, seat);
+    // One body to a seat: the server does not arbitrate, so a seat another
+    // avatar holds is refused here and the scripts are told who holds it.
+    if (const uint32_t holder = SeatHolder(object.value, seat); holder != 0) {
+      if (logic_) Raise("OnSeatTaken", "%u%u", holder, object.value);
+    } else {
+      SendSitOrLie(state, object.value, seat);
+    }
   }
   if (click->kind == kClickKindRaisesEvent && logic_)
     Raise("OnClickOnFur", "%u%u%s", object.value, object.goodsId, object.goodsName.c_str());

@@ -30,6 +30,8 @@ class IHomeAvatar {
   virtual void PlayAction(const char* name) = 0;
   virtual void Sit(uint32_t objectValue, uint32_t seatValue) = 0;
   virtual void Lie(uint32_t objectValue, uint32_t seatValue) = 0;
+  // Seated or lying on that seat now.
+  virtual bool HoldsSeat(uint32_t objectValue, uint32_t seatValue) const = 0;
   // Places the avatar at a point with zero velocity, stopped, both turns
   // stopped, in its idle pose.
   virtual void ResetToPoint(const Float3& position, const Float3& facing) = 0;

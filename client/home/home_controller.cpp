@@ -12,10 +12,21 @@ namespace {
 
 // Created by Start, in this order ("OnChangMyDecoFailed" is never raised).
 constexpr const char* kEventNames[] = {
-    "OnChangMyDecoFailed", "OnObjectListReturn",   "OnPresentArrive",        "OnBuyObjectReturn",
-    "OnSaveGiftReturn",    "OnQueryBalanceReturn", "OnHomeDecoChangeReturn", "OnThisHomeDecoChanged",
-    "OnHomeMessageArrive", "OnEnterHomeOK",        "OnUserEnterHome",        "OnUserLeaveHome",
+    "OnChangMyDecoFailed",
+    "OnObjectListReturn",
+    "OnPresentArrive",
+    "OnBuyObjectReturn",
+    "OnSaveGiftReturn",
+    "OnQueryBalanceReturn",
+    "OnHomeDecoChangeReturn",
+    "OnThisHomeDecoChanged",
+    "OnHomeMessageArrive",
+    "OnEnterHomeOK",
+    "OnUserEnterHome",
+    "OnUserLeaveHome",
     "OnClickOnFur",
+    // A click on a seat another avatar holds: nothing is sent.
+    "OnSeatTaken",
 };
 
 constexpr float kBubbleSeconds = 10.0f;
@@ -130,9 +141,13 @@ bool CRVHSController::ShowUser(const AvatarSetUp& record) {
 
 void CRVHSController::ShowWaitingUsers() {
   while (users_.size() < kMaxShownUsers) {
-    std::optional<AvatarSetUp> next = waiting_.TakeFirst();
+    std::optional<WaitingUser> next = waiting_.TakeFirst();
     if (!next) return;
-    ShowUser(*next);
+    if (!ShowUser(next->record)) continue;
+    // Texts the scripts set while the user waited.
+    const DisplayTexts& display = next->display;
+    if (!display.first.empty() || !display.second.empty())
+      FindAvatar(next->record.userId)->SetDisplayInfo(display.first.c_str(), display.second.c_str());
   }
 }
 
@@ -142,9 +157,15 @@ void CRVHSController::RemoveAllUsers() {
   waiting_.Clear();
 }
 
+void CRVHSController::FollowLocalAvatar() {
+  if (localAvatar_ && scene_.ContainsAvatar(*localAvatar_)) scene_.FollowWithCamera(*localAvatar_);
+}
+
 void CRVHSController::SetUserDispInfoInHome(uint32_t userId, const char* first, const char* second) {
   if (IHomeAvatar* avatar = AvatarOf(userId))
     avatar->SetDisplayInfo(first ? first : "", second ? second : "");
+  else
+    waiting_.SetDisplay(userId, first, second);
 }
 
 void CRVHSController::DrawLabels(void* renderContext, uint32_t value) {

@@ -108,9 +108,13 @@ class CRVHSController : public CRVControllerBase {
   // Fills the room that users who left made with those who waited longest.
   void ShowWaitingUsers();
   void RemoveAllUsers();
+  // The camera follows the local avatar when the scene holds it.
+  void FollowLocalAvatar();
   void StoreObjects(const std::vector<ObjectRecord>& records);
   void SendFullStateTo(uint32_t newcomerId);
   void SendSitOrLie(uint32_t state, uint32_t objectValue, uint32_t seatValue);
+  // The other user seated or lying on that seat; 0 when it is free.
+  uint32_t SeatHolder(uint32_t objectValue, uint32_t seatValue);
 
   void OnEnterHomeOk(const Wire::PacketReader& in);
   void OnEnterHomeFailed(const Wire::PacketReader& in);

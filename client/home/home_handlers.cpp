@@ -168,7 +168,10 @@ void CRVHSController::OnDecorationChangeReturn(const Wire::PacketReader& in) {
     scene_.ComputeStartPoint(position, facing);
     for (auto& [id, avatar] : users_) avatar->ResetToPoint(position, facing);
     waiting_.ForEach([&](AvatarSetUp& record) { PlaceWaiting(record, position, facing); });
-    if (localAvatar_) localAvatar_->ResetToPoint(position, facing);
+    if (localAvatar_) {
+      localAvatar_->ResetToPoint(position, facing);
+      FollowLocalAvatar();
+    }
   }
   Raise("OnHomeDecoChangeReturn", "%u", result);
 }
@@ -199,6 +202,9 @@ void CRVHSController::OnThisHomeDecorationChanged(const Wire::PacketReader& in) 
   if (!localAvatar_) return;
   localAvatar_->ResetToPoint(point, facing);
   scene_.AddAvatar(*localAvatar_);
+  // The avatar list was cleared under the camera: it follows the local
+  // avatar again, as after an entry.
+  FollowLocalAvatar();
 }
 
 void CRVHSController::OnEmotion(const Wire::PacketReader& in) {

@@ -53,6 +53,10 @@ inline constexpr uint32_t kChatIntervalSeconds = 3;
 inline constexpr uint32_t kMaxGoodsEntries = 10;
 inline constexpr uint32_t kDecorationValues = 12;
 
+// The movement request's code word: this bit set for a start, clear for a
+// stop.
+inline constexpr uint32_t kMoveStart = 0x80000000u;
+
 // Sit-or-lie states.
 inline constexpr uint32_t kSit = 16;
 inline constexpr uint32_t kLie = 17;

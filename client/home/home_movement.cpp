@@ -13,7 +13,7 @@ namespace VL3D::Game {
 
 namespace {
 
-constexpr uint32_t kStartBit = 0x80000000u;
+constexpr uint32_t kStartBit = Home::kMoveStart;
 
 constexpr uint32_t kWalk = 10, kRun = 11, kBack = 12, kTurnLeft = 13, kTurnRight = 14, kJump = 15;
 

@@ -5,7 +5,7 @@ namespace VL3D::Game {
 bool WaitingUsers::Add(const AvatarSetUp& record) {
   if (users_.count(record.userId) != 0) return false;
   const uint64_t arrival = nextArrival_++;
-  users_.emplace(record.userId, Entry{record, arrival});
+  users_.emplace(record.userId, Entry{record, arrival, {}});
   order_.emplace(arrival, record.userId);
   return true;
 }
@@ -23,14 +23,23 @@ bool WaitingUsers::Remove(uint32_t userId) {
   return true;
 }
 
-std::optional<AvatarSetUp> WaitingUsers::TakeFirst() {
+bool WaitingUsers::SetDisplay(uint32_t userId, const char* first, const char* second) {
+  auto found = users_.find(userId);
+  if (found == users_.end()) return false;
+  DisplayTexts& display = found->second.display;
+  if (first != nullptr && *first != '\0') display.first = first;
+  if (second != nullptr && *second != '\0') display.second = second;
+  return true;
+}
+
+std::optional<WaitingUser> WaitingUsers::TakeFirst() {
   if (order_.empty()) return std::nullopt;
   const uint32_t userId = order_.begin()->second;
   order_.erase(order_.begin());
   auto found = users_.find(userId);
-  AvatarSetUp record = found->second.record;
+  WaitingUser user{found->second.record, std::move(found->second.display)};
   users_.erase(found);
-  return record;
+  return user;
 }
 
 void WaitingUsers::Clear() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,20 @@ inline constexpr size_t kMaxShownUsers = 100;
 // that announces more is not followed further.
 inline constexpr size_t kMaxListedUsers = 65536;
 
+// The label texts the scripts gave a user (SetUserDispInfoInHome): the
+// name and the line under it; an empty text leaves the one before.
+struct DisplayTexts {
+  std::string first;
+  std::string second;
+};
+
+// A waiting user as the scene takes them up: the record and the label
+// texts set while they waited.
+struct WaitingUser {
+  AvatarSetUp record;
+  DisplayTexts display;
+};
+
 class WaitingUsers {
  public:
   // False when the user waits already.
@@ -31,8 +46,11 @@ class WaitingUsers {
   // The record to change as news about the user comes; null when not waiting.
   AvatarSetUp* Find(uint32_t userId);
   bool Remove(uint32_t userId);
+  // Keeps label texts for the avatar the user gets later; false when the
+  // user does not wait.
+  bool SetDisplay(uint32_t userId, const char* first, const char* second);
   // The user who has waited longest, taken out of the list.
-  std::optional<AvatarSetUp> TakeFirst();
+  std::optional<WaitingUser> TakeFirst();
   void Clear();
   size_t Size() const { return users_.size(); }
   void AppendIds(std::vector<uint32_t>& ids) const;
@@ -45,6 +63,7 @@ class WaitingUsers {
   struct Entry {
     AvatarSetUp record;
     uint64_t arrival = 0;
+    DisplayTexts display;
   };
   std::unordered_map<uint32_t, Entry> users_;
   std::map<uint64_t, uint32_t> order_;  // arrival -> user id

@@ -31,6 +31,9 @@ class CRVHomeAvatar : public IHomeAvatar {
   void PlayAction(const char* name) override { player_->PlayAction(name); }
   void Sit(uint32_t objectValue, uint32_t seatValue) override { player_->Sit(objectValue, seatValue); }
   void Lie(uint32_t objectValue, uint32_t seatValue) override { player_->Lie(objectValue, seatValue); }
+  bool HoldsSeat(uint32_t objectValue, uint32_t seatValue) const override {
+    return player_->Seated() && player_->SeatObject() == objectValue && player_->SeatWord() == seatValue;
+  }
   void ResetToPoint(const Float3& position, const Float3& facing) override;
   AvatarMotion Motion() const override;
   void SetPositionAndFacing(const Float3& position, const Float3& facing) override;

@@ -4,6 +4,7 @@
 
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/widgets/rich_view/rich_view.h"
+#include "engine/ui/window/window.h"
 
 namespace VL3D::Game {
 
@@ -42,10 +43,21 @@ void PlayerLabelView::Make(UI::IUiResources* resources) {
   view_->UpdateLayout();
 }
 
+void PlayerLabelView::Style(const UI::CVLWnd* style, UI::IUiResources* resources) {
+  if (style == nullptr || style == styledWith_) return;
+  styledWith_ = style;
+  view_->CopyStyle(style);
+  view_->SetSize(kLabelWidth, kLabelHeight, false, false);
+  view_->SetReadOnly(true);
+  view_->PrepareResources(resources);
+  view_->SetTextA(markup_.c_str(), false);  // laid out again in the style's font
+}
+
 void PlayerLabelView::Draw(const PlayerLabel& label, const LabelDrawContext& context, float dt) {
   if (!label.Visible() || context.painter == nullptr) return;
   if (!std::isfinite(label.left) || !std::isfinite(label.top)) return;
   if (view_ == nullptr) Make(context.resources);
+  Style(context.style, context.resources);
   if (markup_ != label.markup) {
     markup_ = label.markup;
     view_->SetTextA(markup_.c_str(), false);

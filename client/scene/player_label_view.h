@@ -10,16 +10,19 @@
 namespace VL3D::UI {
 class CVLFrame;
 class CVLRichView;
+class CVLWnd;
 class IUiPainter;
 class IUiResources;
 }  // namespace VL3D::UI
 
 namespace VL3D::Game {
 
-// What the game hands its avatars' labels to draw with.
+// What the game hands its avatars' labels to draw with; style, when there
+// is one, is the UI's look for every label (a rich view of the style sheet).
 struct LabelDrawContext {
   UI::IUiPainter* painter = nullptr;
   UI::IUiResources* resources = nullptr;
+  const UI::CVLWnd* style = nullptr;
 };
 
 class PlayerLabelView {
@@ -35,6 +38,8 @@ class PlayerLabelView {
 
  private:
   void Make(UI::IUiResources* resources);
+  // Copies the style's look onto the view once for each style met.
+  void Style(const UI::CVLWnd* style, UI::IUiResources* resources);
 
   // A host of the label's own: the view's lifetime is the avatar's, never
   // tied to a UI that may go first.
@@ -44,6 +49,8 @@ class PlayerLabelView {
   UI::CVLFrame* frame_ = nullptr;  // destroyed through host_, with the view
   UI::CVLRichView* view_ = nullptr;
   std::string markup_;  // what the view shows
+  // The style last copied: only compared, never read (it may be gone).
+  const UI::CVLWnd* styledWith_ = nullptr;
 };
 
 }  // namespace VL3D::Game

@@ -5,8 +5,10 @@
 
 #include "client/home/home_decoration.h"
 #include "client/home/home_messages.h"
+#include "client/home/home_records.h"
 #include "client/im/im_messages.h"
 #include "tools/community-server/decoration_store.h"
+#include "tools/community-server/home_places.h"
 
 namespace community_server {
 
@@ -172,7 +174,7 @@ void HomeService::OnEnterHome(Session& session, const uint8_t* packet, uint16_t 
   Leave(session);
   Visitor& me = visitors_[&session];
   me.homeId = owner;
-  if (decoration.size() >= 24) GetFloats(decoration.data() + 12, me.position);
+  PlaceNewcomer(me, decoration, others);
 
   Bytes ok = MakePacket(static_cast<uint16_t>(size), Home::kEnterHomeOk);
   PutU32(ok, 4, owner);
@@ -186,6 +188,9 @@ void HomeService::OnEnterHome(Session& session, const uint8_t* packet, uint16_t 
     PutU32(ok, offset + 4, kRoleId);
     PutFloats(ok, offset + 60, v.position);
     PutFloats(ok, offset + 72, v.facing);
+    PutU32(ok, offset + 96, v.pose);
+    PutU32(ok, offset + 100, v.seatObject);
+    PutU32(ok, offset + 104, v.seatWord);
     offset += Home::kUserRecordSize;
   }
   session.Send(ok);
@@ -202,6 +207,19 @@ void HomeService::OnEnterHome(Session& session, const uint8_t* packet, uint16_t 
       std::to_string(others.size()) + " others there)");
 }
 
+void HomeService::PlaceNewcomer(Visitor& newcomer, const Bytes& decoration,
+                                const std::vector<Session*>& others) {
+  Place start{0, 0, 0};
+  if (decoration.size() >= 24) GetFloats(decoration.data() + 12, start.data());
+  std::vector<Place> taken;
+  for (Session* other : others) {
+    const float* at = visitors_[other].position;
+    taken.push_back({at[0], at[1], at[2]});
+  }
+  const Place place = FreePlaceNear(start, taken);
+  std::copy(place.begin(), place.end(), newcomer.position);
+}
+
 void HomeService::RefuseEntry(Session& session, uint32_t owner, uint32_t reason, const std::string& question,
                               const char* why) const {
   Log("user " + std::to_string(session.userId) + " may not enter the home of " + std::to_string(owner) +
@@ -214,6 +232,7 @@ void HomeService::OnMove(Session& session, const uint8_t* packet, uint16_t lengt
   if (length < 40 || it == visitors_.end()) return;
   GetFloats(packet + 16, it->second.position);
   GetFloats(packet + 28, it->second.facing);
+  if ((GetU32(packet + 12) & Home::kMoveStart) != 0) it->second.Stand();  // any start stands up
   Bytes relay(packet, packet + 40);
   PutU16(relay, 0, 40);
   PutU16(relay, 2, Home::kUserMovement);
@@ -274,6 +293,12 @@ void HomeService::OnHomeChat(Session& session, const uint8_t* packet, uint16_t l
 void HomeService::OnSitOrLie(Session& session, const uint8_t* packet, uint16_t length) {
   auto it = visitors_.find(&session);
   if (length < 20 || it == visitors_.end()) return;
+  const uint32_t state = GetU32(packet + 8);
+  if (state == Home::kSit || state == Home::kLie) {
+    it->second.pose = state;
+    it->second.seatObject = GetU32(packet + 12);
+    it->second.seatWord = GetU32(packet + 16);
+  }
   Bytes relay = MakePacket(20, Home::kSitOrLie);
   PutU32(relay, 4, session.userId);
   std::memcpy(relay.data() + 8, packet + 8, 12);  // state, object, seat
@@ -310,6 +335,17 @@ void HomeService::OnHomeDecoration(Session& session, const uint8_t* packet, uint
       (decoration ? " (" + std::to_string(decoration->size()) + " bytes)" : ""));
   if (!decoration) return;
   config_.homes[session.userId].decoration = *decoration;
+  // Everyone in the home now stands on the new decoration's point, as the
+  // clients place them.
+  float point[3] = {0, 0, 0};
+  if (decoration->size() >= 24) GetFloats(decoration->data() + 12, point);
+  const VL3D::Game::Float3 facing = VL3D::Game::HomeRecords::DecorationFacing(point[0], point[2]);
+  for (auto& [s, visitor] : visitors_) {
+    if (visitor.homeId != session.userId) continue;
+    std::copy(point, point + 3, visitor.position);
+    visitor.facing[0] = facing.x, visitor.facing[1] = facing.y, visitor.facing[2] = facing.z;
+    visitor.Stand();
+  }
   // The others see it change around them.
   const uint32_t stored = static_cast<uint32_t>(decoration->size());
   Bytes changed = MakePacket(static_cast<uint16_t>(12 + stored), Home::kThisHomeDecoChanged);

@@ -71,12 +71,20 @@ class HomeService {
     uint32_t homeId = 0;
     float position[3] = {0, 0, 0};
     float facing[3] = {0, 0, 1};
+    // Seated or lying (the sit-or-lie state, 0 standing) and on which seat,
+    // so that whoever enters later sees the user where they sit.
+    uint32_t pose = 0;
+    uint32_t seatObject = 0;
+    uint32_t seatWord = 0;
+    void Stand() { pose = seatObject = seatWord = 0; }
   };
 
   const Goods* FindGoods(uint32_t goodsId) const;
   // The sessions in a home but `except`.
   std::vector<Session*> Others(uint32_t homeId, const Session* except) const;
   void Leave(Session& session);
+  // A free place near the home's start point for a user entering it.
+  void PlaceNewcomer(Visitor& newcomer, const Bytes& decoration, const std::vector<Session*>& others);
   uint32_t& Balance(uint32_t userId);
   // Charges the user for the N entries {goods, count, expire} at `entries`
   // and makes the objects; false (nothing charged) when a goods id is

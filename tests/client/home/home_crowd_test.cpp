@@ -62,6 +62,17 @@ TEST(HomeCrowd, UsersPastTheBoundAreListedAndTakeThePlaceOfThoseWhoLeave) {
   EXPECT_EQ(f.home.GetUserListInHome().size(), size_t{count});
   EXPECT_EQ(f.host.events.raised.size(), size_t{count});  // every arrival is told
 
+  // The scripts name a waiting user; the avatar he gets later carries it.
+  f.home.SetUserDispInfoInHome(firstWaiting, "waiter", "");
+  // A seat a waiting user sits on is his, as a shown user's is.
+  f.Deliver(PacketBuilder(Home::kSitOrLie).U32(firstWaiting + 2).U32(Home::kSit).U32(9).U32(3).Finish());
+  const VL3D::Game::FurnitureInfo chair{9, 3, 180001, "chair"};
+  const VL3D::Game::FurnitureClick sit{1, &chair, "attach_haunch"};
+  f.host.events.raised.clear();
+  f.home.OnClickFurniture(&sit);
+  EXPECT_TRUE(f.host.sent.empty());
+  EXPECT_EQ(EventLines(f.host.events),
+            (std::vector<std::string>{"OnSeatTaken u:" + std::to_string(firstWaiting + 2) + " u:9"}));
   // A waiting user runs off and jumps, the next stops turning: their
   // records follow.
   f.Deliver(Move(firstWaiting, 0x8000000B, 30, 40));
@@ -71,6 +82,7 @@ TEST(HomeCrowd, UsersPastTheBoundAreListedAndTakeThePlaceOfThoseWhoLeave) {
 
   // A shown user leaves: the one who waited longest gets an avatar where and
   // as the server last placed him.
+  f.scene.log.clear();
   f.Deliver(Leaves(first));
   EXPECT_EQ(f.User(first), nullptr);
   ASSERT_NE(f.User(firstWaiting), nullptr);
@@ -79,6 +91,9 @@ TEST(HomeCrowd, UsersPastTheBoundAreListedAndTakeThePlaceOfThoseWhoLeave) {
   EXPECT_EQ(promoted.facing, (VL3D::Game::Float3{0, 0, -1}));
   EXPECT_EQ(promoted.p1, 11u);  // running
   EXPECT_EQ(promoted.appearance.decoration[11], 12u);
+  EXPECT_EQ(std::count(f.scene.log.begin(), f.scene.log.end(),
+                       "u" + std::to_string(firstWaiting) + ".SetDisplayInfo waiter "),
+            1);
   EXPECT_EQ(f.User(firstWaiting + 1), nullptr);
   EXPECT_EQ(f.home.ShownUserCount(), kMaxShownUsers);
 

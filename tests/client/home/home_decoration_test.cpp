@@ -52,6 +52,7 @@ TEST(HomeDecoration, ThisHomeChangedRebuildsAndPlacesEveryAvatar) {
   }
   expected.push_back("local.ResetToPoint (3,1,4) (-0.6,0,-0.8)");
   expected.push_back("scene.AddAvatar local");
+  expected.push_back("scene.FollowWithCamera local");  // the cleared list had taken the camera's avatar
   EXPECT_EQ(f.scene.log, expected);
   EXPECT_EQ(EventLines(f.host.events), (std::vector<std::string>{"OnThisHomeDecoChanged"}));
   EXPECT_EQ(f.scene.avatars.size(), 3u);
@@ -89,6 +90,12 @@ TEST(HomeDecoration, ChangeReturn) {
     expected.push_back("u" + Num(id) + ".ResetToPoint (4,0,4) (0,0,1)");
   expected.push_back("local.ResetToPoint (4,0,4) (0,0,1)");
   EXPECT_EQ(f.scene.log, expected);
+  // With the local avatar in the scene, the camera follows it to the point.
+  f.scene.AddAvatar(*f.home.LocalAvatar());
+  f.Clear();
+  f.Deliver(PacketBuilder(Home::kHomeDecoration).U32(0).Finish());
+  EXPECT_EQ(f.scene.log.back(), "scene.FollowWithCamera local");
+  f.Clear();
   f.Clear();
   f.Deliver(PacketBuilder(Home::kHomeDecoration).U32(2).Finish());
   EXPECT_EQ(f.scene.log, (Log{"logic.SetEditMode 0"}));

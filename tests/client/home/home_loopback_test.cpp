@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "tests/client/logic/logic_client.h"
 #include "tests/support/community_stand_in.h"
 #include "tests/support/pump_frames.h"
+#include "tools/community-server/home_places.h"
 #include "tools/community-server/home_service.h"
 
 namespace cs = community_server;
@@ -178,6 +180,47 @@ TEST_F(HomeLoopback, ChatMovementEmotionAndSittingAreRelayed) {
   ASSERT_TRUE(Pump([&] {
     return std::count(alice->scene.log.begin(), alice->scene.log.end(), "local.Sit 9 131076") > 0;
   }));
+}
+
+// Whoever enters later is set up as the others are now: a seated user
+// seated on the seat, one who got up standing; and every newcomer gets a
+// place of its own beside those who stand at the start point.
+TEST_F(HomeLoopback, AUserWhoEntersLaterSeesTheOthersAsTheyAre) {
+  ASSERT_TRUE(alice->im.EnterHome(kAlice, ""));
+  ASSERT_TRUE(Pump([&] { return alice->Count("OnUserEnterHome") == 1; }));
+  VL3D::Game::FurnitureInfo sofa{3, 3, 180002, "sofa"};
+  VL3D::Game::FurnitureClick click{1, &sofa, "attach_haunch_1"};
+  alice->home.OnClickFurniture(&click);
+  ASSERT_TRUE(Pump(
+      [&] { return std::count(alice->scene.log.begin(), alice->scene.log.end(), "local.Sit 3 65539") > 0; }));
+  ASSERT_TRUE(bob->im.EnterHome(kAlice, ""));
+  ASSERT_TRUE(Pump([&] { return bob->Count("OnEnterHomeOK") == 1; }));
+  const auto* aliceAtBob = static_cast<RecordingAvatar*>(bob->home.FindAvatar(kAlice));
+  ASSERT_NE(aliceAtBob, nullptr);
+  EXPECT_EQ(aliceAtBob->setUp.p3, Home::kSit);
+  EXPECT_EQ(aliceAtBob->setUp.p4, 3u);
+  EXPECT_EQ(aliceAtBob->setUp.p5, 65539u);
+
+  // Alice gets up (a movement starts) and stands at the start point; bob
+  // enters again: alice stands, and bob is put beside her.
+  const VL3D::Game::Float3 start =
+      VL3D::Game::ReadHomeDecoration(cs::MakeDemoDecoration().data(), cs::MakeDemoDecoration().size())
+          .homePosition;
+  ASSERT_TRUE(alice->home.SendMovement(11, true, start, {0, 0, 1}));
+  ASSERT_TRUE(alice->home.SendMovement(11, false, start, {0, 0, 1}));
+  // The server handles them before bob's next request, on its one thread.
+  ASSERT_TRUE(Pump([&] { return standIn.server.Received(Home::kMove).size() == 2; }));
+  ASSERT_TRUE(bob->im.EnterHome(kAlice, ""));
+  ASSERT_TRUE(Pump([&] { return bob->Count("OnEnterHomeOK") == 2 && bob->Count("OnUserEnterHome") == 2; }));
+  aliceAtBob = static_cast<RecordingAvatar*>(bob->home.FindAvatar(kAlice));
+  ASSERT_NE(aliceAtBob, nullptr);
+  EXPECT_EQ(aliceAtBob->setUp.p3 + aliceAtBob->setUp.p4 + aliceAtBob->setUp.p5, 0u) << "standing";
+  EXPECT_EQ(aliceAtBob->setUp.position, start);
+  const auto* bobAtAlice = static_cast<RecordingAvatar*>(alice->home.FindAvatar(kBob));
+  ASSERT_NE(bobAtAlice, nullptr);
+  const VL3D::Game::Float3 bobAt = bobAtAlice->setUp.position;
+  EXPECT_GE(std::hypot(bobAt.x - start.x, bobAt.z - start.z), cs::kAvatarSpacing) << Vec(bobAt);
+  EXPECT_LE(std::hypot(bobAt.x - start.x, bobAt.z - start.z), 2 * cs::kAvatarSpacing) << Vec(bobAt);
 }
 
 TEST_F(HomeLoopback, DecorationsChangeForTheOthersInTheHome) {

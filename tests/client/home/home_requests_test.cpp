@@ -97,6 +97,33 @@ TEST(HomeRequests, ClicksThatSendNothing) {
   EXPECT_TRUE(outside.host.sent.empty());
 }
 
+// One body to a seat: a seat another user sits or lies on is refused
+// without a request and the scripts hear who holds it; a free seat of the
+// same piece, and the seat once its holder stands up, are taken as usual.
+TEST(HomeRequests, ASeatAnotherUserHoldsIsNotTaken) {
+  FurnitureInfo sofa{0x501, 4, 1234, "sofa"};
+  const FurnitureClick held{1, &sofa, "attach_haunch_1"}, free{1, &sofa, "attach_haunch"};
+  const uint32_t heldSeat = (1u << 16) | 4;
+  HomeFixture f;
+  f.EnterWithUsers();
+  f.Deliver(PacketBuilder(Home::kSitOrLie).U32(5).U32(Home::kSit).U32(0x501).U32(heldSeat).Finish());
+  f.Clear();
+  f.home.OnClickFurniture(&held);
+  EXPECT_TRUE(f.host.sent.empty());
+  EXPECT_EQ(EventLines(f.host.events), (std::vector<std::string>{"OnSeatTaken u:5 u:1281"}));
+  f.home.OnClickFurniture(&free);
+  ASSERT_EQ(f.host.sent.size(), 1u);
+
+  f.Clear();
+  f.User(5)->ResetPose();  // user 5 stood up
+  f.home.OnClickFurniture(&held);
+  ASSERT_EQ(f.host.sent.size(), 1u);
+  EXPECT_EQ(
+      f.host.sent[0],
+      PacketBuilder(Home::kSitOrLie).U32(0).U32(Home::kSit).U32(0x501).U32(heldSeat).Zeros(20).Finish());
+  EXPECT_TRUE(f.host.events.raised.empty());
+}
+
 TEST(HomeRequests, ClickKind3RaisesTheFurnitureEvent) {
   FurnitureInfo chair{0x501, 4, 1234, "chair"};
   HomeFixture f;

@@ -4,6 +4,7 @@
 #pragma once
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@ class RecordingAvatar : public VL3D::Game::IHomeAvatar {
   }
   HRESULT Load() override { return Note("Load"), S_OK; }
   void MarkServerDriven() override { Note("ServerDriven"); }
-  void ResetPose() override { Note("ResetPose"); }
+  void ResetPose() override {
+    seated.reset();
+    Note("ResetPose");
+  }
   void ApplyRemoteState(const VL3D::Game::Float3& p, const VL3D::Game::Float3& f, uint32_t m,
                         uint32_t t) override {
     Note("ApplyRemoteState " + Vec(p) + " " + Vec(f) + " " + Num(m) + " " + Num(t));
@@ -50,9 +54,19 @@ class RecordingAvatar : public VL3D::Game::IHomeAvatar {
     Note("SetDecoration " + Num(count));
   }
   void PlayAction(const char* action) override { Note(std::string("PlayAction ") + action); }
-  void Sit(uint32_t object, uint32_t seat) override { Note("Sit " + Num(object) + " " + Num(seat)); }
-  void Lie(uint32_t object, uint32_t seat) override { Note("Lie " + Num(object) + " " + Num(seat)); }
+  void Sit(uint32_t object, uint32_t seat) override {
+    seated = {object, seat};
+    Note("Sit " + Num(object) + " " + Num(seat));
+  }
+  void Lie(uint32_t object, uint32_t seat) override {
+    seated = {object, seat};
+    Note("Lie " + Num(object) + " " + Num(seat));
+  }
+  bool HoldsSeat(uint32_t object, uint32_t seat) const override {
+    return seated == std::pair<uint32_t, uint32_t>{object, seat};
+  }
   void ResetToPoint(const VL3D::Game::Float3& p, const VL3D::Game::Float3& f) override {
+    seated.reset();
     Note("ResetToPoint " + Vec(p) + " " + Vec(f));
   }
   VL3D::Game::AvatarMotion Motion() const override { return motion; }
@@ -84,6 +98,7 @@ class RecordingAvatar : public VL3D::Game::IHomeAvatar {
   std::vector<uint32_t> decoration;
   VL3D::Game::AvatarMotion motion;
   bool labelVisible = false;
+  std::optional<std::pair<uint32_t, uint32_t>> seated;  // object and seat, once seated
 
  private:
   void Note(const std::string& call) { log_.push_back(name + "." + call); }
