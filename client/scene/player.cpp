@@ -176,6 +176,7 @@ void CRVPlayer::ApplyDecoration() {
 void CRVPlayer::SetName(const std::string& name) {
   name_ = CutGbk(name, kPlayerNameMax);
   ApplyNameTexture();
+  label_.SetRest(name_.empty() ? std::string() : NameMarkup(name_));
 }
 
 void CRVPlayer::ApplyNameTexture() {
@@ -356,8 +357,13 @@ void CRVPlayer::PlaceLabel() {
   Vector3 point;
   if (!GetNamePointPosition(&point)) return;
   labelCamera_->WorldToScreen(&point, labelViewport_);
+  // A point behind the camera projects mirrored onto the screen.
+  label_.inView = point.z >= labelViewport_.minZ && point.z <= labelViewport_.maxZ;
   label_.left = point.x - kLabelWidth / 2.0f;
-  label_.top = point.y - kLabelLift - kLabelHeight;
+  // A head near the top edge (the own avatar's, seen from behind) keeps its
+  // label in the picture, below where a title bar lies over it.
+  label_.top =
+      std::fmax(point.y - kLabelLift - kLabelHeight, static_cast<float>(labelViewport_.y) + kLabelTopMargin);
 }
 
 void CRVPlayer::Update(float dt, const Matrix& view, int32_t animate, int32_t effects) {

@@ -43,6 +43,10 @@ std::string LabelMarkup(const std::string& name, const std::string& text) {
   return "<p align=\"center\"><b>" + EscapeMarkup(name) + "</b><BR>" + EscapeMarkup(text) + "</p>";
 }
 
+std::string NameMarkup(const std::string& name) {
+  return "<p align=\"center\"><b>" + EscapeMarkup(name) + "</b></p>";
+}
+
 std::string NameTexturePath(const std::string& name) {
   std::string path = "tr|";
   for (size_t i = 0; i < name.size(); ++i) {
@@ -72,12 +76,30 @@ void PlayerLabel::Show(std::string text, float seconds) {
   time = seconds > 0.0f ? seconds : 0.0f;
   shown = true;
   fadingOut = false;
+  resting = false;
+}
+
+void PlayerLabel::SetRest(std::string restMarkup) {
+  rest = std::move(restMarkup);
+  const bool lineShown = shown && !resting && !fadingOut;
+  if (lineShown) return;  // the line's end brings the rest
+  if (rest.empty()) {
+    if (resting) fadingOut = true;
+    resting = false;
+    return;
+  }
+  markup = rest;
+  shown = true;
+  fadingOut = false;
+  resting = true;
 }
 
 void PlayerLabel::Step(float dt) {
   if (!shown) return;
   float fadeTime = dt;
-  if (time > 0.0f) {
+  if (resting) {
+    fadeTime = dt;
+  } else if (time > 0.0f) {
     time -= dt;
     if (time < 0.0f) {
       fadeTime = -time;  // only what is left of the step fades
@@ -86,6 +108,11 @@ void PlayerLabel::Step(float dt) {
     }
   } else {
     fadingOut = true;
+  }
+  if (fadingOut && !rest.empty()) {  // the line ends: back to the name
+    markup = rest;
+    fadingOut = false;
+    resting = true;
   }
   const float step = fadeTime / kLabelFadeSeconds;
   if (fadingOut) {

@@ -12,6 +12,8 @@ inline constexpr int32_t kLabelWidth = 200;
 inline constexpr int32_t kLabelHeight = 60;
 // Pixels between the name point on the screen and the label's bottom.
 inline constexpr float kLabelLift = 15.0f;
+// Pixels at the picture's top edge a label keeps clear of.
+inline constexpr float kLabelTopMargin = 48.0f;
 // Seconds of the fade in and out.
 inline constexpr float kLabelFadeSeconds = 0.25f;
 
@@ -20,22 +22,33 @@ inline constexpr float kLabelFadeSeconds = 0.25f;
 std::string EscapeMarkup(const std::string& text);
 // The label's markup for a name and a chat line.
 std::string LabelMarkup(const std::string& name, const std::string& text);
+// The label's markup for the name alone, shown between chat lines.
+std::string NameMarkup(const std::string& name);
 // The name texture's path: "tr|" and the name without '|' (which would
 // split the texture name), double-byte characters kept whole.
 std::string NameTexturePath(const std::string& name);
 // At most max bytes, never ending inside a double-byte character.
 std::string CutGbk(const std::string& text, size_t max);
 
+// A label shows a chat line for its time; an avatar that has a name keeps
+// the name shown at rest between lines, so everyone in the home can tell
+// who is who.
 struct PlayerLabel {
   std::string markup;
+  std::string rest;    // shown when no line is: the name's markup, or none
   float time = 0.0f;   // seconds left to show
   float alpha = 0.0f;  // 0 hidden .. 1 opaque
   bool shown = false;
   bool fadingOut = false;
+  bool resting = false;           // showing the rest markup, for no set time
   float left = 0.0f, top = 0.0f;  // screen placement
+  bool inView = true;             // the name point is in front of the camera
 
   void Show(std::string text, float seconds);
-  // Lowers the time; at its end the label fades out and hides.
+  // The markup shown at rest (empty: none); shown at once unless a line is.
+  void SetRest(std::string restMarkup);
+  // Lowers the time; at its end the label goes back to rest, or, with
+  // nothing to rest on, fades out and hides.
   void Step(float dt);
   bool Visible() const { return shown; }
 };

@@ -54,7 +54,7 @@ void PlayerLabelView::Style(const UI::CVLWnd* style, UI::IUiResources* resources
 }
 
 void PlayerLabelView::Draw(const PlayerLabel& label, const LabelDrawContext& context, float dt) {
-  if (!label.Visible() || context.painter == nullptr) return;
+  if (!label.Visible() || !label.inView || context.painter == nullptr) return;
   if (!std::isfinite(label.left) || !std::isfinite(label.top)) return;
   if (view_ == nullptr) Make(context.resources);
   Style(context.style, context.resources);

@@ -48,6 +48,29 @@ TEST(PlayerLabelTest, ShowsForItsTimeThenFadesOutAndHides) {
   EXPECT_FALSE(label.Visible());
 }
 
+// A named avatar's label rests on its name: shown from the start, a chat
+// line over it for the line's time, then the name again, never hidden;
+// without the name it fades out as an unnamed label does.
+TEST(PlayerLabelTest, ANameStaysShownBetweenChatLines) {
+  PlayerLabel label;
+  label.SetRest(NameMarkup("Ann"));
+  EXPECT_TRUE(label.Visible());
+  EXPECT_EQ(label.markup, "<p align=\"center\"><b>Ann</b></p>");
+  label.Step(kLabelFadeSeconds);
+  EXPECT_FLOAT_EQ(label.alpha, 1.0f);
+  label.Show(LabelMarkup("Ann", "hi"), 1.0f);
+  label.SetRest(NameMarkup("Anna"));  // renamed while the line shows: the line stays
+  EXPECT_EQ(label.markup, LabelMarkup("Ann", "hi"));
+  label.Step(1.5f);
+  for (int i = 0; i < 10; ++i) label.Step(kLabelFadeSeconds);
+  EXPECT_TRUE(label.Visible());
+  EXPECT_EQ(label.markup, NameMarkup("Anna"));
+  EXPECT_FLOAT_EQ(label.alpha, 1.0f);
+  label.SetRest("");
+  label.Step(kLabelFadeSeconds);
+  EXPECT_FALSE(label.Visible());
+}
+
 TEST(SeatTest, PointNamesAndFacings) {
   EXPECT_EQ(SeatPointName(0x0000'0003), "attach_haunch");
   EXPECT_EQ(SeatPointName(0x0002'0003), "attach_haunch_2");

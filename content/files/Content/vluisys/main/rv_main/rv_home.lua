@@ -22,8 +22,9 @@ H.screenPage = "/rvmain/Content/web/welcome.html"
 
 local TEXT = {
   edit = "布置",
-  doneEditing = "完成",
-  editing = "布置家园: 拖动物品摆放, 先点「保存」, 再点「完成」。",
+  doneEditing = "取消",
+  editing = "布置家园: 拖动物品摆放。「保存」存下布置并结束布置, 「取消」放弃改动。",
+  seatTaken = "%d 已经坐在那里了。",
   notOwner = "只能布置自己的家园。",
   saving = "正在保存家园布置...",
   saveFailed = "保存失败。",
@@ -62,6 +63,8 @@ local function ShowEditState()
     RVHome_Edit:SetEnable(editing or not H.inHome or InOwnHome())  -- only the own home is arranged
   end
   if RVHome_Save then RVHome_Save:SetEnable(editing) end
+  -- The hint is about edit mode only: it goes when edit mode ends.
+  if not editing and RVMain and RVMain.status == TEXT.editing then Status("") end
   return editing
 end
 
@@ -135,6 +138,30 @@ function H.ShowChat(speaker, text)
     RVMain.AddLine(string.format('<p><font color="#A8F0A0"><b>%s</b></font>%s%s</p>',
       RVMain.Escape(name), TEXT.says, RVMain.Escape(text)))
   end
+end
+
+-- Names over the heads ---------------------------------------------------------
+
+-- Every avatar in the home carries its user's name on the plate over its
+-- head: the own name from the login, the others' user ids (the service
+-- gives no names for them), as the friends list and the chat show them.
+function H.NameOf(uid)
+  if uid == GetUserID() then
+    local name = GetUserName and GetUserName() or ""
+    if name ~= "" then return name end
+  end
+  return tostring(uid)
+end
+
+function H.ShowName(uid)
+  if type(uid) == "number" and uid > 0 then SetUserDispInfoInHome(uid, H.NameOf(uid), 0, 0, "") end
+end
+
+function H.ShowNames()
+  H.ShowName(GetUserID())
+  local users = GetUserListInHome()
+  if type(users) ~= "table" then return end
+  for _, uid in ipairs(users) do H.ShowName(uid) end
 end
 
 -- Leaving and entering again ------------------------------------------------
@@ -233,7 +260,12 @@ local handlers = {
     Show(true)
     ShowOwner()
     H.ShowScreenPage()
+    H.ShowNames()
   end,
+  -- The own avatar enters with its own record too, after the home.
+  OnUserEnterHome = function(uid) H.ShowName(uid) end,
+  -- A seat someone else holds is not taken: the click only says so.
+  OnSeatTaken = function(holder) Status(string.format(TEXT.seatTaken, tonumber(holder) or 0)) end,
   -- The pieces may be built after the entry is reported: the page is set
   -- again once the home has loaded.
   OnLoadingPercentChange = function(percent)
