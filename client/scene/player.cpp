@@ -356,14 +356,17 @@ void CRVPlayer::PlaceLabel() {
   if (!label_.Visible() || labelCamera_ == nullptr) return;
   Vector3 point;
   if (!GetNamePointPosition(&point)) return;
+  // Lying, the name point is beside the head, level with the face: the
+  // label is lifted over the head, where it hides no face.
+  if (pose_[0] == kPoseLying) point.y += kLyingLabelLift;
   labelCamera_->WorldToScreen(&point, labelViewport_);
   // A point behind the camera projects mirrored onto the screen.
   label_.inView = point.z >= labelViewport_.minZ && point.z <= labelViewport_.maxZ;
-  label_.left = point.x - kLabelWidth / 2.0f;
+  label_.left = point.x - static_cast<float>(label_.width) / 2.0f;
   // A head near the top edge (the own avatar's, seen from behind) keeps its
   // label in the picture, below where a title bar lies over it.
-  label_.top =
-      std::fmax(point.y - kLabelLift - kLabelHeight, static_cast<float>(labelViewport_.y) + kLabelTopMargin);
+  label_.top = std::fmax(point.y - kLabelLift - static_cast<float>(label_.height),
+                         static_cast<float>(labelViewport_.y) + kLabelTopMargin);
 }
 
 void CRVPlayer::Update(float dt, const Matrix& view, int32_t animate, int32_t effects) {

@@ -77,6 +77,17 @@ void PlayerLabel::Show(std::string text, float seconds) {
   shown = true;
   fadingOut = false;
   resting = false;
+  width = kLabelWidth;
+  height = kLabelHeight;
+}
+
+void PlayerLabel::Rest() {
+  markup = rest;
+  shown = true;
+  fadingOut = false;
+  resting = true;
+  width = kNameLabelWidth;
+  height = kNameLabelHeight;
 }
 
 void PlayerLabel::SetRest(std::string restMarkup) {
@@ -88,10 +99,7 @@ void PlayerLabel::SetRest(std::string restMarkup) {
     resting = false;
     return;
   }
-  markup = rest;
-  shown = true;
-  fadingOut = false;
-  resting = true;
+  Rest();
 }
 
 void PlayerLabel::Step(float dt) {
@@ -109,11 +117,7 @@ void PlayerLabel::Step(float dt) {
   } else {
     fadingOut = true;
   }
-  if (fadingOut && !rest.empty()) {  // the line ends: back to the name
-    markup = rest;
-    fadingOut = false;
-    resting = true;
-  }
+  if (fadingOut && !rest.empty()) Rest();  // the line ends: back to the name
   const float step = fadeTime / kLabelFadeSeconds;
   if (fadingOut) {
     alpha -= step;

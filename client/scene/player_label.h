@@ -10,8 +10,14 @@ namespace VL3D::Game {
 
 inline constexpr int32_t kLabelWidth = 200;
 inline constexpr int32_t kLabelHeight = 60;
+// The label at rest holds one line, the name: a smaller box, which hides
+// less of the home around the head.
+inline constexpr int32_t kNameLabelWidth = 160;
+inline constexpr int32_t kNameLabelHeight = 28;
 // Pixels between the name point on the screen and the label's bottom.
 inline constexpr float kLabelLift = 15.0f;
+// Units a lying avatar's label is lifted over its name point.
+inline constexpr float kLyingLabelLift = 50.0f;
 // Pixels at the picture's top edge a label keeps clear of.
 inline constexpr float kLabelTopMargin = 48.0f;
 // Seconds of the fade in and out.
@@ -40,9 +46,10 @@ struct PlayerLabel {
   float alpha = 0.0f;  // 0 hidden .. 1 opaque
   bool shown = false;
   bool fadingOut = false;
-  bool resting = false;           // showing the rest markup, for no set time
-  float left = 0.0f, top = 0.0f;  // screen placement
-  bool inView = true;             // the name point is in front of the camera
+  bool resting = false;                                // showing the rest markup, for no set time
+  int32_t width = kLabelWidth, height = kLabelHeight;  // the box for the markup shown
+  float left = 0.0f, top = 0.0f;                       // screen placement
+  bool inView = true;                                  // the name point is in front of the camera
 
   void Show(std::string text, float seconds);
   // The markup shown at rest (empty: none); shown at once unless a line is.
@@ -51,6 +58,9 @@ struct PlayerLabel {
   // nothing to rest on, fades out and hides.
   void Step(float dt);
   bool Visible() const { return shown; }
+
+ private:
+  void Rest();
 };
 
 }  // namespace VL3D::Game

@@ -47,7 +47,6 @@ void PlayerLabelView::Style(const UI::CVLWnd* style, UI::IUiResources* resources
   if (style == nullptr || style == styledWith_) return;
   styledWith_ = style;
   view_->CopyStyle(style);
-  view_->SetSize(kLabelWidth, kLabelHeight, false, false);
   view_->SetReadOnly(true);
   view_->PrepareResources(resources);
   view_->SetTextA(markup_.c_str(), false);  // laid out again in the style's font
@@ -58,6 +57,8 @@ void PlayerLabelView::Draw(const PlayerLabel& label, const LabelDrawContext& con
   if (!std::isfinite(label.left) || !std::isfinite(label.top)) return;
   if (view_ == nullptr) Make(context.resources);
   Style(context.style, context.resources);
+  if (view_->Width() != label.width || view_->Height() != label.height)
+    view_->SetSize(label.width, label.height, false, false);
   if (markup_ != label.markup) {
     markup_ = label.markup;
     view_->SetTextA(markup_.c_str(), false);

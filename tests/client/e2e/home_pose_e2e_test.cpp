@@ -19,6 +19,7 @@
 #include "client/scene/rv_scene.h"
 #include "engine/math/matrix.h"
 #include "tests/client/e2e/e2e_client.h"
+#include "tests/client/e2e/e2e_home.h"
 #include "tests/client/e2e/e2e_input.h"
 #include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/sdl_user.h"
@@ -28,6 +29,7 @@ namespace {
 namespace gfx = platform::gfx;
 using e2e::Client;
 using namespace e2e::input;
+using e2e::home::PlaceCamera;
 using VL3D::Vector3;
 using VL3D::Game::CRVHomeObject;
 using VL3D::Game::CRVPlayer;
@@ -131,24 +133,6 @@ std::vector<MoveFrame> MoveFrames(const Packets& packets) {
 }
 
 constexpr uint32_t kRunCode = 11;
-
-// The camera, free of the avatar's facing, looks along `facing` at the
-// avatar's upper body from `offset` (in the camera's turned frame).
-void PlaceCamera(Client& client, const Vector3& facing, const Vector3& offset) {
-  client.OnGameThread([&](gfx::IDevice*) {
-    VL3D::CVLCamera& camera = client.Game().Scene().Camera();
-    camera.followFacing = 0;
-    camera.facing = VL3D::Vec3Normalize(facing);
-    camera.SetYaw(0.0f);
-    camera.SetPitch(0.0f);
-    camera.baseYaw = camera.basePitch = camera.yawAccumulator = camera.pitchAccumulator = 0.0f;
-    camera.lookOffset = {0.0f, 100.0f, 0.0f};
-    camera.SetOrbitOffsetTarget(offset);
-    camera.SetOrbitOffset(offset);
-    camera.springOn = 0;
-  });
-  Frames(client, 5);
-}
 
 struct Seen {
   double red = 0, green = 0, blue = 0;

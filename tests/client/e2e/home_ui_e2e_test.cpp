@@ -111,19 +111,22 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
   EXPECT_EQ(demo.Lua("return RVHome_Say:GetVisible()"), "true");
   EXPECT_EQ(demo.Lua("return RVHome_Save:GetEnable()"), "false");
 
-  // The edit toggle: on, the save button enabled, the label says "done".
+  // The edit toggle: on, the save button enabled, the label says "cancel"
+  // (leaving this way drops the edit).
   ASSERT_EQ(demo.Lua("return RVHome.EditClicked()"), "true");
   EXPECT_EQ(demo.Lua("return IsEditHomeMode()"), "true");
   EXPECT_EQ(demo.Lua("return RVHome_Save:GetEnable()"), "true");
-  EXPECT_EQ(demo.Lua("return RVHome_Edit:GetText()"), "\xcd\xea\xb3\xc9");
+  EXPECT_EQ(demo.Lua("return RVHome_Edit:GetText()"), "\xc8\xa1\xcf\xfb");
   // Saving goes to the home server, whose answer ends edit mode.
   ASSERT_EQ(demo.Lua("return RVHome.SaveClicked()"), "true");
   ASSERT_TRUE(demo.LuaUntil("return RVHome.saved", "0", &last)) << last;
   EXPECT_EQ(demo.Lua("return IsEditHomeMode()"), "false");
   EXPECT_EQ(demo.Lua("return RVHome_Save:GetEnable()"), "false");
   EXPECT_EQ(demo.Lua("return RVHome_Edit:GetText()"), "\xb2\xbc\xd6\xc3");
-  // Toggled on and off again without saving.
+  // Toggled on and off again without saving: the edit-mode hint goes with
+  // edit mode.
   EXPECT_EQ(demo.Lua("RVHome.EditClicked(); return RVHome.EditClicked()"), "false");
+  EXPECT_EQ(demo.Lua("return RVMain.status"), "");
 
   Client guest(root_, "guest", "secret2", false);
   ASSERT_TRUE(guest.Started());

@@ -24,6 +24,7 @@
 #include "engine/math/matrix.h"
 #include "engine/resource/texture/texture.h"
 #include "tests/client/e2e/e2e_client.h"
+#include "tests/client/e2e/e2e_home.h"
 #include "tests/client/e2e/e2e_input.h"
 #include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/sdl_user.h"
@@ -33,13 +34,12 @@ using e2e::Client;
 using e2e::kDemo;
 using e2e::kGuest;
 using namespace e2e::input;
+using namespace e2e::home;
 using VL3D::Vector3;
 using VL3D::Game::CRVPlayer;
 
 namespace {
 
-// The demo home's floor top, where a standing avatar's feet are.
-constexpr float kFloorTop = 4.0f;
 const char* const kAlbum = "\xcf\xe0\xb2\xe1";
 // "我的家" and "1001 的家" in GBK, as the home bar's label shows them.
 const char* const kMyHome = "\xce\xd2\xb5\xc4\xbc\xd2";
@@ -50,84 +50,9 @@ using HomeVisitEndToEnd = e2e::StandInsFixture;
 // The screen's page needs the web engine, and the web engine an X server.
 using HomeVisitWithPagesEndToEnd = e2e::StandInsWithPagesFixture;
 
-float Apart(const Vector3& a, const Vector3& b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-// The avatar of a user as the client's scene holds it; null when absent.
-// Game thread.
-CRVPlayer* AvatarIn(Client& client, uint32_t userId) {
-  const auto& avatars = client.Game().Scene().Avatars();
-  const auto found = avatars.find(userId);
-  return found != avatars.end() ? found->second : nullptr;
-}
-
-// Standing still on the floor. Game thread.
-bool Settled(const CRVPlayer* avatar) {
-  return avatar != nullptr && avatar->Movement() == 0 && avatar->LastCharacterState() == 0 &&
-         std::fabs(avatar->Position().y - kFloorTop) < 2.0f;
-}
-
-// What a person does with a control of the main UI: moves onto its middle
-// and clicks it.
-void ClickControl(Client& client, const std::string& name) {
-  const std::string box = client.Lua("local w = " + name + "; return string.format('%d %d %d %d', " +
-                                     "w:GetAbsLeft(), w:GetAbsTop(), w:GetAbsRight(), w:GetAbsBottom())");
-  int left = 0, top = 0, right = 0, bottom = 0;
-  ASSERT_EQ(std::sscanf(box.c_str(), "%d %d %d %d", &left, &top, &right, &bottom), 4) << name << ": " << box;
-  const SDL_Point at{(left + right) / 2, (top + bottom) / 2};
-  PushMouse(client, SDL_MOUSEMOTION, at);
-  Click(client, at);
-}
-
-// "demo" enters its home (headless, by its scripts); "guest" has the main
-// UI with demo in its friends list.
-bool OwnerAtHomeAndFriendInTheMainUi(Client& demo, Client& guest, std::string& last) {
-  if (!demo.Started() || !guest.Started()) return last = "a client did not start", false;
-  if (!demo.LuaUntil("return RVHome_Bar ~= nil and RVMain.imReady", "true", &last)) return false;
-  demo.Lua("RVMain.VisitHome()");
-  return demo.LuaUntil("return RVHome.inHome", "true", &last) &&
-         guest.LuaUntil("return RVMain.imReady and RVMain_Friends:FindItem(1001) == 0", "true", &last);
-}
-
 // The enter-home requests the stand-in has had.
 size_t Entries(const orv::test::CommunityStandIn& server) {
   return server.server.Received(VL3D::Game::Im::kEnterHome).size();
-}
-
-void Frames(Client& client, int count) {
-  for (int i = 0; i < count; ++i) client.OnGameThread([](gfx::IDevice*) {});
-}
-
-// A colour channel by its place in an ARGB pixel.
-enum Channel { kBlue = 0, kGreen = 8, kRed = 16 };
-
-// The mean of one channel over a square of the given half edge around a
-// point, clipped to the image.
-double Mean(const gfx::Image& image, SDL_Point at, int half, Channel channel) {
-  double sum = 0;
-  int count = 0;
-  for (int y = std::max(at.y - half, 0); y <= at.y + half && y < int(image.height); ++y) {
-    for (int x = std::max(at.x - half, 0); x <= at.x + half && x < int(image.width); ++x, ++count)
-      sum += (image.At(uint32_t(x), uint32_t(y)) >> channel) & 0xFF;
-  }
-  return count ? sum / count : 0;
-}
-
-// The shade of one pixel: 0 black to 765 white.
-uint32_t Shade(gfx::Color c) {
-  return ((c >> kRed) & 0xFF) + ((c >> kGreen) & 0xFF) + ((c >> kBlue) & 0xFF);
-}
-
-// The avatar's shirt, beside the buttons down its middle, on the screen.
-// Game thread.
-SDL_Point ShirtOnScreen(Client& client, const CRVPlayer& avatar) {
-  return OnScreen(client, VL3D::Vec3TransformCoord({10, 120, 0}, avatar.World()));
-}
-
-// The demo avatar's shirt is blue, and nothing around it in the home is.
-bool ShirtShows(const gfx::Image& image, SDL_Point shirt) {
-  return Mean(image, shirt, 3, kBlue) > Mean(image, shirt, 3, kRed) + 30;
 }
 
 // The welcome page's orange near the screen's top left corner.
@@ -313,7 +238,7 @@ TEST_F(HomeVisitEndToEnd, AFriendVisitsFromTheFriendsPanelAndBothSeeEachOther) {
   guest.OnGameThread([&](gfx::IDevice*) { floor = OnScreen(guest, {50.0f, kFloorTop, -50.0f}); });
   ASSERT_TRUE(Inside(guest, floor)) << floor.x << "," << floor.y;
   PushMouse(guest, SDL_MOUSEMOTION, floor);
-  Frames(guest, 3);
+  RunFrames(guest, 3);
   Click(guest, floor);
   CRVPlayer* me = nullptr;
   Vector3 arrived;
@@ -337,7 +262,7 @@ TEST_F(HomeVisitEndToEnd, AFriendVisitsFromTheFriendsPanelAndBothSeeEachOther) {
   SDL_StartTextInput();  // SDL's offscreen driver leaves it off; a desktop session starts it
   ClickControl(guest, "RVHome_ChatText");
   ASSERT_TRUE(guest.LuaUntil("return tostring(RVHome_ChatText:IsFocus())", "true", &last)) << last;
-  Frames(guest, 3);
+  RunFrames(guest, 3);
   orv::test::SdlUser hands(orv::test::SdlUser::Queue(), SDL_GetWindowID(guest.Window()));
   hands.Type("hi demo");
   ASSERT_TRUE(guest.LuaUntil("return RVHome_ChatText:GetText()", "hi demo", &last)) << last;
@@ -355,7 +280,7 @@ TEST_F(HomeVisitEndToEnd, AFriendVisitsFromTheFriendsPanelAndBothSeeEachOther) {
     VL3D::Game::IHomeAvatar* avatar = guest.Game().HomeController().FindAvatar(kDemo);
     return bubble = avatar != nullptr && avatar->HasVisibleLabel();
   }));
-  Frames(guest, 10);
+  RunFrames(guest, 10);
   ReadFrame(guest, "home-visit-two-users.png");
 }
 
@@ -392,7 +317,7 @@ TEST_F(HomeVisitEndToEnd, AVisitorWhoLeftThePictureDoesNotGetItBackWhenTheOwnerS
   ASSERT_TRUE(guest.LuaUntil("return RVVisitTest.changed", "1", &last)) << last;
   // The changed home is built (and would be drawn now, were it asked for).
   ASSERT_TRUE(FramesUntil(guest, [&] { return guest.Game().Scene().SceneReady(); }));
-  Frames(guest, 10);
+  RunFrames(guest, 10);
   EXPECT_EQ(guest.Lua("return IsRenderingHome()"), "false");
   EXPECT_EQ(guest.Lua("return RVHome.away and RVHome_Enter:GetVisible() and RVMain_CenterFrame:GetVisible()"),
             "true");
@@ -400,6 +325,6 @@ TEST_F(HomeVisitEndToEnd, AVisitorWhoLeftThePictureDoesNotGetItBackWhenTheOwnerS
 
   ClickControl(guest, "RVHome_Enter");
   ASSERT_TRUE(guest.LuaUntil("return IsRenderingHome()", "true", &last)) << last;
-  Frames(guest, 10);
+  RunFrames(guest, 10);
   EXPECT_FALSE(background("home-visit-back-in.png"));
 }

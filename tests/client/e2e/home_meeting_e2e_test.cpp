@@ -1,0 +1,237 @@
+// Two people meeting in one home, each in a whole client against the
+// stand-ins: a visitor who enters after the owner sat down sees him seated
+// and cannot sit in his seat; after the owner saves a new arrangement the
+// visitor's camera stays with the visitor; seated side by side, each avatar
+// carries its name over its head; Return in the home bar says the line.
+// The visitor has a window on SDL's offscreen driver (one per process: SDL
+// has one event queue); the owner is headless and acts through its scripts
+// and home controller. The frames are written next to the build as
+// home-meeting-*.png.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "client/home/home_controller.h"
+#include "client/home/home_messages.h"
+#include "client/scene/rv_scene.h"
+#include "tests/client/e2e/e2e_client.h"
+#include "tests/client/e2e/e2e_home.h"
+#include "tests/client/e2e/e2e_input.h"
+#include "tests/client/e2e/e2e_standins.h"
+#include "tests/support/sdl_user.h"
+
+namespace {
+
+namespace gfx = platform::gfx;
+namespace Home = VL3D::Game::Home;
+using e2e::Client;
+using e2e::kDemo;
+using e2e::kGuest;
+using namespace e2e::input;
+using namespace e2e::home;
+using VL3D::Vector3;
+using VL3D::Game::CRVPlayer;
+using VL3D::Game::FurnitureClick;
+using VL3D::Game::FurnitureInfo;
+
+using HomeMeetingEndToEnd = e2e::StandInsFixture;
+
+// The demo home's chair (value 2) and sofa (value 3), each the piece of
+// that index, as the scene's furniture click reports their seats.
+const FurnitureInfo kChair{2, 2, 180001, "chair"};
+const FurnitureInfo kSofa{3, 3, 180002, "sofa"};
+const FurnitureClick kChairSeat{3, &kChair, "attach_haunch"};
+const FurnitureClick kSofaLeft{3, &kSofa, "attach_haunch"};
+const FurnitureClick kSofaRight{3, &kSofa, "attach_haunch_1"};
+
+// "1001 已经坐在那里了。" in GBK, as the status line says it.
+const char* const kSeatTaken = "1001 \xd2\xd1\xbe\xad\xd7\xf8\xd4\xda\xc4\xc7\xc0\xef\xc1\xcb\xa1\xa3";
+
+void Sit(Client& client, const FurnitureClick& seat) {
+  client.OnGameThread([&](gfx::IDevice*) { client.Game().HomeController().OnClickFurniture(&seat); });
+}
+
+// Guest picks demo in the friends panel and visits; the home is built and
+// the side panels are put away, as a person may move them aside.
+testing::AssertionResult GuestVisits(Client& guest) {
+  std::string last;
+  guest.Lua("RVMain_Friends:SetSelectionItem(0); RVHome.VisitFriendClicked()");
+  if (!guest.LuaUntil("return RVHome.inHome and IsUserInHome(1001)", "true", &last))
+    return testing::AssertionFailure() << "not in demo's home: " << last;
+  guest.Lua("RVMain_ChatFrame:SetVisible(false); RVMain_FriendFrame:SetVisible(false)");
+  if (!FramesUntil(guest,
+                   [&] { return guest.Game().Scene().SceneReady() && Settled(AvatarIn(guest, kGuest)); }))
+    return testing::AssertionFailure() << "the home was not built with the guest standing in it";
+  return testing::AssertionSuccess();
+}
+
+// Pixels of a label's rectangle in the frame: most of it the dark backing,
+// and some of it the white letters of the text.
+struct LabelSeen {
+  int dark = 0, bright = 0, all = 0;
+  bool Reads() const { return all > 0 && dark * 2 > all && bright >= 15; }
+};
+
+LabelSeen LookAtLabel(const gfx::Image& image, const VL3D::Game::PlayerLabel& label) {
+  LabelSeen seen;
+  const int left = static_cast<int>(std::lround(label.left)), top = static_cast<int>(std::lround(label.top));
+  for (int y = std::max(top, 0); y < top + label.height && y < int(image.height); ++y) {
+    for (int x = std::max(left, 0); x < left + label.width && x < int(image.width); ++x) {
+      const uint32_t shade = Shade(image.At(uint32_t(x), uint32_t(y)));
+      ++seen.all;
+      seen.dark += shade < 240;
+      seen.bright += shade > 600;
+    }
+  }
+  return seen;
+}
+
+}  // namespace
+
+// Demo sits on the chair; then guest comes in. Guest's client has demo's
+// avatar on the chair, seated, drawn there; a click on that seat sends
+// nothing and the status line says who sits there.
+TEST_F(HomeMeetingEndToEnd, AVisitorWhoEntersAfterTheOwnerSatSeesHimSeatedAndLeavesHisSeatAlone) {
+  Client demo(root_, "demo", "secret", false);
+  Client guest(root_, "guest", "secret2", true);
+  std::string last;
+  ASSERT_TRUE(OwnerAtHomeAndFriendInTheMainUi(demo, guest, last)) << last;
+  const auto sitRequests = [&] { return server_.server.Received(Home::kSitOrLie).size(); };
+  Sit(demo, kChairSeat);
+  ASSERT_TRUE(FramesUntil(guest, [&] { return sitRequests() == 1; }));
+
+  ASSERT_TRUE(GuestVisits(guest));
+  CRVPlayer* owner = nullptr;
+  Vector3 chair;
+  const bool seated = FramesUntil(guest, [&] {
+    owner = AvatarIn(guest, kDemo);
+    const VL3D::Game::CRVHomeObject* piece = guest.Game().Scene().FindHomeObjectByValue(kChair.value);
+    if (owner == nullptr || piece == nullptr || !piece->IsReady()) return false;
+    chair = piece->Position();
+    return owner->Seated() && owner->SeatObject() == kChair.value && Apart(owner->Position(), chair) < 30.0f;
+  });
+  ASSERT_TRUE(seated) << "demo at " << owner->Position().x << ", " << owner->Position().z << ", the chair at "
+                      << chair.x << ", " << chair.z;
+  gfx::Image image;
+  SDL_Point shirt{};
+  const bool drawn = FramesUntil(guest, [&] {
+    gfx::IDevice* device = guest.Game().Graphic().Device();
+    shirt = ShirtOnScreen(guest, *owner);
+    return device != nullptr && device->ReadBackBuffer(image) == S_OK && ShirtShows(image, shirt);
+  });
+  gfx::WritePngFile(image, orv_test::ShotPath("home-meeting-owner-seated.png"));
+  EXPECT_TRUE(drawn) << "demo's shirt at " << shirt.x << "," << shirt.y;
+
+  Sit(guest, kChairSeat);
+  ASSERT_TRUE(guest.LuaUntil("return RVMain.status", kSeatTaken, &last)) << last;
+  // A line said after the click reaches the server after anything the
+  // click would have sent.
+  ASSERT_EQ(guest.Lua("return RVHome.Say('taken?')"), "ok");
+  ASSERT_TRUE(FramesUntil(guest, [&] { return server_.server.Received(Home::kHomeChat).size() == 1; }));
+  EXPECT_EQ(sitRequests(), 1u);
+  guest.OnGameThread([&](gfx::IDevice*) { EXPECT_FALSE(AvatarIn(guest, kGuest)->Seated()); });
+}
+
+// Guest visits; demo rearranges and saves, and everyone is placed at the
+// new arrangement's point. Guest then runs (W held): its camera comes
+// along, the avatar stays in the middle of the picture.
+TEST_F(HomeMeetingEndToEnd, AfterTheOwnerSavesTheVisitorsCameraFollowsTheVisitor) {
+  Client demo(root_, "demo", "secret", false);
+  Client guest(root_, "guest", "secret2", true);
+  std::string last;
+  ASSERT_TRUE(OwnerAtHomeAndFriendInTheMainUi(demo, guest, last)) << last;
+  ASSERT_TRUE(GuestVisits(guest));
+  guest.Lua(
+      "RVMeetingTest = {changed = 0}; "
+      "AddEventHandler('OnThisHomeDecoChanged', 'RVMeetingTest', function() RVMeetingTest.changed = "
+      "RVMeetingTest.changed + 1 end)");
+
+  ASSERT_EQ(demo.Lua("return RVHome.EditClicked()"), "true");
+  ASSERT_EQ(demo.Lua("return RVHome.SaveClicked()"), "true");
+  ASSERT_TRUE(demo.LuaUntil("return RVHome.saved", "0", &last)) << last;
+  ASSERT_TRUE(guest.LuaUntil("return RVMeetingTest.changed", "1", &last)) << last;
+  CRVPlayer* me = nullptr;
+  ASSERT_TRUE(FramesUntil(guest, [&] {
+    me = AvatarIn(guest, kGuest);
+    return guest.Game().Scene().SceneReady() && Settled(me);
+  }));
+  Vector3 from;
+  guest.OnGameThread([&](gfx::IDevice*) { from = me->Position(); });
+
+  orv::test::SdlUser hands(orv::test::SdlUser::Queue(), SDL_GetWindowID(guest.Window()));
+  hands.Key(SDL_SCANCODE_W, true);
+  const bool ran = FramesUntil(
+      guest, [&] { return Apart(me->Position(), from) > 150.0f; }, 900);
+  hands.Key(SDL_SCANCODE_W, false);
+  ASSERT_TRUE(ran);
+  ASSERT_TRUE(FramesUntil(guest, [&] { return Settled(me); }));
+  RunFrames(guest, 30);  // the camera's spring settles
+
+  int width = 0, height = 0;
+  SDL_GetWindowSize(guest.Window(), &width, &height);
+  SDL_Point body{}, shirt{};
+  guest.OnGameThread([&](gfx::IDevice*) {
+    body = OnScreen(guest, me->Position() + Vector3{0, 100, 0});
+    shirt = ShirtOnScreen(guest, *me);
+  });
+  const gfx::Image image = ReadFrame(guest, "home-meeting-after-save.png");
+  EXPECT_TRUE(Inside(guest, body)) << body.x << "," << body.y;
+  EXPECT_LT(std::abs(body.x - width / 2), width / 6) << "the avatar is off the middle: " << body.x;
+  EXPECT_TRUE(ShirtShows(image, shirt)) << "guest's shirt at " << shirt.x << "," << shirt.y;
+}
+
+// Demo and guest sit side by side on the sofa: in guest's window each
+// avatar has its name over its head, on the label's dark backing. Guest
+// then types a line in the home bar and presses Return: demo gets it.
+TEST_F(HomeMeetingEndToEnd, SeatedSideBySideEachShowsItsNameAndReturnSaysTheLine) {
+  Client demo(root_, "demo", "secret", false);
+  Client guest(root_, "guest", "secret2", true);
+  std::string last;
+  ASSERT_TRUE(OwnerAtHomeAndFriendInTheMainUi(demo, guest, last)) << last;
+  ASSERT_TRUE(GuestVisits(guest));
+  Sit(demo, kSofaLeft);
+  Sit(guest, kSofaRight);
+  CRVPlayer *owner = nullptr, *me = nullptr;
+  ASSERT_TRUE(FramesUntil(guest, [&] {
+    owner = AvatarIn(guest, kDemo);
+    me = AvatarIn(guest, kGuest);
+    return owner != nullptr && me != nullptr && owner->Seated() && me->Seated();
+  }));
+  // Looking at the sofa from the room, close enough that the two labels
+  // stand apart.
+  PlaceCamera(guest, {0.0f, 0.0f, 1.0f}, {-30.0f, 80.0f, -200.0f});
+  RunFrames(guest, 10);
+  const gfx::Image image = ReadFrame(guest, "home-meeting-side-by-side.png");
+  const struct {
+    CRVPlayer* avatar;
+    const char* name;
+  } named[] = {{owner, "1001"}, {me, "guest"}};
+  for (const auto& n : named) {
+    SCOPED_TRACE(n.name);
+    VL3D::Game::PlayerLabel label;
+    guest.OnGameThread([&](gfx::IDevice*) { label = n.avatar->Label(); });
+    ASSERT_TRUE(label.Visible());
+    EXPECT_NE(label.markup.find(std::string("<b>") + n.name + "</b>"), std::string::npos) << label.markup;
+    const LabelSeen seen = LookAtLabel(image, label);
+    EXPECT_TRUE(seen.Reads()) << "at " << label.left << "," << label.top << ": " << seen.dark << " dark, "
+                              << seen.bright << " bright of " << seen.all;
+  }
+
+  SDL_StartTextInput();  // SDL's offscreen driver leaves it off; a desktop session starts it
+  ClickControl(guest, "RVHome_ChatText");
+  ASSERT_TRUE(guest.LuaUntil("return tostring(RVHome_ChatText:IsFocus())", "true", &last)) << last;
+  RunFrames(guest, 3);
+  orv::test::SdlUser hands(orv::test::SdlUser::Queue(), SDL_GetWindowID(guest.Window()));
+  hands.Type("hello from the sofa");
+  ASSERT_TRUE(guest.LuaUntil("return RVHome_ChatText:GetText()", "hello from the sofa", &last)) << last;
+  hands.Key(SDL_SCANCODE_RETURN, true);
+  hands.Key(SDL_SCANCODE_RETURN, false);
+  ASSERT_TRUE(guest.LuaUntil("return RVHome_ChatText:GetText()", "", &last)) << last;  // said
+  ASSERT_TRUE(demo.LuaUntil("return (RVMain.lines[#RVMain.lines] or ''):find('hello from the sofa') ~= nil",
+                            "true", &last))
+      << last;
+  RunFrames(guest, 10);
+  ReadFrame(guest, "home-meeting-said.png");
+}
