@@ -173,6 +173,7 @@ TEST_F(HomeMeetingEndToEnd, AfterTheOwnerSavesTheVisitorsCameraFollowsTheVisitor
   SDL_GetWindowSize(guest.Window(), &width, &height);
   SDL_Point body{}, shirt{};
   guest.OnGameThread([&](gfx::IDevice*) {
+    EXPECT_EQ(guest.Game().Scene().Camera().followed, me) << "the camera follows nobody";
     body = OnScreen(guest, me->Position() + Vector3{0, 100, 0});
     shirt = ShirtOnScreen(guest, *me);
   });
