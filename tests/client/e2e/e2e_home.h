@@ -118,4 +118,15 @@ inline bool ShirtShows(const platform::gfx::Image& image, SDL_Point shirt) {
   return Mean(image, shirt, 3, kBlue) > Mean(image, shirt, 3, kRed) + 30;
 }
 
+// Frames until the avatar's shirt shows in the client's picture; image is
+// the last frame read and shirt where the shirt was looked for.
+inline bool ShirtSeen(Client& client, const CRVPlayer& avatar, platform::gfx::Image& image,
+                      SDL_Point& shirt) {
+  return input::FramesUntil(client, [&] {
+    platform::gfx::IDevice* device = client.Game().Graphic().Device();
+    shirt = ShirtOnScreen(client, avatar);
+    return device != nullptr && device->ReadBackBuffer(image) == S_OK && ShirtShows(image, shirt);
+  });
+}
+
 }  // namespace e2e::home

@@ -116,11 +116,7 @@ TEST_F(HomeMeetingEndToEnd, AVisitorWhoEntersAfterTheOwnerSatSeesHimSeatedAndLea
                       << chair.x << ", " << chair.z;
   gfx::Image image;
   SDL_Point shirt{};
-  const bool drawn = FramesUntil(guest, [&] {
-    gfx::IDevice* device = guest.Game().Graphic().Device();
-    shirt = ShirtOnScreen(guest, *owner);
-    return device != nullptr && device->ReadBackBuffer(image) == S_OK && ShirtShows(image, shirt);
-  });
+  const bool drawn = ShirtSeen(guest, *owner, image, shirt);
   gfx::WritePngFile(image, orv_test::ShotPath("home-meeting-owner-seated.png"));
   EXPECT_TRUE(drawn) << "demo's shirt at " << shirt.x << "," << shirt.y;
 

@@ -214,11 +214,7 @@ TEST_F(HomeVisitEndToEnd, AFriendVisitsFromTheFriendsPanelAndBothSeeEachOther) {
       FramesUntil(guest, [&] { return Settled(demoSeen) && Apart(demoSeen->Position(), there) < 5.0f; }));
   gfx::Image image;
   SDL_Point shirt{};
-  const bool seen = FramesUntil(guest, [&] {
-    gfx::IDevice* device = guest.Game().Graphic().Device();
-    shirt = ShirtOnScreen(guest, *demoSeen);
-    return device != nullptr && device->ReadBackBuffer(image) == S_OK && ShirtShows(image, shirt);
-  });
+  const bool seen = ShirtSeen(guest, *demoSeen, image, shirt);
   gfx::WritePngFile(image, orv_test::ShotPath("home-visit-owner-seen.png"));
   EXPECT_TRUE(seen) << "demo's shirt at " << shirt.x << "," << shirt.y;
 
