@@ -1,5 +1,9 @@
 #include "platform/gfx/buffer_storage.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/gfx/types.h"
 
 namespace platform::gfx {
@@ -11,6 +15,7 @@ HRESULT BufferStorage::Allocate(const BufferDesc& desc, bool indexBuffer) {
   if (!indexBuffer) desc_.format = kFormatVertexData;
   bytes_.assign(desc.size, 0);
   lock_.reset();
+  knownSpans_.clear();
   return S_OK;
 }
 
@@ -19,6 +24,7 @@ HRESULT BufferStorage::Lock(uint32_t offset, uint32_t size, void** data) {
   const uint64_t length = size == 0 ? bytes_.size() - offset : size;
   if (uint64_t{offset} + length > bytes_.size()) return kInvalidCall;
   lock_ = Range{offset, static_cast<uint32_t>(length)};
+  knownSpans_.clear();  // the bytes may change from here on
   *data = bytes_.data() + offset;
   return S_OK;
 }
@@ -27,6 +33,24 @@ std::optional<BufferStorage::Range> BufferStorage::Unlock() {
   std::optional<Range> released = lock_;
   lock_.reset();
   return released;
+}
+
+BufferStorage::IndexSpan BufferStorage::IndexSpanOf(uint32_t start, uint32_t count) const {
+  for (const KnownSpan& known : knownSpans_)
+    if (known.start == start && known.count == count) return known.span;
+  const size_t size = desc_.format == kFormatIndex32 ? 4 : 2;
+  IndexSpan span{UINT32_MAX, 0};
+  if (count == 0) span.min = 0;
+  const unsigned char* bytes = bytes_.data() + size_t{start} * size;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t index = 0;
+    std::memcpy(&index, bytes + i * size, size);
+    span.min = std::min(span.min, index);
+    span.max = std::max(span.max, index);
+  }
+  if (knownSpans_.size() >= kMostKnownSpans) knownSpans_.clear();
+  knownSpans_.push_back({start, count, span});
+  return span;
 }
 
 }  // namespace platform::gfx

@@ -43,10 +43,28 @@ class BufferStorage {
   const BufferDesc& Desc() const { return desc_; }
   const unsigned char* Bytes() const { return bytes_.data(); }
 
+  // The smallest and largest of count indices from index start (of an index
+  // buffer; the range lies inside it). Found once per range until the next
+  // lock: a model draws the same few ranges every frame.
+  struct IndexSpan {
+    uint32_t min = 0;
+    uint32_t max = 0;
+  };
+  IndexSpan IndexSpanOf(uint32_t start, uint32_t count) const;
+
  private:
+  struct KnownSpan {
+    uint32_t start;
+    uint32_t count;
+    IndexSpan span;
+  };
+  // Enough for the geosets of a model; past it the list starts again.
+  static constexpr size_t kMostKnownSpans = 64;
+
   BufferDesc desc_;
   std::vector<unsigned char> bytes_;
   std::optional<Range> lock_;
+  mutable std::vector<KnownSpan> knownSpans_;
 };
 
 // A buffer whose bytes live in a BufferStorage; a device derives from it to

@@ -94,13 +94,12 @@ HRESULT CheckIndexedDraw(const BufferBindings& bindings, const VertexLayout& lay
   const BufferDesc& vertexDesc = vertices->Storage().Desc();
   if (bindings.streamOffset >= vertexDesc.size) return kInvalidCall;
   const uint64_t vertexCount = (vertexDesc.size - bindings.streamOffset) / bindings.streamStride;
-  const unsigned char* bytes = indices->Storage().Bytes() + startIndex * indexSize;
-  for (uint64_t i = 0; i < count; ++i) {
-    uint32_t index = 0;
-    std::memcpy(&index, bytes + i * indexSize, static_cast<size_t>(indexSize));
-    const int64_t vertex = int64_t{baseVertexIndex} + index;
-    if (vertex < 0 || uint64_t(vertex) >= vertexCount) return kInvalidCall;
-  }
+  // Every index plus the base vertex names a vertex of the buffer.
+  const BufferStorage::IndexSpan span =
+      indices->Storage().IndexSpanOf(startIndex, static_cast<uint32_t>(count));
+  const int64_t first = int64_t{baseVertexIndex} + span.min;
+  const int64_t last = int64_t{baseVertexIndex} + span.max;
+  if (first < 0 || uint64_t(last) >= vertexCount) return kInvalidCall;
   return S_OK;
 }
 

@@ -242,6 +242,17 @@ TEST_F(FixedFunctionTest, BlendsThroughIndexedWorldMatricesAndCullsCounterClockw
   EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, 1, 0, 3, 0, 1), kInvalidCall);
   EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, 0, 0, 3, 1, 1), kInvalidCall);
   EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, -1, 0, 3, 0, 1), kInvalidCall);
+
+  // An index rewritten past the vertices after the range was drawn is
+  // refused, and accepted again once it is back inside.
+  for (const uint16_t third : {uint16_t{3}, uint16_t{2}}) {
+    void* data = nullptr;
+    ASSERT_EQ(index->Lock(4, 2, &data, 0), S_OK);
+    std::memcpy(data, &third, 2);
+    ASSERT_EQ(index->Unlock(), S_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kPrimitiveTriangleList, 0, 0, 3, 0, 1),
+              third < 3 ? S_OK : kInvalidCall);
+  }
 }
 
 // The palette and the stage colour change between the draws of one frame,
