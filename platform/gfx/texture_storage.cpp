@@ -1,6 +1,7 @@
 #include "platform/gfx/texture_storage.h"
 
 #include <algorithm>
+#include <new>
 
 namespace platform::gfx {
 
@@ -52,7 +53,7 @@ uint32_t FullChainLength(uint32_t width, uint32_t height) {
 }
 
 HRESULT TextureStorage::Allocate(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                                 uint32_t format, uint32_t pool, uint32_t maxEdge) {
+                                 uint32_t format, uint32_t pool, uint32_t maxEdge, bool holdBytes) {
   if (!IsTextureFormat(format) || usage != 0 || (pool != kPoolManaged && pool != kPoolDefault) ||
       width == 0 || height == 0 || width > maxEdge || height > maxEdge) {
     return kInvalidCall;
@@ -69,7 +70,7 @@ HRESULT TextureStorage::Allocate(uint32_t width, uint32_t height, uint32_t level
     const uint64_t bytes = uint64_t{level.pitch} * LevelRows(format, level.height);
     total += bytes;
     if (total > kMaxTextureBytes) return E_OUTOFMEMORY;
-    level.bytes.assign(bytes, 0);
+    if (holdBytes) level.bytes.assign(bytes, 0);
   }
   format_ = format;
   pool_ = pool;
@@ -84,9 +85,32 @@ HRESULT TextureStorage::Describe(uint32_t level, SurfaceDesc& desc) const {
   return S_OK;
 }
 
+unsigned char* TextureStorage::Restore(uint32_t level) {
+  if (level >= levels_.size()) return nullptr;
+  Level& bytes = levels_[level];
+  if (bytes.bytes.empty()) {
+    try {
+      bytes.bytes.assign(uint64_t{bytes.pitch} * LevelRows(format_, bytes.height), 0);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return bytes.bytes.data();
+}
+
+void TextureStorage::Drop(uint32_t level) {
+  if (level < levels_.size() && !locks_[level]) std::vector<unsigned char>().swap(levels_[level].bytes);
+}
+
+uint64_t TextureStorage::HeldBytes() const {
+  uint64_t held = 0;
+  for (const Level& level : levels_) held += level.bytes.size();
+  return held;
+}
+
 HRESULT TextureStorage::Lock(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags) {
   locked = LockedRect{};
-  if (level >= levels_.size() || locks_[level]) return kInvalidCall;
+  if (level >= levels_.size() || locks_[level] || !Holds(level)) return kInvalidCall;
   Level& bytes = levels_[level];
   Rect area{0, 0, static_cast<int32_t>(bytes.width), static_cast<int32_t>(bytes.height)};
   if (rect) {

@@ -3,9 +3,14 @@
 #include <cstring>
 
 #include "engine/gfx/gif_frame_timing.h"
+#include "engine/resource/texture/animation_budget.h"
 #include "platform/gfx/texture.h"
 
 namespace VL3D {
+
+Animation::~Animation() {
+  SharedAnimationFrameBudget().Give(budgeted);
+}
 
 HRESULT UploadPixels(platform::gfx::ITexture& texture, uint32_t width, uint32_t height,
                      const uint32_t* pixels) {

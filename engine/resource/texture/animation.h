@@ -23,6 +23,12 @@ struct AnimationFrame {
 };
 
 struct Animation {
+  Animation() = default;
+  // Gives the frames' share of the shared budget back.
+  ~Animation();
+  Animation(const Animation&) = delete;
+  Animation& operator=(const Animation&) = delete;
+
   bool texturesMade = false;
   // Seconds; the untimed query shows the frame of this time.
   float storedTime = 0.0f;
@@ -31,6 +37,9 @@ struct Animation {
   // and with their frame indexes: the frames the animation runs through.
   std::vector<uint32_t> delays;
   std::vector<uint32_t> shown;
+  // Bytes of the frames' pixels taken from SharedAnimationFrameBudget(),
+  // held as pixels and then as textures until the animation goes.
+  uint64_t budgeted = 0;
 };
 
 // Makes each frame's texture (one level, A8R8G8B8, managed) from its pixels

@@ -1,11 +1,13 @@
 #include "engine/resource/texture/texture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "engine/gfx/gif_decoder.h"
+#include "engine/resource/texture/animation_budget.h"
 #include "platform/image/texture_from_memory.h"
 
 namespace VL3D {
@@ -30,9 +32,16 @@ uint32_t ReadU16(const uint8_t* data) {
   return data[0] | uint32_t{data[1]} << 8;
 }
 
-// One line for a picture the decoder's limits refused or cut short.
-void ReportGifBound(const char* name, GifBound bound, size_t framesKept) {
+// One line for a picture the decoder's limits refused or cut short; `total`
+// when what was cut it short was the budget of all animations together.
+void ReportGifBound(const char* name, GifBound bound, size_t framesKept, bool total) {
   const GifLimits limits;
+  if (bound == GifBound::kBytes && total) {
+    std::fprintf(stderr,
+                 "%s cut: the frames of all animations together reached %llu bytes, the first %zu kept\n",
+                 name, static_cast<unsigned long long>(SharedAnimationFrameBudget().Capacity()), framesKept);
+    return;
+  }
   switch (bound) {
     case GifBound::kNone:
       return;
@@ -125,10 +134,22 @@ HRESULT CVLTexture::ParseGif() {
     kind_ = kTextureImage;
     return E_FAIL;
   }
+  // The frames are decoded within what the budget of all animations has
+  // left, the first frame at least; what they do not use goes back.
+  GifLimits limits;
+  const uint64_t frameBytes = uint64_t{imageWidth_} * imageHeight_ * 4;
+  AnimationFrameBudget& budget = SharedAnimationFrameBudget();
+  const uint64_t granted = budget.Take(limits.maxDecodedBytes, frameBytes);
+  const bool totalBinds = granted < limits.maxDecodedBytes;
+  limits.maxDecodedBytes = granted;
   std::vector<GifFrame> frames;
   GifBound bound = GifBound::kNone;
-  const HRESULT result = DecodeGif(Data(), DataSize(), frames, GifLimits{}, &bound);
-  ReportGifBound(Name(), bound, frames.size());
+  const HRESULT result = DecodeGif(Data(), DataSize(), frames, limits, &bound);
+  ReportGifBound(Name(), bound, frames.size(), totalBinds);
+  uint64_t used = 0;
+  for (const GifFrame& decoded : frames) used += uint64_t{decoded.pixels.size()} * 4;
+  budget.Give(granted - std::min(granted, used));
+  animation_->budgeted = std::min(granted, used);
   if (Failed(result)) {
     animation_.reset();
     return result;

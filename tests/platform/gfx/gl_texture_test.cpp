@@ -122,6 +122,46 @@ TEST_F(GlTextureTest, AlphaBlendsAndXrgbIsSampledOpaque) {
   EXPECT_EQ(image.At(19, 3), 0xFFFF0000u);
 }
 
+// The driver keeps the levels, so a texture written whole holds no second
+// copy of its bytes. A later lock reads them back from the driver first; one
+// that only read lets them go again, one that wrote a part (as a glyph page
+// is written) keeps them, and what is drawn is what was written.
+TEST_F(GlTextureTest, ALevelWrittenWholeIsKeptByTheDriverAlone) {
+  auto pattern = [](uint32_t x, uint32_t y) {
+    return 0xFF000000u | (x * 4) << 16 | (y * 8) << 8 | ((x ^ y) & 0xFF);
+  };
+  auto texture = MakeFilled(kFormatA8R8G8B8, 64, 32, pattern);
+  ASSERT_NE(texture, nullptr);
+  const auto& gl = static_cast<const GlTexture&>(*texture);
+  EXPECT_EQ(gl.HeldBytes(), 0u);
+
+  const Rect part{8, 4, 16, 12};
+  LockedRect locked;
+  ASSERT_EQ(texture->LockRect(0, locked, &part, kLockReadOnly), S_OK);
+  for (uint32_t y = 0; y < 8; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<unsigned char*>(locked.bits) + y * locked.pitch);
+    for (uint32_t x = 0; x < 8; ++x) ASSERT_EQ(row[x], pattern(8 + x, 4 + y)) << x << "," << y;
+  }
+  ASSERT_EQ(texture->UnlockRect(0), S_OK);
+  EXPECT_EQ(gl.HeldBytes(), 0u);
+
+  ASSERT_EQ(texture->LockRect(0, locked, &part, 0), S_OK);
+  for (uint32_t y = 0; y < 8; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(locked.bits) + y * locked.pitch);
+    for (uint32_t x = 0; x < 8; ++x) row[x] = 0xFFFFFFFFu;
+  }
+  ASSERT_EQ(texture->UnlockRect(0), S_OK);
+  EXPECT_EQ(gl.HeldBytes(), 64u * 32u * 4u);
+
+  DrawAt(texture.get(), 0, 0, 64, 32);
+  const Image image = ReadBack();
+  EXPECT_EQ(image.At(8, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(image.At(15, 11), 0xFFFFFFFFu);
+  EXPECT_EQ(image.At(16, 11), pattern(16, 11));
+  EXPECT_EQ(image.At(40, 30), pattern(40, 30));
+}
+
 TEST_F(GlTextureTest, APartialLockUpdatesOnlyItsRectangle) {
   auto texture = MakeFilled(kFormatA8R8G8B8, 16, 16, [](uint32_t, uint32_t) { return 0xFF00FF00u; });
   LockedRect locked;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/resource/texture/animation_budget.h"
 #include "tests/engine/resource/texture/texture_fixture.h"
 #include "tests/platform/image/image_files.h"
 
@@ -111,6 +112,50 @@ TEST_F(Textures, AnEndlessAnimationKeepsItsFirstFramesAndSaysSoOnce) {
   ASSERT_EQ(texture->MakeReady(), 1);
   EXPECT_EQ(device_.LiveTextures(), 1000u);
   texture->Release();
+}
+
+// Animations are bounded all together as well as one by one: the first
+// pictures keep their frames, a later one gets what is left (its first frame
+// at least, as a still picture) with one line saying so, and a picture that
+// goes gives its frames' share back.
+TEST_F(Textures, AnimationFramesAreBoundedAllTogether) {
+  AnimationFrameBudget& budget = SharedAnimationFrameBudget();
+  const uint64_t capacity = budget.Capacity();
+  const uint64_t heldBefore = budget.Held();
+  constexpr uint64_t kFrameBytes = 2 * 2 * 4;
+  budget.SetCapacity(heldBefore + 10 * kFrameBytes);
+  const std::vector<std::vector<uint8_t>> frames(6, std::vector<uint8_t>{1, 2, 3, 0});
+  for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"})
+    host_.files[name] = MakeGif(frames, std::vector<uint16_t>(frames.size(), 10));
+  auto frameCount = [](CVLTexture* texture) {
+    return texture->GetAnimation() != nullptr ? texture->GetAnimation()->frames.size() : size_t{0};
+  };
+
+  CVLTexture* a = Load("a.gif");
+  ::testing::internal::CaptureStderr();
+  CVLTexture* b = Load("b.gif");
+  CVLTexture* c = Load("c.gif");
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(frameCount(a), 6u);
+  EXPECT_EQ(frameCount(b), 4u);
+  EXPECT_EQ(frameCount(c), 1u);
+  const std::string bound = std::to_string(budget.Capacity());
+  EXPECT_EQ(log, "b.gif cut: the frames of all animations together reached " + bound +
+                     " bytes, the first 4 kept\nc.gif cut: the frames of all animations together reached " +
+                     bound + " bytes, the first 1 kept\n");
+  // Made into textures, the frames keep their share.
+  ASSERT_EQ(b->MakeReady(), 1);
+  EXPECT_EQ(budget.Held(), heldBefore + 11 * kFrameBytes);
+
+  a->Release();
+  b->Release();
+  EXPECT_EQ(budget.Held(), heldBefore + kFrameBytes);
+  CVLTexture* d = Load("d.gif");
+  EXPECT_EQ(frameCount(d), 6u);
+  d->Release();
+  c->Release();
+  EXPECT_EQ(budget.Held(), heldBefore);
+  budget.SetCapacity(capacity);
 }
 
 TEST_F(Textures, FailedCreationLeavesNothingToDraw) {
