@@ -71,13 +71,6 @@ HRESULT LoadDiskFile(std::string_view path, FileBuffer& out, uint64_t maxBytes) 
   return S_OK;
 }
 
-HRESULT DiskFileSize(std::string_view path, uint64_t& size) {
-  ReadHandle file;
-  if (HRESULT rc = file.Open(path); rc != S_OK) return rc;
-  size = file.size();
-  return S_OK;
-}
-
 HRESULT ReadFileIntoBuffer(std::string_view path, char* buffer, size_t capacity, uint32_t* size) {
   if (buffer == nullptr || size == nullptr) return E_POINTER;
   *size = 0;

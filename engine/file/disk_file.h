@@ -30,10 +30,6 @@ inline HRESULT ReadFileToBuffer(std::string_view path, FileBuffer& out) {
   return LoadDiskFile(path, out);
 }
 
-// The size of a regular file without reading it: 0, or what LoadDiskFile
-// would answer for a file it cannot open.
-HRESULT DiskFileSize(std::string_view path, uint64_t& size);
-
 // Reads a whole file of less than 0xFFFFF bytes into the caller's buffer of
 // `capacity` bytes and terminates it. E_POINTER for a null buffer or size;
 // E_UNEXPECTED for a file too large for the limit; E_BUFFER_TOO_SMALL when

@@ -121,23 +121,4 @@ HRESULT ReadFileFromPackageOrDisk(const MountedPackages& list, bool relative, st
   return LoadDiskFile(diskPath, out, maxBytes);
 }
 
-bool FileSizeInPackageOrDisk(const MountedPackages& list, bool relative, std::string_view path,
-                             uint64_t& size) {
-  {
-    std::shared_lock guard(list.lock);
-    std::string_view member = path;
-    const std::string& root = list.root;
-    if (relative || (member.size() >= root.size() && SameName(member.substr(0, root.size()), root))) {
-      if (!relative) member.remove_prefix(root.size());
-      for (const auto& package : list.packages) {
-        if (PackageMemberSize(*package, member, size)) return true;
-      }
-    }
-  }
-  std::string diskPath = relative ? MountedPackagesRoot(list) : std::string();
-  diskPath += path;
-  if (diskPath.size() > platform::fs::kMaxEnginePath) return false;
-  return DiskFileSize(diskPath, size) == S_OK;
-}
-
 }  // namespace VL3D

@@ -60,10 +60,4 @@ HRESULT MountedPackagesReadMember(std::string_view path, const MountedPackages& 
 HRESULT ReadFileFromPackageOrDisk(const MountedPackages& list, bool relative, std::string_view path,
                                   FileBuffer& out, uint64_t maxBytes = UINT64_MAX);
 
-// The size of the file ReadFileFromPackageOrDisk would read, without reading
-// it: the unpacked size in the first package that holds it, else the disk
-// file's. False when neither has it.
-bool FileSizeInPackageOrDisk(const MountedPackages& list, bool relative, std::string_view path,
-                             uint64_t& size);
-
 }  // namespace VL3D
