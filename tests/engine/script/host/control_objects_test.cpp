@@ -351,6 +351,10 @@ TEST_F(ControlObjects, ATimerHandlerOfAProcessStoppedLongerThanItsTimeBudgetRuns
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
+    // A group of its own: a stopped process in an orphaned group (the test's
+    // group may well be one) is hung up by the kernel whenever another member,
+    // such as a sibling test, exits.
+    setpgid(0, 0);
     manager.Tick(0.02f);
     const bool ranToItsEnd =
         GlobalNumber("Done") == 1 && Eval("#Errors") == "0" && clock->HandlerFlag(kEventTimer);
@@ -366,7 +370,7 @@ TEST_F(ControlObjects, ATimerHandlerOfAProcessStoppedLongerThanItsTimeBudgetRuns
   WaitUntilPast(Clock::now() + 3 * kBudget);
   kill(child, SIGCONT);
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the handler was cut off or dropped";
 }
 
