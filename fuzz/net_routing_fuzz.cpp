@@ -22,7 +22,8 @@ class QuietEnvironment : public VL3D::Game::ILogicEnvironment {
   void ShowMessage(const char*, const char*) override {}
   void CloseClient() override {}
   void SetStartUpdaterAtExit() override {}
-  HRESULT HttpGet(const std::string&, bool, std::string& body, int32_t& status) override {
+  HRESULT HttpGet(const std::string&, bool, const VL3D::Game::DownloadBounds&, std::string& body,
+                  int32_t& status) override {
     body.clear();
     status = 0;
     return E_FAIL;
