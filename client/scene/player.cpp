@@ -176,7 +176,7 @@ void CRVPlayer::ApplyDecoration() {
 void CRVPlayer::SetName(const std::string& name) {
   name_ = CutGbk(name, kPlayerNameMax);
   ApplyNameTexture();
-  label_.SetRest(name_.empty() ? std::string() : NameMarkup(name_));
+  label_.SetRest(name_.empty() ? std::string() : NameMarkup(name_), NameLabelWidth(name_));
 }
 
 void CRVPlayer::ApplyNameTexture() {

@@ -1,5 +1,7 @@
 #include "client/scene/player_label.h"
 
+#include <algorithm>
+
 namespace VL3D::Game {
 namespace {
 
@@ -47,6 +49,15 @@ std::string NameMarkup(const std::string& name) {
   return "<p align=\"center\"><b>" + EscapeMarkup(name) + "</b></p>";
 }
 
+int32_t NameLabelWidth(const std::string& name) {
+  // Bold 14-pixel letters are at most about 9 pixels a byte (a double-byte
+  // character is two bytes, about 14 pixels); 24 covers the borders.
+  constexpr int32_t kPixelsPerByte = 9, kBorders = 24;
+  const size_t bytes = std::min<size_t>(name.size(), kNameLabelWidth);
+  const int32_t width = static_cast<int32_t>(bytes) * kPixelsPerByte + kBorders;
+  return std::clamp(width, kNameLabelMinWidth, kNameLabelWidth);
+}
+
 std::string NameTexturePath(const std::string& name) {
   std::string path = "tr|";
   for (size_t i = 0; i < name.size(); ++i) {
@@ -86,12 +97,13 @@ void PlayerLabel::Rest() {
   shown = true;
   fadingOut = false;
   resting = true;
-  width = kNameLabelWidth;
+  width = restWidth;
   height = kNameLabelHeight;
 }
 
-void PlayerLabel::SetRest(std::string restMarkup) {
+void PlayerLabel::SetRest(std::string restMarkup, int32_t width) {
   rest = std::move(restMarkup);
+  restWidth = width;
   const bool lineShown = shown && !resting && !fadingOut;
   if (lineShown) return;  // the line's end brings the rest
   if (rest.empty()) {

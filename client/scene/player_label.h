@@ -14,6 +14,8 @@ inline constexpr int32_t kLabelHeight = 60;
 // less of the home around the head.
 inline constexpr int32_t kNameLabelWidth = 160;
 inline constexpr int32_t kNameLabelHeight = 28;
+// The narrowest a name label gets, however short the name.
+inline constexpr int32_t kNameLabelMinWidth = 48;
 // Pixels between the name point on the screen and the label's bottom.
 inline constexpr float kLabelLift = 15.0f;
 // Units a lying avatar's label is lifted over its name point.
@@ -30,6 +32,10 @@ std::string EscapeMarkup(const std::string& text);
 std::string LabelMarkup(const std::string& name, const std::string& text);
 // The label's markup for the name alone, shown between chat lines.
 std::string NameMarkup(const std::string& name);
+// The resting label's width for a name: about as wide as the name in the
+// label's bold face plus the style's side borders, so that people standing
+// side by side keep their names apart; a long name gets the full box.
+int32_t NameLabelWidth(const std::string& name);
 // The name texture's path: "tr|" and the name without '|' (which would
 // split the texture name), double-byte characters kept whole.
 std::string NameTexturePath(const std::string& name);
@@ -41,9 +47,10 @@ std::string CutGbk(const std::string& text, size_t max);
 // who is who.
 struct PlayerLabel {
   std::string markup;
-  std::string rest;    // shown when no line is: the name's markup, or none
-  float time = 0.0f;   // seconds left to show
-  float alpha = 0.0f;  // 0 hidden .. 1 opaque
+  std::string rest;                     // shown when no line is: the name's markup, or none
+  int32_t restWidth = kNameLabelWidth;  // the box's width at rest
+  float time = 0.0f;                    // seconds left to show
+  float alpha = 0.0f;                   // 0 hidden .. 1 opaque
   bool shown = false;
   bool fadingOut = false;
   bool resting = false;                                // showing the rest markup, for no set time
@@ -52,8 +59,9 @@ struct PlayerLabel {
   bool inView = true;                                  // the name point is in front of the camera
 
   void Show(std::string text, float seconds);
-  // The markup shown at rest (empty: none); shown at once unless a line is.
-  void SetRest(std::string restMarkup);
+  // The markup shown at rest (empty: none) in a box of the width; shown at
+  // once unless a line is.
+  void SetRest(std::string restMarkup, int32_t width = kNameLabelWidth);
   // Lowers the time; at its end the label goes back to rest, or, with
   // nothing to rest on, fades out and hides.
   void Step(float dt);

@@ -71,6 +71,22 @@ TEST(PlayerLabelTest, ANameStaysShownBetweenChatLines) {
   EXPECT_FALSE(label.Visible());
 }
 
+// A name's label at rest is about as wide as the name, within the box; a
+// chat line over it gets the whole box, and the name's width comes back.
+TEST(PlayerLabelTest, ANameRestsInABoxAboutAsWideAsTheName) {
+  EXPECT_EQ(NameLabelWidth(""), kNameLabelMinWidth);
+  EXPECT_EQ(NameLabelWidth("1001"), 4 * 9 + 24);
+  EXPECT_EQ(NameLabelWidth("\xd0\xa1\xc3\xf7"), 4 * 9 + 24);  // two double-byte characters
+  EXPECT_EQ(NameLabelWidth(std::string(63, 'W')), kNameLabelWidth);
+  PlayerLabel label;
+  label.SetRest(NameMarkup("guest"), NameLabelWidth("guest"));
+  EXPECT_EQ(label.width, NameLabelWidth("guest"));
+  label.Show(LabelMarkup("guest", "hi"), 1.0f);
+  EXPECT_EQ(label.width, kLabelWidth);
+  label.Step(1.5f);
+  EXPECT_EQ(label.width, NameLabelWidth("guest"));
+}
+
 TEST(SeatTest, PointNamesAndFacings) {
   EXPECT_EQ(SeatPointName(0x0000'0003), "attach_haunch");
   EXPECT_EQ(SeatPointName(0x0002'0003), "attach_haunch_2");
