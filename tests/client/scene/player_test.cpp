@@ -224,10 +224,12 @@ TEST_F(PlayerTest, NameTextureIsLayout65000AndSurvivesANewDecoration) {
   player->SetDecorationList(shirt, 1);
   RunLoads();
   bool named = false, shirted = false;
-  for (const LayoutRecord* record : player->FirstLayouts()) {
-    if (record->layoutId == kNameLayoutId && record->texture != nullptr)
-      named = std::string(record->texture->Name()) == "tr|Anne";
-    if (record->layoutId == 0 && record->texture != nullptr) shirted = true;
+  for (const auto* layouts : {&player->FirstLayouts(), &player->SecondLayouts()}) {
+    for (const LayoutRecord* record : *layouts) {
+      if (record->layoutId == kNameLayoutId && record->texture != nullptr)
+        named = std::string(record->texture->Name()) == "tr|Anne";
+      if (record->layoutId == 0 && record->texture != nullptr) shirted = true;
+    }
   }
   EXPECT_TRUE(named);
   EXPECT_TRUE(shirted);
