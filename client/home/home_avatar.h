@@ -56,6 +56,9 @@ class IHomeAvatar {
   virtual void ShowLabel(const char* text, float seconds) = 0;
   virtual void SetDisplayInfo(const char* first, const char* second) = 0;
   virtual bool HasVisibleLabel() const = 0;
+  // How far into the picture the label stands (the projected depth of its
+  // point: larger is farther), so that nearer labels are drawn over farther.
+  virtual float LabelDepth() const = 0;
   virtual void DrawLabel(void* renderContext, uint32_t value) = 0;
 };
 

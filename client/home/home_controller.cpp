@@ -1,6 +1,9 @@
 #include "client/home/home_controller.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <vector>
 
 #include "client/home/home_messages.h"
 #include "client/wire/packet_reader.h"
@@ -169,9 +172,20 @@ void CRVHSController::SetUserDispInfoInHome(uint32_t userId, const char* first, 
 }
 
 void CRVHSController::DrawLabels(void* renderContext, uint32_t value) {
-  if (localAvatar_) localAvatar_->DrawLabel(renderContext, value);
+  // Farthest first, so that the nearest name is read whole where labels
+  // overlap; the own label first among equals.
+  std::vector<IHomeAvatar*> labelled;
+  if (localAvatar_) labelled.push_back(localAvatar_.get());
   for (auto& [id, avatar] : users_)
-    if (avatar->HasVisibleLabel()) avatar->DrawLabel(renderContext, value);
+    if (avatar->HasVisibleLabel()) labelled.push_back(avatar.get());
+  // A depth that is no number sorts as the nearest, keeping the order strict.
+  const auto depth = [](const IHomeAvatar* avatar) {
+    const float d = avatar->LabelDepth();
+    return std::isfinite(d) ? d : 0.0f;
+  };
+  std::stable_sort(labelled.begin(), labelled.end(),
+                   [&](const IHomeAvatar* a, const IHomeAvatar* b) { return depth(a) > depth(b); });
+  for (IHomeAvatar* avatar : labelled) avatar->DrawLabel(renderContext, value);
 }
 
 void CRVHSController::PopUserHomeMessage(uint32_t userId, uint32_t flag, const char* text) {

@@ -362,6 +362,7 @@ void CRVPlayer::PlaceLabel() {
   labelCamera_->WorldToScreen(&point, labelViewport_);
   // A point behind the camera projects mirrored onto the screen.
   label_.inView = point.z >= labelViewport_.minZ && point.z <= labelViewport_.maxZ;
+  label_.depth = point.z;
   label_.left = point.x - static_cast<float>(label_.width) / 2.0f;
   // A head near the top edge (the own avatar's, seen from behind) keeps its
   // label in the picture, below where a title bar lies over it.

@@ -57,6 +57,7 @@ struct PlayerLabel {
   int32_t width = kLabelWidth, height = kLabelHeight;  // the box for the markup shown
   float left = 0.0f, top = 0.0f;                       // screen placement
   bool inView = true;                                  // the name point is in front of the camera
+  float depth = 0.0f;                                  // the name point's projected depth
 
   void Show(std::string text, float seconds);
   // The markup shown at rest (empty: none) in a box of the width; shown at

@@ -91,6 +91,7 @@ class RecordingAvatar : public VL3D::Game::IHomeAvatar {
     Note("SetDisplayInfo " + std::string(a) + " " + b);
   }
   bool HasVisibleLabel() const override { return labelVisible; }
+  float LabelDepth() const override { return labelDepth; }
   void DrawLabel(void*, uint32_t value) override { Note("DrawLabel " + Num(value)); }
 
   std::string name;
@@ -98,6 +99,7 @@ class RecordingAvatar : public VL3D::Game::IHomeAvatar {
   std::vector<uint32_t> decoration;
   VL3D::Game::AvatarMotion motion;
   bool labelVisible = false;
+  float labelDepth = 0.0f;
   std::optional<std::pair<uint32_t, uint32_t>> seated;  // object and seat, once seated
 
  private:

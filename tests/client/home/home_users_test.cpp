@@ -331,4 +331,13 @@ TEST(HomeUsers, ChatBubbleAndLabels) {
                "local.ShowLabel me 10", "local.SetDisplayInfo a b", "local.DrawLabel 3",
                "u6.DrawLabel 3"};
   EXPECT_EQ(f.scene.log, expected);
+
+  // Where labels overlap, the nearest is drawn last, over the others.
+  f.User(5)->labelVisible = true;
+  f.User(5)->labelDepth = 0.2f;
+  f.User(6)->labelDepth = 0.9f;
+  static_cast<RecordingAvatar*>(f.home.LocalAvatar())->labelDepth = 0.5f;
+  f.scene.log.clear();
+  f.home.DrawLabels(nullptr, 1);
+  EXPECT_EQ(f.scene.log, (Log{"u6.DrawLabel 1", "local.DrawLabel 1", "u5.DrawLabel 1"}));
 }
