@@ -47,8 +47,6 @@ namespace {
 using namespace VL3D;
 using namespace VL3D::Game;
 namespace gfx = platform::gfx;
-using orv_bench::MeasureStep;
-using orv_bench::StepCost;
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kAvatars = 50, kPieces = 200;
@@ -198,18 +196,7 @@ void BM_HomeFrame50Avatars200PiecesVsEmptyFrame(benchmark::State& state) {
     const uint64_t draws = gl != nullptr ? gl->DrawCalls() - drawsBefore : 0;
     if (const char* path = std::getenv("ORV_HOME_BENCH_PNG")) WritePicture(*device, path);
     device->Present();
-    StepCost home, empty;
-    for (auto _ : state) {
-      home += MeasureStep([&] { frame(true); });
-      empty += MeasureStep([&] { frame(false); });
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["us_home_frame"] = home.wall / n;
-    state.counters["us_empty_frame"] = empty.wall / n;
-    state.counters["home_vs_empty"] = home.wall / empty.wall;
-    state.counters["own_cpu_vs_empty"] = home.threadCpu / empty.wall;
-    state.counters["us_home_own_cpu"] = home.threadCpu / n;
-    state.counters["us_empty_own_cpu"] = empty.threadCpu / n;
+    orv_bench::ReportFrameVsEmpty(state, "home", frame);
     state.counters["home_ready"] = scene.SceneReady() ? 1 : 0;
     state.counters["visible_pieces"] = scene.VisibleObjects().count;
     state.counters["visible_avatars"] = scene.VisibleAvatars().count;

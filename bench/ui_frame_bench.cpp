@@ -55,9 +55,6 @@ class Label final : public CVLWnd {
   void DrawText(IUiPainter& painter, float) override { DrawWindowText(painter); }
 };
 
-using orv_bench::MeasureStep;
-using orv_bench::StepCost;
-
 void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -136,18 +133,7 @@ void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
         peak = scope.PeakBytes();
       }
       const uint64_t draws = gl != nullptr ? gl->DrawCalls() - drawsBefore : 0;
-      StepCost ui, empty;
-      for (auto _ : state) {
-        ui += MeasureStep([&] { frame(true); });
-        empty += MeasureStep([&] { frame(false); });
-      }
-      const double n = static_cast<double>(state.iterations());
-      state.counters["us_idle_ui_frame"] = ui.wall / n;
-      state.counters["us_empty_frame"] = empty.wall / n;
-      state.counters["idle_ui_vs_empty"] = ui.wall / empty.wall;
-      state.counters["own_cpu_vs_empty"] = ui.threadCpu / empty.wall;
-      state.counters["us_idle_ui_own_cpu"] = ui.threadCpu / n;
-      state.counters["us_empty_own_cpu"] = empty.threadCpu / n;
+      orv_bench::ReportFrameVsEmpty(state, "idle_ui", frame);
       state.counters["idle_frame_peak_bytes"] = static_cast<double>(peak);
       state.counters["draws_per_frame"] = static_cast<double>(draws);
     }
