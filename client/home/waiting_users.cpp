@@ -1,5 +1,9 @@
 #include "client/home/waiting_users.h"
 
+#include <string_view>
+
+#include "platform/text/codepage.h"
+
 namespace VL3D::Game {
 
 bool WaitingUsers::Add(const AvatarSetUp& record) {
@@ -27,8 +31,13 @@ bool WaitingUsers::SetDisplay(uint32_t userId, const char* first, const char* se
   auto found = users_.find(userId);
   if (found == users_.end()) return false;
   DisplayTexts& display = found->second.display;
-  if (first != nullptr && *first != '\0') display.first = first;
-  if (second != nullptr && *second != '\0') display.second = second;
+  const auto keep = [](std::string& kept, const char* text) {
+    if (text == nullptr || *text == '\0') return;
+    const std::string_view whole(text);
+    kept.assign(whole.substr(0, platform::text::GbkPrefixLength(whole, kMaxDisplayTextBytes)));
+  };
+  keep(display.first, first);
+  keep(display.second, second);
   return true;
 }
 

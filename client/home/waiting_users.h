@@ -26,6 +26,10 @@ inline constexpr size_t kMaxListedUsers = 65536;
 
 // The label texts the scripts gave a user (SetUserDispInfoInHome): the
 // name and the line under it; an empty text leaves the one before.
+// Each text is kept to this many bytes (whole characters): a script's text
+// leaves its memory-capped state here, for as many users as wait.
+inline constexpr size_t kMaxDisplayTextBytes = 1024;
+
 struct DisplayTexts {
   std::string first;
   std::string second;

@@ -63,7 +63,9 @@ TEST(HomeCrowd, UsersPastTheBoundAreListedAndTakeThePlaceOfThoseWhoLeave) {
   EXPECT_EQ(f.host.events.raised.size(), size_t{count});  // every arrival is told
 
   // The scripts name a waiting user; the avatar he gets later carries it.
-  f.home.SetUserDispInfoInHome(firstWaiting, "waiter", "");
+  // A line set for a waiting user is kept to its bound.
+  const std::string longLine(3 * VL3D::Game::kMaxDisplayTextBytes, 'x');
+  f.home.SetUserDispInfoInHome(firstWaiting, "waiter", longLine.c_str());
   // A seat a waiting user sits on is his, as a shown user's is.
   f.Deliver(PacketBuilder(Home::kSitOrLie).U32(firstWaiting + 2).U32(Home::kSit).U32(9).U32(3).Finish());
   const VL3D::Game::FurnitureInfo chair{9, 3, 180001, "chair"};
@@ -92,7 +94,8 @@ TEST(HomeCrowd, UsersPastTheBoundAreListedAndTakeThePlaceOfThoseWhoLeave) {
   EXPECT_EQ(promoted.p1, 11u);  // running
   EXPECT_EQ(promoted.appearance.decoration[11], 12u);
   EXPECT_EQ(std::count(f.scene.log.begin(), f.scene.log.end(),
-                       "u" + std::to_string(firstWaiting) + ".SetDisplayInfo waiter "),
+                       "u" + std::to_string(firstWaiting) + ".SetDisplayInfo waiter " +
+                           longLine.substr(0, VL3D::Game::kMaxDisplayTextBytes)),
             1);
   EXPECT_EQ(f.User(firstWaiting + 1), nullptr);
   EXPECT_EQ(f.home.ShownUserCount(), kMaxShownUsers);
