@@ -95,10 +95,11 @@ void CVLModel::Replay() {
     PlayActionByIndex(loopMode_, requestedIndex_, 0);
   }
   const bool loadAll = loadAllPending_ != 0;
-  if (loadAll) LoadAllLayouts();
   loadAllPending_ = 0;
+  // Taken first: the load-all clears the layouts, and with them the queue.
   std::vector<LayoutRequest> queued;
   queued.swap(queued_);
+  if (loadAll) LoadAllLayouts();
   for (const LayoutRequest& q : queued) {
     const char* path = q.path.empty() ? nullptr : q.path.c_str();
     if (q.kind == kLayoutAdd && !loadAll) AddLayout(path, q.layoutId, q.prefix);

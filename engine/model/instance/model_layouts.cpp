@@ -165,6 +165,11 @@ void CVLModel::RemoveLayout(int32_t layoutId) {
 }
 
 void CVLModel::ClearLayouts() {
+  // Requests still waiting for the resource were made for the layouts this
+  // clears: replayed after it, they would put back what was cleared (a
+  // decoration applied twice while the model loads drew its body twice).
+  queued_.clear();
+  loadAllPending_ = 0;
   for (std::vector<LayoutRecord*>* list : {&firstList_, &secondList_}) {
     for (LayoutRecord* record : *list) ReleaseRecord(record);
     list->clear();

@@ -185,6 +185,25 @@ TEST_F(ModelActionTest, RequestsBeforeTheResourceLoadedAreReplayedOnce) {
   EXPECT_TRUE(model.PendingAttachments().empty());
 }
 
+TEST_F(ModelActionTest, ClearingTheLayoutsBeforeTheResourceLoadedDropsTheRequestsMadeBeforeIt) {
+  CVLModel model;
+  model.AddRef();
+  model.BindResource(Resource("Figure.mdx", true));
+  // A decoration applied on entering and again when the model is set:
+  // clear, then add, twice, all before the resource is there.
+  model.LoadAllLayouts();
+  for (const char* texture : {"old.dds", "skin.dds"}) {
+    model.ClearLayouts();
+    model.AddLayout(texture, 0, 0);
+  }
+  EXPECT_EQ(model.QueuedLayouts().size(), 1u);
+
+  host_.RunNextJob();
+  ASSERT_EQ(model.EnsureReady(), 1);
+  ASSERT_EQ(model.FirstLayouts().size(), 1u);
+  EXPECT_STREQ(model.FirstLayouts()[0]->texture->Name(), "skin.dds");
+}
+
 TEST_F(ModelActionTest, LoadFinishedWaitsForEveryLayoutTexture) {
   CVLModel none;
   EXPECT_EQ(none.IsLoadFinished(), 1);  // nothing to wait for
