@@ -50,7 +50,7 @@ HRESULT GlFixedFunctionDraw::Build() {
 }
 
 ShaderSwitches GlFixedFunctionDraw::Switches(const Input& in, const RenderStateTable& states,
-                                             const StageStateTable& stages) {
+                                             const StageStateTable& stages, const LightTable& lights) {
   const VertexLayout& layout = *in.layout;
   ShaderSwitches s{};
   // Blend weights in use: the render state, never more than the vertex holds.
@@ -63,6 +63,10 @@ ShaderSwitches GlFixedFunctionDraw::Switches(const Input& in, const RenderStateT
   s[kSwitchNormalizeNormals] = StateOf(states, kRsNormalizeNormals) != 0 ? 1 : 0;
   s[kSwitchLocalViewer] = StateOf(states, kRsLocalViewer) != 0 ? 1 : 0;
   s[kSwitchSpecularOn] = lighting && StateOf(states, kRsSpecularEnable) != 0 ? 1 : 0;
+  if (lighting) {
+    const std::array<int, kMaxLights> types = EnabledLightTypes(lights);
+    std::copy(types.begin(), types.end(), s.begin() + kSwitchLightTypes);
+  }
   for (uint32_t stage = 0; stage < 2; ++stage) {
     const uint32_t index = StageOf(stages, stage, kTssTexCoordIndex);
     s[kSwitchCoordinateIndex + 2 * stage] = Int(index & 0xFFFF);
@@ -161,7 +165,7 @@ HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transfo
                             static_cast<GLsizei>(in.stride));
   glVertexArrayElementBuffer(vertexArray_, in.indexBuffer);
 
-  GlFixedFunctionProgram& program = variants_.Program(Switches(in, states, stages));
+  GlFixedFunctionProgram& program = variants_.Program(Switches(in, states, stages, lights));
   if (!program.name) return E_FAIL;
   // At least one matrix, so that the block always has storage behind it.
   const uint32_t worldCount = std::max<uint32_t>(transforms.WorldInUse(), 1);

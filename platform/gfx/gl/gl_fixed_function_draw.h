@@ -46,7 +46,7 @@ class GlFixedFunctionDraw {
   HRESULT Build();
   // The switches of this draw's program.
   static ShaderSwitches Switches(const Input& in, const RenderStateTable& states,
-                                 const StageStateTable& stages);
+                                 const StageStateTable& stages, const LightTable& lights);
   // Where the first count world matrices are in the palette stream:
   // written again only when they changed since the last draw.
   GLintptr PaletteOffset(const std::array<Matrix, kWorldMatrices>& world, uint32_t count);

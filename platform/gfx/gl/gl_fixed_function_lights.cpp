@@ -47,7 +47,23 @@ GLint SourceOf(const RenderStateTable& states, uint32_t state, const VertexLayou
   return 0;
 }
 
+// The light of slot index when it is enabled.
+bool EnabledLight(const LightTable& lights, uint32_t index, Light& light) {
+  bool enabled = false;
+  return lights.IsEnabled(index, enabled) == S_OK && enabled && lights.GetLight(index, light) == S_OK;
+}
+
 }  // namespace
+
+std::array<int, kMaxLights> EnabledLightTypes(const LightTable& lights) {
+  std::array<int, kMaxLights> types{};
+  size_t count = 0;
+  for (uint32_t i = 0; i < kMaxLights; ++i) {
+    Light light;
+    if (EnabledLight(lights, i, light)) types[count++] = static_cast<int>(light.type);
+  }
+  return types;
+}
 
 LightingUniforms LocateLightingUniforms(GLuint program) {
   const auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
@@ -95,9 +111,8 @@ LightingValues GatherLighting(const RenderStateTable& states, const LightTable& 
   v.power = std::isfinite(material.power) ? material.power : 0.0f;
 
   for (uint32_t i = 0; i < kMaxLights; ++i) {
-    bool enabled = false;
     Light light;
-    if (lights.IsEnabled(i, enabled) != S_OK || !enabled || lights.GetLight(i, light) != S_OK) continue;
+    if (!EnabledLight(lights, i, light)) continue;
     const size_t k = 4 * size_t(v.lightCount++);
     Put(&v.diffuse[k], light.diffuse);
     Put(&v.specular[k], light.specular);

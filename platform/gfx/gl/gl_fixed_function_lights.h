@@ -39,6 +39,10 @@ struct LightingUniforms {
 
 LightingUniforms LocateLightingUniforms(GLuint program);
 
+// The kinds of the enabled lights in slot order, as the program gets them,
+// then zeros.
+std::array<int, kMaxLights> EnabledLightTypes(const LightTable& lights);
+
 LightingValues GatherLighting(const RenderStateTable& states, const LightTable& lights, const Matrix& view,
                               const VertexLayout& layout);
 

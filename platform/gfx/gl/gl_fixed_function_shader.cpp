@@ -67,6 +67,42 @@ vec4 MaterialColour(int which) {
   return colourSources[which] == 0 ? material[which] : Source(colourSources[which]);
 }
 
+// What light i, of the given type, adds to the ambient, diffuse and
+// highlight sums at p: nothing past a point or spot light's range or
+// outside a spotlight's cone, no diffuse or highlight facing away.
+void AddLight(int i, int type, vec3 p, vec3 n, vec3 toEye, inout vec3 ambient, inout vec3 lit,
+              inout vec3 shine) {
+  vec3 l;
+  float strength = 1.0;
+  bool reached = true;
+  if (type == 3) {
+    l = -lightDirection[i].xyz;
+  } else {
+    vec3 toLight = lightPosition[i].xyz - p;
+    float d = length(toLight);
+    reached = !(d > lightRange[i].x);
+    l = d > 0.0 ? toLight / d : vec3(0.0, 0.0, -1.0);
+    float a = lightFalloff[i].x + lightFalloff[i].y * d + lightFalloff[i].z * d * d;
+    strength = a > 0.0 ? 1.0 / a : 1.0;
+    if (type == 2) {
+      float rho = dot(-l, lightDirection[i].xyz);
+      float inner = lightRange[i].z;
+      float outer = lightRange[i].w;
+      reached = reached && !(rho <= outer);
+      if (rho < inner) strength *= pow((rho - outer) / max(inner - outer, 1e-6), lightRange[i].y);
+    }
+  }
+  if (!reached) return;
+  ambient += strength * lightAmbient[i].rgb;
+  float facing = dot(n, l);
+  if (facing <= 0.0) return;
+  lit += strength * facing * lightDiffuse[i].rgb;
+  if (specularOn != 0) {
+    float highlight = max(dot(n, normalize(toEye + l)), 0.0);
+    if (highlight > 0.0) shine += strength * pow(highlight, power) * lightSpecular[i].rgb;
+  }
+}
+
 // The lit diffuse colour and the specular colour of one vertex.
 void Light(vec3 p, vec3 n) {
   vec4 cd = MaterialColour(0);
@@ -77,36 +113,7 @@ void Light(vec3 p, vec3 n) {
   vec3 lit = vec3(0.0);
   vec3 shine = vec3(0.0);
   vec3 toEye = localViewer != 0 ? normalize(-p) : vec3(0.0, 0.0, -1.0);
-  for (int i = 0; i < lightCount; ++i) {
-    int type = int(lightPosition[i].w + 0.5);
-    vec3 l;
-    float strength = 1.0;
-    if (type == 3) {
-      l = -lightDirection[i].xyz;
-    } else {
-      vec3 toLight = lightPosition[i].xyz - p;
-      float d = length(toLight);
-      if (d > lightRange[i].x) continue;
-      l = d > 0.0 ? toLight / d : vec3(0.0, 0.0, -1.0);
-      float a = lightFalloff[i].x + lightFalloff[i].y * d + lightFalloff[i].z * d * d;
-      strength = a > 0.0 ? 1.0 / a : 1.0;
-      if (type == 2) {
-        float rho = dot(-l, lightDirection[i].xyz);
-        float inner = lightRange[i].z;
-        float outer = lightRange[i].w;
-        if (rho <= outer) continue;
-        if (rho < inner) strength *= pow((rho - outer) / max(inner - outer, 1e-6), lightRange[i].y);
-      }
-    }
-    ambient += strength * lightAmbient[i].rgb;
-    float facing = dot(n, l);
-    if (facing <= 0.0) continue;
-    lit += strength * facing * lightDiffuse[i].rgb;
-    if (specularOn != 0) {
-      float highlight = max(dot(n, normalize(toEye + l)), 0.0);
-      if (highlight > 0.0) shine += strength * pow(highlight, power) * lightSpecular[i].rgb;
-    }
-  }
+  for (int i = 0; i < lightCount; ++i) AddLight(i, int(lightPosition[i].w + 0.5), p, n, toEye, ambient, lit, shine);
   colour = vec4(clamp(ce.rgb + ca.rgb * ambient + cd.rgb * lit, 0.0, 1.0), clamp(cd.a, 0.0, 1.0));
   specular = vec4(clamp(cs.rgb * shine, 0.0, 1.0), 0.0);
 }
@@ -157,9 +164,13 @@ void main() {
       if (weights[k] != 0.0) last = k;
     }
     if (rest != 0.0) last = weightCount;
-    placed = vec4(0.0);
-    turned = vec3(0.0);
-    for (int k = 0; k <= last; ++k) {
+    // The first matrix always counts (with every weight 0 the rest is 1),
+    // and is read outside the loop: a batch of rigid vertices then never
+    // enters it, which a software rasteriser's vertex stage pays for per
+    // batch.
+    placed = weights[0] * (Matrix(0) * p);
+    turned = weights[0] * (mat3(Matrix(0)) * normal);
+    for (int k = 1; k <= last; ++k) {
       float weight = k < weightCount ? weights[k] : rest;
       placed += weight * (Matrix(k) * p);
       turned += weight * (mat3(Matrix(k)) * normal);

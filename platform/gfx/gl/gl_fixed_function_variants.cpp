@@ -31,6 +31,21 @@ std::string Vectors(const char* type, int size, const int* values, int count) {
   return text + ")";
 }
 
+// The lights' loop of the source written out as one call per enabled light
+// with its slot and kind as constants.
+void UnrollLights(std::string& source, const ShaderSwitches& s) {
+  const std::string loop =
+      "for (int i = 0; i < lightCount; ++i) AddLight(i, int(lightPosition[i].w + 0.5), p, n, toEye, ambient, "
+      "lit, shine);";
+  const size_t at = source.find(loop);
+  if (at == std::string::npos) return;
+  std::string calls;
+  for (int i = 0; i < static_cast<int>(kMaxLights) && s[kSwitchLightTypes + i] != 0; ++i)
+    calls += "AddLight(" + Int(i) + ", " + Int(s[kSwitchLightTypes + i]) +
+             ", p, n, toEye, ambient, lit, shine);\n  ";
+  source.replace(at, loop.size(), calls);
+}
+
 // The shaders' sources with the switches as constants.
 std::string SpecialisedVertexShader(const ShaderSwitches& s) {
   std::string source = kFixedFunctionVertexShader;
@@ -42,6 +57,7 @@ std::string SpecialisedVertexShader(const ShaderSwitches& s) {
   MakeConstant(source, "int specularOn", Int(s[kSwitchSpecularOn]));
   MakeConstant(source, "ivec2 coordinateIndex[2]", Vectors("ivec2", 2, &s[kSwitchCoordinateIndex], 2));
   MakeConstant(source, "ivec2 transformFlags[2]", Vectors("ivec2", 2, &s[kSwitchTransformFlags], 2));
+  UnrollLights(source, s);
   return source;
 }
 

@@ -2,7 +2,12 @@
 // the render and stage states that choose what the shaders do (blending,
 // lighting, coordinate generation, the stages' operations, the alpha test)
 // become constants of that program instead of uniforms, so the compiler
-// drops every branch not taken. A software rasteriser runs the fragment
+// drops every branch not taken. The kinds of the enabled lights are
+// switches too: the light loop is written out as one block per light, its
+// slot and kind constants. A software rasteriser's vertex stage runs a loop
+// over a batch of vertices under per-vertex masks and every branch of its
+// body; written out, a directional light costs a dot product. A software
+// rasteriser runs the fragment
 // shader for every pixel drawn: one without the alpha test's discard also
 // lets the depth test run before it.
 #pragma once
@@ -31,7 +36,8 @@ enum ShaderSwitch : int {
   kSwitchColourStage = kSwitchTextured + 2,            // 6: per stage operation, arguments 1 and 2
   kSwitchAlphaStage = kSwitchColourStage + 6,          // 6
   kSwitchAlphaTest = kSwitchAlphaStage + 6,
-  kSwitchCount
+  kSwitchLightTypes,  // 8: per enabled light its type, 0 past them
+  kSwitchCount = kSwitchLightTypes + 8
 };
 
 using ShaderSwitches = std::array<int, kSwitchCount>;

@@ -234,6 +234,20 @@ TEST_F(GlLightingTest, LitVerticesFollowTheLightsAndTheMaterial) {
   d_->LightEnable(1, false);
   EXPECT_TRUE(Near(DrawCentre(), Byte(0.25), Byte(0.25), Byte(0.25)));
 
+  // Lights of two kinds with idle slots between them: each is lit as its
+  // own kind (the point light in range, halved by its attenuation).
+  d_->LightEnable(0, false);
+  point.range = 10.0f;
+  d_->SetLight(2, point);
+  d_->LightEnable(2, true);
+  d_->SetLight(5, Directional(0.8f, 0.0f, 0.6f));
+  d_->LightEnable(5, true);
+  const double both = 0.25 * (seen + 0.6);
+  EXPECT_TRUE(Near(DrawCentre(), Byte(both), Byte(both), Byte(both)));
+  d_->LightEnable(2, false);
+  d_->LightEnable(5, false);
+  d_->LightEnable(0, true);
+
   // Normals are used as they come unless normalising is on: a world that
   // stretches depth doubles the normal and the light with it, until it is.
   d_->SetTransform(kTsWorld, Matrix::Scaling(1, 1, 2));
