@@ -6,10 +6,9 @@
 // switches too: the light loop is written out as one block per light, its
 // slot and kind constants. A software rasteriser's vertex stage runs a loop
 // over a batch of vertices under per-vertex masks and every branch of its
-// body; written out, a directional light costs a dot product. A software
-// rasteriser runs the fragment
-// shader for every pixel drawn: one without the alpha test's discard also
-// lets the depth test run before it.
+// body; written out, a directional light costs a dot product. It also
+// runs the fragment shader for every pixel drawn: one without the alpha
+// test's discard lets the depth test run before it.
 #pragma once
 #include <epoxy/gl.h>
 
