@@ -3,7 +3,8 @@
 // back at the next start. A name must be a Lua identifier of at least two
 // characters (the file is read back as "local <name> ..." and a one-letter
 // file name is never read), so no name can leave the folder, and a table is
-// written only when its text fits what the next start will read.
+// written only when its text fits what the next start will read. A table that
+// is not written keeps its old file and is named on stderr with the reason.
 #pragma once
 #include <cstddef>
 #include <string_view>

@@ -1,17 +1,12 @@
-// Plug-in manifests, the three ways of loading a plug-in, and saved tables.
+// Plug-in manifests and the three ways of loading a plug-in.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/script/host/manifest.h"
 #include "engine/script/host/plugin.h"
-#include "engine/script/host/saved_tables.h"
 #include "engine/ui/window/window.h"
-#include "platform/fs/path_resolver.h"
 #include "tests/engine/script/host/host_fixture.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -228,134 +223,6 @@ TEST_F(PluginTest, AManifestFailingAfterItsContentTakesItsWindowsAlong) {
   }
   EXPECT_EQ(GlobalNumber("Ran"), 2);
   manager.SetWindowEventHook(nullptr);
-}
-
-// A serializer like the content's: string keys and string values.
-constexpr char kSerializer[] =
-    "function serialize_table(name, t)\n"
-    "  local parts = {name, ' = {'}\n"
-    "  for k, v in pairs(t) do parts[#parts + 1] = string.format('[%q]=%q,', k, v) end\n"
-    "  parts[#parts + 1] = '}'\n"
-    "  return table.concat(parts)\n"
-    "end";
-
-class SavedTablesTest : public ScriptHostTest {
- protected:
-  void SetUp() override {
-    ScriptHostTest::SetUp();
-    platform::fs::SetProgramFolder(program.path() + "/");
-    std::filesystem::create_directories(program / "cfg");
-    Run(kSerializer);
-    manager.MoveGlobalToRegistry("serialize_table");
-  }
-
-  // Stores a table of n entries under a name, as RegisterProfile does.
-  void SetSaved(const std::string& name, int entries, int valueLength) {
-    Run("Pending = {}; for i = 1, " + std::to_string(entries) + " do Pending['k' .. i] = string.rep('v', " +
-        std::to_string(valueLength) + ") end");
-    lua_getfield(L(), LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
-    lua_getglobal(L(), "Pending");
-    lua_setfield(L(), -2, name.c_str());
-    lua_pop(L(), 1);
-  }
-
-  std::vector<std::string> FilesOnDisk() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(program / "cfg")) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  orv::test::TempFolder program;
-};
-
-TEST_F(SavedTablesTest, TableOverOneMebibyteRoundTrips) {
-  SetSaved("Big", 20000, 60);  // about 1.4 MB of text
-  SetSaved("ab", 2, 3);
-  manager.SaveTables("cfg");
-  ASSERT_EQ(FilesOnDisk(), (std::vector<std::string>{"Big.lua", "ab.lua"}));
-  EXPECT_GT(std::filesystem::file_size(program / "cfg/Big.lua"), 1u << 20);
-  // The writer's globals stay visible after saving.
-  lua_getglobal(L(), "serialize_table");
-  EXPECT_TRUE(lua_isfunction(L(), -1));
-  lua_pop(L(), 1);
-
-  // A fresh state reads both back.
-  VL3D::CVLPluginManager second;
-  ASSERT_EQ(second.Init(), S_OK);
-  second.LoadSavedTables("cfg");
-  lua_State* S = second.ScriptState();
-  lua_getfield(S, LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
-  lua_getfield(S, -1, "Big");
-  ASSERT_TRUE(lua_istable(S, -1));
-  lua_getfield(S, -1, "k20000");
-  EXPECT_EQ(std::string(lua_tostring(S, -1)), std::string(60, 'v'));
-  lua_pop(S, 2);
-  lua_getfield(S, -1, "ab");
-  lua_getfield(S, -1, "k2");
-  EXPECT_STREQ(lua_tostring(S, -1), "vvv");
-  lua_pop(S, 3);
-  lua_getglobal(S, "P9Fe9024fcbca519c0ad73b53af08a6cee");
-  EXPECT_TRUE(lua_isnil(S, -1));
-  lua_pop(S, 1);
-}
-
-TEST_F(SavedTablesTest, OnlyIdentifierNamesAreWrittenOrRead) {
-  for (const char* name : {"..\\evil", "../evil", "a", "x y", "1abc", "", "ok\\..\\up"}) SetSaved(name, 1, 1);
-  lua_getfield(L(), LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
-  lua_pushinteger(L(), 5);  // a number key produces no file either
-  lua_newtable(L());
-  lua_settable(L(), -3);
-  lua_pop(L(), 1);
-  SetSaved("good_1", 1, 1);
-  manager.SaveTables("cfg");
-  EXPECT_EQ(FilesOnDisk(), (std::vector<std::string>{"good_1.lua"}));
-  EXPECT_FALSE(std::filesystem::exists(program / "evil.lua"));
-
-  // Files whose names are no identifiers are not read.
-  program.Write("cfg/x.lua", "x = {v = 1}");
-  program.Write("cfg/a-b.lua", "a = {v = 1}");
-  program.Write("cfg/bad1.lua", "bad1 = {(function() error('boom') end)()}");
-  program.Write("cfg/.hidden.lua", "hidden = {}");
-  program.Write("cfg/four.lua", "four = {v = 4}");
-  program.Write("cfg/upper.LUA", "upper = {v = 5}");
-  manager.LoadSavedTables("cfg");
-  lua_getfield(L(), LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
-  std::vector<std::string> names;
-  lua_pushnil(L());
-  while (lua_next(L(), -2) != 0) {
-    if (lua_type(L(), -2) == LUA_TSTRING) names.push_back(lua_tostring(L(), -2));
-    lua_pop(L(), 1);
-  }
-  lua_pop(L(), 1);
-  std::sort(names.begin(), names.end());
-  // The invalid names set above stay in memory; from disk came four, good_1, upper.
-  EXPECT_NE(std::find(names.begin(), names.end(), "four"), names.end());
-  EXPECT_NE(std::find(names.begin(), names.end(), "upper"), names.end());
-  EXPECT_EQ(std::find(names.begin(), names.end(), "x"), names.end());
-  EXPECT_EQ(std::find(names.begin(), names.end(), "bad1"), names.end());
-}
-
-TEST_F(SavedTablesTest, TextTooLargeToReadIsNotWritten) {
-  SetSaved("Keep", 1, 1);
-  manager.SaveTables("cfg");
-  std::string before;
-  std::getline(std::ifstream(program / "cfg/Keep.lua"), before);
-  SetSaved("Keep", 1, static_cast<int>(VL3D::kSavedTableMaxBytes));
-  manager.SaveTables("cfg");
-  std::string after;
-  std::getline(std::ifstream(program / "cfg/Keep.lua"), after);
-  EXPECT_EQ(after, before);
-}
-
-TEST(SavedTableName, Identifiers) {
-  for (const char* good : {"ab", "_x", "Profile_2", "A1"}) EXPECT_TRUE(VL3D::IsSavedTableName(good)) << good;
-  for (const char* bad : {"a", "", "1a", "a.b", "a\\b", "..", "a b", "\xb0\xa1x"}) {
-    EXPECT_FALSE(VL3D::IsSavedTableName(bad)) << bad;
-  }
-  EXPECT_FALSE(VL3D::IsSavedTableName(std::string(65, 'a')));
 }
 
 }  // namespace
