@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ class SavedTablesTest : public ScriptHostTest {
     for (const char* name : {"serialize_table", "slk", "slt"}) manager.MoveGlobalToRegistry(name);
   }
 
+  // A fresh manager that has read the tables of "cfg", as the next start does.
+  std::unique_ptr<VL3D::CVLPluginManager> NextStart() {
+    auto next = std::make_unique<VL3D::CVLPluginManager>();
+    EXPECT_EQ(next->Init(), S_OK);
+    next->LoadSavedTables("cfg");
+    return next;
+  }
+
   // What saving the tables wrote to stderr.
   std::string SaveReported(const char* folder) {
     testing::internal::CaptureStderr();
@@ -93,10 +102,8 @@ TEST_F(SavedTablesTest, TableOverOneMebibyteRoundTrips) {
   lua_pop(L(), 1);
 
   // A fresh state reads both back.
-  VL3D::CVLPluginManager second;
-  ASSERT_EQ(second.Init(), S_OK);
-  second.LoadSavedTables("cfg");
-  lua_State* S = second.ScriptState();
+  const std::unique_ptr<VL3D::CVLPluginManager> second = NextStart();
+  lua_State* S = second->ScriptState();
   lua_getfield(S, LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
   lua_getfield(S, -1, "Big");
   ASSERT_TRUE(lua_istable(S, -1));
@@ -180,18 +187,16 @@ TEST_F(SavedTablesTest, SharedSubTablesAreWrittenAtEachReferenceAndReadBack) {
   EXPECT_EQ(SaveReported("cfg"), "");
   ASSERT_EQ(FilesOnDisk(), (std::vector<std::string>{"Prefs.lua"}));
 
-  VL3D::CVLPluginManager second;
-  ASSERT_EQ(second.Init(), S_OK);
-  second.LoadSavedTables("cfg");
-  lua_State* S = second.ScriptState();
+  const std::unique_ptr<VL3D::CVLPluginManager> second = NextStart();
+  lua_State* S = second->ScriptState();
   lua_getfield(S, LUA_REGISTRYINDEX, "P9Fe9024fcbca519c0ad73b53af08a6cee");
   lua_getfield(S, -1, "Prefs");
   lua_setglobal(S, "Prefs");
   lua_pop(S, 1);
-  ASSERT_EQ(second.RunScriptBuffer("local p, t = Prefs, Prefs.tree\n"
-                                   "for i = 1, 10 do t = (i % 2 == 0) and t.l or t.r end\n"
-                                   "Read = p.a.x .. p.b.x .. p.a.list[2] .. p.b.list[1] .. p.n .. t.v ..\n"
-                                   "  tostring(p.self) .. tostring(p.a.up)"),
+  ASSERT_EQ(second->RunScriptBuffer("local p, t = Prefs, Prefs.tree\n"
+                                    "for i = 1, 10 do t = (i % 2 == 0) and t.l or t.r end\n"
+                                    "Read = p.a.x .. p.b.x .. p.a.list[2] .. p.b.list[1] .. p.n .. t.v ..\n"
+                                    "  tostring(p.self) .. tostring(p.a.up)"),
             S_OK);
   lua_getglobal(S, "Read");
   EXPECT_STREQ(lua_tostring(S, -1), "yy2111nilnil");
