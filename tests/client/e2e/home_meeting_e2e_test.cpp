@@ -53,20 +53,6 @@ void Sit(Client& client, const FurnitureClick& seat) {
   client.OnGameThread([&](gfx::IDevice*) { client.Game().HomeController().OnClickFurniture(&seat); });
 }
 
-// Guest picks demo in the friends panel and visits; the home is built and
-// the side panels are put away, as a person may move them aside.
-testing::AssertionResult GuestVisits(Client& guest) {
-  std::string last;
-  guest.Lua("RVMain_Friends:SetSelectionItem(0); RVHome.VisitFriendClicked()");
-  if (!guest.LuaUntil("return RVHome.inHome and IsUserInHome(1001)", "true", &last))
-    return testing::AssertionFailure() << "not in demo's home: " << last;
-  guest.Lua("RVMain_ChatFrame:SetVisible(false); RVMain_FriendFrame:SetVisible(false)");
-  if (!FramesUntil(guest,
-                   [&] { return guest.Game().Scene().SceneReady() && Settled(AvatarIn(guest, kGuest)); }))
-    return testing::AssertionFailure() << "the home was not built with the guest standing in it";
-  return testing::AssertionSuccess();
-}
-
 // Pixels of a label's rectangle in the frame: most of it the dark backing,
 // and some of it the white letters of the text.
 struct LabelSeen {

@@ -43,23 +43,17 @@ const CRVHomeObject* Piece(Client& client, const std::string& name) {
   return nullptr;
 }
 
-// Guest picks demo in the friends panel and visits; the home is built with
-// its sofa and teleporter, and the side panels are put away, as a person
-// may move them aside.
-testing::AssertionResult GuestVisits(Client& guest) {
-  std::string last;
-  guest.Lua("RVMain_Friends:SetSelectionItem(0); RVHome.VisitFriendClicked()");
-  if (!guest.LuaUntil("return RVHome.inHome and IsUserInHome(1001)", "true", &last))
-    return testing::AssertionFailure() << "not in demo's home: " << last;
-  guest.Lua("RVMain_ChatFrame:SetVisible(false); RVMain_FriendFrame:SetVisible(false)");
-  const bool standing = FramesUntil(guest, [&] {
+// Guest visits demo's home and looks in: the sofa and the teleporter are
+// built, and the camera has settled behind the guest.
+testing::AssertionResult GuestVisitsAndLooksIn(Client& guest) {
+  if (testing::AssertionResult visited = GuestVisits(guest); !visited) return visited;
+  const bool built = FramesUntil(guest, [&] {
     const CRVHomeObject* sofa = Piece(guest, "sofa");
     const CRVHomeObject* teleporter = Piece(guest, VL3D::Texts::kTeleporter);
-    return guest.Game().Scene().SceneReady() && Settled(AvatarIn(guest, kGuest)) && sofa != nullptr &&
-           sofa->IsReady() && teleporter != nullptr && teleporter->IsReady();
+    return sofa != nullptr && sofa->IsReady() && teleporter != nullptr && teleporter->IsReady();
   });
-  if (!standing) return testing::AssertionFailure() << "the home was not built with the guest standing in it";
-  RunFrames(guest, 30);  // the camera's spring settles behind the guest
+  if (!built) return testing::AssertionFailure() << "no sofa or teleporter";
+  RunFrames(guest, 30);
   return testing::AssertionSuccess();
 }
 
@@ -86,7 +80,7 @@ TEST_F(HomeTeleporterEndToEnd, AClickOnTheSofaBeyondTheTeleporterSitsThere) {
   Client guest(root_, "guest", "secret2", true);
   std::string last;
   ASSERT_TRUE(OwnerAtHomeAndFriendInTheMainUi(demo, guest, last)) << last;
-  ASSERT_TRUE(GuestVisits(guest));
+  ASSERT_TRUE(GuestVisitsAndLooksIn(guest));
   ReadFrame(guest, "home-teleporter-entering.png");
 
   const CRVHomeObject* sofa = nullptr;
@@ -129,16 +123,9 @@ TEST_F(HomeTeleporterEndToEnd, AfterASaveTheVisitorRunsOffTheTeleporterInTheMidd
   Client guest(root_, "guest", "secret2", true);
   std::string last;
   ASSERT_TRUE(OwnerAtHomeAndFriendInTheMainUi(demo, guest, last)) << last;
-  ASSERT_TRUE(GuestVisits(guest));
-  guest.Lua(
-      "RVTeleporterTest = {changed = 0}; "
-      "AddEventHandler('OnThisHomeDecoChanged', 'RVTeleporterTest', function() RVTeleporterTest.changed = "
-      "RVTeleporterTest.changed + 1 end)");
+  ASSERT_TRUE(GuestVisitsAndLooksIn(guest));
 
-  ASSERT_EQ(demo.Lua("return RVHome.EditClicked()"), "true");
-  ASSERT_EQ(demo.Lua("return RVHome.SaveClicked()"), "true");
-  ASSERT_TRUE(demo.LuaUntil("return RVHome.saved", "0", &last)) << last;
-  ASSERT_TRUE(guest.LuaUntil("return RVTeleporterTest.changed", "1", &last)) << last;
+  ASSERT_TRUE(OwnerSaves(demo, guest));
   CRVPlayer* me = nullptr;
   ASSERT_TRUE(FramesUntil(guest, [&] {
     me = AvatarIn(guest, kGuest);
