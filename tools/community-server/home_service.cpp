@@ -88,7 +88,7 @@ Bytes MakeDemoDecoration() {
       {180001, {-120, 0, 100}, {}, 2},                      // chair, its back to the wall
       {180002, {110, 0, 110}, {}, 3},                       // sofa, its back to the wall
       {180003, {-140, 0, -40}, {0, turned, 0, turned}, 4},  // bed
-      {180005, {130, 0, -140}, {}, 5},                      // portal
+      {180005, {0, 0, -130}, {}, 5},                        // teleporter pad, in front of the room
       {180006, {0, 0, 180}, {}, 6},                         // screen against the wall
   };
   return VL3D::Game::WriteHomeDecoration(home);

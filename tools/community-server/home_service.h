@@ -113,7 +113,8 @@ std::shared_ptr<HomeService> InstallHomeService(CommunityServer& server, const H
 
 // A plain room's decoration: 56 bytes with the start point at bytes 12 to 23.
 Bytes MakeDecoration(float x, float y, float z);
-// The demo home: the floor, a wall, a chair, a sofa, a bed and a portal.
+// The demo home: the floor, a wall, a chair, a sofa, a bed and the
+// teleporter, a pad on the floor in front of the room's middle.
 Bytes MakeDemoDecoration();
 
 }  // namespace community_server

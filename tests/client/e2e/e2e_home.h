@@ -1,7 +1,8 @@
 // What the end-to-end tests of people in a home share: where avatars are
 // in a client's scene, the main UI's controls clicked as a person does,
 // the owner at home with a friend ready to visit, the camera put where a
-// test looks from, and colours read from a frame.
+// test looks from, and colours read from a frame; a friend visiting and
+// the owner saving.
 #pragma once
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "engine/math/matrix.h"
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_input.h"
+#include "tests/client/e2e/e2e_standins.h"
 
 namespace e2e::home {
 
@@ -67,6 +69,37 @@ inline bool OwnerAtHomeAndFriendInTheMainUi(Client& demo, Client& guest, std::st
   demo.Lua("RVMain.VisitHome()");
   return demo.LuaUntil("return RVHome.inHome", "true", &last) &&
          guest.LuaUntil("return RVMain.imReady and RVMain_Friends:FindItem(1001) == 0", "true", &last);
+}
+
+// Guest picks demo in the friends panel and visits; the home is built and
+// the side panels are put away, as a person may move them aside.
+inline testing::AssertionResult GuestVisits(Client& guest) {
+  std::string last;
+  guest.Lua("RVMain_Friends:SetSelectionItem(0); RVHome.VisitFriendClicked()");
+  if (!guest.LuaUntil("return RVHome.inHome and IsUserInHome(1001)", "true", &last))
+    return testing::AssertionFailure() << "not in demo's home: " << last;
+  guest.Lua("RVMain_ChatFrame:SetVisible(false); RVMain_FriendFrame:SetVisible(false)");
+  if (!input::FramesUntil(
+          guest, [&] { return guest.Game().Scene().SceneReady() && Settled(AvatarIn(guest, kGuest)); }))
+    return testing::AssertionFailure() << "the home was not built with the guest standing in it";
+  return testing::AssertionSuccess();
+}
+
+// Demo, at home with guest in the home, saves its arrangement as it stands
+// ("布置", then "保存"); guest's client hears that the home changed.
+inline testing::AssertionResult OwnerSaves(Client& demo, Client& guest) {
+  guest.Lua(
+      "RVSaveSeen = {changed = 0}; "
+      "AddEventHandler('OnThisHomeDecoChanged', 'RVSaveSeen', function() RVSaveSeen.changed = "
+      "RVSaveSeen.changed + 1 end)");
+  std::string last;
+  if (demo.Lua("return RVHome.EditClicked()") != "true") return testing::AssertionFailure() << "no edit mode";
+  if (demo.Lua("return RVHome.SaveClicked()") != "true") return testing::AssertionFailure() << "not saved";
+  if (!demo.LuaUntil("return RVHome.saved", "0", &last))
+    return testing::AssertionFailure() << "the server did not take the save: " << last;
+  if (!guest.LuaUntil("return RVSaveSeen.changed", "1", &last))
+    return testing::AssertionFailure() << "guest's home did not change: " << last;
+  return testing::AssertionSuccess();
 }
 
 // The camera, free of the avatar's facing, looks along `facing` at the

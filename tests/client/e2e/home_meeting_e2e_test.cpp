@@ -1,8 +1,8 @@
 // Two people meeting in one home, each in a whole client against the
 // stand-ins: a visitor who enters after the owner sat down sees him seated
-// and cannot sit in his seat; after the owner saves a new arrangement the
-// visitor's camera stays with the visitor; seated side by side, each avatar
-// carries its name over its head; Return in the home bar says the line.
+// and cannot sit in his seat; seated side by side, each avatar carries its
+// name over its head; Return in the home bar says the line. (What a save
+// does to a visitor is in the teleporter's tests.)
 // The visitor has a window on SDL's offscreen driver (one per process: SDL
 // has one event queue); the owner is headless and acts through its scripts
 // and home controller. The frames are written next to the build as
@@ -51,20 +51,6 @@ const char* const kSeatTaken = "1001 \xd2\xd1\xbe\xad\xd7\xf8\xd4\xda\xc4\xc7\xc
 
 void Sit(Client& client, const FurnitureClick& seat) {
   client.OnGameThread([&](gfx::IDevice*) { client.Game().HomeController().OnClickFurniture(&seat); });
-}
-
-// Guest picks demo in the friends panel and visits; the home is built and
-// the side panels are put away, as a person may move them aside.
-testing::AssertionResult GuestVisits(Client& guest) {
-  std::string last;
-  guest.Lua("RVMain_Friends:SetSelectionItem(0); RVHome.VisitFriendClicked()");
-  if (!guest.LuaUntil("return RVHome.inHome and IsUserInHome(1001)", "true", &last))
-    return testing::AssertionFailure() << "not in demo's home: " << last;
-  guest.Lua("RVMain_ChatFrame:SetVisible(false); RVMain_FriendFrame:SetVisible(false)");
-  if (!FramesUntil(guest,
-                   [&] { return guest.Game().Scene().SceneReady() && Settled(AvatarIn(guest, kGuest)); }))
-    return testing::AssertionFailure() << "the home was not built with the guest standing in it";
-  return testing::AssertionSuccess();
 }
 
 // Pixels of a label's rectangle in the frame: most of it the dark backing,
@@ -128,55 +114,6 @@ TEST_F(HomeMeetingEndToEnd, AVisitorWhoEntersAfterTheOwnerSatSeesHimSeatedAndLea
   ASSERT_TRUE(FramesUntil(guest, [&] { return server_.server.Received(Home::kHomeChat).size() == 1; }));
   EXPECT_EQ(sitRequests(), 1u);
   guest.OnGameThread([&](gfx::IDevice*) { EXPECT_FALSE(AvatarIn(guest, kGuest)->Seated()); });
-}
-
-// Guest visits; demo rearranges and saves, and everyone is placed at the
-// new arrangement's point. Guest then runs (W held): its camera comes
-// along, the avatar stays in the middle of the picture.
-TEST_F(HomeMeetingEndToEnd, AfterTheOwnerSavesTheVisitorsCameraFollowsTheVisitor) {
-  Client demo(root_, "demo", "secret", false);
-  Client guest(root_, "guest", "secret2", true);
-  std::string last;
-  ASSERT_TRUE(OwnerAtHomeAndFriendInTheMainUi(demo, guest, last)) << last;
-  ASSERT_TRUE(GuestVisits(guest));
-  guest.Lua(
-      "RVMeetingTest = {changed = 0}; "
-      "AddEventHandler('OnThisHomeDecoChanged', 'RVMeetingTest', function() RVMeetingTest.changed = "
-      "RVMeetingTest.changed + 1 end)");
-
-  ASSERT_EQ(demo.Lua("return RVHome.EditClicked()"), "true");
-  ASSERT_EQ(demo.Lua("return RVHome.SaveClicked()"), "true");
-  ASSERT_TRUE(demo.LuaUntil("return RVHome.saved", "0", &last)) << last;
-  ASSERT_TRUE(guest.LuaUntil("return RVMeetingTest.changed", "1", &last)) << last;
-  CRVPlayer* me = nullptr;
-  ASSERT_TRUE(FramesUntil(guest, [&] {
-    me = AvatarIn(guest, kGuest);
-    return guest.Game().Scene().SceneReady() && Settled(me);
-  }));
-  Vector3 from;
-  guest.OnGameThread([&](gfx::IDevice*) { from = me->Position(); });
-
-  orv::test::SdlUser hands(orv::test::SdlUser::Queue(), SDL_GetWindowID(guest.Window()));
-  hands.Key(SDL_SCANCODE_W, true);
-  const bool ran = FramesUntil(
-      guest, [&] { return Apart(me->Position(), from) > 150.0f; }, 900);
-  hands.Key(SDL_SCANCODE_W, false);
-  ASSERT_TRUE(ran);
-  ASSERT_TRUE(FramesUntil(guest, [&] { return Settled(me); }));
-  RunFrames(guest, 30);  // the camera's spring settles
-
-  int width = 0, height = 0;
-  SDL_GetWindowSize(guest.Window(), &width, &height);
-  SDL_Point body{}, shirt{};
-  guest.OnGameThread([&](gfx::IDevice*) {
-    EXPECT_EQ(guest.Game().Scene().Camera().followed, me) << "the camera follows nobody";
-    body = OnScreen(guest, me->Position() + Vector3{0, 100, 0});
-    shirt = ShirtOnScreen(guest, *me);
-  });
-  const gfx::Image image = ReadFrame(guest, "home-meeting-after-save.png");
-  EXPECT_TRUE(Inside(guest, body)) << body.x << "," << body.y;
-  EXPECT_LT(std::abs(body.x - width / 2), width / 6) << "the avatar is off the middle: " << body.x;
-  EXPECT_TRUE(ShirtShows(image, shirt)) << "guest's shirt at " << shirt.x << "," << shirt.y;
 }
 
 // Demo and guest sit side by side on the sofa: in guest's window each

@@ -291,10 +291,6 @@ TEST_F(HomeVisitEndToEnd, AVisitorWhoLeftThePictureDoesNotGetItBackWhenTheOwnerS
   guest.Lua("RVMain_Friends:SetSelectionItem(0); RVHome.VisitFriendClicked()");
   ASSERT_TRUE(guest.LuaUntil("return RVHome.inHome and IsUserInHome(1001)", "true", &last)) << last;
   ASSERT_TRUE(FramesUntil(guest, [&] { return guest.Game().Scene().SceneReady(); }));
-  guest.Lua(
-      "RVVisitTest = {changed = 0}; "
-      "AddEventHandler('OnThisHomeDecoChanged', 'RVVisitTest', function() RVVisitTest.changed = "
-      "RVVisitTest.changed + 1 end)");
 
   ClickControl(guest, "RVHome_Leave");
   ASSERT_TRUE(guest.LuaUntil("return IsRenderingHome()", "false", &last)) << last;
@@ -307,10 +303,7 @@ TEST_F(HomeVisitEndToEnd, AVisitorWhoLeftThePictureDoesNotGetItBackWhenTheOwnerS
   };
   EXPECT_TRUE(background("home-visit-left.png"));
 
-  ASSERT_EQ(demo.Lua("return RVHome.EditClicked()"), "true");
-  ASSERT_EQ(demo.Lua("return RVHome.SaveClicked()"), "true");
-  ASSERT_TRUE(demo.LuaUntil("return RVHome.saved", "0", &last)) << last;
-  ASSERT_TRUE(guest.LuaUntil("return RVVisitTest.changed", "1", &last)) << last;
+  ASSERT_TRUE(OwnerSaves(demo, guest));
   // The changed home is built (and would be drawn now, were it asked for).
   ASSERT_TRUE(FramesUntil(guest, [&] { return guest.Game().Scene().SceneReady(); }));
   RunFrames(guest, 10);

@@ -350,6 +350,11 @@ TEST_F(SceneEditTest, KeptEditsBecomeTheHomeWithCollisionAndDroppedOnesDoNot) {
   EXPECT_NEAR(std::fabs(QuaternionDot(FrameQuaternion(*home[1]), turned)), 1.0f, 1e-5f);
   EXPECT_EQ(home[3]->GoodsId(), kSofa);
   for (const auto& piece : home) {
+    // The teleporter is walked over: the demo's has nothing solid.
+    if (piece->GoodsId() == kPortal) {
+      EXPECT_EQ(piece->Physics().bodies.count, 0);
+      continue;
+    }
     EXPECT_EQ(piece->Physics().kind, kModelPhysicsFixed) << piece->Property();
     EXPECT_GT(piece->Physics().bodies.count, 0) << piece->Property();
   }

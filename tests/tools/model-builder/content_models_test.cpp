@@ -70,9 +70,20 @@ TEST(ContentModels, AvatarAndFurnitureCarryTheirActionsAndPoints) {
   EXPECT_TRUE(HasAttachment(Build("chair"), "attach_haunch"));
   EXPECT_TRUE(HasAttachment(Build("sofa"), "attach_haunch_1"));
   EXPECT_TRUE(HasAttachment(Build("bed"), "attach_haunch"));
-  for (const char* solid : {"floor", "wall", "portal", "chair"}) {
+  for (const char* solid : {"floor", "wall", "chair"}) {
     EXPECT_FALSE(Build(solid).collisionShapes.empty()) << solid;
   }
+}
+
+// People appear on the teleporter and walk off it any way they like, and
+// the pointer reaches what stands beyond it: it lies on the floor, a little
+// above the floor's top (y = 0), and nothing of it is solid.
+TEST(ContentModels, TheTeleporterIsAPadOnTheFloor) {
+  const ModelData portal = Build("portal");
+  EXPECT_TRUE(portal.collisionShapes.empty());
+  EXPECT_GT(portal.info.minimum.y, 0.0f);
+  EXPECT_LE(portal.info.maximum.y, 2.0f);
+  EXPECT_GE(portal.info.maximum.x - portal.info.minimum.x, 80.0f) << "room for a person to stand on";
 }
 
 // The home shows both effects: sparks in the portal, a trail on the

@@ -18,6 +18,7 @@
 #include "client/scene/home_scene_adapter.h"
 #include "client/scene/rv_scene.h"
 #include "client/scene/scene_edit_service.h"
+#include "engine/core/texts.h"
 #include "engine/model/render_presets.h"
 #include "engine/resource/texture/texture.h"
 #include "platform/gfx/fixed_function.h"
@@ -118,15 +119,20 @@ TEST_F(HomeEndToEnd, DemoUserEntersTheirHomeAndStandsOnItsFloor) {
       Until([&] { return client_->events.Count("OnEnterHomeOK") == 1 && scene_->ContainsAvatar(kUserId); }));
   ASSERT_TRUE(Until([&] { return scene_->SceneReady(); }));
 
-  // The floor and the six pieces of the demo decoration, each with its body.
+  // The floor and the six pieces of the demo decoration, each with its body
+  // but the teleporter, which people walk over.
   const auto& pieces = scene_->HomeObjects();
   ASSERT_EQ(pieces.size(), 7u);
   const char* names[] = {
       "home", "wall", "chair", "sofa", "\xb4\xb2", "\xb4\xab\xcb\xcd\xc6\xf7", "\xcf\xe0\xb2\xe1"};
   for (size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i]->Property(), names[i]);
-    EXPECT_EQ(pieces[i]->Physics().kind, kModelPhysicsFixed) << names[i];
-    EXPECT_GT(pieces[i]->Physics().bodies.count, 0) << names[i];
+    if (pieces[i]->Property() == VL3D::Texts::kTeleporter) {
+      EXPECT_EQ(pieces[i]->Physics().bodies.count, 0);
+    } else {
+      EXPECT_EQ(pieces[i]->Physics().kind, kModelPhysicsFixed) << names[i];
+      EXPECT_GT(pieces[i]->Physics().bodies.count, 0) << names[i];
+    }
     EXPECT_EQ(pieces[i]->Position().y, kHomePieceHeight);
   }
   std::vector<std::string> percentages;
@@ -278,7 +284,7 @@ TEST_F(HomeEndToEnd, OwnerMovesAPieceSavesAndFindsItThereOnReturn) {
   EXPECT_EQ(back->Position().y, kHomePieceHeight);
   EXPECT_GT(back->Physics().bodies.count, 0);
 
-  // The owner appears in the teleporter's opening and stands on the floor.
+  // The owner appears on the teleporter and stands on the floor.
   CRVPlayer* me = scene_->Avatars().at(kUserId);
   for (int frame = 0; frame < 120; ++frame) Frame();
   EXPECT_NEAR(me->Position().x, pieces[0]->Position().x, 2.0f);
