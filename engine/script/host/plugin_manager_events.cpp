@@ -185,8 +185,9 @@ int CVLPluginManager::RaiseEventBody(lua_State* L) {
 }
 
 // One handler with its arguments on top: run under a budget of its own when
-// the event came from native code; a handler that ran out of it, or that the
-// memory cap refused, is broken and is taken off the event.
+// the event came from native code; a handler that ran out of it, or that
+// filled the memory cap itself, is broken and is taken off the event (one
+// the cap refused in a state others filled keeps its binding).
 void CVLPluginManager::CallEventHandler(lua_State* L, int table, int key, int argumentCount, bool ownBudget) {
   if (ownBudget) RenewUiBudget(L);
   if (lua_pcall(L, argumentCount, 0, 0) == 0) return;

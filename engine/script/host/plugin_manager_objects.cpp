@@ -231,9 +231,9 @@ void CVLPluginManager::CallControlHandler(CVLWnd* window, int32_t event, PushArg
   UI::CVLUiHost::DispatchScope scope(&uiHost_);
   const bool ownBudget = !UiScriptRunning(state_);
   if (CallProtected(state_, body, &error) == 0) return;
-  // A handler that ran out of its budget, or that the memory cap refused,
-  // would do so again at every event (an "ontimer" one every frame): it is
-  // broken and is not called again.
+  // A handler that ran out of its budget, or that filled the memory cap
+  // itself, would do so again at every event (an "ontimer" one every frame):
+  // it is broken and is not called again.
   if (ownBudget && RanOutOfBudgetOrMemory(state_) && uiHost_.IsLive(window))
     window->SetHandlerFlag(event, false);
   ReportScriptError(name, error.c_str());

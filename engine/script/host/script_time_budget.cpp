@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace VL3D {
@@ -22,22 +23,38 @@ int64_t ThreadCpuNanoseconds() {
 
 }  // namespace
 
+void ScriptTimeBudget::StartCall() {
+  pairWallNs_ = WallNanoseconds();
+  pairCpuNs_ = ThreadCpuNanoseconds();
+  lastLookWallNs_ = pairWallNs_;
+  Restart();
+}
+
 bool ScriptTimeBudget::Exceeded(int64_t limitNs) {
   const int64_t wall = WallNanoseconds();
-  if (!marked_) {
-    marked_ = true;
-    wallMarkNs_ = wall;
-    cpuMarkNs_ = ThreadCpuNanoseconds();
-    return false;
+  if (!started_) {
+    started_ = true;
+    startCpuKnown_ = false;
+    startWallNs_ = lastLookWallNs_;
   }
+  lastLookWallNs_ = wall;
   // The thread cannot have run for longer than the wall clock went on, so
   // the cheap clock alone clears the budget until it has passed the limit.
-  if (wall - wallMarkNs_ <= limitNs) return false;
-  const int64_t used = ThreadCpuNanoseconds() - cpuMarkNs_;
+  if (wall - startWallNs_ <= limitNs) return false;
+  const int64_t cpu = ThreadCpuNanoseconds();
+  if (!startCpuKnown_) {
+    // Not read at the start: between the last pair of readings and the
+    // start the thread ran at most as long as the wall clock went on.
+    startCpuKnown_ = true;
+    startCpuNs_ = std::min(cpu, pairCpuNs_ + (startWallNs_ - pairWallNs_));
+  }
+  pairWallNs_ = wall;
+  pairCpuNs_ = cpu;
+  const int64_t used = cpu - startCpuNs_;
   if (used > limitNs) return true;
   // The thread waited or was stopped for part of that time: the wall clock
   // rules again from what was really used.
-  wallMarkNs_ = wall - used;
+  startWallNs_ = wall - used;
   return false;
 }
 

@@ -3,10 +3,16 @@
 // or the process is stopped (a debugger, Ctrl+Z, a paused machine), the
 // thread does not run and the budget does not run down.
 //
-// The clocks are read only where the instruction hook looks at the budget
-// (every so many instructions), never when a budget starts: raising an event
-// renews the budget for every handler, and a clock read there would cost as
-// much as the call itself. A budget counts from its first look on.
+// The thread's CPU clock is a system call, so it is read once where an
+// outermost call begins, and after that only where the instruction hook
+// looks at the budget (every so many instructions) and the cheap wall clock
+// has passed the limit. Renewing the budget for the next script of the same
+// call (each handler of a raised event gets one) reads no clock: that budget
+// counts from the last look at an earlier script of the call, or from the
+// call's start. So native work a script starts before its first look
+// (copying or searching long strings) is counted; what an earlier script did
+// after its own last look (fewer instructions than one stride) is counted to
+// the next one too.
 #pragma once
 #include <cstdint>
 
@@ -14,18 +20,30 @@ namespace VL3D {
 
 class ScriptTimeBudget {
  public:
-  // A fresh budget, counted from the next look.
-  void Restart() { marked_ = false; }
+  // An outermost call begins: the one read of the CPU clock that the
+  // budgets of its scripts count from, and a fresh budget.
+  void StartCall();
+  // A fresh budget for the next script of the call, counted from the last
+  // look (or the call's start).
+  void Restart() { started_ = false; }
   // True when the thread has spent more than `limitNs` nanoseconds of its
-  // CPU time since the budget's first look.
+  // CPU time since the budget started.
   bool Exceeded(int64_t limitNs);
 
  private:
-  bool marked_ = false;
+  bool started_ = false;
+  bool startCpuKnown_ = false;
+  // The wall clock and the thread's CPU time read together, last at the
+  // call's start or at a look that read the CPU clock.
+  int64_t pairWallNs_ = 0;
+  int64_t pairCpuNs_ = 0;
+  // The wall clock at the last look (or the call's start).
+  int64_t lastLookWallNs_ = 0;
   // The wall clock at which the thread had spent nothing of the budget (or
-  // earlier), and the thread's CPU time at the first look.
-  int64_t wallMarkNs_ = 0;
-  int64_t cpuMarkNs_ = 0;
+  // earlier), and, once it was needed, the CPU time at the budget's start
+  // (or later).
+  int64_t startWallNs_ = 0;
+  int64_t startCpuNs_ = 0;
 };
 
 }  // namespace VL3D

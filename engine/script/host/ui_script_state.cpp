@@ -25,8 +25,13 @@ struct UiStateAccount {
   int32_t depth = 0;
   bool exhausted = false;
   bool outOfTime = false;
-  // The cap refused the running call memory.
+  // The cap refused the running script memory; and did so when the script
+  // had taken half the cap or more itself since it started (with
+  // `usedAtStart` in use). A script that others left too little room is not
+  // to blame.
   bool refusedMemory = false;
+  bool filledCap = false;
+  size_t usedAtStart = 0;
 };
 
 // Growth past the cap is refused while a script runs (Lua turns it into a
@@ -42,6 +47,10 @@ void* CappedAlloc(void* ud, void* ptr, size_t oldSize, size_t newSize) {
   }
   if (account->depth > 0 && newSize > before && account->used - before + newSize > account->cap) {
     account->refusedMemory = true;
+    const size_t asked = account->used - before + newSize;
+    if (asked > account->usedAtStart && asked - account->usedAtStart >= account->cap / 2) {
+      account->filledCap = true;
+    }
     return nullptr;
   }
   void* grown = std::realloc(ptr, newSize);
@@ -81,12 +90,15 @@ void BudgetHook(lua_State* L, lua_Debug*) {
   lua_error(L);
 }
 
+// A fresh budget for the next script; the time budget's clock is started by
+// the caller.
 void StartBudget(lua_State* L, UiStateAccount& account) {
   account.instructionsLeft = account.budget;
-  account.time.Restart();
   account.exhausted = false;
   account.outOfTime = false;
   account.refusedMemory = false;
+  account.filledCap = false;
+  account.usedAtStart = account.used;
   lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
 }
 
@@ -224,7 +236,9 @@ void CloseUiScriptState(lua_State* L) {
 ScriptEntry::ScriptEntry(lua_State* L) : L_(L) {
   UiStateAccount* account = AccountOf(L_);
   if (account == nullptr) return;
-  if (account->depth++ == 0) StartBudget(L_, *account);
+  if (account->depth++ > 0) return;
+  account->time.StartCall();
+  StartBudget(L_, *account);
 }
 
 ScriptEntry::~ScriptEntry() {
@@ -243,7 +257,12 @@ bool ScriptEntry::Outermost() const {
 
 void RenewUiBudget(lua_State* L) {
   UiStateAccount* account = AccountOf(L);
-  if (account != nullptr && account->depth == 1) StartBudget(L, *account);
+  if (account == nullptr || account->depth != 1) return;
+  // A script the cap refused has unwound, and what it took is garbage: it
+  // is collected before the next script runs, which would be refused too.
+  if (account->refusedMemory && account->used > account->cap / 2) lua_gc(L, LUA_GCCOLLECT, 0);
+  account->time.Restart();
+  StartBudget(L, *account);
 }
 
 bool UiScriptRunning(lua_State* L) {
@@ -253,7 +272,7 @@ bool UiScriptRunning(lua_State* L) {
 
 bool RanOutOfBudgetOrMemory(lua_State* L) {
   UiStateAccount* account = AccountOf(L);
-  return account != nullptr && (account->exhausted || account->refusedMemory);
+  return account != nullptr && (account->exhausted || account->filledCap);
 }
 
 void SetUiInstructionBudget(lua_State* L, int64_t budget) {

@@ -22,11 +22,13 @@ namespace VL3D {
 inline constexpr int64_t kUiCallInstructionBudget = 50'000'000;
 // Milliseconds of the game thread's CPU time one call into the state may
 // use. Native work that a few instructions start (copying or joining long
-// strings) is not counted by the instruction budget; the clock is read with
-// it. Time the thread does not run (a message box the call shows, a stopped
-// process) is not counted.
+// strings) is not counted by the instruction budget; the clock counts it,
+// from the call's start. Time the thread does not run (a message box the
+// call shows, a stopped process) is not counted.
 inline constexpr int64_t kUiCallTimeBudgetMs = 3000;
-// Bytes the state may hold while a script runs.
+// Bytes the state may hold while a script runs. A script the cap refuses
+// after taking half of it or more since it started is to blame; one refused
+// in a state that others filled is not.
 inline constexpr size_t kUiStateMemoryCap = 512u << 20;
 
 // Null when the state cannot be created.
@@ -39,8 +41,9 @@ int UnwoundXpcall(lua_State* L);
 void CloseUiScriptState(lua_State* L);
 
 // One call from native code into the state: the outermost entry starts a
-// fresh instruction budget, nested entries share it. States made otherwise
-// (plain luaL_newstate) are left alone.
+// fresh instruction and time budget (the one read of the thread's CPU clock
+// of the call), nested entries share it. States made otherwise (plain
+// luaL_newstate) are left alone.
 class ScriptEntry {
  public:
   explicit ScriptEntry(lua_State* L);
@@ -56,14 +59,16 @@ class ScriptEntry {
 };
 
 // Inside the outermost entry only: a fresh budget for the next script it
-// calls (each handler of an event native code raised gets its own).
+// calls (each handler of an event native code raised gets its own). Reads
+// no clock; collects the garbage a script the cap refused left behind.
 void RenewUiBudget(lua_State* L);
 
 // True while native code has called into the state.
 bool UiScriptRunning(lua_State* L);
 // True when the last call ran out of its instruction or time budget, or the
-// memory cap refused it (a handler that did is broken: it would do the same
-// at every event, and is not called again).
+// memory cap refused it after it had taken half the cap itself (a handler
+// that did is broken: it would do the same at every event, and is not called
+// again).
 bool RanOutOfBudgetOrMemory(lua_State* L);
 // Sets the budgets of the next outermost call and the memory cap (tests).
 void SetUiInstructionBudget(lua_State* L, int64_t budget);

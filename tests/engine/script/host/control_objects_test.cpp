@@ -269,32 +269,36 @@ TEST_F(ControlObjects, TheTimerSetRunsOntimerEachTickUntilDisabled) {
 // An "ontimer" handler that never ends is stopped by its budget, reported as
 // the window's script error once, and not called again; other timed windows
 // go on. A handler whose few instructions start long native work (copying
-// megabytes of text) is stopped by the clock instead, and one that hoards
-// memory by the state's cap.
+// megabytes of text, or a search before its first loop) is stopped by the
+// clock instead, and one that hoards memory by the state's cap.
 TEST_F(ControlObjects, ATimerHandlerThatRunsOutOfItsBudgetIsReportedOnceAndSwitchedOff) {
   VL3D::SetUiInstructionBudget(L(), 2'000'000);
-  VL3D::SetUiTimeBudget(L(), 200);
+  Run(orv_test::kNativeSearch);
   struct Case {
     const char* stuckName;
     const char* clockName;
-    const char* handler;
+    std::string handler;
     const char* error;
     size_t memoryCap;
+    int64_t timeBudgetMs;
   };
   const Case cases[] = {
-      {"Stuck", "Clock", "while true do end", "instruction budget exhausted", VL3D::kUiStateMemoryCap},
+      {"Stuck", "Clock", "while true do end", "instruction budget exhausted", VL3D::kUiStateMemoryCap, 200},
       {"Copier", "Watch", "local s = '' while true do s = string.rep('x', 2 ^ 20) .. #s end",
-       "time budget exhausted", VL3D::kUiStateMemoryCap},
+       "time budget exhausted", VL3D::kUiStateMemoryCap, 200},
+      {"Searcher", "Meter", std::string("Search(13)") + kWork, "time budget exhausted",
+       VL3D::kUiStateMemoryCap, 20},
       {"Hoarder", "Tally", "local t = {} while true do t[#t + 1] = string.rep('x', 2 ^ 16) .. #t end",
-       "not enough memory", 32u << 20},
+       "not enough memory", 32u << 20, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stuckName);
     VL3D::SetUiMemoryCap(L(), c.memoryCap);
+    VL3D::SetUiTimeBudget(L(), c.timeBudgetMs);
     Run("Ticks = 0 Errors = {}");
     CVLWnd* stuck = MakeWindow(c.stuckName);
     CVLWnd* clock = MakeWindow(c.clockName);
-    Bind(stuck, kEventTimer, c.handler);
+    Bind(stuck, kEventTimer, c.handler.c_str());
     Bind(clock, kEventTimer, "Ticks = (Ticks or 0) + 1");
     Run(std::string(c.stuckName) + ":EnableTimer() " + c.clockName + ":EnableTimer()");
     for (int frame = 0; frame < 3; ++frame) manager.Tick(0.02f);

@@ -17,6 +17,13 @@ inline constexpr char kSerializeFixture[] =
     "slk = function() end\n"
     "slt = {}\n";
 
+// Defines Search(bits): native work of a few instructions, a pattern search
+// that backtracks over 2^bits bytes; its time grows with the square of the
+// length (some 14 ms of CPU time for 11 bits, 220 ms for 13, on the machines
+// of the 2020s), and it allocates next to nothing.
+inline constexpr char kNativeSearch[] =
+    "function Search(bits) return string.rep('x', 2 ^ bits):find('x*y') end";
+
 class ScriptHostTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -236,6 +236,92 @@ TEST_F(ScriptHostTest, AnEventHandlerThatRunsOutOfItsBudgetOrMemoryIsReportedAnd
   }
 }
 
+// A handler the memory cap refuses after filling the state itself is taken
+// off the event. The event's other handlers, which each build a 200 KB string,
+// keep running: after the hoarder's garbage, which is collected before the
+// next handler; and while a hoarder's global holds the state full they are
+// refused but keep their binding, and run again once it is let go.
+TEST_F(ScriptHostTest, HandlersRefusedBecauseAnotherFilledTheStateKeepTheirBinding) {
+  VL3D::SetUiMemoryCap(L(), 32u << 20);
+  struct Case {
+    const char* what;
+    const char* hoarder;
+    int victimRunsAfterTheFirstRaise;
+  };
+  const Case cases[] = {
+      {"garbage", "local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end", 6},
+      {"global", "Hoard = {} while true do Hoard[#Hoard + 1] = string.rep('x', 65536) .. #Hoard end", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notifier.Clear();
+    manager.CreateEventTable("Tick");
+    Run(std::string("Hoards = 0 AddEventHandler('Tick', 'hoarder', function()\n"
+                    "  Hoards = Hoards + 1 RunsBeforeHoarder = Runs\n") +
+        c.hoarder + " end)\n" +
+        "for i = 1, 6 do AddEventHandler('Tick', 'h' .. i, function()\n"
+        "  local s = string.rep('v', 200000) .. i Runs = Runs + 1\n"
+        "end) end");
+    int runs[3] = {};
+    for (int& run : runs) {
+      Run("Runs = 0");
+      manager.RaiseEvent("Tick", "");
+      run = static_cast<int>(GlobalNumber("Runs"));
+    }
+    // The hoarder comes before the others, whom its garbage would refuse.
+    ASSERT_EQ(GlobalNumber("RunsBeforeHoarder"), 0);
+    EXPECT_EQ(runs[0], c.victimRunsAfterTheFirstRaise);
+    EXPECT_EQ(runs[1], c.victimRunsAfterTheFirstRaise);
+    EXPECT_EQ(runs[2], c.victimRunsAfterTheFirstRaise);
+    EXPECT_EQ(GlobalNumber("Hoards"), 1);
+    Run("Hoard = nil collectgarbage() Runs = 0");
+    manager.RaiseEvent("Tick", "");
+    EXPECT_EQ(GlobalNumber("Runs"), 6) << "a handler lost its binding";
+    ASSERT_FALSE(notifier.Messages().empty());
+    EXPECT_NE(notifier.Messages()[0].text.find("not enough memory"), std::string::npos);
+  }
+}
+
+// Native work a handler starts before the hook first looks at its budget
+// counts against its time budget: the handler is stopped at that look and
+// taken off the event, as when the work comes later. The event's other
+// handlers, each with native work well inside the budget before a loop (and
+// together well past it), run to their end at every raise.
+TEST_F(ScriptHostTest, NativeWorkBeforeAHandlersFirstLookCountsAgainstItsTimeBudget) {
+  VL3D::SetUiTimeBudget(L(), 50);
+  Run(orv_test::kNativeSearch);
+  const std::string loop = " local n = 0 for i = 1, 20000 do n = n + i end ";
+  struct Case {
+    const char* what;
+    std::string handler;
+  };
+  const Case cases[] = {
+      {"at its start", "Search(13.5)" + loop},
+      {"after 40,000 instructions", loop + " Search(13.5) " + loop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notifier.Clear();
+    manager.CreateEventTable("Tick");
+    Run("Stuck = 0 StuckEnded = 0\n"
+        "AddEventHandler('Tick', 'stuck', function() Stuck = Stuck + 1 " +
+        c.handler +
+        " StuckEnded = StuckEnded + 1 end)\n"
+        "for i = 1, 6 do AddEventHandler('Tick', 'h' .. i, function() Search(11) " +
+        loop + " Runs = Runs + 1 end) end");
+    for (int raise = 0; raise < 3; ++raise) {
+      Run("Runs = 0");
+      manager.RaiseEvent("Tick", "");
+      EXPECT_EQ(GlobalNumber("Runs"), 6) << "raise " << raise + 1;
+    }
+    EXPECT_EQ(GlobalNumber("Stuck"), 1);
+    EXPECT_EQ(GlobalNumber("StuckEnded"), 0);
+    ASSERT_EQ(notifier.Messages().size(), 1u);
+    EXPECT_NE(notifier.Messages()[0].text.find("time budget exhausted"), std::string::npos)
+        << notifier.Messages()[0].text;
+  }
+}
+
 TEST_F(ScriptHostTest, ResetUiKeepsEventHandlersAndForgetsTimersAndHttpCallbacks) {
   manager.CreateEventTable("Ev");
   Run("Hits = 0\nAddEventHandler('Ev', 'k', function() Hits = Hits + 1 end)");
