@@ -110,7 +110,8 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   void Connect() override;
   const VersionPair& ClientVersionPair() const override { return versionPair_; }
   // Runs on the game thread while the login waits for it: a server that
-  // sends too slowly, or for too long, fails it like any failed download.
+  // sends too slowly, or for too long, fails it like any failed download,
+  // and the message says which.
   void DownloadUpdater() override;
   static constexpr DownloadBounds kUpdaterDownloadBounds{4096, 15, 120};
   void SetUpdaterDownloadBounds(const DownloadBounds& bounds) { updaterDownloadBounds_ = bounds; }
