@@ -279,7 +279,8 @@ void CRVLogic::ComponentDone(uint32_t componentId) {
 
 HRESULT CRVLogic::LoadComponent(int32_t componentId) {
   if (componentId < 1) return E_FAIL;
-  if (environment_.PluginManagerBusy()) return S_OK;
+  // Nothing is loaded inside another plug-in's load: nothing done, no failure.
+  if (environment_.PluginManagerBusy()) return S_FALSE;
   if (ComponentBusy(static_cast<uint32_t>(componentId))) return E_UNEXPECTED;
   environment_.LoadComponentPlugin(static_cast<uint32_t>(componentId));
   return S_OK;

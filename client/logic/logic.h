@@ -141,6 +141,9 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   bool InputEnabled() const { return inputOn_; }
 
   // Components being downloaded or updated.
+  // Loads the component's plug-in: S_OK when it was asked to load, S_FALSE
+  // (nothing done) while the plug-in manager is busy loading another,
+  // E_FAIL for an id below 1, E_UNEXPECTED while a job holds the component.
   HRESULT LoadComponent(int32_t componentId);
   void RequestComponentDownload(uint32_t componentId);
   void RequestComponentUpdate(uint32_t componentId);
