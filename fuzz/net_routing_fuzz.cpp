@@ -23,7 +23,7 @@ class QuietEnvironment : public VL3D::Game::ILogicEnvironment {
   void CloseClient() override {}
   void SetStartUpdaterAtExit() override {}
   HRESULT HttpGet(const std::string&, bool, const VL3D::Game::DownloadBounds&, std::string& body,
-                  int32_t& status) override {
+                  int32_t& status, platform::http::TransferStop&) override {
     body.clear();
     status = 0;
     return E_FAIL;

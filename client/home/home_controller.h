@@ -88,9 +88,10 @@ class CRVHSController : public CRVControllerBase {
   // it (its dispatcher reports the run), the camera stops turning with it.
   void MoveToPoint(const Float3& point);
   // Takes the local avatar through the home's teleporter: the object's
-  // goods when it is a teleporter, else the default portal. It stands at
-  // the portal, stopped, and the home server hears where. False when not
-  // in a home, without an avatar or without a teleporter.
+  // goods when it is a teleporter, else the default portal. It leaves any
+  // seat and stands at the portal, stopped, and the home server hears it
+  // stand up there. False when not in a home, without an avatar or without
+  // a teleporter.
   bool UseTeleporter(uint32_t objectId);
   // The keyboard steers the local avatar (DirectInput key codes).
   void OnKeyboard(uint32_t keyCode, bool pressed);

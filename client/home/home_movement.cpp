@@ -199,7 +199,10 @@ bool CRVHSController::UseTeleporter(uint32_t objectId) {
   if (!scene_.PortalPoint(record != nullptr ? record->goodsId : 0, position, facing)) return false;
   localAvatar_->ResetPose();
   localAvatar_->ResetToPoint(position, facing);
-  // A stop carries the new place to the others even when the avatar stood.
+  // The others hear it as a stand-up there: a start leaves any seat (the
+  // server's record and other clients' waiting records keep a seat until a
+  // movement starts), and the stop leaves the avatar standing at the portal.
+  SendMovement(kRun, true, position, facing);
   SendMovement(kRun, false, position, facing);
   scene_.FollowWithCamera(*localAvatar_);
   return true;

@@ -11,6 +11,7 @@
 #include "client/wire/packet_reader.h"
 #include "engine/config/deploy_settings.h"
 #include "engine/core/texts.h"
+#include "engine/http/stop_reason_text.h"
 #include "engine/script/host/script_events.h"
 #include "platform/fs/engine_folders.h"
 #include "platform/process/spawn.h"
@@ -209,12 +210,19 @@ void CRVLogic::DownloadUpdater() {
                 static_cast<int>(std::time(nullptr)));
   std::string body;
   int32_t status = 0;
-  HRESULT hr = environment_.HttpGet(url, false, updaterDownloadBounds_, body, status);
+  platform::http::TransferStop stop = platform::http::TransferStop::kNone;
+  HRESULT hr = environment_.HttpGet(url, false, updaterDownloadBounds_, body, status, stop);
   // Only a 200 answer is the whole program (a 206 is a part of it).
   bool fetched = Succeeded(hr) && status == 200;
   if (!fetched) {
+    // A download cut off by a bound names the bound: its status (200, as a
+    // rule) says nothing of why it failed.
     char text[128];
-    std::snprintf(text, sizeof text, Texts::kWendrelDownloadFailedFormat, static_cast<int>(status));
+    if (const char* reason = HTTP::StopReasonText(stop)) {
+      std::snprintf(text, sizeof text, Texts::kWendrelDownloadStoppedFormat, reason);
+    } else {
+      std::snprintf(text, sizeof text, Texts::kWendrelDownloadFailedFormat, static_cast<int>(status));
+    }
     environment_.ShowMessage(text, Texts::kError);
   }
   // Only a whole, non-empty program replaces the one on disk.
@@ -271,7 +279,8 @@ void CRVLogic::ComponentDone(uint32_t componentId) {
 
 HRESULT CRVLogic::LoadComponent(int32_t componentId) {
   if (componentId < 1) return E_FAIL;
-  if (environment_.PluginManagerBusy()) return S_OK;
+  // Nothing is loaded inside another plug-in's load: nothing done, no failure.
+  if (environment_.PluginManagerBusy()) return S_FALSE;
   if (ComponentBusy(static_cast<uint32_t>(componentId))) return E_UNEXPECTED;
   environment_.LoadComponentPlugin(static_cast<uint32_t>(componentId));
   return S_OK;

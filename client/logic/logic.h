@@ -110,7 +110,8 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   void Connect() override;
   const VersionPair& ClientVersionPair() const override { return versionPair_; }
   // Runs on the game thread while the login waits for it: a server that
-  // sends too slowly, or for too long, fails it like any failed download.
+  // sends too slowly, or for too long, fails it like any failed download,
+  // and the message says which.
   void DownloadUpdater() override;
   static constexpr DownloadBounds kUpdaterDownloadBounds{4096, 15, 120};
   void SetUpdaterDownloadBounds(const DownloadBounds& bounds) { updaterDownloadBounds_ = bounds; }
@@ -140,6 +141,9 @@ class CRVLogic : public CVLGameLogic, public SocketReceiver, public ILoginHost, 
   bool InputEnabled() const { return inputOn_; }
 
   // Components being downloaded or updated.
+  // Loads the component's plug-in: S_OK when it was asked to load, S_FALSE
+  // (nothing done) while the plug-in manager is busy loading another,
+  // E_FAIL for an id below 1, E_UNEXPECTED while a job holds the component.
   HRESULT LoadComponent(int32_t componentId);
   void RequestComponentDownload(uint32_t componentId);
   void RequestComponentUpdate(uint32_t componentId);

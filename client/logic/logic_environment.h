@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "platform/core/result.h"
+#include "platform/http/transfer.h"
 
 namespace VL3D::Game {
 
 // How long a blocking download may hold its caller: it fails when fewer than
 // lowSpeedBytesPerSecond arrive a second, on average, for lowSpeedSeconds, or
-// when it takes more than totalSeconds in all (0: no such bound).
+// when it takes longer in all than totalSeconds (0: no such bound) plus the
+// time its announced size takes at lowSpeedBytesPerSecond: a link that keeps
+// above the low-speed rate always finishes, and a body of no announced size
+// still ends.
 struct DownloadBounds {
   uint32_t lowSpeedBytesPerSecond = 1;
   int32_t lowSpeedSeconds = 60;
@@ -31,10 +35,10 @@ class ILogicEnvironment {
   // The game object's start-the-updater-at-exit flag.
   virtual void SetStartUpdaterAtExit() = 0;
   // A blocking GET whose body is kept byte for byte (the client is on its
-  // way out when it is used), within the bounds. By default the engine's
-  // HTTP client.
+  // way out when it is used), within the bounds; stop tells which bound
+  // ended it, if one did. By default the engine's HTTP client.
   virtual HRESULT HttpGet(const std::string& url, bool allowCache, const DownloadBounds& bounds,
-                          std::string& body, int32_t& status);
+                          std::string& body, int32_t& status, platform::http::TransferStop& stop);
   // Posts the window command message to the main window: 1 minimise,
   // 2 maximise, 3 restore.
   virtual void PostWindowCommand(int32_t command) {}

@@ -79,7 +79,8 @@ int GameLoadLocalApp(lua_State* L) {
   auto id = args.Int(1);
   CRVLogic* logic = LogicOfState(L);
   if (!id) return 0;
-  return ReturnBoolean(L, logic != nullptr && Succeeded(logic->LoadComponent(*id)));
+  // S_FALSE loaded nothing (the plug-in manager was busy): not true.
+  return ReturnBoolean(L, logic != nullptr && logic->LoadComponent(*id) == S_OK);
 }
 
 int GameGetCurLoadingAppID(lua_State* L) {

@@ -88,6 +88,12 @@ inline constexpr char kServerVersionBad[] =
     "\xb7\xfe\xce\xf1\xc6\xf7\xb5\xc4\xb0\xe6\xb1\xbe\xd0\xc5\xcf\xa2\xb2\xbb\xd5\xfd\xc8\xb7";  // 服务器的版本信息不正确
 inline constexpr char kWendrelDownloadFailedFormat[] =
     "\xb4\xd3\xd4\xb6\xb3\xcc\xcf\xc2\xd4\xd8wendrel\xca\xa7\xb0\xdc(%d\xb4\xed\xce\xf3)";  // 从远程下载wendrel失败(%d错误)
+// The same when a download bound stopped it: with its reason below.
+inline constexpr char kWendrelDownloadStoppedFormat[] =
+    "\xb4\xd3\xd4\xb6\xb3\xcc\xcf\xc2\xd4\xd8wendrel\xca\xa7\xb0\xdc(%s)";  // 从远程下载wendrel失败(%s)
+// Why a download stopped: too little came for too long, or it took too long in all.
+inline constexpr char kDownloadTooSlow[] = "\xcc\xab\xc2\xfd";                              // 太慢
+inline constexpr char kDownloadTimedOut[] = "\xb3\xac\xca\xb1";                             // 超时
 inline constexpr char kWendrelReplaceFailed[] = "\xb8\xfc\xd0\xc2wendrel\xca\xa7\xb0\xdc";  // 更新wendrel失败
 inline constexpr char kHttpServerError[] =
     "\xb7\xfe\xce\xf1\xc6\xf7\xc4\xda\xb2\xbf\xb4\xed\xce\xf3";  // 服务器内部错误

@@ -28,6 +28,7 @@ net::TransferRequest BaseRequest(std::string_view url, const HttpCallOptions& op
   request.stallTimeoutMs = options.stallTimeoutMs;
   request.lowSpeedBytesPerSecond = options.lowSpeedBytesPerSecond;
   request.totalTimeoutMs = options.totalTimeoutMs;
+  request.totalGrowthBytesPerSecond = options.totalGrowthBytesPerSecond;
   request.maxBodyBytes = options.maxBodyBytes;
   request.cancel = options.cancel;
   request.progress = options.progress;
@@ -41,6 +42,14 @@ bool IsRefusedStatus(int32_t status) {
   return status == 401 || status == 403 || status == 404 || status == 500 || status == 504;
 }
 
+// Every call starts with nothing to report: no body, status or reasons.
+void ClearOutputs(std::string& body, int32_t& status, const HttpCallOptions& options) {
+  body.clear();
+  status = 0;
+  if (options.transferError != nullptr) options.transferError->clear();
+  if (options.stop != nullptr) *options.stop = net::TransferStop::kNone;
+}
+
 // Runs the exchange and turns its answer into a decoded body. Shared by the
 // GET and both POSTs; the GET converts the page's code page afterwards.
 HRESULT Exchange(const net::TransferRequest& request, std::string& body, int32_t& status,
@@ -49,6 +58,7 @@ HRESULT Exchange(const net::TransferRequest& request, std::string& body, int32_t
   net::TransferResult answer = net::Transfer(request);
   status = answer.status;
   if (options.transferError != nullptr) *options.transferError = Failed(answer.result) ? answer.error : "";
+  if (options.stop != nullptr) *options.stop = answer.stop;
   if (Failed(answer.result)) return E_FAIL;
   if (IsRefusedStatus(answer.status)) return E_FAIL;
   std::string received = answer.JoinBody();
@@ -67,8 +77,7 @@ bool IsHostChar(char c) {
 
 HRESULT Post(const char* host, const char* path, std::string postBody, const char* contentTypeLine,
              std::string& body, int32_t& status, const HttpCallOptions& options) {
-  body.clear();
-  status = 0;
+  ClearOutputs(body, status, options);
   if (!IsPlainHost(host) || path == nullptr) return E_FAIL;
   net::TransferRequest request = BaseRequest(HostPathUrl(host, path), options);
   request.post = true;
@@ -97,8 +106,7 @@ std::string HostPathUrl(const char* host, const char* path) {
 
 HRESULT HttpGetToMemory(const char* url, std::string& body, int32_t& status, bool allowCache,
                         const HttpCallOptions& options) {
-  body.clear();
-  status = 0;
+  ClearOutputs(body, status, options);
   if (url == nullptr || url[0] == '\0') return E_FAIL;
   net::TransferRequest request = BaseRequest(url, options);
   if (!allowCache) request.headerLines = {"Cache-Control: no-cache", "Pragma: no-cache"};
@@ -118,8 +126,7 @@ HRESULT HttpPostMultipart(const char* host, const char* path, const HttpFormPart
                           int32_t& status, const HttpCallOptions& options) {
   std::string postBody;
   if (Failed(BuildMultipartBody(parts, postBody))) {
-    body.clear();
-    status = 0;
+    ClearOutputs(body, status, options);
     return E_FAIL;
   }
   return Post(host, path, std::move(postBody), kMultipartContentTypeLine, body, status, options);

@@ -27,8 +27,11 @@ struct HttpCallOptions {
   int stallTimeoutMs = platform::http::kDefaultStallTimeoutMs;
   // Fewer bytes a second than this, on average over stallTimeoutMs, fail the call.
   uint32_t lowSpeedBytesPerSecond = 1;
-  // The whole exchange's limit; 0 means none.
+  // The whole exchange's limit; 0 means none. Above 0 it grows by a second
+  // for every totalGrowthBytesPerSecond bytes the answer announces, when
+  // that is set (see TransferRequest).
   int totalTimeoutMs = 0;
+  uint32_t totalGrowthBytesPerSecond = 0;
   // Bodies (as received and after decoding) above this size fail the call.
   size_t maxBodyBytes = platform::http::kDefaultMaxBodyBytes;
   // The GET converts UTF-8 pages to the ANSI code page. Downloads of files
@@ -40,6 +43,9 @@ struct HttpCallOptions {
   // arrived: refused connection, failed TLS handshake, time-out...), else
   // is emptied. A refused status leaves it empty: the status says it.
   std::string* transferError = nullptr;
+  // When set, receives which bound stopped the exchange (too slow, or too
+  // long), else kNone.
+  platform::http::TransferStop* stop = nullptr;
 };
 
 // GET of a full http:// or https:// URL. With allowCache false the request

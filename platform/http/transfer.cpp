@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/fs/path_resolver.h"
+#include "platform/http/transfer_deadline.h"
 
 namespace platform::http {
 namespace {
@@ -121,9 +122,6 @@ void Configure(CURL* easy, const TransferRequest& request, Exchange& exchange, c
                      static_cast<long>(std::max<uint32_t>(request.lowSpeedBytesPerSecond, 1)));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.stallTimeoutMs + 999) / 1000));
   }
-  if (request.totalTimeoutMs > 0) {
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs));
-  }
   if (headers != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   if (request.post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -139,9 +137,18 @@ void Configure(CURL* easy, const TransferRequest& request, Exchange& exchange, c
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
-// Drives the transfer with a poll interval short enough that a cancel is seen
-// within kCancelPollMs even while the server sends nothing.
-CURLcode Drive(CURL* easy, const TransferRequest& request) {
+int64_t AnnouncedBytes(CURL* easy) {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+  return length;
+}
+
+// Drives the transfer with a poll interval short enough that a cancel, or
+// the end of the whole-exchange limit, is seen within kCancelPollMs even
+// while the server sends nothing. The limit is kept here, not by curl, as it
+// may grow once the answer announces its size.
+CURLcode Drive(CURL* easy, const TransferRequest& request, bool* pastDeadline) {
+  const TransferDeadline deadline(request);
   CURLM* multi = curl_multi_init();
   if (multi == nullptr) return CURLE_OUT_OF_MEMORY;
   CURLcode code = CURLE_OK;
@@ -167,6 +174,11 @@ CURLcode Drive(CURL* easy, const TransferRequest& request) {
       code = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
+    if (deadline.Passed(AnnouncedBytes(easy))) {
+      *pastDeadline = true;
+      code = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
     if (curl_multi_poll(multi, nullptr, 0, kCancelPollMs, nullptr) != CURLM_OK) {
       code = CURLE_FAILED_INIT;
       break;
@@ -175,6 +187,25 @@ CURLcode Drive(CURL* easy, const TransferRequest& request) {
   curl_multi_remove_handle(multi, easy);
   curl_multi_cleanup(multi);
   return code;
+}
+
+// Curl times out a transfer for its connect limit or its low-speed limit
+// (the whole-exchange limit is kept by Drive). The low-speed check runs only
+// once the request has gone out.
+TransferStop StopOf(CURL* easy, CURLcode code, bool pastDeadline) {
+  if (pastDeadline) return TransferStop::kTimedOut;
+  if (code != CURLE_OPERATION_TIMEDOUT) return TransferStop::kNone;
+  long requestBytes = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes) == CURLE_OK && requestBytes > 0)
+    return TransferStop::kTooSlow;
+  return TransferStop::kTimedOut;
+}
+
+std::string ErrorText(const TransferResult& result, CURLcode code) {
+  if (result.bodyTooLong) return "body too long";
+  if (result.stop == TransferStop::kTooSlow) return "too slow";
+  if (result.stop == TransferStop::kTimedOut) return "timed out";
+  return curl_easy_strerror(code);
 }
 
 }  // namespace
@@ -207,7 +238,8 @@ TransferResult Transfer(const TransferRequest& request) {
   }
   Exchange exchange{&request, &result};
   Configure(easy, request, exchange, headers);
-  const CURLcode code = Drive(easy, request);
+  bool pastDeadline = false;
+  const CURLcode code = Drive(easy, request, &pastDeadline);
 
   long status = 0;
   if (curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
@@ -221,7 +253,8 @@ TransferResult Transfer(const TransferRequest& request) {
     result.result = S_OK;
   } else {
     result.result = code == CURLE_ABORTED_BY_CALLBACK ? E_ABORT : E_FAIL;
-    result.error = result.bodyTooLong ? "body too long" : curl_easy_strerror(code);
+    result.stop = StopOf(easy, code, pastDeadline);
+    result.error = ErrorText(result, code);
     char* at = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at != nullptr &&
         request.url != at) {

@@ -3,7 +3,8 @@
 // lines sent exactly as given, the body left exactly as the server sent it
 // (curl never decodes a content encoding here), the status, content type and
 // content encoding of the final answer after redirects, and a way out:
-// connect and stall time-outs and a cancel flag polled at least every 100 ms.
+// connect, stall and whole-exchange time-outs and a cancel flag polled at
+// least every 100 ms.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -35,6 +36,10 @@ struct TransferRequest {
   uint32_t lowSpeedBytesPerSecond = 1;
   // Whole-exchange limit; 0 means none (large downloads may take minutes).
   int totalTimeoutMs = 0;
+  // Above 0 the whole-exchange limit grows by a second for every this many
+  // body bytes the answer announces (at most maxBodyBytes count), so a
+  // slow link that keeps to this rate finishes however large the file.
+  uint32_t totalGrowthBytesPerSecond = 0;
   size_t maxBodyBytes = kDefaultMaxBodyBytes;
   // Non-zero ends the transfer promptly with E_ABORT. May be null.
   const std::atomic<int32_t>* cancel = nullptr;
@@ -42,6 +47,13 @@ struct TransferRequest {
   // once a second): body bytes so far and the announced total (0 when
   // unknown). May be empty.
   std::function<void(uint64_t received, uint64_t total)> progress;
+};
+
+// Which of its bounds stopped a transfer.
+enum class TransferStop {
+  kNone,      // none did: the answer arrived, or the transfer failed otherwise
+  kTooSlow,   // under the low-speed rate for the stall time
+  kTimedOut,  // the connection, or the whole exchange, took too long
 };
 
 struct TransferResult {
@@ -55,6 +67,7 @@ struct TransferResult {
   // Why the exchange failed when result is a failure: curl's reason, and
   // the address it failed at when a redirect led elsewhere.
   std::string error;
+  TransferStop stop = TransferStop::kNone;
 
   // The chunks joined into one buffer.
   std::string JoinBody() const;

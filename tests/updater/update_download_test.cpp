@@ -194,27 +194,37 @@ TEST_F(UpdateDownload, ReplacedFilesKeepTheirModeAndNewProgramsRun) {
 }
 
 // The downloader itself: only 200 counts, a body that never ends fails at the
-// deadline, and Cancel reaches a download that is still dripping.
+// deadline and says so, one that keeps coming steadily finishes past it (the
+// deadline grows with the announced size), and Cancel reaches a download
+// that is still dripping.
 TEST_F(UpdateDownload, DownloaderTakesOnly200AndEndsAtTheDeadlineOrOnCancel) {
   WriteDisk(server_ + "/file.bin", std::string(200, 'x'));
   WriteDisk(server_ + "/drip.bin", std::string(200, 'x'));
+  const std::string steadyFile(24'000, 's');
   standin::CannedResponse partial = standin::CannedResponse::Text("xx");
   partial.status = 206;
   server->SetResponse("/rvmain/partial.bin", partial);
   server->SetResponse("/rvmain/drip.bin", standin::CannedResponse::Slow(500));
   server->SetResponse("/rvmain/file.bin", standin::CannedResponse::Slow(500));
+  // 800 bytes every 50 ms: 16,000 bytes a second, 1.5 s for the file.
+  standin::CannedResponse steady = standin::CannedResponse::Slow(50, steadyFile);
+  steady.slowPieceBytes = 800;
+  server->SetResponse("/rvmain/steady.bin", steady);
   std::atomic<int32_t> cancel{0};
   std::string body;
   int status = 0;
   using Kind = Wendrel::Downloader::Kind;
 
-  Wendrel::HttpDownloader quick(cancel, 1500);
+  Wendrel::HttpDownloader quick(cancel, 1000);
   EXPECT_EQ(quick.Get(server->Url("/rvmain/partial.bin"), Kind::kFile, 1 << 20, &body, &status), E_FAIL);
   EXPECT_EQ(status, 206);
   EXPECT_TRUE(body.empty());
   // 200 bytes at two a second would take 100 s.
   EXPECT_EQ(quick.Get(server->Url("/rvmain/drip.bin"), Kind::kFile, 1 << 20, &body, &status), E_FAIL);
   EXPECT_TRUE(body.empty());
+  EXPECT_EQ(quick.LastTransferError(), T::kDownloadTimedOut);
+  EXPECT_EQ(quick.Get(server->Url("/rvmain/steady.bin"), Kind::kFile, 1 << 20, &body, &status), S_OK);
+  EXPECT_EQ(body, steadyFile);
 
   Wendrel::HttpDownloader patient(cancel);
   std::thread canceller([&] {

@@ -75,8 +75,8 @@ class Environment : public ILogicEnvironment {
   void ShowMessage(const char*, const char*) override {}
   void CloseClient() override {}
   void SetStartUpdaterAtExit() override {}
-  HRESULT HttpGet(const std::string&, bool, const VL3D::Game::DownloadBounds&, std::string&,
-                  int32_t&) override {
+  HRESULT HttpGet(const std::string&, bool, const VL3D::Game::DownloadBounds&, std::string&, int32_t&,
+                  platform::http::TransferStop&) override {
     return E_FAIL;
   }
   std::string RootFolder() const override { return "/nonexistent/"; }

@@ -1,7 +1,7 @@
 // The built client against a community server with a newer updater and a
 // static server that sends the updater one byte a second: the login's
-// download gives up at its low-speed bound, the login reports the failed
-// download and the client closes, its old updater untouched.
+// download gives up at its low-speed bound, the login reports the download
+// as too slow and the client closes, its old updater untouched.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -23,11 +23,12 @@ class UpdaterDownloadEndToEnd : public e2e::StandInsFixture {
   UpdaterDownloadEndToEnd() { server_.login.versionPair = "1.0,2.1"; }
 };
 
-TEST_F(UpdaterDownloadEndToEnd, AnUpdaterTrickledAtLoginIsReportedAsAFailedDownload) {
+TEST_F(UpdaterDownloadEndToEnd, AnUpdaterTrickledAtLoginIsReportedAsTooSlow) {
   web_->SetResponse("/rvmain/Wendrel.exe", standin::CannedResponse::Slow(1000, std::string(100'000, 'u')));
   folder_.Write("program/Wendrel", "old updater");
   char failed[128];
-  std::snprintf(failed, sizeof failed, VL3D::Texts::kWendrelDownloadFailedFormat, 200);
+  std::snprintf(failed, sizeof failed, VL3D::Texts::kWendrelDownloadStoppedFormat,
+                VL3D::Texts::kDownloadTooSlow);
   const std::string box =
       platform::text::GbkToUtf8(VL3D::Texts::kError) + ": " + platform::text::GbkToUtf8(failed);
 

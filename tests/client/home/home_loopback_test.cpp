@@ -98,6 +98,17 @@ class HomeLoopback : public ::testing::Test {
     bob->events.raised.clear();
   }
 
+  // Alice in her home, seated on the sofa's first seat.
+  void AliceOnTheSofa() {
+    ASSERT_TRUE(alice->im.EnterHome(kAlice, ""));
+    ASSERT_TRUE(Pump([&] { return alice->Count("OnUserEnterHome") == 1; }));
+    alice->home.OnClickFurniture(&sofaSeat);
+    ASSERT_TRUE(Pump([&] { return SceneSaw(*alice, "local.Sit 3 65539"); }));
+  }
+  static bool SceneSaw(const LoopbackClient& c, const std::string& line) {
+    return std::count(c.scene.log.begin(), c.scene.log.end(), line) > 0;
+  }
+
   // How many lines of the server's log match `pattern`, in which "..."
   // stands for any text.
   size_t Logged(const std::string& pattern) {
@@ -121,6 +132,8 @@ class HomeLoopback : public ::testing::Test {
   std::vector<std::string> log;
   orv::test::CommunityStandIn standIn{{{"alice", "a", kAlice}, {"bob", "b", kBob}}};
   std::unique_ptr<LoopbackClient> alice, bob;
+  const VL3D::Game::FurnitureInfo sofa{3, 3, 180002, "sofa"};
+  const VL3D::Game::FurnitureClick sofaSeat{1, &sofa, "attach_haunch_1"};
 };
 
 TEST_F(HomeLoopback, AHomeEnteredByBothShowsEachOther) {
@@ -186,13 +199,7 @@ TEST_F(HomeLoopback, ChatMovementEmotionAndSittingAreRelayed) {
 // seated on the seat, one who got up standing; and every newcomer gets a
 // place of its own beside those who stand at the start point.
 TEST_F(HomeLoopback, AUserWhoEntersLaterSeesTheOthersAsTheyAre) {
-  ASSERT_TRUE(alice->im.EnterHome(kAlice, ""));
-  ASSERT_TRUE(Pump([&] { return alice->Count("OnUserEnterHome") == 1; }));
-  VL3D::Game::FurnitureInfo sofa{3, 3, 180002, "sofa"};
-  VL3D::Game::FurnitureClick click{1, &sofa, "attach_haunch_1"};
-  alice->home.OnClickFurniture(&click);
-  ASSERT_TRUE(Pump(
-      [&] { return std::count(alice->scene.log.begin(), alice->scene.log.end(), "local.Sit 3 65539") > 0; }));
+  ASSERT_NO_FATAL_FAILURE(AliceOnTheSofa());
   ASSERT_TRUE(bob->im.EnterHome(kAlice, ""));
   ASSERT_TRUE(Pump([&] { return bob->Count("OnEnterHomeOK") == 1; }));
   const auto* aliceAtBob = static_cast<RecordingAvatar*>(bob->home.FindAvatar(kAlice));
@@ -221,6 +228,34 @@ TEST_F(HomeLoopback, AUserWhoEntersLaterSeesTheOthersAsTheyAre) {
   const VL3D::Game::Float3 bobAt = bobAtAlice->setUp.position;
   EXPECT_GE(std::hypot(bobAt.x - start.x, bobAt.z - start.z), cs::kAvatarSpacing) << Vec(bobAt);
   EXPECT_LE(std::hypot(bobAt.x - start.x, bobAt.z - start.z), 2 * cs::kAvatarSpacing) << Vec(bobAt);
+}
+
+// A seated user who goes through the teleporter has left the seat for
+// everyone: one who enters later sees her standing at the portal, and the
+// seat is free to sit on.
+TEST_F(HomeLoopback, AUserWhoTeleportsFromASeatLeavesItFree) {
+  ASSERT_NO_FATAL_FAILURE(AliceOnTheSofa());
+  alice->scene.startPoint = {130, 0, -140};
+  const size_t movesBefore = standIn.server.Received(Home::kMove).size();
+  ASSERT_TRUE(alice->home.UseTeleporter(0));
+  // The server handles what she sent, up to the stop that ends it, before
+  // bob's request, on its one thread.
+  ASSERT_TRUE(Pump([&] {
+    const std::vector<cs::Bytes> moves = standIn.server.Received(Home::kMove);
+    // Byte 15 is the top byte of the movement code, whose bit 31 marks a start.
+    return moves.size() > movesBefore && moves.back().size() == 40 && (moves.back()[15] & 0x80) == 0;
+  }));
+
+  ASSERT_TRUE(bob->im.EnterHome(kAlice, ""));
+  ASSERT_TRUE(Pump([&] { return bob->Count("OnEnterHomeOK") == 1; }));
+  const auto* aliceAtBob = static_cast<RecordingAvatar*>(bob->home.FindAvatar(kAlice));
+  ASSERT_NE(aliceAtBob, nullptr);
+  EXPECT_EQ(aliceAtBob->setUp.p3 + aliceAtBob->setUp.p4 + aliceAtBob->setUp.p5, 0u) << "standing";
+  EXPECT_EQ(aliceAtBob->setUp.position, alice->scene.startPoint);
+  bob->events.raised.clear();
+  bob->home.OnClickFurniture(&sofaSeat);
+  ASSERT_TRUE(Pump([&] { return bob->Count("OnSeatTaken") > 0 || SceneSaw(*bob, "local.Sit 3 65539"); }));
+  EXPECT_EQ(bob->Count("OnSeatTaken"), 0) << bob->Last("OnSeatTaken");
 }
 
 TEST_F(HomeLoopback, DecorationsChangeForTheOthersInTheHome) {

@@ -66,9 +66,9 @@ TEST(HomeMovement, KeyboardSteersTheLocalAvatar) {
 
 // Through the teleporter: the bag object's goods names the portal (any
 // other, or none, the default); the avatar is placed there, stopped, and the
-// server hears a stop there. Outside a home, or in one without a
+// server hears it stand up there. Outside a home, or in one without a
 // teleporter, nothing happens.
-TEST(HomeMovement, UseTeleporterPlacesTheAvatarAtThePortalAndReportsTheStop) {
+TEST(HomeMovement, UseTeleporterPlacesTheAvatarAtThePortalAndReportsAStandUpThere) {
   HomeFixture f;
   EXPECT_FALSE(f.home.UseTeleporter(0));  // not in a home
   f.EnterWithUsers();
@@ -79,10 +79,14 @@ TEST(HomeMovement, UseTeleporterPlacesTheAvatarAtThePortalAndReportsTheStop) {
   ASSERT_TRUE(f.home.UseTeleporter(3));
   EXPECT_EQ(f.scene.log, (Log{"scene.PortalPoint 1003", "local.ResetPose",
                               "local.ResetToPoint (130,0,-140) (0,0,1)", "scene.FollowWithCamera local"}));
-  PacketBuilder stop(Home::kMove);
+  // A run that starts and stops there: the start stands the avatar up off
+  // any seat for the others, as a stand-up does.
+  PacketBuilder start(Home::kMove), stop(Home::kMove);
+  start.U32(0).F32(f.scene.gameClock).U32(0x8000000B).F32(130).F32(0).F32(-140).F32(0).F32(0).F32(1);
   stop.U32(0).F32(f.scene.gameClock).U32(11).F32(130).F32(0).F32(-140).F32(0).F32(0).F32(1);
-  ASSERT_EQ(f.host.sent.size(), 1u);
-  EXPECT_EQ(f.host.sent[0], stop.Finish());
+  ASSERT_EQ(f.host.sent.size(), 2u);
+  EXPECT_EQ(f.host.sent[0], start.Finish());
+  EXPECT_EQ(f.host.sent[1], stop.Finish());
 
   f.Clear();
   ASSERT_TRUE(f.home.UseTeleporter(99));  // not in the bag

@@ -36,6 +36,9 @@ class RecordingAvatar : public VL3D::Game::IHomeAvatar {
   void SetUp(const VL3D::Game::AvatarSetUp& record) override {
     if (name.empty()) name = "u" + Num(record.userId);
     setUp = record;
+    // As the scene's avatar: one that enters seated holds its seat.
+    if (record.p3 == VL3D::Game::Home::kSit || record.p3 == VL3D::Game::Home::kLie)
+      seated = {record.p4, record.p5};
     Note("SetUp");
   }
   HRESULT Load() override { return Note("Load"), S_OK; }

@@ -183,9 +183,11 @@ TEST(LogicComponents, BusyListGatesRequestsAndLoads) {
   EXPECT_TRUE(l.logic.ComponentBusy(7));
   EXPECT_EQ(l.logic.LoadComponent(7), E_UNEXPECTED);
   l.env.pluginManagerBusy = true;
-  EXPECT_EQ(l.logic.LoadComponent(7), S_OK) << "nothing while the plug-in manager is busy";
-  l.env.pluginManagerBusy = false;
+  EXPECT_EQ(l.logic.LoadComponent(7), S_FALSE) << "nothing while the plug-in manager is busy";
   l.logic.ComponentDone(7);
+  EXPECT_EQ(l.logic.LoadComponent(7), S_FALSE);
+  EXPECT_EQ(l.sequence.back(), "unmount:com\\7.vlp") << "nothing was loaded";
+  l.env.pluginManagerBusy = false;
   EXPECT_FALSE(l.logic.ComponentBusy(7));
   EXPECT_EQ(l.logic.LoadComponent(7), S_OK);
   EXPECT_EQ(l.sequence.back(), "component:7");

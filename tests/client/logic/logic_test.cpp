@@ -333,23 +333,39 @@ TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {
   }
 }
 
-// The updater comes while the login waits on the game thread: a server that
-// trickles it fails the download at the low-speed bound, one that keeps
-// sending at the total bound, and the login reports either as a failed
-// download. The bounds are cut short here; the pieces come 50 ms apart.
-TEST(LogicLogin, AnUpdaterSentTooSlowlyOrForTooLongIsAFailedDownload) {
-  char failedText[128];
-  std::snprintf(failedText, sizeof failedText, VL3D::Texts::kWendrelDownloadFailedFormat, 200);
-  const std::vector<std::string> expected = {
-      "event:OnConnected", std::string("message:") + failedText + "|" + VL3D::Texts::kError,
-      std::string("message:") + VL3D::Texts::kWendrelReplaceFailed + "|" + VL3D::Texts::kError,
-      "updater-flag", "close"};
+// The updater comes while the login waits on the game thread. A link that
+// keeps above the low-speed rate finishes, however long the file takes; a
+// server that trickles fails the download at the low-speed bound, one that
+// sends a body of no announced size for too long at the total bound, and
+// the message names which. The bounds are cut short here: 1 s in all, and
+// 500 bytes a second.
+TEST(LogicLogin, AnUpdaterSentSteadilyArrivesAndOneSentTooSlowlyOrTooLongFailsSayingWhy) {
+  const auto stopped = [](const char* reason) {
+    char text[128];
+    std::snprintf(text, sizeof text, VL3D::Texts::kWendrelDownloadStoppedFormat, reason);
+    return std::vector<std::string>{
+        std::string("message:") + text + "|" + VL3D::Texts::kError,
+        std::string("message:") + VL3D::Texts::kWendrelReplaceFailed + "|" + VL3D::Texts::kError};
+  };
+  const std::string program(3000, 'u');
+  // 100 bytes every 50 ms: 2000 bytes a second, 1.5 s for the file, which
+  // the 1 s bound would have cut off had it not grown with the size.
+  standin::CannedResponse steady = standin::CannedResponse::Slow(50, program);
+  steady.slowPieceBytes = 100;
+  standin::CannedResponse endless = steady;
+  endless.body = std::string(100'000, 'u');
+  endless.untilClose = true;
+  const standin::CannedResponse trickle = standin::CannedResponse::Slow(50, std::string(100'000, 'u'));
   const struct {
     const char* name;
-    VL3D::Game::DownloadBounds bounds;
+    standin::CannedResponse answer;
+    std::vector<std::string> messages;
+    std::string fileAfter;
   } cases[] = {
-      {"20 bytes a second where 1000 are asked for", {1000, 1, 0}},
-      {"still sending when the whole time is up", {1, 60, 1}},
+      {"steady, longer than the bound in all", steady, {}, program},
+      {"20 bytes a second", trickle, stopped(VL3D::Texts::kDownloadTooSlow), "old updater"},
+      {"steady, no length, still sending when the time is up", endless,
+       stopped(VL3D::Texts::kDownloadTimedOut), "old updater"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,15 +373,19 @@ TEST(LogicLogin, AnUpdaterSentTooSlowlyOrForTooLongIsAFailedDownload) {
     folder.Write("wendrel.exe", "old updater");
     standin::Server web({.root = served.path()});
     ASSERT_TRUE(web.Start());
-    web.SetResponse("/rvmain/Wendrel.exe", standin::CannedResponse::Slow(50, std::string(100'000, 'u')));
+    web.SetResponse("/rvmain/Wendrel.exe", c.answer);
     auto config = DefaultConfig();
     config.versionPair = "1.0,2.1";
     Harness h(&config, &folder, web.HostPort());
     h.env.realHttp = true;
-    h.logic->SetUpdaterDownloadBounds(c.bounds);
+    h.logic->SetUpdaterDownloadBounds({500, 1, 1});
     h.logic->LoginController().LoginGo(0, "alice", "secret", 0);
     ASSERT_TRUE(h.Pump([&] { return !h.sequence.empty() && h.sequence.back() == "close"; }));
+    std::vector<std::string> expected = c.messages;
+    expected.insert(expected.begin(), "event:OnConnected");
+    expected.push_back("updater-flag");
+    expected.push_back("close");
     EXPECT_EQ(h.sequence, expected);
-    EXPECT_EQ(orv::test::ReadAll(folder / "wendrel.exe"), "old updater");
+    EXPECT_EQ(orv::test::ReadAll(folder / "wendrel.exe"), c.fileAfter);
   }
 }

@@ -50,9 +50,9 @@ class RecordingEnvironment : public VL3D::Game::ILogicEnvironment {
   void CloseClient() override { sequence_.push_back("close"); }
   void SetStartUpdaterAtExit() override { sequence_.push_back("updater-flag"); }
   HRESULT HttpGet(const std::string& url, bool allowCache, const VL3D::Game::DownloadBounds& bounds,
-                  std::string& body, int32_t& status) override {
+                  std::string& body, int32_t& status, platform::http::TransferStop& stop) override {
     urls.push_back(url + (allowCache ? " cache" : " no-cache"));
-    if (realHttp) return ILogicEnvironment::HttpGet(url, allowCache, bounds, body, status);
+    if (realHttp) return ILogicEnvironment::HttpGet(url, allowCache, bounds, body, status, stop);
     body = httpBody;
     status = httpStatus;
     return httpResult;

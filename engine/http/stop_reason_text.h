@@ -1,0 +1,21 @@
+// The word a message gives for a download that one of its bounds stopped.
+#pragma once
+#include "engine/core/texts.h"
+#include "platform/http/transfer.h"
+
+namespace VL3D::HTTP {
+
+// "太慢" or "超时" (GBK); null when no bound stopped the download.
+inline const char* StopReasonText(platform::http::TransferStop stop) {
+  switch (stop) {
+    case platform::http::TransferStop::kTooSlow:
+      return Texts::kDownloadTooSlow;
+    case platform::http::TransferStop::kTimedOut:
+      return Texts::kDownloadTimedOut;
+    case platform::http::TransferStop::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace VL3D::HTTP
