@@ -172,8 +172,9 @@ void CRVHSController::SetUserDispInfoInHome(uint32_t userId, const char* first, 
 }
 
 void CRVHSController::DrawLabels(void* renderContext, uint32_t value) {
-  // Farthest first, so that the nearest name is read whole where labels
-  // overlap; the own label first among equals.
+  // Names first, then chat lines, so that no name hides what someone says;
+  // within each, farthest first, so that the nearest is read whole where
+  // labels overlap; the own label first among equals.
   std::vector<IHomeAvatar*> labelled;
   if (localAvatar_) labelled.push_back(localAvatar_.get());
   for (auto& [id, avatar] : users_)
@@ -183,8 +184,10 @@ void CRVHSController::DrawLabels(void* renderContext, uint32_t value) {
     const float d = avatar->LabelDepth();
     return std::isfinite(d) ? d : 0.0f;
   };
-  std::stable_sort(labelled.begin(), labelled.end(),
-                   [&](const IHomeAvatar* a, const IHomeAvatar* b) { return depth(a) > depth(b); });
+  std::stable_sort(labelled.begin(), labelled.end(), [&](const IHomeAvatar* a, const IHomeAvatar* b) {
+    if (a->LabelShowsLine() != b->LabelShowsLine()) return b->LabelShowsLine();
+    return depth(a) > depth(b);
+  });
   for (IHomeAvatar* avatar : labelled) avatar->DrawLabel(renderContext, value);
 }
 
