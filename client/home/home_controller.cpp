@@ -30,6 +30,8 @@ constexpr const char* kEventNames[] = {
     "OnClickOnFur",
     // A click on a seat another avatar holds: nothing is sent.
     "OnSeatTaken",
+    // The user's next action after that click: a walk, a key, a click.
+    "OnSeatTakenEnd",
 };
 
 constexpr float kBubbleSeconds = 10.0f;
@@ -98,6 +100,7 @@ void CRVHSController::Reset() {
   users_.clear();  // the scene no longer lists them
   waiting_.Clear();
   objects_.clear();
+  seatNoticeShown_ = false;
 }
 
 std::vector<uint32_t> CRVHSController::GetUserListInHome() const {
