@@ -201,7 +201,8 @@ void MainWindow::PlaceInSlot(int32_t width, int32_t height) {
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     return;
   }
-  const WindowPlace place = PlaceForSlot(slot_.Index(), {bounds.x, bounds.y, bounds.w, bounds.h}, width, height);
+  const WindowPlace place =
+      PlaceForSlot(slot_.Index(), {bounds.x, bounds.y, bounds.w, bounds.h}, width, height);
   SDL_SetWindowPosition(window_, place.x, place.y);
 }
 void MainWindow::SetClientSize(int32_t width, int32_t height) {

@@ -23,7 +23,8 @@ WindowPlace PlaceForSlot(int slot, const ScreenArea& screen, int32_t width, int3
   const int64_t firstX = int64_t{screen.x} + (pair ? (int64_t{screen.width} - 2 * int64_t{width}) / 2
                                                    : (int64_t{screen.width} - width) / 2);
   const int64_t middleY = int64_t{screen.y} + (int64_t{screen.height} - height) / 2;
-  WindowPlace place{KeptOn(firstX, screen.x, screen.width, width), KeptOn(middleY, screen.y, screen.height, height)};
+  WindowPlace place{KeptOn(firstX, screen.x, screen.width, width),
+                    KeptOn(middleY, screen.y, screen.height, height)};
   if (slot <= 0) return place;
   // Slots 1, 2, 3, 4 ... go one width to the right, one to the left, two to
   // the right ...

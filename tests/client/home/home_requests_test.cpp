@@ -140,7 +140,11 @@ TEST(HomeRequests, TheNoticeOfATakenSeatEndsWithTheNextAction) {
     std::function<void(HomeFixture&)> act;
     bool ends;
   } cases[] = {
-      {"a walk to the floor", [](HomeFixture& f) { f.home.MoveToPoint({10, 0, 20}); }, true},
+      {"a walk to the floor",
+       [](HomeFixture& f) {
+         f.home.MoveToPoint({10, 0, 20});
+       },
+       true},
       {"W pressed", [](HomeFixture& f) { f.home.OnKeyboard(17, true); }, true},
       {"the left arrow pressed", [](HomeFixture& f) { f.home.OnKeyboard(203, true); }, true},
       {"space pressed", [](HomeFixture& f) { f.home.OnKeyboard(57, true); }, true},
@@ -160,8 +164,8 @@ TEST(HomeRequests, TheNoticeOfATakenSeatEndsWithTheNextAction) {
     f.Clear();
     c.act(f);
     c.act(f);
-    EXPECT_EQ(EventLines(f.host.events), c.ends ? std::vector<std::string>{"OnSeatTakenEnd"}
-                                                 : std::vector<std::string>{});
+    EXPECT_EQ(EventLines(f.host.events),
+              c.ends ? std::vector<std::string>{"OnSeatTakenEnd"} : std::vector<std::string>{});
   }
   // Another click on the taken seat ends the notice and says it again.
   HomeFixture f;
@@ -170,7 +174,8 @@ TEST(HomeRequests, TheNoticeOfATakenSeatEndsWithTheNextAction) {
   f.home.OnClickFurniture(&held);
   f.Clear();
   f.home.OnClickFurniture(&held);
-  EXPECT_EQ(EventLines(f.host.events), (std::vector<std::string>{"OnSeatTakenEnd", "OnSeatTaken u:5 u:1281"}));
+  EXPECT_EQ(EventLines(f.host.events),
+            (std::vector<std::string>{"OnSeatTakenEnd", "OnSeatTaken u:5 u:1281"}));
 }
 
 TEST(HomeRequests, ClickKind3RaisesTheFurnitureEvent) {

@@ -106,7 +106,7 @@ class RecordingAvatar : public VL3D::Game::IHomeAvatar {
   bool labelVisible = false;
   bool labelShowsLine = false;
   float labelDepth = 0.0f;
-  std::function<void(void*)> drawLabel;  // draws for real, when set
+  std::function<void(void*)> drawLabel;                 // draws for real, when set
   std::optional<std::pair<uint32_t, uint32_t>> seated;  // object and seat, once seated
 
  private:

@@ -140,7 +140,9 @@ TEST_F(PlayerLabelGlTest, AChatLineIsDrawnOverANearerNameAndKeepsItsSpeakerAndBe
     const CVLWnd* style;
     void Draw(IUiPainter& painter, float) { draw(LabelDrawContext{&painter, resources, style}); }
   };
-  Drawer both{[&](const LabelDrawContext& context) { home.home.DrawLabels(const_cast<LabelDrawContext*>(&context), 0); },
+  Drawer both{[&](const LabelDrawContext& context) {
+                home.home.DrawLabels(const_cast<LabelDrawContext*>(&context), 0);
+              },
               pictures_.get(), &style};
   Drawer alone{[&](const LabelDrawContext& context) { saidView.Draw(said, context, 0.0f); }, pictures_.get(),
                &style};
@@ -151,7 +153,8 @@ TEST_F(PlayerLabelGlTest, AChatLineIsDrawnOverANearerNameAndKeepsItsSpeakerAndBe
   int differ = 0, nameOutside = 0;
   for (uint32_t y = 0; y < together.height; ++y) {
     for (uint32_t x = 0; x < together.width; ++x) {
-      const bool inLine = x >= 20 && x < 20 + uint32_t(said.width) && y >= 20 && y < 20 + uint32_t(said.height);
+      const bool inLine =
+          x >= 20 && x < 20 + uint32_t(said.width) && y >= 20 && y < 20 + uint32_t(said.height);
       if (Pixel(together, x, y) == Pixel(lineAlone, x, y)) continue;
       (inLine ? differ : nameOutside)++;
     }
