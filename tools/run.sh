@@ -4,7 +4,8 @@
 # static-content stand-in on 127.0.0.1, and starts the client in the program
 # folder: in a window when a display is there, else on SDL's offscreen driver,
 # running until interrupted (Ctrl-C or SIGTERM). The stand-ins stop when the
-# client ends; the client's exit code is the script's.
+# client ends; the client's exit code is the script's (the updater's, when
+# it ended before starting a client).
 #
 #   tools/run.sh                 build and run
 #   ORV_BUILD_DIR=dir tools/run.sh   another build folder (default build)
@@ -13,7 +14,7 @@
 #       stand-in serves a newer demo content (content/update-demo), and the
 #       updater Wendrel runs first in a fresh copy of the program folder
 #       (build/update-demo/program), shows its status, applies the update and
-#       starts the client
+#       starts the client; a second client in build/program joins it too
 #   ORV_CROWD=n tools/run.sh     n visitors (1 to 500; tools/crowd) log in and
 #       run about the demo user's home, for trying a full home
 #   tools/run.sh ARGS...         ARGS go to the client (words such as
@@ -23,6 +24,9 @@
 # The stand-ins log every connection, login and request to build/run-logs/.
 # They know the demo's two users, "demo" (password "secret") and "guest"
 # (password "secret2"), who are friends of each other.
+# The stand-ins' ports go into deploy.ini of build/program (and of the update
+# demo's copy), so a second client started there joins the demo; the run
+# prints that command.
 # One demo runs from a build folder at a time: a second tools/run.sh while it
 # runs refuses, naming the running one (its deploy.ini and logs are in use; a
 # second client joins it as the README says, or ORV_BUILD_DIR runs another).
@@ -123,16 +127,20 @@ start_standin() {
   standin_port="$port"
 }
 
-# Writes the program folder's deploy.ini for the stand-ins' ports.
+# Writes deploy.ini for the stand-ins' ports into the program folder the
+# demo runs from and into build/program, where the README starts a second
+# client (the update demo runs from its own copy of the folder).
 write_deploy_ini() {
-  local community_port="$1" web_port="$2"
-  cat >"$program/deploy.ini" <<INI
+  local community_port="$1" web_port="$2" folder
+  for folder in "$program" "$build/program"; do
+    cat >"$folder/deploy.ini" <<INI
 # Written by tools/run.sh for the stand-ins it started.
 community_host = 127.0.0.1
 community_port = $community_port
 web_host = 127.0.0.1:$web_port
 static_host = 127.0.0.1:$web_port
 INI
+  done
 }
 
 use_offscreen_without_display() {
@@ -187,14 +195,17 @@ run_updater_then_client() {
   (cd "$program" && exec ./Wendrel) 8>&- &
   local group=$!
   set +m
-  trap 'kill -TERM -- "-$group" 2>/dev/null || true' INT TERM
+  trap 'interrupted=1; kill -TERM -- "-$group" 2>/dev/null || true' INT TERM
   wait_child "$group"
   local code="$child_code"
   if [ "$code" -eq 0 ]; then
+    client_started=1
     echo "run: Wendrel applied the update and started the client; Ctrl-C ends it"
     while kill -0 -- "-$group" 2>/dev/null; do sleep 0.2; done
+  elif [ "$interrupted" = 1 ]; then
+    echo "run: interrupted while Wendrel ran (code $code), before any client started"
   else
-    echo "run: Wendrel ended with code $code"
+    echo "run: Wendrel ended with code $code, before any client started"
   fi
   trap - INT TERM
   return "$code"
@@ -214,11 +225,21 @@ echo "run: community server on 127.0.0.1:$community_port, static content on 127.
 write_deploy_ini "$community_port" "$web_port"
 describe_demo
 start_crowd
+echo "run: a second client joins as the README says: (cd $build/program && ./Orvine)"
 code=0
+# Whether a client ran, and whether Ctrl-C or SIGTERM came: the last line
+# speaks of the client's end only when there was one.
+client_started=0
+interrupted=0
 if [ "$update_demo" = 1 ]; then
   run_updater_then_client || code=$?
 else
+  client_started=1
   run_client "$@" || code=$?
 fi
-echo "run: client ended with code $code; stopping the stand-ins"
+if [ "$client_started" = 1 ]; then
+  echo "run: client ended with code $code; stopping the stand-ins"
+else
+  echo "run: stopping the stand-ins"
+fi
 exit "$code"

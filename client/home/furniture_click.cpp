@@ -44,8 +44,15 @@ uint32_t CRVHSController::SeatHolder(uint32_t objectValue, uint32_t seatValue) {
   return holder;
 }
 
+void CRVHSController::EndSeatNotice() {
+  if (!seatNoticeShown_) return;
+  seatNoticeShown_ = false;
+  if (logic_) Raise("OnSeatTakenEnd");
+}
+
 void CRVHSController::OnClickFurniture(const FurnitureClick* click) {
   if (!click || click->kind == 0 || !click->object) return;
+  EndSeatNotice();
   const FurnitureInfo& object = *click->object;
   const char* part = click->hitPartName;
   if (part && StartsWithSeatPrefix(part)) {
@@ -56,6 +63,7 @@ void CRVHSController::OnClickFurniture(const FurnitureClick* click) {
     // avatar holds is refused here and the scripts are told who holds it.
     if (const uint32_t holder = SeatHolder(object.value, seat); holder != 0) {
       if (logic_) Raise("OnSeatTaken", "%u%u", holder, object.value);
+      seatNoticeShown_ = logic_ != nullptr;
     } else {
       SendSitOrLie(state, object.value, seat);
     }

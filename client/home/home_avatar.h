@@ -56,6 +56,8 @@ class IHomeAvatar {
   virtual void ShowLabel(const char* text, float seconds) = 0;
   virtual void SetDisplayInfo(const char* first, const char* second) = 0;
   virtual bool HasVisibleLabel() const = 0;
+  // The label shows a chat line, not only the name.
+  virtual bool LabelShowsLine() const = 0;
   // How far into the picture the label stands (the projected depth of its
   // point: larger is farther), so that nearer labels are drawn over farther.
   virtual float LabelDepth() const = 0;

@@ -30,6 +30,8 @@ constexpr const char* kEventNames[] = {
     "OnClickOnFur",
     // A click on a seat another avatar holds: nothing is sent.
     "OnSeatTaken",
+    // The user's next action after that click: a walk, a key, a click.
+    "OnSeatTakenEnd",
 };
 
 constexpr float kBubbleSeconds = 10.0f;
@@ -98,6 +100,7 @@ void CRVHSController::Reset() {
   users_.clear();  // the scene no longer lists them
   waiting_.Clear();
   objects_.clear();
+  seatNoticeShown_ = false;
 }
 
 std::vector<uint32_t> CRVHSController::GetUserListInHome() const {
@@ -172,8 +175,9 @@ void CRVHSController::SetUserDispInfoInHome(uint32_t userId, const char* first, 
 }
 
 void CRVHSController::DrawLabels(void* renderContext, uint32_t value) {
-  // Farthest first, so that the nearest name is read whole where labels
-  // overlap; the own label first among equals.
+  // Names first, then chat lines, so that no name hides what someone says;
+  // within each, farthest first, so that the nearest is read whole where
+  // labels overlap; the own label first among equals.
   std::vector<IHomeAvatar*> labelled;
   if (localAvatar_) labelled.push_back(localAvatar_.get());
   for (auto& [id, avatar] : users_)
@@ -183,8 +187,10 @@ void CRVHSController::DrawLabels(void* renderContext, uint32_t value) {
     const float d = avatar->LabelDepth();
     return std::isfinite(d) ? d : 0.0f;
   };
-  std::stable_sort(labelled.begin(), labelled.end(),
-                   [&](const IHomeAvatar* a, const IHomeAvatar* b) { return depth(a) > depth(b); });
+  std::stable_sort(labelled.begin(), labelled.end(), [&](const IHomeAvatar* a, const IHomeAvatar* b) {
+    if (a->LabelShowsLine() != b->LabelShowsLine()) return b->LabelShowsLine();
+    return depth(a) > depth(b);
+  });
   for (IHomeAvatar* avatar : labelled) avatar->DrawLabel(renderContext, value);
 }
 

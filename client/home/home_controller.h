@@ -116,6 +116,9 @@ class CRVHSController : public CRVControllerBase {
   void SendSitOrLie(uint32_t state, uint32_t objectValue, uint32_t seatValue);
   // The other user seated or lying on that seat; 0 when it is free.
   uint32_t SeatHolder(uint32_t objectValue, uint32_t seatValue);
+  // The user acts again after a click on a taken seat: the scripts hear
+  // that what they said about it is over.
+  void EndSeatNotice();
 
   void OnEnterHomeOk(const Wire::PacketReader& in);
   void OnEnterHomeFailed(const Wire::PacketReader& in);
@@ -147,6 +150,7 @@ class CRVHSController : public CRVControllerBase {
   bool objectListReceived_ = false;
   std::optional<Balance> balance_;
   HomeChatRules chat_;
+  bool seatNoticeShown_ = false;  // "OnSeatTaken" raised, no action since
 };
 
 }  // namespace VL3D::Game

@@ -177,16 +177,22 @@ void CRVHSController::OnKeyboard(uint32_t keyCode, bool pressed) {
       pressed ? avatar.StartTurnRight() : avatar.StopTurnRight();
       break;
     case kKeySpace:
-      if (pressed) avatar.Jump();
+      if (pressed) {
+        EndSeatNotice();
+        avatar.Jump();
+      }
       return;
     default:
       return;
   }
-  if (pressed) scene_.AlignCameraWithAvatar();
+  if (!pressed) return;
+  EndSeatNotice();
+  scene_.AlignCameraWithAvatar();
 }
 
 void CRVHSController::MoveToPoint(const Float3& point) {
   if (!localAvatar_ || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
+  EndSeatNotice();
   scene_.ShowClickEffect(point);
   localAvatar_->RunTo(point);
   scene_.StopCameraFollowFacing();
@@ -197,6 +203,7 @@ bool CRVHSController::UseTeleporter(uint32_t objectId) {
   const ObjectRecord* record = FindObject(objectId);
   Float3 position, facing;
   if (!scene_.PortalPoint(record != nullptr ? record->goodsId : 0, position, facing)) return false;
+  EndSeatNotice();
   localAvatar_->ResetPose();
   localAvatar_->ResetToPoint(position, facing);
   // The others hear it as a stand-up there: a start leaves any seat (the

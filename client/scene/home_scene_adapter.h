@@ -55,6 +55,7 @@ class CRVHomeAvatar : public IHomeAvatar {
   // The first text names the avatar; the second is its label's line.
   void SetDisplayInfo(const char* first, const char* second) override;
   bool HasVisibleLabel() const override { return player_->Label().Visible(); }
+  bool LabelShowsLine() const override { return player_->Label().ShowsLine(); }
   float LabelDepth() const override { return player_->Label().depth; }
   // renderContext: the game's LabelDrawContext.
   void DrawLabel(void* renderContext, uint32_t) override;

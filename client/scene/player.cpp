@@ -275,7 +275,7 @@ void CRVPlayer::Lie(uint32_t seatObject, uint32_t seatWord) {
 }
 
 void CRVPlayer::ShowLabel(const std::string& text, float seconds) {
-  label_.Show(LabelMarkup(name_, text), seconds);
+  label_.ShowLine(name_, text, seconds);
 }
 
 // ---- Per frame ----

@@ -84,6 +84,8 @@ std::string CutGbk(const std::string& text, size_t max) {
 
 void PlayerLabel::Show(std::string text, float seconds) {
   markup = std::move(text);
+  speaker.clear();
+  line.clear();
   time = seconds > 0.0f ? seconds : 0.0f;
   shown = true;
   fadingOut = false;
@@ -92,8 +94,17 @@ void PlayerLabel::Show(std::string text, float seconds) {
   height = kLabelHeight;
 }
 
+void PlayerLabel::ShowLine(const std::string& name, const std::string& text, float seconds) {
+  std::string kept = CutGbk(text, kLabelLineMax);
+  Show(LabelMarkup(name, kept), seconds);
+  speaker = name;
+  line = std::move(kept);
+}
+
 void PlayerLabel::Rest() {
   markup = rest;
+  speaker.clear();
+  line.clear();
   shown = true;
   fadingOut = false;
   resting = true;

@@ -3,6 +3,7 @@
 // other users, so every markup character in them is escaped before they
 // reach the markup: a name cannot open a link or a tag.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,11 @@ inline constexpr float kLyingLabelLift = 50.0f;
 inline constexpr float kLabelTopMargin = 48.0f;
 // Seconds of the fade in and out.
 inline constexpr float kLabelFadeSeconds = 0.25f;
+// Bytes of a chat line a label keeps: far more than its box shows, so a
+// line of any length costs the label no more than this.
+inline constexpr size_t kLabelLineMax = 1024;
+// "…" in GBK: ends a chat line cut to fit the label's box.
+inline constexpr char kLabelEllipsis[] = "\xa1\xad";
 
 // '&', '<', '>' and '"' as character references; GBK double-byte characters
 // are copied whole.
@@ -47,6 +53,9 @@ std::string CutGbk(const std::string& text, size_t max);
 // who is who.
 struct PlayerLabel {
   std::string markup;
+  // The chat line shown, as said, and its speaker's name: the drawing cuts
+  // a line too long for the box from these (both empty when no line shows).
+  std::string speaker, line;
   std::string rest;                     // shown when no line is: the name's markup, or none
   int32_t restWidth = kNameLabelWidth;  // the box's width at rest
   float time = 0.0f;                    // seconds left to show
@@ -60,6 +69,8 @@ struct PlayerLabel {
   float depth = 0.0f;                                  // the name point's projected depth
 
   void Show(std::string text, float seconds);
+  // A chat line under its speaker's name, for its time.
+  void ShowLine(const std::string& name, const std::string& text, float seconds);
   // The markup shown at rest (empty: none) in a box of the width; shown at
   // once unless a line is.
   void SetRest(std::string restMarkup, int32_t width = kNameLabelWidth);
@@ -67,6 +78,8 @@ struct PlayerLabel {
   // nothing to rest on, fades out and hides.
   void Step(float dt);
   bool Visible() const { return shown; }
+  // Showing a chat line (also while it fades out), not the name at rest.
+  bool ShowsLine() const { return shown && !resting; }
 
  private:
   void Rest();

@@ -43,25 +43,55 @@ void PlayerLabelView::Make(UI::IUiResources* resources) {
   view_->UpdateLayout();
 }
 
-void PlayerLabelView::Style(const UI::CVLWnd* style, UI::IUiResources* resources) {
-  if (style == nullptr || style == styledWith_) return;
+bool PlayerLabelView::Style(const UI::CVLWnd* style, UI::IUiResources* resources) {
+  if (style == nullptr || style == styledWith_) return false;
   styledWith_ = style;
   view_->CopyStyle(style);
   view_->SetReadOnly(true);
   view_->PrepareResources(resources);
-  view_->SetTextA(markup_.c_str(), false);  // laid out again in the style's font
+  return true;
+}
+
+bool PlayerLabelView::Overflows() const {
+  return view_->ScrollRange() > 0;
+}
+
+void PlayerLabelView::ShowFitted(const PlayerLabel& label) {
+  view_->SetTextA(label.markup.c_str(), false);
+  if (Overflows() && !label.line.empty()) {
+    // The most bytes of the line that fit with the ellipsis after them.
+    const auto fits = [&](size_t bytes) {
+      const std::string cut = LabelMarkup(label.speaker, CutGbk(label.line, bytes) + kLabelEllipsis);
+      view_->SetTextA(cut.c_str(), false);
+      return !Overflows();
+    };
+    size_t low = 0, high = label.line.size() - 1;
+    while (low < high) {
+      const size_t middle = low + (high - low + 1) / 2;
+      if (fits(middle)) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    fits(low);
+  }
+  // A new layout shows the end of the content; the label reads from the top.
+  view_->SetCurPage(0);
 }
 
 void PlayerLabelView::Draw(const PlayerLabel& label, const LabelDrawContext& context, float dt) {
   if (!label.Visible() || !label.inView || context.painter == nullptr) return;
   if (!std::isfinite(label.left) || !std::isfinite(label.top)) return;
   if (view_ == nullptr) Make(context.resources);
-  Style(context.style, context.resources);
-  if (view_->Width() != label.width || view_->Height() != label.height)
+  bool layOut = Style(context.style, context.resources);
+  if (view_->Width() != label.width || view_->Height() != label.height) {
     view_->SetSize(label.width, label.height, false, false);
-  if (markup_ != label.markup) {
+    layOut = true;
+  }
+  if (layOut || markup_ != label.markup) {
     markup_ = label.markup;
-    view_->SetTextA(markup_.c_str(), false);
+    ShowFitted(label);
   }
   view_->SetPosition(Place(label.left), Place(label.top), false, false);
   view_->SetAlpha(label.alpha);

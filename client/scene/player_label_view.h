@@ -1,6 +1,8 @@
 // Draws an avatar's name label: its markup in a rich view of the label's
 // size, at the place the avatar last put it, faded by the label's alpha.
 // The view is made on the first draw and kept while the avatar lives.
+// A chat line too long for the box is cut at its end with "…", so the
+// speaker's name and the line's beginning show.
 #pragma once
 #include <string>
 
@@ -38,8 +40,13 @@ class PlayerLabelView {
 
  private:
   void Make(UI::IUiResources* resources);
-  // Copies the style's look onto the view once for each style met.
-  void Style(const UI::CVLWnd* style, UI::IUiResources* resources);
+  // Copies the style's look onto the view once for each style met; true
+  // when it did (the text is laid out anew in the style's font).
+  bool Style(const UI::CVLWnd* style, UI::IUiResources* resources);
+  // Lays out the label's markup in the view, with its chat line cut to fit,
+  // and shows the top of it.
+  void ShowFitted(const PlayerLabel& label);
+  bool Overflows() const;
 
   // A host of the label's own: the view's lifetime is the avatar's, never
   // tied to a UI that may go first.
@@ -48,7 +55,7 @@ class PlayerLabelView {
   // the label can fade.
   UI::CVLFrame* frame_ = nullptr;  // destroyed through host_, with the view
   UI::CVLRichView* view_ = nullptr;
-  std::string markup_;  // what the view shows
+  std::string markup_;  // the label markup the view shows (fitted to the box)
   // The style last copied: only compared, never read (it may be gone).
   const UI::CVLWnd* styledWith_ = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "platform/window/main_window.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/window/message_box_state.h"
+#include "platform/window/window_place.h"
 
 namespace platform::window {
 
@@ -36,7 +36,7 @@ HRESULT MainWindow::Create(const WindowOptions& options, const HitTestLayout* la
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height, flags);
   if (window_ == nullptr) return E_FAIL;
-  if (slot_.Offset() != 0) PlaceCentred(options.width, options.height);
+  PlaceInSlot(options.width, options.height);
   SetMinimumSize(options.minWidth, options.minHeight);
   // Not every video driver can hit-test (the offscreen one cannot); the
   // window then simply has no drag or resize areas.
@@ -191,22 +191,19 @@ bool MainWindow::UsableScreenSize(int32_t& width, int32_t& height) const {
 void MainWindow::CentreWithSize(int32_t width, int32_t height) {
   if (window_ == nullptr) return;
   SDL_SetWindowSize(window_, width, height);
-  PlaceCentred(width, height);
+  PlaceInSlot(width, height);
 }
 
-void MainWindow::PlaceCentred(int32_t width, int32_t height) {
+void MainWindow::PlaceInSlot(int32_t width, int32_t height) {
   const int display = SDL_GetWindowDisplayIndex(window_);
   SDL_Rect bounds{};
-  if (slot_.Offset() == 0 || display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0) {
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     return;
   }
-  // Offset down and to the right, but kept on the display where it fits.
-  const int32_t x =
-      bounds.x + std::max(0, std::min(bounds.w - width, (bounds.w - width) / 2 + slot_.Offset()));
-  const int32_t y =
-      bounds.y + std::max(0, std::min(bounds.h - height, (bounds.h - height) / 2 + slot_.Offset()));
-  SDL_SetWindowPosition(window_, x, y);
+  const WindowPlace place =
+      PlaceForSlot(slot_.Index(), {bounds.x, bounds.y, bounds.w, bounds.h}, width, height);
+  SDL_SetWindowPosition(window_, place.x, place.y);
 }
 void MainWindow::SetClientSize(int32_t width, int32_t height) {
   if (window_ != nullptr) SDL_SetWindowSize(window_, width, height);

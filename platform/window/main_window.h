@@ -104,8 +104,9 @@ class MainWindow {
  private:
   static SDL_HitTestResult OnHitTest(SDL_Window* window, const SDL_Point* point, void* data);
   void Dispatch(const SDL_Event& event);
-  // Centred on its display, offset by this copy's slot.
-  void PlaceCentred(int32_t width, int32_t height);
+  // At this copy's slot's place on its display (window_place.h); centred
+  // when the display tells no usable area.
+  void PlaceInSlot(int32_t width, int32_t height);
   void ShowBox(const std::string& text, const std::string& title);
 
   SDL_Window* window_ = nullptr;

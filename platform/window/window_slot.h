@@ -1,7 +1,7 @@
 // The place a window of this program takes among the copies running for the
 // same user on the same display at once: each copy holds the first free of a few lock files, and
-// its window opens offset by its slot, so a second client's window does not
-// lie exactly over the first one.
+// its window opens at its slot's place (window_place.h), so a second
+// client's window does not lie over the first one where the screen has room.
 #pragma once
 #include <cstdint>
 
@@ -10,6 +10,7 @@ namespace platform::window {
 class WindowSlot {
  public:
   static constexpr int kSlots = 8;
+  // How far down a window that overlaps the first goes, for each slot.
   static constexpr int32_t kOffsetPixels = 40;
 
   // Takes the first free slot; slot 0 when none can be held.

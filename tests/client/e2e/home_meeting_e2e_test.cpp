@@ -108,6 +108,11 @@ TEST_F(HomeMeetingEndToEnd, AVisitorWhoEntersAfterTheOwnerSatSeesHimSeatedAndLea
 
   Sit(guest, kChairSeat);
   ASSERT_TRUE(guest.LuaUntil("return RVMain.status", kSeatTaken, &last)) << last;
+  // The word goes with the guest's next action, a walk.
+  guest.OnGameThread([&](gfx::IDevice*) {
+    guest.Game().HomeController().MoveToPoint({0.0f, 0.0f, -100.0f});
+  });
+  ASSERT_TRUE(guest.LuaUntil("return RVMain.status", "", &last)) << last;
   // A line said after the click reaches the server after anything the
   // click would have sent.
   ASSERT_EQ(guest.Lua("return RVHome.Say('taken?')"), "ok");

@@ -173,6 +173,11 @@ TEST_F(MainUiEndToEnd, TwoUsersLogInSeeEachOtherOnlineAndWhisper) {
       guest.LuaUntil("return RVMain.lines[#RVMain.lines]:find('after the refusals') ~= nil", "true", &last))
       << last;
   EXPECT_EQ(guest.Lua("return #RVMain.lines"), std::to_string(std::stoi(guestLines) + 1));
+  // The service answers nothing to a whisper: the status line says it went
+  // out ("已发出给 1002。"), not that it arrived, also for an id nobody has.
+  EXPECT_EQ(demo.Lua("return RVMain.status"), "\xd2\xd1\xb7\xa2\xb3\xf6\xb8\xf8 1002\xa1\xa3");
+  ASSERT_EQ(demo.Lua(R"(return RVMain.Whisper(10019999, "anyone there?"))"), "true");
+  EXPECT_EQ(demo.Lua("return RVMain.status"), "\xd2\xd1\xb7\xa2\xb3\xf6\xb8\xf8 10019999\xa1\xa3");
 
   // The presence drop-down starts on "online"; picking "busy" reaches the
   // friend through the service, and picking "online" again brings it back.

@@ -1,6 +1,10 @@
 // The exact bytes of the home requests and the conditions that hold them back.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/texts.h"
 #include "tests/client/home/home_test_support.h"
 
@@ -122,6 +126,56 @@ TEST(HomeRequests, ASeatAnotherUserHoldsIsNotTaken) {
       f.host.sent[0],
       PacketBuilder(Home::kSitOrLie).U32(0).U32(Home::kSit).U32(0x501).U32(heldSeat).Zeros(20).Finish());
   EXPECT_TRUE(f.host.events.raised.empty());
+}
+
+// What the scripts said about a taken seat lasts until the user acts again:
+// the next walk, steering key, jump, click on a piece or trip through the
+// teleporter ends it, once; a key let go, or anything while nothing was
+// said, ends nothing.
+TEST(HomeRequests, TheNoticeOfATakenSeatEndsWithTheNextAction) {
+  FurnitureInfo sofa{0x501, 4, 1234, "sofa"};
+  const FurnitureClick held{1, &sofa, "attach_haunch_1"}, free{1, &sofa, "attach_haunch"};
+  const struct {
+    const char* action;
+    std::function<void(HomeFixture&)> act;
+    bool ends;
+  } cases[] = {
+      {"a walk to the floor",
+       [](HomeFixture& f) {
+         f.home.MoveToPoint({10, 0, 20});
+       },
+       true},
+      {"W pressed", [](HomeFixture& f) { f.home.OnKeyboard(17, true); }, true},
+      {"the left arrow pressed", [](HomeFixture& f) { f.home.OnKeyboard(203, true); }, true},
+      {"space pressed", [](HomeFixture& f) { f.home.OnKeyboard(57, true); }, true},
+      {"W let go", [](HomeFixture& f) { f.home.OnKeyboard(17, false); }, false},
+      {"a key that steers nothing", [](HomeFixture& f) { f.home.OnKeyboard(18, true); }, false},
+      {"a free seat", [&](HomeFixture& f) { f.home.OnClickFurniture(&free); }, true},
+      {"the teleporter", [](HomeFixture& f) { f.home.UseTeleporter(0); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    HomeFixture f;
+    f.EnterWithUsers();
+    f.Deliver(PacketBuilder(Home::kSitOrLie).U32(5).U32(Home::kSit).U32(0x501).U32((1u << 16) | 4).Finish());
+    c.act(f);  // nothing said yet: nothing ends
+    EXPECT_TRUE(f.host.events.raised.empty());
+    f.home.OnClickFurniture(&held);
+    f.Clear();
+    c.act(f);
+    c.act(f);
+    EXPECT_EQ(EventLines(f.host.events),
+              c.ends ? std::vector<std::string>{"OnSeatTakenEnd"} : std::vector<std::string>{});
+  }
+  // Another click on the taken seat ends the notice and says it again.
+  HomeFixture f;
+  f.EnterWithUsers();
+  f.Deliver(PacketBuilder(Home::kSitOrLie).U32(5).U32(Home::kSit).U32(0x501).U32((1u << 16) | 4).Finish());
+  f.home.OnClickFurniture(&held);
+  f.Clear();
+  f.home.OnClickFurniture(&held);
+  EXPECT_EQ(EventLines(f.host.events),
+            (std::vector<std::string>{"OnSeatTakenEnd", "OnSeatTaken u:5 u:1281"}));
 }
 
 TEST(HomeRequests, ClickKind3RaisesTheFurnitureEvent) {

@@ -3,6 +3,7 @@
 // is logged as one line ("u5.Sit 3 7", "scene.AddAvatar local").
 #pragma once
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,15 +95,21 @@ class RecordingAvatar : public VL3D::Game::IHomeAvatar {
     Note("SetDisplayInfo " + std::string(a) + " " + b);
   }
   bool HasVisibleLabel() const override { return labelVisible; }
+  bool LabelShowsLine() const override { return labelShowsLine; }
   float LabelDepth() const override { return labelDepth; }
-  void DrawLabel(void*, uint32_t value) override { Note("DrawLabel " + Num(value)); }
+  void DrawLabel(void* context, uint32_t value) override {
+    Note("DrawLabel " + Num(value));
+    if (drawLabel) drawLabel(context);
+  }
 
   std::string name;
   VL3D::Game::AvatarSetUp setUp;
   std::vector<uint32_t> decoration;
   VL3D::Game::AvatarMotion motion;
   bool labelVisible = false;
+  bool labelShowsLine = false;
   float labelDepth = 0.0f;
+  std::function<void(void*)> drawLabel;                 // draws for real, when set
   std::optional<std::pair<uint32_t, uint32_t>> seated;  // object and seat, once seated
 
  private:

@@ -340,4 +340,12 @@ TEST(HomeUsers, ChatBubbleAndLabels) {
   f.scene.log.clear();
   f.home.DrawLabels(nullptr, 1);
   EXPECT_EQ(f.scene.log, (Log{"u6.DrawLabel 1", "local.DrawLabel 1", "u5.DrawLabel 1"}));
+
+  // Chat lines come after every name, however near the name: what is said
+  // is never hidden by a name; among lines, again the nearest last.
+  f.User(6)->labelShowsLine = true;
+  static_cast<RecordingAvatar*>(f.home.LocalAvatar())->labelShowsLine = true;
+  f.scene.log.clear();
+  f.home.DrawLabels(nullptr, 1);
+  EXPECT_EQ(f.scene.log, (Log{"u5.DrawLabel 1", "u6.DrawLabel 1", "local.DrawLabel 1"}));
 }

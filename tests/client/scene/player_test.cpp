@@ -71,6 +71,26 @@ TEST(PlayerLabelTest, ANameStaysShownBetweenChatLines) {
   EXPECT_FALSE(label.Visible());
 }
 
+// A chat line keeps its speaker and its text (at most kLabelLineMax bytes,
+// whole characters) for the drawing to cut it to its box; the name at rest
+// carries neither.
+TEST(PlayerLabelTest, AChatLineKeepsItsSpeakerAndWholeCharactersUpToItsBound) {
+  PlayerLabel label;
+  label.SetRest(NameMarkup("Ann"));
+  EXPECT_FALSE(label.ShowsLine());
+  label.ShowLine("Ann", "hi <you>", 1.0f);
+  EXPECT_TRUE(label.ShowsLine());
+  EXPECT_EQ(label.markup, LabelMarkup("Ann", "hi <you>"));
+  EXPECT_EQ(label.speaker, "Ann");
+  EXPECT_EQ(label.line, "hi <you>");
+  label.ShowLine("Ann", std::string(kLabelLineMax - 1, 'a') + "\xb4\xb2", 1.0f);
+  EXPECT_EQ(label.line, std::string(kLabelLineMax - 1, 'a'));
+  label.Step(1.5f);
+  EXPECT_FALSE(label.ShowsLine());
+  EXPECT_EQ(label.markup, NameMarkup("Ann"));
+  EXPECT_TRUE(label.speaker.empty() && label.line.empty());
+}
+
 // A name's label at rest is about as wide as the name, within the box; a
 // chat line over it gets the whole box, and the name's width comes back.
 TEST(PlayerLabelTest, ANameRestsInABoxAboutAsWideAsTheName) {

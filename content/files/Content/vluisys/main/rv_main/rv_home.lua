@@ -52,6 +52,14 @@ local function Status(text)
   if RVMain and RVMain.SetStatus then RVMain.SetStatus(text) end
 end
 
+-- What a click on a taken seat said stays only until the user acts again
+-- (walks, steers, clicks, says something); a later status is left alone.
+H.seatNotice = nil
+function H.EndSeatNotice()
+  if H.seatNotice and RVMain and RVMain.status == H.seatNotice then Status("") end
+  H.seatNotice = nil
+end
+
 local function InOwnHome()
   return H.owner ~= nil and H.owner == GetUserID()
 end
@@ -117,6 +125,7 @@ local OWN_LINES_KEPT = 8
 function H.Say(text)
   local word = SendHomeMessage(0, 0, text or "")
   if word == "ok" then
+    H.EndSeatNotice()
     if RVHome_ChatText then RVHome_ChatText:SetText("") end
     table.insert(H.ownLines, text)
     if #H.ownLines > OWN_LINES_KEPT then table.remove(H.ownLines, 1) end
@@ -265,7 +274,11 @@ local handlers = {
   -- The own avatar enters with its own record too, after the home.
   OnUserEnterHome = function(uid) H.ShowName(uid) end,
   -- A seat someone else holds is not taken: the click only says so.
-  OnSeatTaken = function(holder) Status(string.format(TEXT.seatTaken, tonumber(holder) or 0)) end,
+  OnSeatTaken = function(holder)
+    H.seatNotice = string.format(TEXT.seatTaken, tonumber(holder) or 0)
+    Status(H.seatNotice)
+  end,
+  OnSeatTakenEnd = function() H.EndSeatNotice() end,
   -- The pieces may be built after the entry is reported: the page is set
   -- again once the home has loaded.
   OnLoadingPercentChange = function(percent)

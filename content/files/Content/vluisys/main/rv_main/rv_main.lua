@@ -34,7 +34,9 @@ local TEXT = {
   noTarget = "先选一位好友。",
   badTarget = "收信人要写用户号: 1 到 4294967295 之间的整数。",
   noText = "写点什么再发送。",
-  sent = "已发送给 %d。",
+  -- The service answers nothing to a whisper: it went out, whether or not
+  -- anyone was there to get it.
+  sent = "已发出给 %d。",
   entering = "正在进入家园...",
   inHome = "已进入家园 %d。",
   homeFailed = "进不了家园: %s",
