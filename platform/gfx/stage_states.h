@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/result.h"
+#include "platform/gfx/types.h"
 
 namespace platform::gfx {
 
@@ -68,12 +69,36 @@ class StageStateTable {
   void ResetToDefaults();
 
   // kInvalidCall for a stage or state number the device does not know.
-  HRESULT SetStage(uint32_t stage, uint32_t type, uint32_t value);
-  HRESULT GetStage(uint32_t stage, uint32_t type, uint32_t& value) const;
-  HRESULT SetSampler(uint32_t sampler, uint32_t type, uint32_t value);
-  HRESULT GetSampler(uint32_t sampler, uint32_t type, uint32_t& value) const;
+  // Inline: every draw sets and reads states by the dozen.
+  HRESULT SetStage(uint32_t stage, uint32_t type, uint32_t value) {
+    if (!IsStage(stage, type)) return kInvalidCall;
+    stages_[stage][type] = value;
+    return S_OK;
+  }
+  HRESULT GetStage(uint32_t stage, uint32_t type, uint32_t& value) const {
+    if (!IsStage(stage, type)) return kInvalidCall;
+    value = stages_[stage][type];
+    return S_OK;
+  }
+  HRESULT SetSampler(uint32_t sampler, uint32_t type, uint32_t value) {
+    if (!IsSampler(sampler, type)) return kInvalidCall;
+    samplers_[sampler][type] = value;
+    return S_OK;
+  }
+  HRESULT GetSampler(uint32_t sampler, uint32_t type, uint32_t& value) const {
+    if (!IsSampler(sampler, type)) return kInvalidCall;
+    value = samplers_[sampler][type];
+    return S_OK;
+  }
 
  private:
+  static bool IsStage(uint32_t stage, uint32_t type) {
+    return stage < kStateStages && type != 0 && type < kTypes;
+  }
+  static bool IsSampler(uint32_t sampler, uint32_t type) {
+    return sampler < kStateStages && type != 0 && type < kSamplerTypes;
+  }
+
   std::array<std::array<uint32_t, kTypes>, kStateStages> stages_{};
   std::array<std::array<uint32_t, kSamplerTypes>, kStateStages> samplers_{};
 };
