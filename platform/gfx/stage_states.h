@@ -70,33 +70,30 @@ class StageStateTable {
 
   // kInvalidCall for a stage or state number the device does not know.
   // Inline: every draw sets and reads states by the dozen.
-  HRESULT SetStage(uint32_t stage, uint32_t type, uint32_t value) {
-    if (!IsStage(stage, type)) return kInvalidCall;
-    stages_[stage][type] = value;
-    return S_OK;
-  }
+  HRESULT SetStage(uint32_t stage, uint32_t type, uint32_t value) { return Put(stages_, stage, type, value); }
   HRESULT GetStage(uint32_t stage, uint32_t type, uint32_t& value) const {
-    if (!IsStage(stage, type)) return kInvalidCall;
-    value = stages_[stage][type];
-    return S_OK;
+    return Read(stages_, stage, type, value);
   }
   HRESULT SetSampler(uint32_t sampler, uint32_t type, uint32_t value) {
-    if (!IsSampler(sampler, type)) return kInvalidCall;
-    samplers_[sampler][type] = value;
-    return S_OK;
+    return Put(samplers_, sampler, type, value);
   }
   HRESULT GetSampler(uint32_t sampler, uint32_t type, uint32_t& value) const {
-    if (!IsSampler(sampler, type)) return kInvalidCall;
-    value = samplers_[sampler][type];
-    return S_OK;
+    return Read(samplers_, sampler, type, value);
   }
 
  private:
-  static bool IsStage(uint32_t stage, uint32_t type) {
-    return stage < kStateStages && type != 0 && type < kTypes;
+  // Type 0 names no state in either table.
+  template <class Table>
+  static HRESULT Put(Table& table, uint32_t stage, uint32_t type, uint32_t value) {
+    if (stage >= kStateStages || type == 0 || type >= table[0].size()) return kInvalidCall;
+    table[stage][type] = value;
+    return S_OK;
   }
-  static bool IsSampler(uint32_t sampler, uint32_t type) {
-    return sampler < kStateStages && type != 0 && type < kSamplerTypes;
+  template <class Table>
+  static HRESULT Read(const Table& table, uint32_t stage, uint32_t type, uint32_t& value) {
+    if (stage >= kStateStages || type == 0 || type >= table[0].size()) return kInvalidCall;
+    value = table[stage][type];
+    return S_OK;
   }
 
   std::array<std::array<uint32_t, kTypes>, kStateStages> stages_{};

@@ -40,6 +40,19 @@ HRESULT SetKept(KeptValues& kept, uint32_t i, const T& value, Read read, Write w
   return hr;
 }
 
+using StageGetter = HRESULT (IDevice::*)(uint32_t, uint32_t, uint32_t&);
+using StageSetter = HRESULT (IDrawDevice::*)(uint32_t, uint32_t, uint32_t);
+
+// A state of a stage or a sampler, kept at stage * types + type.
+template <class KeptValues>
+HRESULT SetPerStage(IDevice& device, KeptValues& kept, uint32_t types, StageGetter get, StageSetter set,
+                    uint32_t stage, uint32_t type, uint32_t value) {
+  if (stage >= kStateStages || type >= types) return kInvalidCall;
+  return SetKept(
+      kept, stage * types + type, value, [&](uint32_t& before) { return (device.*get)(stage, type, before); },
+      [&] { return (device.*set)(stage, type, value); });
+}
+
 }  // namespace
 
 DeviceStateGuard::~DeviceStateGuard() {
@@ -80,19 +93,13 @@ HRESULT DeviceStateGuard::SetIndices(IIndexBuffer* buffer) {
 }
 
 HRESULT DeviceStateGuard::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
-  if (stage >= kStateStages || type >= kStageTypes) return kInvalidCall;
-  return SetKept(
-      stageStates_, stage * kStageTypes + type, value,
-      [&](uint32_t& before) { return device_.GetTextureStageState(stage, type, before); },
-      [&] { return device_.SetTextureStageState(stage, type, value); });
+  return SetPerStage(device_, stageStates_, kStageTypes, &IDevice::GetTextureStageState,
+                     &IDrawDevice::SetTextureStageState, stage, type, value);
 }
 
 HRESULT DeviceStateGuard::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) {
-  if (sampler >= kStateStages || type >= kSamplerTypes) return kInvalidCall;
-  return SetKept(
-      samplerStates_, sampler * kSamplerTypes + type, value,
-      [&](uint32_t& before) { return device_.GetSamplerState(sampler, type, before); },
-      [&] { return device_.SetSamplerState(sampler, type, value); });
+  return SetPerStage(device_, samplerStates_, kSamplerTypes, &IDevice::GetSamplerState,
+                     &IDrawDevice::SetSamplerState, sampler, type, value);
 }
 
 HRESULT DeviceStateGuard::SetTransform(uint32_t state, const Matrix& matrix) {
