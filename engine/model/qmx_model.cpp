@@ -11,6 +11,7 @@
 namespace VL3D::Qmx {
 
 using platform::gfx::IDevice;
+using platform::gfx::IDrawDevice;
 
 CVLQmxModel::CVLQmxModel(DeviceGetter device) : device_(std::move(device)) {}
 
@@ -89,7 +90,7 @@ HRESULT CVLQmxModel::MakeBuffers(IDevice& device) {
   return indexBuffer_->Unlock();
 }
 
-HRESULT CVLQmxModel::BindBuffers(IDevice& device) const {
+HRESULT CVLQmxModel::BindBuffers(IDrawDevice& device) const {
   const HRESULT hr = device.SetStreamSource(0, vertexBuffer_.get(), 0, kMergedVertexStride);
   return Failed(hr) ? hr : device.SetIndices(indexBuffer_.get());
 }

@@ -35,7 +35,7 @@ class CVLQmxModel : public CVLResourceBase {
   HRESULT CreateDeviceObjects() override;
 
   // Stream 0 = the vertex buffer (offset 0, the stride), then the indices.
-  HRESULT BindBuffers(platform::gfx::IDevice& device) const;
+  HRESULT BindBuffers(platform::gfx::IDrawDevice& device) const;
 
   // Loads the texture of a texture record, asynchronously with every mip
   // level: the model's folder followed by the record's file name. E_INVALIDARG

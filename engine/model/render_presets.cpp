@@ -21,7 +21,7 @@ constexpr uint32_t kVertexBlendOneWeight = 1;
 constexpr uint32_t kVertexBlendThreeWeights = 3;
 
 // Sets every state in order; the first failure is returned.
-HRESULT RenderStates(IDevice& device, std::initializer_list<std::pair<uint32_t, uint32_t>> states) {
+HRESULT RenderStates(IDrawDevice& device, std::initializer_list<std::pair<uint32_t, uint32_t>> states) {
   for (const auto& [state, value] : states) {
     const HRESULT hr = device.SetRenderState(state, value);
     if (Failed(hr)) return hr;
@@ -29,7 +29,7 @@ HRESULT RenderStates(IDevice& device, std::initializer_list<std::pair<uint32_t, 
   return S_OK;
 }
 
-HRESULT Stage0(IDevice& device, std::initializer_list<std::pair<uint32_t, uint32_t>> states) {
+HRESULT Stage0(IDrawDevice& device, std::initializer_list<std::pair<uint32_t, uint32_t>> states) {
   for (const auto& [type, value] : states) {
     const HRESULT hr = device.SetTextureStageState(0, type, value);
     if (Failed(hr)) return hr;
@@ -37,12 +37,12 @@ HRESULT Stage0(IDevice& device, std::initializer_list<std::pair<uint32_t, uint32
   return S_OK;
 }
 
-HRESULT ClearUpperStages(IDevice& device) {
+HRESULT ClearUpperStages(IDrawDevice& device) {
   HRESULT hr = device.SetTexture(1, nullptr);
   return Failed(hr) ? hr : device.SetTexture(2, nullptr);
 }
 
-HRESULT LinearSampler0(IDevice& device) {
+HRESULT LinearSampler0(IDrawDevice& device) {
   for (uint32_t type : {kSampMipFilter, kSampMagFilter, kSampMinFilter}) {
     const HRESULT hr = device.SetSamplerState(0, type, kFilterLinear);
     if (Failed(hr)) return hr;
@@ -110,7 +110,7 @@ HRESULT BindQuads(IDevice& device) {
 
 }  // namespace
 
-HRESULT EnableSkinnedVertexBlend(IDevice& device) {
+HRESULT EnableSkinnedVertexBlend(IDrawDevice& device) {
   return Run(
       [&] {
         return RenderStates(device,
@@ -119,7 +119,7 @@ HRESULT EnableSkinnedVertexBlend(IDevice& device) {
       [&] { return device.SetFVF(kMergedVertexFvf); });
 }
 
-HRESULT ApplyDefaultRenderStates(IDevice& device) {
+HRESULT ApplyDefaultRenderStates(IDrawDevice& device) {
   return Run(
       [&] {
         return RenderStates(device, {{kRsZEnable, 1},
@@ -134,7 +134,7 @@ HRESULT ApplyDefaultRenderStates(IDevice& device) {
       });
 }
 
-HRESULT ApplyOpaqueStates(IDevice& device) {
+HRESULT ApplyOpaqueStates(IDrawDevice& device) {
   return Run([&] { return ClearUpperStages(device); },
              [&] {
                return RenderStates(device, {{kRsZWriteEnable, 1},
@@ -150,7 +150,7 @@ HRESULT ApplyOpaqueStates(IDevice& device) {
              [&] { return LinearSampler0(device); });
 }
 
-HRESULT ApplyBlendStates(IDevice& device) {
+HRESULT ApplyBlendStates(IDrawDevice& device) {
   return Run([&] { return ClearUpperStages(device); },
              [&] {
                return RenderStates(device, {{kRsZWriteEnable, 0},
@@ -169,7 +169,7 @@ HRESULT ApplyBlendStates(IDevice& device) {
              [&] { return LinearSampler0(device); });
 }
 
-HRESULT ApplyTwoSidedBlendStates(IDevice& device) {
+HRESULT ApplyTwoSidedBlendStates(IDrawDevice& device) {
   return Run([&] { return ClearUpperStages(device); },
              [&] {
                return RenderStates(device, {{kRsZWriteEnable, 0},

@@ -17,17 +17,17 @@ inline constexpr uint32_t kQuadVertexBufferSize = kQuadCount * 4 * kQuadVertexSt
 inline constexpr uint32_t kQuadIndexBufferSize = kQuadCount * 6 * 2;                   // 1,200
 
 // Indexed vertex blending on, three weights, the merged vertex format.
-HRESULT EnableSkinnedVertexBlend(platform::gfx::IDevice& device);
+HRESULT EnableSkinnedVertexBlend(platform::gfx::IDrawDevice& device);
 // Depth test and writes on, counter-clockwise culling, no alpha test or
 // blending, no lighting, stage 0 colour from its constant.
-HRESULT ApplyDefaultRenderStates(platform::gfx::IDevice& device);
+HRESULT ApplyDefaultRenderStates(platform::gfx::IDrawDevice& device);
 // Opaque and alpha-tested layers: texture times colour, linear filters.
-HRESULT ApplyOpaqueStates(platform::gfx::IDevice& device);
+HRESULT ApplyOpaqueStates(platform::gfx::IDrawDevice& device);
 // Blended layers: alpha test at 1, blending from source alpha, texture alpha
 // times the stage constant, no depth writes.
-HRESULT ApplyBlendStates(platform::gfx::IDevice& device);
+HRESULT ApplyBlendStates(platform::gfx::IDrawDevice& device);
 // Two-sided blended layers: no culling, texture times diffuse.
-HRESULT ApplyTwoSidedBlendStates(platform::gfx::IDevice& device);
+HRESULT ApplyTwoSidedBlendStates(platform::gfx::IDrawDevice& device);
 // The shared quad buffers with one-weight indexed blending.
 HRESULT BindSkinnedQuadBuffers(platform::gfx::IDevice& device);
 // The shared quad buffers without blending states.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/gfx/buffer.h"
+#include "platform/gfx/draw_device.h"
 #include "platform/gfx/fvf.h"
 #include "platform/gfx/lighting.h"
 #include "platform/gfx/matrix.h"
@@ -24,10 +25,10 @@ struct SDL_Window;
 
 namespace platform::gfx {
 
-class IDevice {
+// The states, bindings and indexed draw that drawing sets are declared in
+// IDrawDevice; the getters that read them back are here.
+class IDevice : public IDrawDevice {
  public:
-  virtual ~IDevice() = default;
-
   // S_OK while usable; kDeviceLost while lost and not yet resettable;
   // kDeviceNotReset once Reset may be called.
   virtual HRESULT TestCooperativeLevel() = 0;
@@ -46,8 +47,6 @@ class IDevice {
 
   virtual HRESULT SetViewport(const Viewport& viewport) = 0;
   virtual HRESULT GetViewport(Viewport& viewport) = 0;
-  virtual HRESULT SetRenderState(uint32_t state, uint32_t value) = 0;
-  virtual HRESULT GetRenderState(uint32_t state, uint32_t& value) = 0;
 
   virtual HRESULT GetDeviceCaps(DeviceCaps& caps) = 0;
   virtual const PresentParameters& GetPresentParameters() const = 0;
@@ -75,15 +74,10 @@ class IDevice {
   // watcher removes itself before it goes.
   virtual void AddTextureWatcher(TextureWatcher* watcher) = 0;
   virtual void RemoveTextureWatcher(TextureWatcher* watcher) = 0;
-  // Binds a texture made by this device to a stage, or unbinds (null). The
-  // caller keeps ownership; a texture that is destroyed unbinds itself.
-  virtual HRESULT SetTexture(uint32_t stage, ITexture* texture) = 0;
   virtual HRESULT GetTexture(uint32_t stage, ITexture*& texture) = 0;
 
   // ---- Vertices from memory (fvf.h) ----
 
-  // The vertex format of DrawPrimitiveUP.
-  virtual HRESULT SetFVF(uint32_t fvf) = 0;
   // Draws primitives from vertices in memory, stride bytes apart, with the
   // texture of stage 0 (texture colour times the diffuse colour; the diffuse
   // colour alone without a texture), point sampling of level 0, and the
@@ -109,42 +103,18 @@ class IDevice {
                                      std::unique_ptr<IVertexBuffer>& buffer) = 0;
   virtual HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool,
                                     std::unique_ptr<IIndexBuffer>& buffer) = 0;
-  // Binds a buffer of this device to stream 0 (the only stream), or unbinds
-  // (null). The caller keeps ownership; a destroyed buffer unbinds itself.
-  virtual HRESULT SetStreamSource(uint32_t stream, IVertexBuffer* buffer, uint32_t offset,
-                                  uint32_t stride) = 0;
   virtual HRESULT GetStreamSource(uint32_t stream, IVertexBuffer*& buffer, uint32_t& offset,
                                   uint32_t& stride) = 0;
-  virtual HRESULT SetIndices(IIndexBuffer* buffer) = 0;
   virtual HRESULT GetIndices(IIndexBuffer*& buffer) = 0;
 
   // ---- Texture-stage and sampler states (stage_states.h) ----
 
-  virtual HRESULT SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) = 0;
   virtual HRESULT GetTextureStageState(uint32_t stage, uint32_t type, uint32_t& value) = 0;
-  virtual HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) = 0;
   virtual HRESULT GetSamplerState(uint32_t sampler, uint32_t type, uint32_t& value) = 0;
 
   // ---- Transforms and indexed drawing: the fixed-function path (fixed_function.h) ----
 
-  // The view (kTsView), the projection (kTsProjection) and the world
-  // matrices kTsWorld + n (n < 256) of indexed vertex blending.
-  virtual HRESULT SetTransform(uint32_t state, const Matrix& matrix) = 0;
   virtual HRESULT GetTransform(uint32_t state, Matrix& matrix) = 0;
-  // Draws an indexed triangle list from stream 0 and the indices with the
-  // FVF set (an untransformed position, with or without blend weights and
-  // byte-sized blend indices; normal, diffuse colour and texture
-  // coordinates optional; stage 0's texture transform, kTsTexture0, applies
-  // to two coordinates while its flags say 2). Each position goes through its blended world
-  // matrices (kRsVertexBlend weights; kRsIndexedVertexBlendEnable picks them
-  // by the vertex's indices), then the view and the projection. Stage 0
-  // combines the texture, the diffuse colour, the texture factor and its
-  // constant by its colour and alpha operations; lighting is not applied.
-  // kInvalidCall when a buffer is missing or an index, plus the base vertex,
-  // falls outside the vertex buffer.
-  virtual HRESULT DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVertexIndex,
-                                       uint32_t minVertexIndex, uint32_t numVertices, uint32_t startIndex,
-                                       uint32_t primitiveCount) = 0;
 
   // ---- Lights and material (lighting.h) ----
 

@@ -70,6 +70,7 @@ HRESULT RecordingDevice::SetStreamSource(uint32_t stream, IVertexBuffer* buffer,
 
 HRESULT RecordingDevice::GetStreamSource(uint32_t stream, IVertexBuffer*& buffer, uint32_t& offset,
                                          uint32_t& stride) {
+  ++stateReads;
   if (stream != 0) return kInvalidCall;
   buffer = buffers_->stream;
   offset = buffers_->streamOffset;
@@ -86,6 +87,7 @@ HRESULT RecordingDevice::SetIndices(IIndexBuffer* buffer) {
 }
 
 HRESULT RecordingDevice::GetIndices(IIndexBuffer*& buffer) {
+  ++stateReads;
   buffer = buffers_->indices;
   return S_OK;
 }
@@ -97,6 +99,7 @@ HRESULT RecordingDevice::SetTextureStageState(uint32_t stage, uint32_t type, uin
 }
 
 HRESULT RecordingDevice::GetTextureStageState(uint32_t stage, uint32_t type, uint32_t& value) {
+  ++stateReads;
   return stageStates_.GetStage(stage, type, value);
 }
 
@@ -107,6 +110,7 @@ HRESULT RecordingDevice::SetSamplerState(uint32_t sampler, uint32_t type, uint32
 }
 
 HRESULT RecordingDevice::GetSamplerState(uint32_t sampler, uint32_t type, uint32_t& value) {
+  ++stateReads;
   return stageStates_.GetSampler(sampler, type, value);
 }
 
@@ -116,6 +120,7 @@ HRESULT RecordingDevice::SetTransform(uint32_t state, const Matrix& matrix) {
 }
 
 HRESULT RecordingDevice::GetTransform(uint32_t state, Matrix& matrix) {
+  ++stateReads;
   return transforms_.Get(state, matrix);
 }
 

@@ -187,6 +187,7 @@ HRESULT RecordingDevice::SetRenderState(uint32_t state, uint32_t value) {
 }
 
 HRESULT RecordingDevice::GetRenderState(uint32_t state, uint32_t& value) {
+  ++stateReads;
   return states_.Get(state, value);
 }
 
@@ -226,6 +227,7 @@ HRESULT RecordingDevice::SetTexture(uint32_t stage, ITexture* texture) {
 }
 
 HRESULT RecordingDevice::GetTexture(uint32_t stage, ITexture*& texture) {
+  ++stateReads;
   texture = nullptr;
   if (stage >= kTextureStages) return kInvalidCall;
   texture = bindings_->stages[stage];

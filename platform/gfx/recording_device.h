@@ -164,6 +164,9 @@ class RecordingDevice final : public IDevice {
   bool lost = false;
   // What PresentWaitsForRetrace answers.
   bool waitsForRetrace = true;
+  // Reads of render, stage and sampler states, textures, the stream, the
+  // indices and transforms: what keeping the device's state costs a caller.
+  uint64_t stateReads = 0;
   DeviceCaps caps;
 
  private:

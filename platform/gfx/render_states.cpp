@@ -32,16 +32,4 @@ void RenderStateTable::ResetToDefaults(bool depthBuffer) {
   values_[kRsBlendOpAlpha] = 1;
 }
 
-HRESULT RenderStateTable::Set(uint32_t state, uint32_t value) {
-  if (state >= kCount) return kInvalidCall;
-  values_[state] = value;
-  return S_OK;
-}
-
-HRESULT RenderStateTable::Get(uint32_t state, uint32_t& value) const {
-  if (state >= kCount) return kInvalidCall;
-  value = values_[state];
-  return S_OK;
-}
-
 }  // namespace platform::gfx

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/result.h"
+#include "platform/gfx/types.h"
 
 namespace platform::gfx {
 
@@ -56,9 +57,18 @@ class RenderStateTable {
   // an automatic depth buffer.
   void ResetToDefaults(bool depthBuffer);
 
-  // kInvalidCall for a state number the device does not know.
-  HRESULT Set(uint32_t state, uint32_t value);
-  HRESULT Get(uint32_t state, uint32_t& value) const;
+  // kInvalidCall for a state number the device does not know. Inline: every
+  // draw sets and reads states by the dozen.
+  HRESULT Set(uint32_t state, uint32_t value) {
+    if (state >= kCount) return kInvalidCall;
+    values_[state] = value;
+    return S_OK;
+  }
+  HRESULT Get(uint32_t state, uint32_t& value) const {
+    if (state >= kCount) return kInvalidCall;
+    value = values_[state];
+    return S_OK;
+  }
 
  private:
   std::array<uint32_t, kCount> values_{};

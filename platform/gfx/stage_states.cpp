@@ -24,28 +24,4 @@ void StageStateTable::ResetToDefaults() {
   }
 }
 
-HRESULT StageStateTable::SetStage(uint32_t stage, uint32_t type, uint32_t value) {
-  if (stage >= kStateStages || type == 0 || type >= kTypes) return kInvalidCall;
-  stages_[stage][type] = value;
-  return S_OK;
-}
-
-HRESULT StageStateTable::GetStage(uint32_t stage, uint32_t type, uint32_t& value) const {
-  if (stage >= kStateStages || type == 0 || type >= kTypes) return kInvalidCall;
-  value = stages_[stage][type];
-  return S_OK;
-}
-
-HRESULT StageStateTable::SetSampler(uint32_t sampler, uint32_t type, uint32_t value) {
-  if (sampler >= kStateStages || type == 0 || type >= kSamplerTypes) return kInvalidCall;
-  samplers_[sampler][type] = value;
-  return S_OK;
-}
-
-HRESULT StageStateTable::GetSampler(uint32_t sampler, uint32_t type, uint32_t& value) const {
-  if (sampler >= kStateStages || type == 0 || type >= kSamplerTypes) return kInvalidCall;
-  value = samplers_[sampler][type];
-  return S_OK;
-}
-
 }  // namespace platform::gfx

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/result.h"
+#include "platform/gfx/types.h"
 
 namespace platform::gfx {
 
@@ -68,12 +69,33 @@ class StageStateTable {
   void ResetToDefaults();
 
   // kInvalidCall for a stage or state number the device does not know.
-  HRESULT SetStage(uint32_t stage, uint32_t type, uint32_t value);
-  HRESULT GetStage(uint32_t stage, uint32_t type, uint32_t& value) const;
-  HRESULT SetSampler(uint32_t sampler, uint32_t type, uint32_t value);
-  HRESULT GetSampler(uint32_t sampler, uint32_t type, uint32_t& value) const;
+  // Inline: every draw sets and reads states by the dozen.
+  HRESULT SetStage(uint32_t stage, uint32_t type, uint32_t value) { return Put(stages_, stage, type, value); }
+  HRESULT GetStage(uint32_t stage, uint32_t type, uint32_t& value) const {
+    return Read(stages_, stage, type, value);
+  }
+  HRESULT SetSampler(uint32_t sampler, uint32_t type, uint32_t value) {
+    return Put(samplers_, sampler, type, value);
+  }
+  HRESULT GetSampler(uint32_t sampler, uint32_t type, uint32_t& value) const {
+    return Read(samplers_, sampler, type, value);
+  }
 
  private:
+  // Type 0 names no state in either table.
+  template <class Table>
+  static HRESULT Put(Table& table, uint32_t stage, uint32_t type, uint32_t value) {
+    if (stage >= kStateStages || type == 0 || type >= table[0].size()) return kInvalidCall;
+    table[stage][type] = value;
+    return S_OK;
+  }
+  template <class Table>
+  static HRESULT Read(const Table& table, uint32_t stage, uint32_t type, uint32_t& value) {
+    if (stage >= kStateStages || type == 0 || type >= table[0].size()) return kInvalidCall;
+    value = table[stage][type];
+    return S_OK;
+  }
+
   std::array<std::array<uint32_t, kTypes>, kStateStages> stages_{};
   std::array<std::array<uint32_t, kSamplerTypes>, kStateStages> samplers_{};
 };

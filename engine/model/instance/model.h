@@ -202,8 +202,8 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
 
   // ---- Drawing ----
   // Pass 0: the first list, pass 1: the second; then the children.
-  // E_HANDLE before the build; the device state is kept (see
-  // device_state_guard.h).
+  // E_HANDLE before the build. Each model draws through a guard that puts
+  // back what it set (device_state_guard.h).
   HRESULT Render(platform::gfx::IDevice& device, float frameTime, int32_t pass);
   // Every layout untextured in one flat colour (the pick pass).
   HRESULT RenderBlended(platform::gfx::IDevice& device, uint32_t color);
@@ -255,9 +255,11 @@ class CVLModel : public CVLBaseObject, public UnitModel, public ModelCollisionSo
   CVLResourceBase* DefaultTexture(int32_t textureId);
   CVLResManager* Manager() const;
   void ResolveOwnAttachPoint();
-  HRESULT DrawList(platform::gfx::IDevice& device, float frameTime, int32_t pass);
-  HRESULT SetPalette(platform::gfx::IDevice& device) const;
-  HRESULT DrawRecordGeometry(platform::gfx::IDevice& device, const LayoutRecord& record) const;
+  // The drawing itself sees only the guard's narrow device.
+  HRESULT DrawList(platform::gfx::IDrawDevice& device, float frameTime, int32_t pass);
+  HRESULT DrawFlat(platform::gfx::IDrawDevice& device, uint32_t color);
+  HRESULT SetPalette(platform::gfx::IDrawDevice& device) const;
+  HRESULT DrawRecordGeometry(platform::gfx::IDrawDevice& device, const LayoutRecord& record) const;
   // One controller per particle and ribbon emitter of the resource.
   void MakeEffects();
   // Each controller placed on its emitter's node, animated and stepped.

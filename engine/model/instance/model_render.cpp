@@ -71,7 +71,7 @@ HRESULT CVLModel::Render(IDevice& device, float frameTime, int32_t pass) {
   const std::vector<LayoutRecord*>& list = pass == 0 ? firstList_ : secondList_;
   if (!list.empty()) {
     DeviceStateGuard guard(device);
-    const HRESULT hr = DrawList(device, frameTime, pass);
+    const HRESULT hr = DrawList(guard, frameTime, pass);
     if (Failed(hr)) return hr;
   }
   for (const std::unique_ptr<CVLModel>& child : children_) {
@@ -80,7 +80,7 @@ HRESULT CVLModel::Render(IDevice& device, float frameTime, int32_t pass) {
   return S_OK;
 }
 
-HRESULT CVLModel::SetPalette(IDevice& device) const {
+HRESULT CVLModel::SetPalette(IDrawDevice& device) const {
   // Blend index i names the object with id i: bone matrix i + 1.
   for (size_t i = 1; i < bones_.size() && i <= kWorldMatrices; ++i) {
     const HRESULT hr = device.SetTransform(kTsWorld + uint32_t(i - 1), ToDevice(bones_[i]));
@@ -89,7 +89,7 @@ HRESULT CVLModel::SetPalette(IDevice& device) const {
   return S_OK;
 }
 
-HRESULT CVLModel::DrawRecordGeometry(IDevice& device, const LayoutRecord& record) const {
+HRESULT CVLModel::DrawRecordGeometry(IDrawDevice& device, const LayoutRecord& record) const {
   const std::vector<Qmx::GeosetRange>& ranges = resource_->Geometry().geosets;
   if (record.geoset < 0 || size_t(record.geoset) >= ranges.size()) return S_OK;
   const Qmx::GeosetRange& range = ranges[size_t(record.geoset)];
@@ -98,7 +98,7 @@ HRESULT CVLModel::DrawRecordGeometry(IDevice& device, const LayoutRecord& record
                                      range.indexBase, range.triangleCount);
 }
 
-HRESULT CVLModel::DrawList(IDevice& device, float frameTime, int32_t pass) {
+HRESULT CVLModel::DrawList(IDrawDevice& device, float frameTime, int32_t pass) {
   if (resource_->VertexBuffer() == nullptr || Failed(resource_->BindBuffers(device))) return E_FAIL;
   HRESULT hr = Qmx::EnableSkinnedVertexBlend(device);
   if (Succeeded(hr)) hr = pass == 0 ? Qmx::ApplyOpaqueStates(device) : Qmx::ApplyBlendStates(device);
@@ -186,6 +186,10 @@ HRESULT CVLModel::RenderBlended(IDevice& device, uint32_t color) {
   if (!ready_) return E_HANDLE;
   if (firstList_.empty() && secondList_.empty()) return S_OK;
   DeviceStateGuard guard(device);
+  return DrawFlat(guard, color);
+}
+
+HRESULT CVLModel::DrawFlat(IDrawDevice& device, uint32_t color) {
   if (resource_->VertexBuffer() == nullptr || Failed(resource_->BindBuffers(device))) return E_FAIL;
   HRESULT hr = Qmx::EnableSkinnedVertexBlend(device);
   if (Succeeded(hr)) hr = SetPalette(device);

@@ -19,7 +19,7 @@ OffscreenDraw::OffscreenDraw(gfx::IDevice& device, ::UI::CVLOffscreenTarget& sur
     : device_(device), surface_(surface) {
   if (Failed(surface_.Begin(device_))) return;
   begun_ = true;
-  states_ = std::make_unique<DeviceStateGuard>(device_);
+  states_ = std::make_unique<DeviceStateSnapshot>(device_);
   device_.GetTransform(gfx::kTsView, keptView_);
   device_.GetTransform(gfx::kTsProjection, keptProjection_);
   device_.Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, clear, 1.0f, 0);

@@ -1,14 +1,14 @@
 // One offscreen picture of a 3D control: the control's surface becomes the
 // device's target and is cleared, a scene is begun when none is open, and
 // the camera's view and projection are set. Ending puts back the target,
-// the view and projection and every render state a model draw touches, so
-// the frame around it goes on as before.
+// the view and projection and the device states the drawing may touch
+// (device_state_snapshot.h), so the frame around it goes on as before.
 #pragma once
 #include <memory>
 
 #include "engine/camera/camera.h"
-#include "engine/model/instance/device_state_guard.h"
 #include "engine/ui/offscreen/offscreen_target.h"
+#include "engine/ui/widgets/render_to_texture/device_state_snapshot.h"
 
 namespace VL3D::UI {
 
@@ -29,7 +29,7 @@ class OffscreenDraw {
  private:
   platform::gfx::IDevice& device_;
   ::UI::CVLOffscreenTarget& surface_;
-  std::unique_ptr<DeviceStateGuard> states_;
+  std::unique_ptr<DeviceStateSnapshot> states_;
   platform::gfx::Matrix keptView_;
   platform::gfx::Matrix keptProjection_;
   bool begun_ = false;

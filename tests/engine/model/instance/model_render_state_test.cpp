@@ -1,10 +1,14 @@
 // Model drawing on the recording device: the states each filter mode draws
 // with, records skipped while their texture is not ready or their geoset is
-// hidden, the pick pass, and a device left as it was found.
+// hidden, the pick pass, and a device left as it was found, with only the
+// states a draw set read back.
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "tests/engine/model/instance/color_texture.h"
+#include "tests/engine/model/instance/device_state_capture.h"
 #include "tests/engine/model/instance/model_fixture.h"
 
 using namespace model_test;
@@ -68,30 +72,21 @@ std::vector<Snapshot> StatesAtDraws(const std::vector<std::string>& calls, size_
   return draws;
 }
 
-// Everything the device can be asked for that a draw may change.
-struct DeviceState {
-  std::vector<uint32_t> values;
-  gfx::ITexture* textures[2] = {};
-  gfx::IVertexBuffer* stream = nullptr;
-  gfx::IIndexBuffer* indices = nullptr;
-  bool operator==(const DeviceState&) const = default;
-};
-DeviceState Capture(gfx::IDevice& d) {
-  DeviceState s;
-  uint32_t v = 0;
-  for (uint32_t state = 0; state < gfx::RenderStateTable::kCount; ++state)
-    s.values.push_back(d.GetRenderState(state, v) == S_OK ? v : 0xDEADu);
-  for (uint32_t stage = 0; stage < 2; ++stage) {
-    for (uint32_t type = 0; type < gfx::StageStateTable::kTypes; ++type)
-      s.values.push_back(d.GetTextureStageState(stage, type, v) == S_OK ? v : 0xDEADu);
-    d.GetTexture(stage, s.textures[stage]);
+// The states set through the log, one entry each however often set: the
+// states a draw changes and must put back (the palette's world matrices and
+// the vertex format are the draw's own).
+std::set<std::string> StatesSet(const std::vector<std::string>& calls, size_t from) {
+  std::set<std::string> states;
+  for (size_t i = from; i < calls.size(); ++i) {
+    std::istringstream in(calls[i]);
+    std::string op, a, b;
+    in >> op >> a >> b;
+    if (op == "SetRenderState" || op == "SetTexture") states.insert(op + " " + a);
+    if (op == "SetTextureStageState" || op == "SetSamplerState") states.insert(op + " " + a + " " + b);
+    if (op == "SetStreamSource" || op == "SetIndices") states.insert(op);
+    if (op == "SetTransform" && std::stoul(a) < gfx::kTsWorld) states.insert(op + " " + a);
   }
-  for (uint32_t type = 0; type < gfx::StageStateTable::kSamplerTypes; ++type)
-    s.values.push_back(d.GetSamplerState(0, type, v) == S_OK ? v : 0xDEADu);
-  uint32_t offset = 0, stride = 0;
-  d.GetStreamSource(0, s.stream, offset, stride);
-  d.GetIndices(s.indices);
-  return s;
+  return states;
 }
 
 class ModelRenderStateTest : public ModelFixture {
@@ -146,20 +141,51 @@ TEST_F(ModelRenderStateTest, EachFilterModeDrawsWithItsStates) {
   }
 }
 
-TEST_F(ModelRenderStateTest, TheDeviceIsLeftAsItWasFound) {
-  auto model = Instance("Layers.mdx");
+TEST_F(ModelRenderStateTest, TheDeviceIsLeftAsItWasFoundAndOnlyWhatWasSetIsRead) {
+  // Every path of the drawing: the filter modes, a reflection on the first
+  // layer, a scrolling texture and an unlit layer beside the two-sided one.
+  Qmx::ModelData data;
+  AddModel("", kLayers, &data);
+  data.materials[0].layers.push_back(data.materials[0].layers[0]);
+  data.materials[0].layers[1].textureId = 2;
+  Qmx::TextureAnimation scroll;
+  scroll.tracks.push_back(
+      ModelBuilder::MakeTrack(Qmx::kTagKTAT, Qmx::kInterpolationLinear, {0, 1000}, {0, 0, 0, 1, 0, 0}));
+  data.textureAnimations.push_back(scroll);
+  data.materials[2].layers[0].textureAnimationId = 0;
+  data.materials[3].layers[0].shadingFlags |= 0x20;
+  Store("Every.mdx", data);
+  auto model = Instance("Every.mdx");
   model->LoadAllLayouts();
   model->Update(0.0f, Matrix{}, 1, 0);
-  gfx::IDevice& d = *device_;
-  d.SetRenderState(gfx::kRsLighting, 0);  // the caller's own choices
-  d.SetRenderState(gfx::kRsCullMode, 2);
-  d.SetRenderState(gfx::kRsAlphaTestEnable, 1);
-  d.SetTextureStageState(0, gfx::kTssColorOp, gfx::kTopSelectArg2);
-  d.SetSamplerState(0, gfx::kSampAddressU, 4);
+
+  auto& d = static_cast<gfx::RecordingDevice&>(*device_);
+  const CallerObjects own = SetCallerState(d);
   const DeviceState before = Capture(d);
-  for (int32_t pass : {0, 1}) ASSERT_EQ(model->Render(d, 0.016f, pass), S_OK);
-  ASSERT_EQ(model->RenderBlended(d, 0xFF123456u), S_OK);
-  EXPECT_TRUE(Capture(d) == before);
+  const std::vector<std::function<HRESULT()>> draws = {
+      [&] { return model->Render(d, 0.016f, 0); },
+      [&] { return model->Render(d, 0.016f, 1); },
+      [&] { return model->RenderBlended(d, 0xFF123456u); },
+  };
+  for (size_t i = 0; i < draws.size(); ++i) {
+    SCOPED_TRACE(i);
+    const size_t from = log_.calls.size();
+    const uint64_t reads = d.stateReads;
+    ASSERT_EQ(draws[i](), S_OK);
+    // Each state the draw set is read once, to keep it; the drawing itself
+    // reads lighting and culling.
+    const std::set<std::string> set = StatesSet(log_.calls, from);
+    EXPECT_LE(d.stateReads - reads, set.size() + 2);
+    EXPECT_GT(set.size(), 10u);
+    EXPECT_TRUE(Capture(d) == before);
+  }
+  const std::string calls = [&] {
+    std::string all;
+    for (const std::string& call : log_.calls) all += call + "\n";
+    return all;
+  }();
+  EXPECT_NE(calls.find("SetTextureStageState 1 11 196608"), std::string::npos);  // the reflection was drawn
+  EXPECT_NE(calls.find("SetTextureStageState 0 24 2"), std::string::npos);       // and the scroll
 }
 
 TEST_F(ModelRenderStateTest, RecordsWaitForTheirTexturesAndTheirGeosets) {
