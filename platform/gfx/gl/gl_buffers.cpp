@@ -81,6 +81,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVerte
                                    primitiveCount * 3,
                                    {texture ? texture->Name() : 0, second ? second->Name() : 0}};
   ++drawCalls_;
+  triangles_ += primitiveCount;
   return fixedFunctionDraw_->Draw(input, transforms_, states_, stageStates_, lights_);
 }
 

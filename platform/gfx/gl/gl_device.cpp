@@ -513,6 +513,7 @@ HRESULT GlDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCoun
   samplers_->Apply(stageStates_, 1);
   const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
   ++drawCalls_;
+  triangles_ += primitiveCount;
   return transformedDraw_->Draw(primitiveType == kPrimitiveTriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP,
                                 vertices, static_cast<uint32_t>(count), stride, viewport_,
                                 texture ? texture->Name() : 0);
