@@ -519,6 +519,11 @@ HRESULT GlDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCoun
                                 texture ? texture->Name() : 0);
 }
 
+uint64_t GlDevice::StreamStorages() const {
+  return (transformedDraw_ ? transformedDraw_->StreamStorages() : 0) +
+         (fixedFunctionDraw_ ? fixedFunctionDraw_->StreamStorages() : 0);
+}
+
 HRESULT GlDevice::CreateRenderTarget(uint32_t width, uint32_t height,
                                      std::unique_ptr<IRenderTarget>& target) {
   const uint32_t maxEdge = std::min(caps_.maxTextureWidth, kMaxTextureSize);

@@ -117,6 +117,9 @@ class GlDevice final : public IDevice {
   // (for benchmarks).
   uint64_t DrawCalls() const { return drawCalls_; }
   uint64_t Triangles() const { return triangles_; }
+  // Storages made so far by the streams that draws write into (vertices
+  // drawn from memory, bone palettes): each is allocated anew by the driver.
+  uint64_t StreamStorages() const;
 
  private:
   HRESULT ApplyParameters(const PresentParameters& parameters);

@@ -31,6 +31,8 @@ uint32_t StageOf(const StageStateTable& stages, uint32_t stage, uint32_t type) {
   return value;
 }
 
+constexpr GLsizeiptr kPaletteRing = GLsizeiptr{4} << 20;
+
 GLint Int(uint32_t value) {
   return static_cast<GLint>(value);
 }
@@ -44,7 +46,9 @@ GlFixedFunctionDraw::~GlFixedFunctionDraw() {
 HRESULT GlFixedFunctionDraw::Build() {
   GLint alignment = 256;
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-  palette_ = std::make_unique<GlStreamBuffer>(GLsizeiptr{4} << 20, alignment);
+  // Many frames of palettes: a home frame's take a few hundred KiB.
+  palette_ = std::make_unique<GlStreamBuffer>(kPaletteRing, alignment,
+                                              static_cast<GLsizeiptr>(sizeof(Matrix) * kWorldMatrices));
   glCreateVertexArrays(1, &vertexArray_);
   return S_OK;
 }
@@ -92,8 +96,7 @@ GLintptr GlFixedFunctionDraw::PaletteOffset(const std::array<Matrix, kWorldMatri
   }
   // The shader reads the whole block's range but takes the identity past
   // count, so only the matrices in use are copied.
-  lastPaletteOffset_ = palette_->Write(world.data(), static_cast<GLsizeiptr>(bytes),
-                                       static_cast<GLsizeiptr>(sizeof(Matrix) * kWorldMatrices));
+  lastPaletteOffset_ = palette_->Write(world.data(), static_cast<GLsizeiptr>(bytes));
   lastPaletteGeneration_ = palette_->Generation();
   lastPaletteCount_ = count;
   std::memcpy(lastPalette_.data(), world.data(), bytes);

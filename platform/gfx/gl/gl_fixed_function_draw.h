@@ -41,6 +41,8 @@ class GlFixedFunctionDraw {
 
   HRESULT Draw(const Input& input, const TransformTable& transforms, const RenderStateTable& states,
                const StageStateTable& stages, const LightTable& lights);
+  // Storages the palette stream has made so far.
+  uint64_t StreamStorages() const { return palette_ ? palette_->Generation() : 0; }
 
  private:
   HRESULT Build();

@@ -21,6 +21,8 @@ class GlTransformedDraw {
   // GL_TRIANGLE_STRIP; vertices are count records stride bytes apart.
   HRESULT Draw(GLenum mode, const void* vertices, uint32_t count, uint32_t stride, const Viewport& viewport,
                GLuint texture);
+  // Storages the vertex stream has made so far.
+  uint64_t StreamStorages() const { return vertices_ ? vertices_->Generation() : 0; }
 
  private:
   HRESULT Build();
