@@ -1,38 +1,48 @@
-// Whether the heap took memory from the system or gave some back while a
-// watch was open: the bytes of every malloc arena and of the blocks mapped
-// on their own (mallinfo2), and the pages the process faulted in
-// (getrusage), read when the watch opens and at each Check. A heap that
-// shrinks and grows again inside one driver call leaves its size as it was
-// but faults its fresh pages in anew, which is the kernel time it costs.
+// Whether the heap gave memory back to the system while a watch was open,
+// or took more: the bytes of every malloc arena and of the blocks mapped on
+// their own (mallinfo2), and the pages faulted in that are not resident any
+// more (minor faults from getrusage against the resident pages of
+// /proc/self/statm), read when the watch opens and at each Check. A heap
+// that shrinks and grows again inside one driver call leaves its size as
+// it was but faults its fresh pages in anew, which is the kernel time it
+// costs; pages touched for the first time stay resident and do not count.
 #pragma once
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstddef>
+#include <fstream>
 
 namespace orv_bench {
 
 class HeapWatch {
  public:
   HeapWatch() : start_(Now()) {}
-  void Check() { moved_ = moved_ || !(Now() == start_); }
+  void Check() {
+    const Reading now = Now();
+    const long refaulted = (now.faults - start_.faults) - (now.resident - start_.resident);
+    moved_ = moved_ || now.arenas != start_.arenas || now.mapped != start_.mapped || refaulted > 0;
+  }
   bool Moved() const { return moved_; }
 
  private:
-  struct Size {
+  struct Reading {
     size_t arenas = 0;
     size_t mapped = 0;
     long faults = 0;
-    bool operator==(const Size&) const = default;
+    long resident = 0;  // pages
   };
-  static Size Now() {
+  static Reading Now() {
     const struct mallinfo2 info = mallinfo2();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return {info.arena, info.hblkhd, usage.ru_minflt};
+    long size = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> size >> resident;
+    return {info.arena, info.hblkhd, usage.ru_minflt, resident};
   }
 
-  Size start_;
+  Reading start_;
   bool moved_ = false;
 };
 

@@ -134,6 +134,9 @@ void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
         frame(true);
         finish();
       }
+      orv_bench::ReportFrameVsEmpty(state, "idle_ui", frame, finish);
+      // One idle frame of the steady loop: what it holds, its draws and,
+      // when asked for, its picture.
       size_t peak = 0;
       orv_bench::ReportFrameCounts(state, device, [&] {
         orv_bench::AllocationPeak scope;
@@ -146,7 +149,6 @@ void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
       }
       device.Present();
       finish();
-      orv_bench::ReportFrameVsEmpty(state, "idle_ui", frame, finish);
       state.counters["idle_frame_peak_bytes"] = static_cast<double>(peak);
     }
   }
