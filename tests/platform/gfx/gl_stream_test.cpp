@@ -1,8 +1,8 @@
 // What the OpenGL device streams each frame (vertices drawn from memory and
 // bone palettes) goes into storage that is made once and kept: frames that
 // write more than a few MiB, frame after frame, make no new storage, and a
-// piece larger than a part of the ring still draws. Each new storage is allocated
-// anew (and faulted in page by page) by a software rasteriser.
+// piece larger than a part of the ring still draws. A software rasteriser
+// allocates each new storage anew and faults it in page by page.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,18 +52,21 @@ class GlStreamTest : public testing::Test {
     const Vertex quad[4] = {
         {{-1, -1, 0.5f}, kRed}, {{-1, 1, 0.5f}, kRed}, {{1, 1, 0.5f}, kRed}, {{1, -1, 0.5f}, kRed}};
     const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
-    void* data = nullptr;
     ASSERT_EQ(
         d_->CreateVertexBuffer(sizeof quad, kUsageWriteOnly, kFvfXyz | kFvfDiffuse, kPoolManaged, vertices_),
         S_OK);
-    ASSERT_EQ(vertices_->Lock(0, 0, &data, 0), S_OK);
-    std::memcpy(data, quad, sizeof quad);
-    ASSERT_EQ(vertices_->Unlock(), S_OK);
+    Fill(*vertices_, quad, sizeof quad);
     ASSERT_EQ(d_->CreateIndexBuffer(sizeof indices, kUsageWriteOnly, kFormatIndex16, kPoolManaged, indices_),
               S_OK);
-    ASSERT_EQ(indices_->Lock(0, 0, &data, 0), S_OK);
-    std::memcpy(data, indices, sizeof indices);
-    ASSERT_EQ(indices_->Unlock(), S_OK);
+    Fill(*indices_, indices, sizeof indices);
+  }
+
+  template <class Buffer>
+  static void Fill(Buffer& buffer, const void* bytes, size_t size) {
+    void* data = nullptr;
+    ASSERT_EQ(buffer.Lock(0, 0, &data, 0), S_OK);
+    std::memcpy(data, bytes, size);
+    ASSERT_EQ(buffer.Unlock(), S_OK);
   }
 
   // 2 MiB of vertices from memory in four draws, and 100 indexed draws each
