@@ -524,6 +524,11 @@ uint64_t GlDevice::StreamStorages() const {
          (fixedFunctionDraw_ ? fixedFunctionDraw_->StreamStorages() : 0);
 }
 
+uint64_t GlDevice::StreamedBytes() const {
+  return (transformedDraw_ ? transformedDraw_->StreamedBytes() : 0) +
+         (fixedFunctionDraw_ ? fixedFunctionDraw_->StreamedBytes() : 0);
+}
+
 HRESULT GlDevice::CreateRenderTarget(uint32_t width, uint32_t height,
                                      std::unique_ptr<IRenderTarget>& target) {
   const uint32_t maxEdge = std::min(caps_.maxTextureWidth, kMaxTextureSize);

@@ -118,8 +118,10 @@ class GlDevice final : public IDevice {
   uint64_t DrawCalls() const { return drawCalls_; }
   uint64_t Triangles() const { return triangles_; }
   // Storages made so far by the streams that draws write into (vertices
-  // drawn from memory, bone palettes): each is allocated anew by the driver.
+  // drawn from memory, bone palettes), each allocated anew by the driver,
+  // and the bytes written into them.
   uint64_t StreamStorages() const;
+  uint64_t StreamedBytes() const;
 
  private:
   HRESULT ApplyParameters(const PresentParameters& parameters);

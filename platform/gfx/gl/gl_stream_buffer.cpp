@@ -80,6 +80,7 @@ GLintptr GlStreamBuffer::Write(const void* data, GLsizeiptr size) {
   std::memcpy(target, data, static_cast<size_t>(size));
   if (glUnmapNamedBuffer(buffer_) != GL_TRUE) return -1;
   used_ = offset + size;
+  written_ += static_cast<uint64_t>(size);
   return offset;
 }
 

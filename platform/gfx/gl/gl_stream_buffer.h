@@ -39,6 +39,8 @@ class GlStreamBuffer {
   GLuint Name() const { return buffer_; }
   // Counts the storages made: pieces written under an older one are gone.
   uint64_t Generation() const { return generation_; }
+  // The bytes of all pieces written so far.
+  uint64_t Written() const { return written_; }
 
  private:
   // New storage of kSegments segments of at least segment bytes each; draws
@@ -57,6 +59,7 @@ class GlStreamBuffer {
   GLintptr used_ = 0;  // where the next piece may start
   std::array<GLsync, kSegments> fences_{};
   uint64_t generation_ = 0;
+  uint64_t written_ = 0;
 };
 
 }  // namespace platform::gfx

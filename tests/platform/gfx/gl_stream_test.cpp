@@ -112,6 +112,41 @@ TEST_F(GlStreamTest, FramesThatStreamMegabytesMakeNoNewStorage) {
   EXPECT_EQ(gl_->StreamStorages(), storages);
 }
 
+TEST_F(GlStreamTest, APaletteCarriesTheMatricesUpToTheHighestItsVerticesName) {
+  // Vertices with one weight and byte indices naming matrices 0 and 2.
+  struct BlendVertex {
+    float position[3];
+    float weight;
+    uint8_t indices[4];
+    uint32_t diffuse;
+  };
+  constexpr uint32_t kBlendFvf = 0x008 | kFvfLastBetaUByte4 | kFvfDiffuse;
+  const BlendVertex quad[4] = {{{-1, -1, 0.5f}, 1, {0, 2, 0, 0}, kRed},
+                               {{-1, 1, 0.5f}, 1, {0, 0, 0, 0}, kRed},
+                               {{1, 1, 0.5f}, 1, {2, 0, 0, 0}, kRed},
+                               {{1, -1, 0.5f}, 1, {0, 0, 0, 0}, kRed}};
+  MakeQuad();
+  ASSERT_EQ(d_->CreateVertexBuffer(sizeof quad, kUsageWriteOnly, kBlendFvf, kPoolManaged, vertices_), S_OK);
+  Fill(*vertices_, quad, sizeof quad);
+  d_->SetFVF(kBlendFvf);
+  d_->SetStreamSource(0, vertices_.get(), 0, sizeof(BlendVertex));
+  d_->SetIndices(indices_.get());
+  d_->SetRenderState(kRsVertexBlend, 1);
+  d_->SetRenderState(kRsIndexedVertexBlendEnable, 1);
+  // Every matrix has been set, by earlier models.
+  for (uint32_t i = 0; i < kWorldMatrices; ++i) d_->SetTransform(kTsWorld + i, Matrix{});
+  ASSERT_EQ(d_->BeginScene(), S_OK);
+  const uint64_t before = gl_->StreamedBytes();
+  for (int i = 0; i < 10; ++i) {
+    Matrix shifted;
+    shifted.m[3][0] = float(i % 2);
+    d_->SetTransform(kTsWorld, shifted);
+    ASSERT_EQ(d_->DrawIndexedPrimitive(kPrimitiveTriangleList, 0, 0, 4, 0, 2), S_OK);
+  }
+  ASSERT_EQ(d_->EndScene(), S_OK);
+  EXPECT_EQ(gl_->StreamedBytes() - before, 10 * 3 * sizeof(Matrix));
+}
+
 TEST_F(GlStreamTest, APieceLargerThanAPartOfTheRingIsDrawn) {
   // Two triangles covering the view, after 3 MiB of degenerate ones in the
   // same draw.
