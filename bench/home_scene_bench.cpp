@@ -6,13 +6,11 @@
 // floor, every other one running, the camera following one that stands.
 // Each frame steps the scene (movement, physics, animation) and draws it
 // with the home's pass, against an empty frame (the same clear, scene and
-// present with nothing drawn), each until its pixels are done.
-//
-// Figures: home_vs_empty, the wall-clock ratio of the two frames;
-// own_cpu_vs_empty, the game thread's own CPU time in a home frame (the
-// rasteriser's threads not counted: what our code and the driver's work on
-// the calling thread cost) in units of the whole empty frame; and what one
-// frame held: home_ready, draws_per_frame, visible_avatars, visible_pieces.
+// present with nothing drawn), each kind in a loop of its own and each
+// frame until its pixels are done (bench/steady_frames.h: home_vs_empty,
+// own_cpu_vs_empty, heap_moves_per_frame and the frames' times), and what
+// one frame held: home_ready, draws_per_frame, triangles_per_frame,
+// visible_avatars, visible_pieces.
 //
 // With ORV_HOME_BENCH_PNG set, the first home frame is written there as a
 // PNG (the same frame every run: the steps are fixed), to compare a change
@@ -29,8 +27,9 @@
 #include <memory>
 #include <sstream>
 
+#include "bench/frame_counts.h"
 #include "bench/offscreen_gl_device.h"
-#include "bench/step_timing.h"
+#include "bench/steady_frames.h"
 #include "client/home/home_decoration.h"
 #include "client/scene/rv_scene.h"
 #include "client/scene/scene_script_functions.h"
@@ -179,28 +178,29 @@ void BM_HomeFrame50Avatars200PiecesVsEmptyFrame(benchmark::State& state) {
     const auto frame = [&](bool home) {
       draw(home);
       device->Present();
-      // Until the pixels are there: the rasteriser works behind the calls.
-      glFinish();
     };
+    // Until the pixels are there: the rasteriser works behind the calls.
+    const auto finish = [] { glFinish(); };
     // Loading as the client loads: the loaders' jobs, a step and a frame
     // (models ask for their textures when first drawn) until the scene is
     // ready and a frame asked for nothing more.
     for (int i = 0; i < kMostLoadingFrames && (!scene.SceneReady() || !host.jobs.empty()); ++i) {
       while (!host.jobs.empty()) host.RunNextJob();
       frame(true);
+      finish();
     }
-    for (int i = 0; i < 5; ++i) frame(true);
-    const auto* gl = dynamic_cast<const gfx::GlDevice*>(device);
-    const uint64_t drawsBefore = gl != nullptr ? gl->DrawCalls() : 0;
-    draw(true);
-    const uint64_t draws = gl != nullptr ? gl->DrawCalls() - drawsBefore : 0;
+    for (int i = 0; i < 5; ++i) {
+      frame(true);
+      finish();
+    }
+    orv_bench::ReportFrameCounts(state, *device, [&] { draw(true); });
     if (const char* path = std::getenv("ORV_HOME_BENCH_PNG")) WritePicture(*device, path);
     device->Present();
-    orv_bench::ReportFrameVsEmpty(state, "home", frame);
+    finish();
+    orv_bench::ReportFrameVsEmpty(state, "home", frame, finish);
     state.counters["home_ready"] = scene.SceneReady() ? 1 : 0;
     state.counters["visible_pieces"] = scene.VisibleObjects().count;
     state.counters["visible_avatars"] = scene.VisibleAvatars().count;
-    state.counters["draws_per_frame"] = static_cast<double>(draws);
     for (auto& avatar : avatars) scene.RemoveAvatar(avatar->UserId());
   }
   Qmx::ReleaseSharedQuadBuffers();

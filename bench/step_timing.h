@@ -1,14 +1,11 @@
-// Time of one step, for benchmarks that time two kinds of frame in the same
-// loop and report their ratio: the wall clock, and the CPU time of the
-// calling thread alone (what the game thread spends, without the time it
-// waits for a software rasteriser's own threads).
+// Time of one step, for benchmarks that report one step against another:
+// the wall clock, and the CPU time of the calling thread alone (what the
+// game thread spends, without the time it waits for a software
+// rasteriser's own threads).
 #pragma once
 #include <time.h>
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
-#include <string>
 
 namespace orv_bench {
 
@@ -28,12 +25,6 @@ inline double ThreadCpuMicroseconds() {
 struct StepCost {
   double wall = 0.0;       // microseconds
   double threadCpu = 0.0;  // microseconds
-
-  StepCost& operator+=(const StepCost& other) {
-    wall += other.wall;
-    threadCpu += other.threadCpu;
-    return *this;
-  }
 };
 
 template <class Step>
@@ -41,27 +32,6 @@ StepCost MeasureStep(Step step) {
   const double cpuStart = ThreadCpuMicroseconds();
   const double wall = Microseconds(step);
   return {wall, ThreadCpuMicroseconds() - cpuStart};
-}
-
-// Times `frame(true)` against the empty `frame(false)`, alternating in every
-// iteration so both see the same machine, and reports us_<name>_frame,
-// us_empty_frame, <name>_vs_empty, own_cpu_vs_empty (the game thread's CPU
-// time of the frame over the empty frame's whole time), us_<name>_own_cpu
-// and us_empty_own_cpu.
-template <class Frame>
-void ReportFrameVsEmpty(benchmark::State& state, const std::string& name, Frame frame) {
-  StepCost full, empty;
-  for (auto _ : state) {
-    full += MeasureStep([&] { frame(true); });
-    empty += MeasureStep([&] { frame(false); });
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["us_" + name + "_frame"] = full.wall / n;
-  state.counters["us_empty_frame"] = empty.wall / n;
-  state.counters[name + "_vs_empty"] = full.wall / empty.wall;
-  state.counters["own_cpu_vs_empty"] = full.threadCpu / empty.wall;
-  state.counters["us_" + name + "_own_cpu"] = full.threadCpu / n;
-  state.counters["us_empty_own_cpu"] = empty.threadCpu / n;
 }
 
 }  // namespace orv_bench

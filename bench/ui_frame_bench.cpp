@@ -1,12 +1,14 @@
 // The cost of an idle UI on llvmpipe: a frame of 500 windows, each with a
 // nine-part background, an image layer and outlined text, drawn again with
 // nothing changed since the last frame, against an empty frame on the same
-// device (clear, sprite batch, present) measured in the same loop, each
-// frame until its pixels are done. Also reports the bytes held at the peak
-// of an idle frame (shaped text is cached: an idle frame should allocate
-// next to nothing) and the draw calls of one. own_cpu_vs_empty is the
-// calling thread's CPU time in an idle UI frame (the rasteriser's threads
-// not counted) over the whole empty frame.
+// device (clear, sprite batch, present), each kind in a loop of its own
+// (bench/steady_frames.h), each frame until its pixels are done. Also
+// reports the bytes held at the peak of an idle frame (shaped text is
+// cached: an idle frame should allocate next to nothing) and the draw calls
+// and triangles of one.
+//
+// With ORV_UI_BENCH_PNG set, an idle frame is written there as a PNG, to
+// compare a change of the drawing path against the picture before it.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -18,7 +20,8 @@
 #include <string>
 
 #include "bench/allocation_peak.h"
-#include "bench/step_timing.h"
+#include "bench/frame_counts.h"
+#include "bench/steady_frames.h"
 #include "engine/gfx/render_manager.h"
 #include "engine/ui/frame/frame.h"
 #include "engine/ui/looks/state_look.h"
@@ -26,6 +29,7 @@
 #include "engine/ui/looks/ui_resources.h"
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/gl/gl_driver.h"
+#include "platform/gfx/png_file.h"
 #include "tests/engine/ui/device_texture.h"
 
 namespace {
@@ -111,31 +115,41 @@ void BM_UiFrame500WindowsIdleVsEmptyFrame(benchmark::State& state) {
       root.PrepareResources(&resources);
       RenderManagerPainter painter(manager);
       gfx::IDevice& device = *graphic.Device();
-      auto frame = [&](bool withUi) {
+      auto draw = [&](bool withUi) {
         device.Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, 0xFF303030, 1.0f, 0);
         device.BeginScene();
         manager.BeginSprites();
         if (withUi) root.Draw(painter, 0.016f);
         manager.EndSprites();
         device.EndScene();
-        device.Present();
-        // Until the pixels are there: the rasteriser works behind the calls.
-        glFinish();
       };
-      frame(true);  // the first frame shapes the strings and fills the atlas
-      frame(true);
-      size_t peak = 0;
-      const auto* gl = dynamic_cast<const gfx::GlDevice*>(&device);
-      const uint64_t drawsBefore = gl != nullptr ? gl->DrawCalls() : 0;
-      {
-        orv_bench::AllocationPeak scope;
+      auto frame = [&](bool withUi) {
+        draw(withUi);
+        device.Present();
+      };
+      // Until the pixels are there: the rasteriser works behind the calls.
+      auto finish = [] { glFinish(); };
+      // The first frame shapes the strings and fills the atlas.
+      for (int i = 0; i < 2; ++i) {
         frame(true);
-        peak = scope.PeakBytes();
+        finish();
       }
-      const uint64_t draws = gl != nullptr ? gl->DrawCalls() - drawsBefore : 0;
-      orv_bench::ReportFrameVsEmpty(state, "idle_ui", frame);
+      orv_bench::ReportFrameVsEmpty(state, "idle_ui", frame, finish);
+      // One idle frame of the steady loop: what it holds, its draws and,
+      // when asked for, its picture.
+      size_t peak = 0;
+      orv_bench::ReportFrameCounts(state, device, [&] {
+        orv_bench::AllocationPeak scope;
+        draw(true);
+        peak = scope.PeakBytes();
+      });
+      if (const char* path = std::getenv("ORV_UI_BENCH_PNG")) {
+        gfx::Image image;
+        if (device.ReadBackBuffer(image) == S_OK) gfx::WritePngFile(image, path);
+      }
+      device.Present();
+      finish();
       state.counters["idle_frame_peak_bytes"] = static_cast<double>(peak);
-      state.counters["draws_per_frame"] = static_cast<double>(draws);
     }
   }
   SDL_DestroyWindow(window);

@@ -16,6 +16,7 @@ HRESULT BufferStorage::Allocate(const BufferDesc& desc, bool indexBuffer) {
   bytes_.assign(desc.size, 0);
   lock_.reset();
   knownSpans_.clear();
+  knownHighest_.clear();
   return S_OK;
 }
 
@@ -24,7 +25,9 @@ HRESULT BufferStorage::Lock(uint32_t offset, uint32_t size, void** data) {
   const uint64_t length = size == 0 ? bytes_.size() - offset : size;
   if (uint64_t{offset} + length > bytes_.size()) return kInvalidCall;
   lock_ = Range{offset, static_cast<uint32_t>(length)};
-  knownSpans_.clear();  // the bytes may change from here on
+  // The bytes may change from here on.
+  knownSpans_.clear();
+  knownHighest_.clear();
   *data = bytes_.data() + offset;
   return S_OK;
 }
@@ -51,6 +54,19 @@ BufferStorage::IndexSpan BufferStorage::IndexSpanOf(uint32_t start, uint32_t cou
   if (knownSpans_.size() >= kMostKnownSpans) knownSpans_.clear();
   knownSpans_.push_back({start, count, span});
   return span;
+}
+
+uint8_t BufferStorage::HighestByteOf(uint32_t offset, uint32_t stride, uint32_t count) const {
+  for (const KnownHighest& known : knownHighest_)
+    if (known.offset == offset && known.stride == stride && known.count == count) return known.highest;
+  uint8_t highest = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const unsigned char* group = bytes_.data() + offset + size_t{i} * stride;
+    highest = std::max({highest, group[0], group[1], group[2], group[3]});
+  }
+  if (knownHighest_.size() >= kMostKnownSpans) knownHighest_.clear();
+  knownHighest_.push_back({offset, stride, count, highest});
+  return highest;
 }
 
 }  // namespace platform::gfx

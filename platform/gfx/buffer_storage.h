@@ -51,12 +51,23 @@ class BufferStorage {
     uint32_t max = 0;
   };
   IndexSpan IndexSpanOf(uint32_t start, uint32_t count) const;
+  // The highest byte of the count groups of four at offset, offset +
+  // stride, ... (of a vertex buffer; the groups lie inside it): the highest
+  // blend index a run of vertices names. Found once per run until the next
+  // lock.
+  uint8_t HighestByteOf(uint32_t offset, uint32_t stride, uint32_t count) const;
 
  private:
   struct KnownSpan {
     uint32_t start;
     uint32_t count;
     IndexSpan span;
+  };
+  struct KnownHighest {
+    uint32_t offset;
+    uint32_t stride;
+    uint32_t count;
+    uint8_t highest;
   };
   // Enough for the geosets of a model; past it the list starts again.
   static constexpr size_t kMostKnownSpans = 64;
@@ -65,6 +76,7 @@ class BufferStorage {
   std::vector<unsigned char> bytes_;
   std::optional<Range> lock_;
   mutable std::vector<KnownSpan> knownSpans_;
+  mutable std::vector<KnownHighest> knownHighest_;
 };
 
 // A buffer whose bytes live in a BufferStorage; a device derives from it to

@@ -68,6 +68,16 @@ HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVerte
   samplers_->Apply(stageStates_, GlSamplers::kStages);
   const auto* vertices = static_cast<GlBuffer<IVertexBuffer>*>(buffers_->stream);
   const auto* indices = static_cast<GlBuffer<IIndexBuffer>*>(buffers_->indices);
+  // The highest blend index among the vertices the draw reaches: the
+  // palette it needs ends there.
+  uint8_t highestBlendIndex = 0;
+  if (layout.indices >= 0) {
+    const BufferStorage::IndexSpan span = indices->Storage().IndexSpanOf(startIndex, primitiveCount * 3);
+    const uint32_t first = static_cast<uint32_t>(baseVertexIndex + static_cast<int64_t>(span.min));
+    highestBlendIndex = vertices->Storage().HighestByteOf(
+        buffers_->streamOffset + first * buffers_->streamStride + static_cast<uint32_t>(layout.indices),
+        buffers_->streamStride, span.max - span.min + 1);
+  }
   const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
   const auto* second = static_cast<GlTexture*>(bindings_->stages[1]);
   GlFixedFunctionDraw::Input input{&layout,
@@ -79,8 +89,10 @@ HRESULT GlDevice::DrawIndexedPrimitive(uint32_t primitiveType, int32_t baseVerte
                                    baseVertexIndex,
                                    startIndex,
                                    primitiveCount * 3,
-                                   {texture ? texture->Name() : 0, second ? second->Name() : 0}};
+                                   {texture ? texture->Name() : 0, second ? second->Name() : 0},
+                                   highestBlendIndex};
   ++drawCalls_;
+  triangles_ += primitiveCount;
   return fixedFunctionDraw_->Draw(input, transforms_, states_, stageStates_, lights_);
 }
 

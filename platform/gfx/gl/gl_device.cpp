@@ -513,9 +513,20 @@ HRESULT GlDevice::DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCoun
   samplers_->Apply(stageStates_, 1);
   const auto* texture = static_cast<GlTexture*>(bindings_->stages[0]);
   ++drawCalls_;
+  triangles_ += primitiveCount;
   return transformedDraw_->Draw(primitiveType == kPrimitiveTriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP,
                                 vertices, static_cast<uint32_t>(count), stride, viewport_,
                                 texture ? texture->Name() : 0);
+}
+
+uint64_t GlDevice::StreamStorages() const {
+  return (transformedDraw_ ? transformedDraw_->StreamStorages() : 0) +
+         (fixedFunctionDraw_ ? fixedFunctionDraw_->StreamStorages() : 0);
+}
+
+uint64_t GlDevice::StreamedBytes() const {
+  return (transformedDraw_ ? transformedDraw_->StreamedBytes() : 0) +
+         (fixedFunctionDraw_ ? fixedFunctionDraw_->StreamedBytes() : 0);
 }
 
 HRESULT GlDevice::CreateRenderTarget(uint32_t width, uint32_t height,

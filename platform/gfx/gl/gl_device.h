@@ -113,8 +113,15 @@ class GlDevice final : public IDevice {
 
   // Whether DXT levels stay compressed on the GL side (S3TC available).
   bool HasNativeBlockCompression() const { return nativeBlockCompression_; }
-  // Draw calls handed to GL since the device was made (for benchmarks).
+  // Draw calls and their triangles handed to GL since the device was made
+  // (for benchmarks).
   uint64_t DrawCalls() const { return drawCalls_; }
+  uint64_t Triangles() const { return triangles_; }
+  // Storages made so far by the streams that draws write into (vertices
+  // drawn from memory, bone palettes), each allocated anew by the driver,
+  // and the bytes written into them.
+  uint64_t StreamStorages() const;
+  uint64_t StreamedBytes() const;
 
  private:
   HRESULT ApplyParameters(const PresentParameters& parameters);
@@ -172,6 +179,7 @@ class GlDevice final : public IDevice {
   bool waitsForRetrace_ = false;
   uint32_t fvf_ = 0;
   uint64_t drawCalls_ = 0;
+  uint64_t triangles_ = 0;
   std::unique_ptr<GlTransformedDraw> transformedDraw_;
   std::shared_ptr<BufferBindings> buffers_ = std::make_shared<BufferBindings>();
   StageStateTable stageStates_;

@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/gl_driver.h"
 
 #include "platform/gfx/gl/gl_device.h"
+#include "platform/gfx/gl/gl_heap.h"
 
 namespace platform::gfx {
 
@@ -45,6 +46,7 @@ HRESULT GlDriver::CheckDeviceMultiSampleType(uint32_t format, bool windowed, uin
 HRESULT GlDriver::CreateDevice(SDL_Window* window, uint32_t behaviourFlags,
                                const PresentParameters& parameters, std::unique_ptr<IDevice>& device) {
   if (!window) return kInvalidCall;
+  KeepFrameMemoryInHeap();
   SetContextAttributes();
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) return kNotAvailable;

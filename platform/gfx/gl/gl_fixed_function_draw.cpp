@@ -31,6 +31,8 @@ uint32_t StageOf(const StageStateTable& stages, uint32_t stage, uint32_t type) {
   return value;
 }
 
+constexpr GLsizeiptr kPaletteRing = GLsizeiptr{4} << 20;
+
 GLint Int(uint32_t value) {
   return static_cast<GLint>(value);
 }
@@ -44,7 +46,9 @@ GlFixedFunctionDraw::~GlFixedFunctionDraw() {
 HRESULT GlFixedFunctionDraw::Build() {
   GLint alignment = 256;
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-  palette_ = std::make_unique<GlStreamBuffer>(GLsizeiptr{4} << 20, alignment);
+  // Many frames of palettes: a home frame's take a few hundred KiB.
+  palette_ = std::make_unique<GlStreamBuffer>(kPaletteRing, alignment,
+                                              static_cast<GLsizeiptr>(sizeof(Matrix) * kWorldMatrices));
   glCreateVertexArrays(1, &vertexArray_);
   return S_OK;
 }
@@ -87,13 +91,12 @@ ShaderSwitches GlFixedFunctionDraw::Switches(const Input& in, const RenderStateT
 GLintptr GlFixedFunctionDraw::PaletteOffset(const std::array<Matrix, kWorldMatrices>& world, uint32_t count) {
   const size_t bytes = sizeof(Matrix) * count;
   if (lastPaletteOffset_ >= 0 && lastPaletteGeneration_ == palette_->Generation() &&
-      lastPaletteCount_ == count && std::memcmp(lastPalette_.data(), world.data(), bytes) == 0) {
+      lastPaletteCount_ >= count && std::memcmp(lastPalette_.data(), world.data(), bytes) == 0) {
     return lastPaletteOffset_;
   }
-  // The shader reads the whole block's range but takes the identity past
-  // count, so only the matrices in use are copied.
-  lastPaletteOffset_ = palette_->Write(world.data(), static_cast<GLsizeiptr>(bytes),
-                                       static_cast<GLsizeiptr>(sizeof(Matrix) * kWorldMatrices));
+  // The block's range is bound whole, but the draw reads only the matrices
+  // its vertices name, so only those are copied.
+  lastPaletteOffset_ = palette_->Write(world.data(), static_cast<GLsizeiptr>(bytes));
   lastPaletteGeneration_ = palette_->Generation();
   lastPaletteCount_ = count;
   std::memcpy(lastPalette_.data(), world.data(), bytes);
@@ -165,11 +168,17 @@ HRESULT GlFixedFunctionDraw::Draw(const Input& in, const TransformTable& transfo
                             static_cast<GLsizei>(in.stride));
   glVertexArrayElementBuffer(vertexArray_, in.indexBuffer);
 
-  GlFixedFunctionProgram& program = variants_.Program(Switches(in, states, stages, lights));
+  const ShaderSwitches switches = Switches(in, states, stages, lights);
+  GlFixedFunctionProgram& program = variants_.Program(switches);
   if (!program.name) return E_FAIL;
   // At least one matrix, so that the block always has storage behind it.
   const uint32_t worldCount = std::max<uint32_t>(transforms.WorldInUse(), 1);
-  const GLintptr paletteOffset = PaletteOffset(transforms.World(), worldCount);
+  // The matrices the vertices name: by their indices, or the first ones,
+  // one per weight and one for the rest.
+  const uint32_t named = switches[kSwitchIndexed] != 0
+                             ? uint32_t{in.highestBlendIndex} + 1
+                             : static_cast<uint32_t>(switches[kSwitchWeightCount]) + 1;
+  const GLintptr paletteOffset = PaletteOffset(transforms.World(), std::min(named, worldCount));
   if (paletteOffset < 0) return E_FAIL;
   SendUniforms(program, worldCount, transforms, states, stages);
   UploadLighting(program.name, program.lighting, states, lights, transforms.View(), layout);

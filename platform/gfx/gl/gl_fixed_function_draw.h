@@ -36,11 +36,15 @@ class GlFixedFunctionDraw {
     int32_t baseVertex;
     uint32_t startIndex;
     uint32_t indexCount;
-    GLuint textures[2];  // stages 0 and 1; 0: none bound
+    GLuint textures[2];         // stages 0 and 1; 0: none bound
+    uint8_t highestBlendIndex;  // among the vertices drawn (0 without indices)
   };
 
   HRESULT Draw(const Input& input, const TransformTable& transforms, const RenderStateTable& states,
                const StageStateTable& stages, const LightTable& lights);
+  // Storages the palette stream has made so far, and the bytes written into it.
+  uint64_t StreamStorages() const { return palette_ ? palette_->Generation() : 0; }
+  uint64_t StreamedBytes() const { return palette_ ? palette_->Written() : 0; }
 
  private:
   HRESULT Build();
@@ -48,7 +52,8 @@ class GlFixedFunctionDraw {
   static ShaderSwitches Switches(const Input& in, const RenderStateTable& states,
                                  const StageStateTable& stages, const LightTable& lights);
   // Where the first count world matrices are in the palette stream:
-  // written again only when they changed since the last draw.
+  // written again only when they differ from those of the last palette
+  // written.
   GLintptr PaletteOffset(const std::array<Matrix, kWorldMatrices>& world, uint32_t count);
   // The vertex array's attributes for this layout (set again only when the
   // layout changed).

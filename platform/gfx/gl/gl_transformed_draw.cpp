@@ -36,6 +36,8 @@ void main() {
 }
 )";
 
+constexpr GLsizeiptr kVertexRing = GLsizeiptr{8} << 20;
+
 }  // namespace
 
 GlTransformedDraw::~GlTransformedDraw() {
@@ -53,7 +55,9 @@ HRESULT GlTransformedDraw::Build() {
   texturedLocation_ = glGetUniformLocation(program_, "textured");
   glProgramUniform1i(program_, glGetUniformLocation(program_, "stage0"), 0);
 
-  vertices_ = std::make_unique<GlStreamBuffer>(GLsizeiptr{1} << 20, 16);
+  // A few frames of vertices: an idle UI of 500 windows streams 1.5 MiB a
+  // frame.
+  vertices_ = std::make_unique<GlStreamBuffer>(kVertexRing, 16);
   glCreateVertexArrays(1, &vertexArray_);
   glVertexArrayAttribFormat(vertexArray_, 0, 4, GL_FLOAT, GL_FALSE, offsetof(TransformedVertex, x));
   // The diffuse word is 0xAARRGGBB: its bytes are B, G, R, A.

@@ -21,6 +21,9 @@ class GlTransformedDraw {
   // GL_TRIANGLE_STRIP; vertices are count records stride bytes apart.
   HRESULT Draw(GLenum mode, const void* vertices, uint32_t count, uint32_t stride, const Viewport& viewport,
                GLuint texture);
+  // Storages the vertex stream has made so far, and the bytes written into it.
+  uint64_t StreamStorages() const { return vertices_ ? vertices_->Generation() : 0; }
+  uint64_t StreamedBytes() const { return vertices_ ? vertices_->Written() : 0; }
 
  private:
   HRESULT Build();
