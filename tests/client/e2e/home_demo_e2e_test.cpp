@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -86,6 +88,45 @@ double Mean(const std::vector<gfx::Color>& pixels, uint32_t (*channel)(gfx::Colo
   return pixels.empty() ? 0 : sum / double(pixels.size());
 }
 
+// A rectangle of window pixels, edges included.
+struct PixelBox {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  void Add(SDL_Point p) {
+    left = std::min(left, p.x), top = std::min(top, p.y);
+    right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+  }
+  bool Meets(SDL_Point at, int half) const {
+    return at.x + half >= left && at.x - half <= right && at.y + half >= top && at.y - half <= bottom;
+  }
+};
+
+// Where the particles of a model can show on the screen now: the box each
+// emitter's particles can reach over their life as its record describes
+// them (spawned over the emitter's area, rising at the fastest speed for a
+// whole life, leaning up to the latitude, and as large as the largest
+// segment), carried into the world and projected. Game thread.
+PixelBox ParticleReach(Client& client, const VL3D::CVLModel& model) {
+  PixelBox box;
+  const VL3D::Qmx::CVLQmxModel* resource = model.Resource();
+  if (resource == nullptr) return box;
+  const auto& records = resource->Records();
+  for (const VL3D::Qmx::ParticleEmitter& emitter : records.particleEmitters) {
+    const VL3D::Qmx::ParticleEmitterData& d = emitter.data;
+    const int32_t id = emitter.node.objectId;
+    const Vector3 pivot =
+        id >= 0 && size_t(id) < records.pivots.size() ? records.pivots[size_t(id)] : Vector3{};
+    const float rise = std::fabs(d.speed) * (1 + std::fabs(d.variation)) * d.lifespan;
+    const float lean = rise * std::sin(std::min(std::fabs(d.latitude), 90.0f) * 3.14159265f / 180);
+    const float size = 2 * std::max({d.segmentScaling.x, d.segmentScaling.y, d.segmentScaling.z});
+    const Vector3 reach{d.length / 2 + lean + size, 0, d.width / 2 + lean + size};
+    for (float x : {-reach.x, reach.x})
+      for (float y : {-size, rise + size})
+        for (float z : {-reach.z, reach.z})
+          box.Add(OnScreen(client, VL3D::Vec3TransformCoord(pivot + Vector3{x, y, z}, model.World())));
+  }
+  return box;
+}
+
 TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
   Client demo(root_, "demo", "secret", true);
   ASSERT_TRUE(demo.Started());
@@ -99,8 +140,12 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
   // The screen's picture became the page of the static-content server, and
   // the web engine has drawn it.
   Vector3 screen{}, sofa{};
+  std::vector<const VL3D::CVLModel*> sparkling;
   ASSERT_TRUE(FramesUntil(demo, [&] {
+    sparkling.clear();
     for (const auto& object : demo.Game().Scene().HomeObjects()) {
+      if (object->Resource() != nullptr && !object->Resource()->Records().particleEmitters.empty())
+        sparkling.push_back(object.get());
       if (object->Property() == "sofa") sofa = object->Position();
       if (object->Property() != kAlbum) continue;
       screen = object->Position();
@@ -119,6 +164,14 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
   // blank white page.
   gfx::Image image;
   std::vector<gfx::Color> onScreen, floor, shirt, cloth;
+  // Bare planks left of the teleporter pad, clear of the avatar, the bed and
+  // the sofa. The pad's sparks rise across the middle of the view, and how
+  // many have risen by the frame the page first shows in depends on how fast
+  // the machine is, so the sample keeps out of their reach.
+  const Vector3 planks{-90, 0, -130};
+  const int planksHalf = 12;
+  SDL_Point floorAt{};
+  bool sparksReachFloor = false;
   const auto orange = [&] {
     return Mean(onScreen, Red) > 180 && Mean(onScreen, Green) > 80 && Mean(onScreen, Green) < 200 &&
            Mean(onScreen, Blue) < 120;
@@ -127,7 +180,11 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
     gfx::IDevice* device = demo.Game().Graphic().Device();
     if (device == nullptr || device->ReadBackBuffer(image) != S_OK) return false;
     onScreen = Around(image, OnScreen(demo, screen + Vector3{-56, 186, -1}), 2);
-    floor = Around(image, OnScreen(demo, {0, 0, 20}), 12);
+    floorAt = OnScreen(demo, planks);
+    floor = Around(image, floorAt, planksHalf);
+    sparksReachFloor = std::any_of(sparkling.begin(), sparkling.end(), [&](const VL3D::CVLModel* model) {
+      return ParticleReach(demo, *model).Meets(floorAt, planksHalf);
+    });
     // Beside the buttons down the middle of the shirt, as the avatar stands now.
     for (const auto& [id, player] : demo.Game().Scene().Avatars())
       shirt = Around(image, OnScreen(demo, VL3D::Vec3TransformCoord({10, 120, 0}, player->World())), 3);
@@ -137,7 +194,10 @@ TEST_F(HomeDemoEndToEnd, TheLitHomeShowsItsTexturesAndThePageOnTheScreen) {
   ASSERT_EQ(gfx::WritePngFile(image, orv_test::ShotPath("home-demo-screenshot.png")), S_OK);
   EXPECT_TRUE(pageShown) << "the screen's corner: " << Mean(onScreen, Red) << ", " << Mean(onScreen, Green)
                          << ", " << Mean(onScreen, Blue);
-  // Wood planks: many shades, warm (red over blue).
+  // Wood planks: many shades, warm (red over blue), with no spark in front.
+  EXPECT_FALSE(sparkling.empty());
+  EXPECT_FALSE(sparksReachFloor) << "the floor sample at " << floorAt.x << ", " << floorAt.y
+                                 << " lies where the sparks can show";
   EXPECT_GT(Distinct(floor), 20u);
   EXPECT_GT(Mean(floor, Red), Mean(floor, Blue) + 20);
   // The avatar's blue shirt, the sofa's blue weave.
