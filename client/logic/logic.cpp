@@ -14,6 +14,7 @@
 #include "engine/http/stop_reason_text.h"
 #include "engine/script/host/script_events.h"
 #include "platform/fs/engine_folders.h"
+#include "platform/process/program_image.h"
 #include "platform/process/spawn.h"
 
 namespace VL3D::Game {
@@ -214,15 +215,21 @@ void CRVLogic::DownloadUpdater() {
   HRESULT hr = environment_.HttpGet(url, false, updaterDownloadBounds_, body, status, stop);
   // Only a 200 answer is the whole program (a 206 is a part of it).
   bool fetched = Succeeded(hr) && status == 200;
+  char text[128];
   if (!fetched) {
     // A download cut off by a bound names the bound: its status (200, as a
     // rule) says nothing of why it failed.
-    char text[128];
     if (const char* reason = HTTP::StopReasonText(stop)) {
       std::snprintf(text, sizeof text, Texts::kWendrelDownloadStoppedFormat, reason);
     } else {
       std::snprintf(text, sizeof text, Texts::kWendrelDownloadFailedFormat, static_cast<int>(status));
     }
+    environment_.ShowMessage(text, Texts::kError);
+  } else if (!body.empty() && !platform::process::IsWholeProgramImage(body)) {
+    // A proxy's page or a program cut short under a wrong length is a 200
+    // answer too; written over the updater it would leave none that runs.
+    fetched = false;
+    std::snprintf(text, sizeof text, Texts::kWendrelDownloadStoppedFormat, Texts::kDownloadNotAProgram);
     environment_.ShowMessage(text, Texts::kError);
   }
   // Only a whole, non-empty program replaces the one on disk.

@@ -55,6 +55,9 @@ inline constexpr char kUpdaterDownloadFailedFormat[] =
 inline constexpr char kUpdaterDownloadTransferFailedFormat[] =
     "%s,\xcf\xc2\xd4\xd8\xb8\xfc\xd0\xc2\xce\xc4\xbc\xfe\xca\xa7\xb0\xdc,\xb4\xab\xca\xe4\xca\xa7\xb0\xdc("
     "%s)";  // %s,下载更新文件失败,传输失败(%s)
+// A file that arrived whole but may not be installed, with the reason.
+inline constexpr char kUpdaterDownloadRefusedFormat[] =
+    "%s,\xcf\xc2\xd4\xd8\xb8\xfc\xd0\xc2\xce\xc4\xbc\xfe\xca\xa7\xb0\xdc(%s)";  // %s,下载更新文件失败(%s)
 inline constexpr char kUpdaterDownloadProgressFormat[] =
     "\xd5\xfd\xd4\xda\xcf\xc2\xd4\xd8 %s: %d%% (%llu / %llu \xd7\xd6\xbd\xda)";  // 正在下载 %s: %d%% (%llu /
                                                                                  // %llu 字节)
@@ -88,12 +91,18 @@ inline constexpr char kServerVersionBad[] =
     "\xb7\xfe\xce\xf1\xc6\xf7\xb5\xc4\xb0\xe6\xb1\xbe\xd0\xc5\xcf\xa2\xb2\xbb\xd5\xfd\xc8\xb7";  // 服务器的版本信息不正确
 inline constexpr char kWendrelDownloadFailedFormat[] =
     "\xb4\xd3\xd4\xb6\xb3\xcc\xcf\xc2\xd4\xd8wendrel\xca\xa7\xb0\xdc(%d\xb4\xed\xce\xf3)";  // 从远程下载wendrel失败(%d错误)
-// The same when a download bound stopped it: with its reason below.
+// The same with the reason below: a download bound stopped it, or the body is not the program.
 inline constexpr char kWendrelDownloadStoppedFormat[] =
     "\xb4\xd3\xd4\xb6\xb3\xcc\xcf\xc2\xd4\xd8wendrel\xca\xa7\xb0\xdc(%s)";  // 从远程下载wendrel失败(%s)
 // Why a download stopped: too little came for too long, or it took too long in all.
-inline constexpr char kDownloadTooSlow[] = "\xcc\xab\xc2\xfd";                              // 太慢
-inline constexpr char kDownloadTimedOut[] = "\xb3\xac\xca\xb1";                             // 超时
+inline constexpr char kDownloadTooSlow[] = "\xcc\xab\xc2\xfd";   // 太慢
+inline constexpr char kDownloadTimedOut[] = "\xb3\xac\xca\xb1";  // 超时
+// The answer announced, or brought, more than a download may hold.
+inline constexpr char kDownloadTooLarge[] = "\xce\xc4\xbc\xfe\xcc\xab\xb4\xf3";  // 文件太大
+// A body that is to replace a program is not a whole program of this machine
+// (a proxy's page, or a program cut short).
+inline constexpr char kDownloadNotAProgram[] =
+    "\xb2\xbb\xca\xc7\xcd\xea\xd5\xfb\xb5\xc4\xb3\xcc\xd0\xf2";  // 不是完整的程序
 inline constexpr char kWendrelReplaceFailed[] = "\xb8\xfc\xd0\xc2wendrel\xca\xa7\xb0\xdc";  // 更新wendrel失败
 inline constexpr char kHttpServerError[] =
     "\xb7\xfe\xce\xf1\xc6\xf7\xc4\xda\xb2\xbf\xb4\xed\xce\xf3";  // 服务器内部错误

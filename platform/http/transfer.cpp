@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "platform/fs/path_resolver.h"
+#include "platform/http/answer_head.h"
 #include "platform/http/transfer_deadline.h"
 
 namespace platform::http {
@@ -28,20 +28,8 @@ bool CancelRequested(const std::atomic<int32_t>* cancel) {
 struct Exchange {
   const TransferRequest* request = nullptr;
   TransferResult* result = nullptr;
+  AnswerHead head;  // of the answer now arriving
 };
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && fs::EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() &&
-         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
@@ -65,9 +53,18 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   constexpr std::string_view kEncoding = "Content-Encoding:";
   if (StartsWithNoCase(line, "HTTP/")) {
     exchange->result->contentEncoding.clear();
+    exchange->head = AnswerHead(line);
+  } else if (TrimHeaderValue(line).empty()) {
+    // The head has ended: a body above the bound is refused unread.
+    if (exchange->head.AnnouncesMoreThan(exchange->request->maxBodyBytes)) {
+      exchange->result->bodyTooLong = true;
+      return 0;  // ends the transfer with a write error
+    }
   } else if (StartsWithNoCase(line, kEncoding)) {
-    std::string_view value = Trim(line.substr(kEncoding.size()));
+    std::string_view value = TrimHeaderValue(line.substr(kEncoding.size()));
     exchange->result->contentEncoding.assign(value.substr(0, kMaxContentEncodingChars));
+  } else {
+    exchange->head.NoteLine(line);
   }
   return bytes;
 }
@@ -192,7 +189,8 @@ CURLcode Drive(CURL* easy, const TransferRequest& request, bool* pastDeadline) {
 // Curl times out a transfer for its connect limit or its low-speed limit
 // (the whole-exchange limit is kept by Drive). The low-speed check runs only
 // once the request has gone out.
-TransferStop StopOf(CURL* easy, CURLcode code, bool pastDeadline) {
+TransferStop StopOf(CURL* easy, CURLcode code, const TransferResult& result, bool pastDeadline) {
+  if (result.bodyTooLong) return TransferStop::kTooLarge;
   if (pastDeadline) return TransferStop::kTimedOut;
   if (code != CURLE_OPERATION_TIMEDOUT) return TransferStop::kNone;
   long requestBytes = 0;
@@ -236,7 +234,7 @@ TransferResult Transfer(const TransferRequest& request) {
     result.result = E_OUTOFMEMORY;
     return result;
   }
-  Exchange exchange{&request, &result};
+  Exchange exchange{&request, &result, {}};
   Configure(easy, request, exchange, headers);
   bool pastDeadline = false;
   const CURLcode code = Drive(easy, request, &pastDeadline);
@@ -253,7 +251,7 @@ TransferResult Transfer(const TransferRequest& request) {
     result.result = S_OK;
   } else {
     result.result = code == CURLE_ABORTED_BY_CALLBACK ? E_ABORT : E_FAIL;
-    result.stop = StopOf(easy, code, pastDeadline);
+    result.stop = StopOf(easy, code, result, pastDeadline);
     result.error = ErrorText(result, code);
     char* at = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at != nullptr &&

@@ -19,7 +19,8 @@ namespace platform::http {
 
 inline constexpr int kDefaultConnectTimeoutMs = 15'000;
 inline constexpr int kDefaultStallTimeoutMs = 60'000;
-// Bodies above this size fail the transfer instead of being cut.
+// Bodies above this size fail the transfer instead of being cut; an answer
+// that announces a larger body fails before any of it is read.
 inline constexpr size_t kDefaultMaxBodyBytes = size_t{512} << 20;
 
 struct TransferRequest {
@@ -54,6 +55,7 @@ enum class TransferStop {
   kNone,      // none did: the answer arrived, or the transfer failed otherwise
   kTooSlow,   // under the low-speed rate for the stall time
   kTimedOut,  // the connection, or the whole exchange, took too long
+  kTooLarge,  // the body announced, or the body so far, is above maxBodyBytes
 };
 
 struct TransferResult {

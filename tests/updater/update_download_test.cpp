@@ -17,6 +17,7 @@
 #include "engine/core/texts.h"
 #include "engine/package/version_file.h"
 #include "engine/package/version_list.h"
+#include "tests/support/temp_folder.h"
 #include "tests/updater/update_fixture.h"
 #include "updater/core/http_downloader.h"
 
@@ -171,26 +172,109 @@ TEST_F(UpdateDownload, UpdaterOwnNamesAreRefusedAndShownEscaped) {
 // program is runnable, a new data file is not.
 TEST_F(UpdateDownload, ReplacedFilesKeepTheirModeAndNewProgramsRun) {
   const std::string oldClient = ReadDisk(ProgramPath("Orvine"));
+  const std::string newClient = orv::test::ReadAll(CLIENT_PROBE);
   FileSet installed = kInstalled;
   installed.push_back({"Orvine", oldClient});
   installed.push_back({"private.txt", "old secret"});
   Install(installed);
   chmod(ProgramPath("private.txt").c_str(), 0600);
   FileSet published = installed;
-  published[3].second = oldClient + "echo updated > updated.marker\n";
+  published[3].second = newClient;
   published[4].second = "new secret";
-  published.push_back({"Dastrel", "#!/bin/sh\n"});
+  published.push_back({"Dastrel", newClient});
   published.push_back({"bin\\notes.txt", "notes"});
   Publish(published);
 
   UpdaterRun run = RunUpdater();
 
   EXPECT_EQ(run.exitCode, 0) << (run.lines.empty() ? "" : run.lines.back());
-  EXPECT_TRUE(ClientStarted());
+  EXPECT_TRUE(ClientStarted()) << "the new client ran";
+  EXPECT_EQ(ReadDisk(ProgramPath("Orvine")), newClient);
   EXPECT_EQ(ModeOf(ProgramPath("Orvine")), 0755u);
   EXPECT_EQ(ModeOf(ProgramPath("private.txt")), 0600u);
   EXPECT_NE(ModeOf(ProgramPath("Dastrel")) & 0100, 0u);
   EXPECT_EQ(ModeOf(ProgramPath("bin/notes.txt")) & 0111, 0u);
+}
+
+// A program goes over a working one only as a whole program of this
+// machine, even when the list's digest names the bytes served: a refused
+// program fails the run before anything is written.
+TEST_F(UpdateDownload, AProgramIsInstalledOnlyAsAWholeProgramOfThisMachine) {
+  const std::string oldClient = ReadDisk(ProgramPath("Orvine"));
+  const std::string newClient = orv::test::ReadAll(CLIENT_PROBE);
+  ASSERT_GT(newClient.size(), 1000u);
+  char refused[256];
+  std::snprintf(refused, sizeof refused, T::kUpdaterDownloadRefusedFormat, "", T::kDownloadNotAProgram);
+  const struct {
+    const char* name;
+    std::string served;
+    bool installed;
+  } cases[] = {
+      {"a portal's page", "<html>Sign in to use this network</html>", false},
+      {"its first 1,000 bytes", newClient.substr(0, 1000), false},
+      {"the whole program", newClient, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDisk(ProgramPath("Orvine"), oldClient);
+    chmod(ProgramPath("Orvine").c_str(), 0755);
+    std::filesystem::remove(ProgramPath("client_started.marker"));
+    FileSet installed = kInstalled;
+    installed.push_back({"Orvine", oldClient});
+    Install(installed);
+    FileSet published = Changed();
+    published.push_back({"Orvine", c.served});
+    Publish(published);
+    const std::string package = ReadDisk(ProgramPath("Content.vlp"));
+    const std::string config = ReadDisk(ProgramPath("config.vlp"));
+
+    UpdaterRun run = RunUpdater();
+
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_TRUE(TemporaryFilesIn(program_).empty());
+    if (c.installed) {
+      EXPECT_EQ(run.exitCode, 0) << run.lines.back();
+      EXPECT_EQ(ReadDisk(ProgramPath("Orvine")), newClient);
+      EXPECT_TRUE(ClientStarted());
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.lines.back().starts_with(server->Url("/rvmain/Orvine?v="))) << run.lines.back();
+    EXPECT_TRUE(run.lines.back().ends_with(Line(refused))) << run.lines.back();
+    EXPECT_EQ(ReadDisk(ProgramPath("Orvine")), oldClient);
+    EXPECT_EQ(ModeOf(ProgramPath("Orvine")), 0755u);
+    EXPECT_EQ(ReadDisk(ProgramPath("Content.vlp")), package);
+    EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), config);
+    EXPECT_EQ(ReadDisk(ProgramPath("readme.txt")), "old readme");
+    EXPECT_TRUE(ClientNotStarted());
+  }
+}
+
+// A file that announces more than a download may hold fails when its head
+// arrives, saying so; it does not hold the run for the day and a half that
+// the grown deadline would allow at 8,000 bytes a second.
+TEST_F(UpdateDownload, AFileAnnouncingMoreThanTheLimitFailsAtOnceSayingSo) {
+  Install(kInstalled);
+  Publish(Changed());
+  standin::CannedResponse huge = standin::CannedResponse::Slow(50, std::string(100'000, 'r'));
+  huge.slowPieceBytes = 400;
+  huge.announcedLength = uint64_t{10} << 30;
+  server->SetResponse("/rvmain/readme.txt", huge);
+  const std::string package = ReadDisk(ProgramPath("Content.vlp"));
+  const std::string config = ReadDisk(ProgramPath("config.vlp"));
+  char failed[256];
+  std::snprintf(failed, sizeof failed, T::kUpdaterDownloadTransferFailedFormat, "", T::kDownloadTooLarge);
+
+  UpdaterRun run = RunUpdater();
+
+  EXPECT_EQ(run.exitCode, 1);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_TRUE(run.lines.back().starts_with(server->Url("/rvmain/readme.txt?v="))) << run.lines.back();
+  EXPECT_TRUE(run.lines.back().ends_with(Line(failed))) << run.lines.back();
+  EXPECT_EQ(ReadDisk(ProgramPath("Content.vlp")), package);
+  EXPECT_EQ(ReadDisk(ProgramPath("config.vlp")), config);
+  EXPECT_EQ(ReadDisk(ProgramPath("readme.txt")), "old readme");
+  EXPECT_TRUE(ClientNotStarted());
 }
 
 // The downloader itself: only 200 counts, a body that never ends fails at the

@@ -153,8 +153,9 @@ TEST_F(UpdateInProcess, FilesOutgrowingTheRunsBudgetFailTheDownloadAndChangeNoth
   const std::string package = ReadDisk(ProgramPath("Content.vlp"));
   const std::string config = ReadDisk(ProgramPath("config.vlp"));
   char failedTail[256];
-  // The body that would outgrow the budget is cut off by the transfer itself.
-  std::snprintf(failedTail, sizeof failedTail, T::kUpdaterDownloadTransferFailedFormat, "", "body too long");
+  // The body that would outgrow the budget is refused by the transfer itself.
+  std::snprintf(failedTail, sizeof failedTail, T::kUpdaterDownloadTransferFailedFormat, "",
+                T::kDownloadTooLarge);
 
   ProgramFiles files(program_);
   UpdateStatus refused;

@@ -98,7 +98,7 @@ std::string ReasonPhrase(int status) {
   }
 }
 
-std::string ResponseHead(int status, size_t contentLength, const HeaderList& headers, bool withLength) {
+std::string ResponseHead(int status, uint64_t contentLength, const HeaderList& headers, bool withLength) {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) + "\r\n";
   if (withLength) head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
   head += "Connection: close\r\n";

@@ -2,6 +2,7 @@
 // head, and writing a response head.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ std::string FindHeader(const HeaderList& headers, std::string_view name);
 std::string ReasonPhrase(int status);
 
 // Status line, Content-Length, Connection: close, then the given headers.
-std::string ResponseHead(int status, size_t contentLength, const HeaderList& headers, bool withLength = true);
+std::string ResponseHead(int status, uint64_t contentLength, const HeaderList& headers,
+                         bool withLength = true);
 
 }  // namespace standin

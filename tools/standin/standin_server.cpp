@@ -247,7 +247,7 @@ void Server::ServeConnection(int fd) {
     SendAnswer(fd, answer);
   } else {
     if (options_.onAnswer) options_.onAnswer(RecordedRequest{}, 400);
-    SendAnswer(fd, Answer{400, {}, ErrorPage(400), 0, 1});
+    SendAnswer(fd, Answer{400, {}, ErrorPage(400), 0, 1, false, std::nullopt});
   }
   shutdown(fd, SHUT_WR);
   close(fd);
@@ -292,8 +292,13 @@ Server::Answer Server::DefaultAnswer(const RecordedRequest& request) {
   if (request.method == "POST" && request.path == kLoginPath) {
     std::lock_guard<std::mutex> lock(mutex_);
     const bool accepted = options_.webUsers.empty() || WebLoginAccepted(request.body, options_.webUsers);
-    return Answer{
-        200, {{"Content-Type", "text/plain"}}, accepted ? options_.loginAnswer : kWebLoginRefused, 0, 1};
+    return Answer{200,
+                  {{"Content-Type", "text/plain"}},
+                  accepted ? options_.loginAnswer : kWebLoginRefused,
+                  0,
+                  1,
+                  false,
+                  std::nullopt};
   }
   const std::string_view prefix = kStaticPrefix;
   if (request.method == "GET" && !options_.root.empty() &&
@@ -301,11 +306,12 @@ Server::Answer Server::DefaultAnswer(const RecordedRequest& request) {
     const std::string relative = request.path.substr(prefix.size());
     if (!relative.empty() && !HasParentStep(relative) && relative.find('\0') == std::string::npos) {
       if (std::optional<std::string> bytes = ReadFile(options_.root + "/" + relative)) {
-        return Answer{200, {{"Content-Type", ContentTypeFor(relative)}}, std::move(*bytes), 0, 1};
+        return Answer{
+            200, {{"Content-Type", ContentTypeFor(relative)}}, std::move(*bytes), 0, 1, false, std::nullopt};
       }
     }
   }
-  return Answer{404, {{"Content-Type", "text/html"}}, ErrorPage(404), 0, 1};
+  return Answer{404, {{"Content-Type", "text/html"}}, ErrorPage(404), 0, 1, false, std::nullopt};
 }
 
 Server::Answer Server::Decide(const RecordedRequest& request) {
@@ -332,12 +338,13 @@ Server::Answer Server::Decide(const RecordedRequest& request) {
   answer.slowPieceDelayMs = canned->slowPieceDelayMs;
   answer.slowPieceBytes = canned->slowPieceBytes == 0 ? 1 : canned->slowPieceBytes;
   answer.untilClose = canned->untilClose;
+  answer.announcedLength = canned->announcedLength;
   return answer;
 }
 
 void Server::SendAnswer(int fd, const Answer& answer) {
-  if (!SendAll(fd, ResponseHead(answer.status, answer.body.size(), answer.headers, !answer.untilClose)))
-    return;
+  const uint64_t length = answer.announcedLength.value_or(answer.body.size());
+  if (!SendAll(fd, ResponseHead(answer.status, length, answer.headers, !answer.untilClose))) return;
   if (answer.slowPieceDelayMs <= 0) {
     SendAll(fd, answer.body);
     return;

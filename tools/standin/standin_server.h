@@ -58,6 +58,9 @@ struct CannedResponse {
   size_t slowPieceBytes = 1;
   // No Content-Length: the body ends where the connection closes.
   bool untilClose = false;
+  // Set: the Content-Length sent, whatever the body (a lying length: the
+  // body then ends early where the connection closes, or runs past it).
+  std::optional<uint64_t> announcedLength;
 
   static CannedResponse Status(int status);  // with a small error page
   static CannedResponse Text(std::string body, std::string contentType = "text/plain");
@@ -123,6 +126,7 @@ class Server {
     int slowPieceDelayMs = 0;
     size_t slowPieceBytes = 1;
     bool untilClose = false;
+    std::optional<uint64_t> announcedLength;
   };
 
   void AcceptLoop();

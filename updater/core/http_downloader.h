@@ -1,6 +1,7 @@
 // Downloads over the engine's HTTP client: no user agent, never from a
-// cache, 200 answers only, stopped by the Cancel flag, a trickle or the
-// deadline (the transfer error then says "太慢" or "超时").
+// cache, 200 answers only, stopped by the Cancel flag, a trickle, the
+// deadline or a body above the limit, announced or arriving (the transfer
+// error then says "太慢", "超时" or "文件太大").
 #pragma once
 #include <atomic>
 #include <cstdint>

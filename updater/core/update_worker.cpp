@@ -6,6 +6,7 @@
 
 #include "engine/core/listed_digest.h"
 #include "engine/core/texts.h"
+#include "platform/process/program_image.h"
 #include "updater/core/listed_names.h"
 #include "updater/core/version_lists.h"
 
@@ -163,6 +164,12 @@ bool UpdateWorker::DownloadRecords(std::vector<UpdateRecord>& records) {
     }
     if (!VL3D::ContentMatchesListedDigest(record.digest, body)) {
       Fail(Format(T::kUpdaterDownloadFailedFormat, url.c_str(), httpStatus));
+      return false;
+    }
+    // A program goes over a working one only as a whole program of this
+    // machine; a list without digests cannot tell a proxy's page from it.
+    if (record.loose && IsProgramFileName(record.name) && !platform::process::IsWholeProgramImage(body)) {
+      Fail(Format(T::kUpdaterDownloadRefusedFormat, url.c_str(), T::kDownloadNotAProgram));
       return false;
     }
     budget.Spend(body.size());

@@ -12,6 +12,7 @@
 #include "platform/clock/clock.h"
 #include "tests/client/home/home_test_support.h"
 #include "tests/client/logic/logic_test_support.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_folder.h"
 
 using VL3D::Game::CRVLogic;
@@ -30,6 +31,8 @@ struct Local {
 
 }  // namespace
 
+// Only a whole 200 answer that is a program of this machine replaces the
+// updater; anything else keeps the old file byte for byte and says why.
 TEST(LogicUpdater, WritesOnlyAWholeSuccessfulBody) {
   const std::string downloadFailed404 = [] {
     char text[128];
@@ -48,6 +51,13 @@ TEST(LogicUpdater, WritesOnlyAWholeSuccessfulBody) {
     std::snprintf(text, sizeof text, VL3D::Texts::kWendrelDownloadFailedFormat, 206);
     return std::string("message:") + text + "|" + VL3D::Texts::kError;
   }();
+  const std::string notAProgram = [] {
+    char text[128];
+    std::snprintf(text, sizeof text, VL3D::Texts::kWendrelDownloadStoppedFormat,
+                  VL3D::Texts::kDownloadNotAProgram);
+    return std::string("message:") + text + "|" + VL3D::Texts::kError;
+  }();
+  const std::string program = orv::test::SmallProgramBytes();
   const struct {
     const char* name;
     HRESULT hr;
@@ -66,16 +76,14 @@ TEST(LogicUpdater, WritesOnlyAWholeSuccessfulBody) {
        "ELF ne",
        {downloadFailed206, replaceFailed},
        "old program"},
-      {"new program",
+      {"a proxy's page", S_OK, 200, "<html>login</html>", {notAProgram, replaceFailed}, "old program"},
+      {"a program cut short",
        S_OK,
        200,
-       std::string("\x7f"
-                   "ELF new\0program",
-                   15),
-       {},
-       std::string("\x7f"
-                   "ELF new\0program",
-                   15)},
+       program.substr(0, 1000),
+       {notAProgram, replaceFailed},
+       "old program"},
+      {"new program", S_OK, 200, program, {}, program},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,11 +134,11 @@ TEST(LogicUpdater, ReplacesTheUpdatersOwnFile) {
     l.env.root = folder.path() + "/";
     l.env.httpResult = S_OK;
     l.env.httpStatus = 200;
-    l.env.httpBody = "new program";
+    l.env.httpBody = orv::test::SmallProgramBytes();
     l.logic.SetStaticServerHost("static.test:8080");
     l.logic.DownloadUpdater();
     EXPECT_TRUE(l.sequence.empty());
-    EXPECT_EQ(orv::test::ReadAll(folder / c.written), "new program");
+    EXPECT_EQ(orv::test::ReadAll(folder / c.written), l.env.httpBody);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename());
     EXPECT_EQ(names, c.after);

@@ -13,6 +13,7 @@
 #include "platform/clock/clock.h"
 #include "tests/client/logic/logic_test_support.h"
 #include "tests/support/pump_frames.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_folder.h"
 #include "tools/community-server/login_service.h"
 #include "tools/community-server/misbehaviour.h"
@@ -269,12 +270,9 @@ TEST(LogicMisbehavingServer, AServerThatStopsReadingIsALostConnection) {
 TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {
   // The community server runs with another updater version: after the
   // authentication info the client fetches the new updater from the static
-  // host named in deploy.ini, writes it only when the answer is a whole,
-  // non-empty program, sets the updater flag and closes.
-  const std::string program(
-      "\x7f"
-      "ELF\x02\x01\x01\0\xe4\xb8\xad\xc0\xaf\x80 new updater",
-      25);
+  // host named in deploy.ini, writes it only when the answer is a whole
+  // program of this machine, sets the updater flag and closes.
+  const std::string program = orv::test::SmallProgramBytes();
   const std::string replaceFailed =
       std::string("message:") + VL3D::Texts::kWendrelReplaceFailed + "|" + VL3D::Texts::kError;
   char notFoundText[128];
@@ -285,6 +283,19 @@ TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {
   const std::string busy = std::string("message:") + busyText + "|" + VL3D::Texts::kError;
   standin::CannedResponse errorPage = standin::CannedResponse::Text("<html>busy</html>", "text/html");
   errorPage.status = 503;
+  char notAProgramText[128];
+  std::snprintf(notAProgramText, sizeof notAProgramText, VL3D::Texts::kWendrelDownloadStoppedFormat,
+                VL3D::Texts::kDownloadNotAProgram);
+  const std::string notAProgram = std::string("message:") + notAProgramText + "|" + VL3D::Texts::kError;
+  char brokenText[128];
+  std::snprintf(brokenText, sizeof brokenText, VL3D::Texts::kWendrelDownloadFailedFormat, 200);
+  const std::string broken = std::string("message:") + brokenText + "|" + VL3D::Texts::kError;
+  // What a captive portal or a proxy answers in place of the file.
+  const standin::CannedResponse portal = standin::CannedResponse::Text("<html>Sign in</html>", "text/html");
+  const standin::CannedResponse cutShort =
+      standin::CannedResponse::Text(program.substr(0, 1000), "application/octet-stream");
+  standin::CannedResponse lyingLength = cutShort;
+  lyingLength.announcedLength = program.size();
   const struct {
     const char* name;
     std::optional<standin::CannedResponse> answer;  // none: the file served from the folder
@@ -297,6 +308,9 @@ TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {
       {"not found", standin::CannedResponse::Status(404), {notFound, replaceFailed}, "old updater"},
       {"an error page", errorPage, {busy, replaceFailed}, "old updater"},
       {"empty", standin::CannedResponse::Empty(), {replaceFailed}, "old updater"},
+      {"a portal's page", portal, {notAProgram, replaceFailed}, "old updater"},
+      {"the first 1,000 bytes", cutShort, {notAProgram, replaceFailed}, "old updater"},
+      {"the first 1,000 bytes under the whole length", lyingLength, {broken, replaceFailed}, "old updater"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -336,8 +350,9 @@ TEST(LogicLogin, ServerAndStaticHostComeFromDeployIni) {
 // The updater comes while the login waits on the game thread. A link that
 // keeps above the low-speed rate finishes, however long the file takes; a
 // server that trickles fails the download at the low-speed bound, one that
-// sends a body of no announced size for too long at the total bound, and
-// the message names which. The bounds are cut short here: 1 s in all, and
+// sends a body of no announced size for too long at the total bound, one
+// that announces more than a body may hold at once, and the message names
+// which. The bounds are cut short here: 1 s in all, and
 // 500 bytes a second.
 TEST(LogicLogin, AnUpdaterSentSteadilyArrivesAndOneSentTooSlowlyOrTooLongFailsSayingWhy) {
   const auto stopped = [](const char* reason) {
@@ -347,15 +362,20 @@ TEST(LogicLogin, AnUpdaterSentSteadilyArrivesAndOneSentTooSlowlyOrTooLongFailsSa
         std::string("message:") + text + "|" + VL3D::Texts::kError,
         std::string("message:") + VL3D::Texts::kWendrelReplaceFailed + "|" + VL3D::Texts::kError};
   };
-  const std::string program(3000, 'u');
-  // 100 bytes every 50 ms: 2000 bytes a second, 1.5 s for the file, which
-  // the 1 s bound would have cut off had it not grown with the size.
+  const std::string program = orv::test::SmallProgramBytes();
+  // A 25th of the file every 50 ms: 1.25 s for the file, which the 1 s
+  // bound would have cut off had it not grown with the size.
   standin::CannedResponse steady = standin::CannedResponse::Slow(50, program);
-  steady.slowPieceBytes = 100;
+  steady.slowPieceBytes = program.size() / 25 + 1;
   standin::CannedResponse endless = steady;
   endless.body = std::string(100'000, 'u');
   endless.untilClose = true;
   const standin::CannedResponse trickle = standin::CannedResponse::Slow(50, std::string(100'000, 'u'));
+  // Announces 10 GiB and sends steadily, well above the low-speed rate: the
+  // bound on the total would have grown to days.
+  standin::CannedResponse huge = standin::CannedResponse::Slow(50, std::string(100'000, 'u'));
+  huge.slowPieceBytes = 1000;
+  huge.announcedLength = uint64_t{10} << 30;
   const struct {
     const char* name;
     standin::CannedResponse answer;
@@ -366,6 +386,7 @@ TEST(LogicLogin, AnUpdaterSentSteadilyArrivesAndOneSentTooSlowlyOrTooLongFailsSa
       {"20 bytes a second", trickle, stopped(VL3D::Texts::kDownloadTooSlow), "old updater"},
       {"steady, no length, still sending when the time is up", endless,
        stopped(VL3D::Texts::kDownloadTimedOut), "old updater"},
+      {"announcing 10 GiB", huge, stopped(VL3D::Texts::kDownloadTooLarge), "old updater"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 namespace VL3D::HTTP {
 namespace {
 
+namespace net = platform::http;
 using standin::BodyCoding;
 using standin::CannedResponse;
 using testing_support::StandinTest;
@@ -145,6 +146,58 @@ TEST_F(HttpGet, BodiesAboveTheLimitFailInsteadOfBeingCut) {
   options.maxBodyBytes = 100'000;
   EXPECT_EQ(HttpGetToMemory(Url("/rvmain/big.bin").c_str(), body, status, true, options), S_OK);
   EXPECT_EQ(body.size(), 100'000u);
+}
+
+// An answer that announces more than the limit is refused when its head
+// has arrived, not after the limit's worth of body (at 8,000 bytes a second
+// the whole-exchange bound would have grown to 18 hours for 512 MiB).
+TEST_F(HttpGet, AnAnnouncedBodyAboveTheLimitFailsBeforeAnyOfItIsRead) {
+  WriteFile("small.txt", "small");
+  const auto announcing = [](uint64_t length, std::string body) {
+    CannedResponse response = CannedResponse::Slow(50, std::move(body));
+    response.slowPieceBytes = 400;
+    response.announcedLength = length;
+    return response;
+  };
+  CannedResponse redirect = CannedResponse::Redirect(Url("/rvmain/small.txt"));
+  redirect.announcedLength = uint64_t{10} << 30;
+  const struct {
+    const char* name;
+    CannedResponse answer;
+    size_t maxBodyBytes;
+    bool ok;
+    net::TransferStop stop;
+  } cases[] = {
+      {"10 GiB at 8,000 bytes a second", announcing(uint64_t{10} << 30, std::string(100'000, 'x')),
+       net::kDefaultMaxBodyBytes, false, net::TransferStop::kTooLarge},
+      {"one byte above the limit", announcing(1001, std::string(1001, 'x')), 1000, false,
+       net::TransferStop::kTooLarge},
+      {"at the limit", announcing(1000, std::string(1000, 'x')), 1000, true, net::TransferStop::kNone},
+      {"a redirect that announces 10 GiB", redirect, 1000, true, net::TransferStop::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->SetResponse("/rvmain/announced", c.answer);
+    std::atomic<uint64_t> arrived{0};
+    net::TransferStop stop = net::TransferStop::kNone;
+    std::string why;
+    HttpCallOptions options;
+    options.maxBodyBytes = c.maxBodyBytes;
+    options.stop = &stop;
+    options.transferError = &why;
+    options.progress = [&arrived](uint64_t received, uint64_t) { arrived.store(received); };
+    std::string body;
+    int32_t status = 0;
+    EXPECT_EQ(HttpGetToMemory(Url("/rvmain/announced").c_str(), body, status, false, options),
+              c.ok ? S_OK : E_FAIL);
+    EXPECT_EQ(stop, c.stop);
+    EXPECT_EQ(status, 200);
+    if (!c.ok) {
+      EXPECT_EQ(arrived.load(), 0u) << "no byte of the body was taken";
+      EXPECT_TRUE(body.empty());
+      EXPECT_EQ(why, "body too long");
+    }
+  }
 }
 
 TEST_F(HttpGet, CancelFlagEndsASlowBodyWithinASecond) {
