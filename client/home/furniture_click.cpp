@@ -50,6 +50,10 @@ void CRVHSController::EndSeatNotice() {
   if (logic_) Raise("OnSeatTakenEnd");
 }
 
+void CRVHSController::OnScenePress() {
+  EndSeatNotice();
+}
+
 void CRVHSController::OnClickFurniture(const FurnitureClick* click) {
   if (!click || click->kind == 0 || !click->object) return;
   EndSeatNotice();

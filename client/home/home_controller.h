@@ -81,6 +81,10 @@ class CRVHSController : public CRVControllerBase {
   bool SaveGift();
   bool QueryBalance();
   void OnClickFurniture(const FurnitureClick* click);
+  // A left press in the home's picture, before what it does: it is the
+  // user's next action, whether it then walks, sits, or meets the sky or a
+  // piece that takes no clicks.
+  void OnScenePress();
   // A start (or stop) of the local avatar's movement, turn or jump for the
   // home server: code 10 walk, 11 run, 12 backward, 13 and 14 turns, 15 jump.
   bool SendMovement(uint32_t code, bool start, const Float3& position, const Float3& facing);

@@ -73,7 +73,10 @@ void CRVSceneManager::UpdateMouse(const ButtonStates& buttons, int32_t kind, int
       PickAt(static_cast<float>(x), static_cast<float>(y));
       break;
     case kMouseButtonLeft:
-      if (!editMode_ && buttons.left) LeftClick(x, y);
+      if (!editMode_ && buttons.left) {
+        if (clicks_ != nullptr) clicks_->Pressed();
+        LeftClick(x, y);
+      }
       break;
     default:
       break;

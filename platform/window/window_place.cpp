@@ -19,9 +19,7 @@ int32_t KeptOn(int64_t wanted, int32_t start, int32_t room, int32_t size) {
 }  // namespace
 
 WindowPlace PlaceForSlot(int slot, const ScreenArea& screen, int32_t width, int32_t height) {
-  const bool pair = int64_t{screen.width} >= 2 * int64_t{width};
-  const int64_t firstX = int64_t{screen.x} + (pair ? (int64_t{screen.width} - 2 * int64_t{width}) / 2
-                                                   : (int64_t{screen.width} - width) / 2);
+  const int64_t firstX = int64_t{screen.x} + (int64_t{screen.width} - width) / 2;
   const int64_t middleY = int64_t{screen.y} + (int64_t{screen.height} - height) / 2;
   WindowPlace place{KeptOn(firstX, screen.x, screen.width, width),
                     KeptOn(middleY, screen.y, screen.height, height)};

@@ -62,6 +62,7 @@ class Client {
   CRVGame& Game() { return game_; }
   // The client's own window; null for a headless client.
   SDL_Window* Window() const { return window_ ? window_->Handle() : nullptr; }
+  VL3D::Game::CVLMainWindow* MainWindow() const { return window_.get(); }
 
   // Runs work on the game thread at the end of a frame and waits for it.
   void OnGameThread(const std::function<void(gfx::IDevice*)>& work) {

@@ -16,6 +16,7 @@
 #include "client/home/home_controller.h"
 #include "client/home/home_messages.h"
 #include "client/scene/rv_scene.h"
+#include "client/scene/scene_mouse.h"
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_home.h"
 #include "tests/client/e2e/e2e_input.h"
@@ -74,6 +75,21 @@ LabelSeen LookAtLabel(const gfx::Image& image, const VL3D::Game::PlayerLabel& la
   return seen;
 }
 
+// A point of the picture below the title bar, right of the presence box's
+// frame, whose ray meets no floor a click walks to (game thread).
+SDL_Point SkyPoint(Client& client) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(client.Window(), &width, &height);
+  for (int y = 60; y < height / 2; y += 4) {
+    Vector3 origin, direction, point;
+    client.Game().Scene().Camera().GetPickRay(width * 3 / 4, y, width, height, &origin, &direction);
+    if (!VL3D::Game::RayMeetsLevel(origin, direction, 0.0f, point) ||
+        VL3D::Vec3Length(point) > 2 * VL3D::Game::kFloorRadius)
+      return {width * 3 / 4, y};
+  }
+  return {-1, -1};
+}
+
 }  // namespace
 
 // Demo sits on the chair; then guest comes in. Guest's client has demo's
@@ -119,6 +135,16 @@ TEST_F(HomeMeetingEndToEnd, AVisitorWhoEntersAfterTheOwnerSatSeesHimSeatedAndLea
   ASSERT_TRUE(FramesUntil(guest, [&] { return server_.server.Received(Home::kHomeChat).size() == 1; }));
   EXPECT_EQ(sitRequests(), 1u);
   guest.OnGameThread([&](gfx::IDevice*) { EXPECT_FALSE(AvatarIn(guest, kGuest)->Seated()); });
+
+  // Said again, then a click on the sky, which walks nowhere, ends it too.
+  Sit(guest, kChairSeat);
+  ASSERT_TRUE(guest.LuaUntil("return RVMain.status", kSeatTaken, &last)) << last;
+  SDL_Point sky{-1, -1};
+  guest.OnGameThread([&](gfx::IDevice*) { sky = SkyPoint(guest); });
+  ASSERT_GE(sky.y, 0) << "no sky in the picture";
+  PushMouse(guest, SDL_MOUSEMOTION, sky);
+  Click(guest, sky);
+  ASSERT_TRUE(guest.LuaUntil("return RVMain.status", "", &last)) << last;
 }
 
 // Demo and guest sit side by side on the sofa: in guest's window each

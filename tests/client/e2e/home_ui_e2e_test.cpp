@@ -174,6 +174,17 @@ TEST_F(HomeUiEndToEnd, HomeBarEditsSavesAndChats) {
   EXPECT_EQ(image.width, 1018u);
   EXPECT_EQ(image.height, 720u);
   ASSERT_EQ(platform::gfx::WritePngFile(image, orv_test::ShotPath("home-ui-screenshot.png")), S_OK);
+
+  // Why a line was not sent stays through a walk, and goes with the next
+  // line that is sent (once the pause after the last one is over).
+  const std::string tooLong = "\xd5\xe2\xbe\xe4\xbb\xb0\xcc\xab\xb3\xa4\xc1\xcb\xa1\xa3";  // 这句话太长了。
+  ASSERT_EQ(demo.Lua("return RVHome.Say(string.rep('a', 129))"), "too_long");
+  EXPECT_EQ(demo.Lua("return RVMain.status"), tooLong);
+  demo.OnGameThread([&](platform::gfx::IDevice*) { demo.Game().HomeController().MoveToPoint({0, 0, -100}); });
+  for (int i = 0; i < 3; ++i) demo.OnGameThread([](platform::gfx::IDevice*) {});
+  EXPECT_EQ(demo.Lua("return RVMain.status"), tooLong);
+  ASSERT_TRUE(demo.LuaUntil("return RVHome.Say(string.rep('a', 128))", "ok", &last)) << last;
+  EXPECT_EQ(demo.Lua("return RVMain.status"), "");
 }
 
 // The same stand-ins, but a server that does not send home chat back to

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -30,6 +31,7 @@
 #include "engine/window/main_window.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/gfx/png_file.h"
+#include "platform/window/hit_test.h"
 #include "tests/client/e2e/e2e_client.h"
 #include "tests/client/e2e/e2e_standins.h"
 #include "tests/support/sdl_user.h"
@@ -458,6 +460,67 @@ TEST_F(MainUiEndToEnd, AClickOnTheTitleBarLeavesThePresenceBoxInFront) {
   for (int i = 0; i < 3; ++i) demo.OnGameThread([](gfx::IDevice*) {});
   hands.Click(515, 35 + 24 + 12);  // the second row, "away"
   ASSERT_TRUE(demo.LuaUntil("return RVMain_Presence:GetSelectionItem()", "1", &last)) << last;
+}
+
+// Where a point of the client's window drags it (the caption) or goes to
+// the UI, as the window's own hit test answers at its present size.
+std::string HitAt(Client& client, int32_t x, int32_t y) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(client.Window(), &width, &height);
+  const auto area =
+      platform::window::HitTest(client.MainWindow()->HitTestLayout().Values(), x, y, width, height);
+  return area == platform::window::kHitCaption  ? "caption"
+         : area == platform::window::kHitClient ? "client"
+                                                : "border " + std::to_string(area);
+}
+
+// What the hit test answers over a control's corners and middle: one word
+// when they all agree.
+std::string HitOver(Client& client, const std::string& name) {
+  const std::string box = client.Lua("local w = " + name + "; return string.format('%d %d %d %d', " +
+                                     "w:GetAbsLeft(), w:GetAbsTop(), w:GetAbsRight(), w:GetAbsBottom())");
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (std::sscanf(box.c_str(), "%d %d %d %d", &left, &top, &right, &bottom) != 4) return name + ": " + box;
+  const std::string first = HitAt(client, left, top);
+  for (const SDL_Point at :
+       {SDL_Point{right - 1, top}, SDL_Point{left, bottom - 1}, SDL_Point{right - 1, bottom - 1},
+        SDL_Point{(left + right) / 2, (top + bottom) / 2}}) {
+    if (HitAt(client, at.x, at.y) != first) return "mixed";
+  }
+  return first;
+}
+
+// Neither window has a frame of the desktop's: each drags by its own top.
+// A press where a window drags never reaches the UI, so no control that
+// takes clicks lies there: the login window drags by its logo and welcome
+// line, the main window by its title and the user id, left of the presence
+// box, at the size it takes after the login.
+TEST_F(MainUiEndToEnd, EachWindowDragsByItsTopAndItsControlsTakeClicks) {
+  const struct {
+    const char* control;
+    const char* answer;
+  } login[] = {{"LoginLogo", "caption"},    {"LoginWelcome", "caption"}, {"LoginUser", "client"},
+               {"LoginPassword", "client"}, {"LoginButton", "client"},   {"LoginStatus", "client"}},
+    main[] = {{"RVMain_User", "caption"},
+              {"RVMain_Presence", "client"},
+              {"RVMain_Friends", "client"},
+              {"RVMain_Whispers", "client"}};
+  std::string last;
+  {
+    // A refused password leaves the login window up.
+    Client refused(root_, "demo", "not the password", true);
+    ASSERT_TRUE(refused.Started());
+    ASSERT_TRUE(
+        refused.LuaUntil("return LoginButton:GetEnable() and LoginStatus:GetText() ~= ''", "true", &last))
+        << last;
+    for (const auto& row : login) EXPECT_EQ(HitOver(refused, row.control), row.answer) << row.control;
+    EXPECT_EQ(HitAt(refused, 4, 4), "caption");
+  }
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  ASSERT_TRUE(MainUiShown(demo, last)) << last;
+  for (const auto& row : main) EXPECT_EQ(HitOver(demo, row.control), row.answer) << row.control;
+  EXPECT_EQ(HitAt(demo, 20, 22), "caption");  // the title
 }
 
 // The installed demo component as the main UI's scripts see it: its state

@@ -129,9 +129,9 @@ TEST(HomeRequests, ASeatAnotherUserHoldsIsNotTaken) {
 }
 
 // What the scripts said about a taken seat lasts until the user acts again:
-// the next walk, steering key, jump, click on a piece or trip through the
-// teleporter ends it, once; a key let go, or anything while nothing was
-// said, ends nothing.
+// the next walk, steering key, jump, press in the home's picture (whatever it
+// meets), click on a piece or trip through the teleporter ends it, once; a key let go, or anything while
+// nothing was said, ends nothing.
 TEST(HomeRequests, TheNoticeOfATakenSeatEndsWithTheNextAction) {
   FurnitureInfo sofa{0x501, 4, 1234, "sofa"};
   const FurnitureClick held{1, &sofa, "attach_haunch_1"}, free{1, &sofa, "attach_haunch"};
@@ -152,6 +152,7 @@ TEST(HomeRequests, TheNoticeOfATakenSeatEndsWithTheNextAction) {
       {"a key that steers nothing", [](HomeFixture& f) { f.home.OnKeyboard(18, true); }, false},
       {"a free seat", [&](HomeFixture& f) { f.home.OnClickFurniture(&free); }, true},
       {"the teleporter", [](HomeFixture& f) { f.home.UseTeleporter(0); }, true},
+      {"a press in the picture", [](HomeFixture& f) { f.home.OnScenePress(); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);

@@ -87,12 +87,14 @@ TEST(RayMeetsLevelTest, ParallelAndBackwardRaysMeetNoPlane) {
 }
 
 struct RecordingClicks : ISceneClicks {
+  void Pressed() override { ++presses; }
   void MoveToPoint(const Vector3& point) override { moves.push_back(point); }
   void ClickFurniture(const FurnitureClick& click) override {
     kinds.push_back(click.kind);
     objects.push_back(click.object ? *click.object : FurnitureInfo{});
     parts.push_back(click.hitPartName ? click.hitPartName : "");
   }
+  int presses = 0;
   std::vector<Vector3> moves;
   std::vector<uint32_t> kinds;
   std::vector<FurnitureInfo> objects;
@@ -293,6 +295,8 @@ TEST_F(ScenePickTest, ALeftClickOnTheFloorWalksThereUnlessItIsOffTheHome) {
   scene_->UpdateMouse({}, kMouseButtonLeft, 0, 320, 300);
   Click({-1, 300, 0});
   EXPECT_EQ(clicks_.moves.size(), 1u);
+  // Every press was told, the ones that met nothing as well; the release not.
+  EXPECT_EQ(clicks_.presses, 3);
 
   // With a followed avatar the plane is the floor it stands on.
   CRVPlayer* me = Avatar(7, {0, 4, 0});

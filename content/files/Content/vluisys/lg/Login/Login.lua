@@ -137,6 +137,10 @@ AddEventHandler("OnAllUILoaded", "Login", function()
   if LoginFrame then LoginFrame:SetVisible(false) end
 end)
 
+-- The window has no frame of the desktop's: it moves by its top, the logo
+-- and the welcome line over the panel, where nothing takes a click.
+SetHitTestCaptionRect(0, 0, 320, 136)
+
 LoginWelcome:SetText(T.welcome)
 LoginUserLabel:SetText(T.userName)
 LoginPasswordLabel:SetText(T.password)

@@ -119,6 +119,14 @@ end
 H.ownLines = H.ownLines or {}
 local OWN_LINES_KEPT = 8
 
+-- Why the last line was not sent stays until a line is sent: the user may
+-- walk and look about before writing it again.
+H.chatNotice = nil
+local function EndChatNotice()
+  if H.chatNotice and RVMain and RVMain.status == H.chatNotice then Status("") end
+  H.chatNotice = nil
+end
+
 -- Sends the chat line; the word the home controller answers ("ok" or why
 -- not) is returned. An accepted line shows at once, whether or not the
 -- server relays it back to its speaker.
@@ -126,12 +134,14 @@ function H.Say(text)
   local word = SendHomeMessage(0, 0, text or "")
   if word == "ok" then
     H.EndSeatNotice()
+    EndChatNotice()
     if RVHome_ChatText then RVHome_ChatText:SetText("") end
     table.insert(H.ownLines, text)
     if #H.ownLines > OWN_LINES_KEPT then table.remove(H.ownLines, 1) end
     H.ShowChat(GetUserID(), text)
   else
-    Status(TEXT.chatRefused[word] or TEXT.chatRefused.failed)
+    H.chatNotice = TEXT.chatRefused[word] or TEXT.chatRefused.failed
+    Status(H.chatNotice)
   end
   return word
 end

@@ -392,7 +392,13 @@ function M.ShowDisconnected()
   SetStatus(wasInHome and TEXT.homeClosed or TEXT.disconnected)
 end
 
+-- The window has no frame of the desktop's: it moves by its own title bar,
+-- by the title and the user's id. The part that drags ends before the
+-- presence box, since a press where the window drags never reaches the UI.
+local CAPTION = { left = 0, top = 0, width = 450, height = 44 }
+
 function M.OnLoad()
+  SetHitTestCaptionRect(CAPTION.left, CAPTION.top, CAPTION.width, CAPTION.height)
   M.TakeWheelOnHover()
   M.ShowPresence(M.presence)
   M.Refresh()
