@@ -26,6 +26,10 @@ inline constexpr char kSerializeFixture[] =
 inline constexpr char kNativeSearch[] =
     "function Search(bits) return string.rep('x', 2 ^ bits):find('x*y') end";
 
+// A time budget a test's script cannot reach, for cases that another bound
+// must end: however loaded the machine, they are not stopped by the clock.
+inline constexpr int64_t kTimeBudgetOutOfReachMs = 60'000;
+
 // SpendCpu(ms): native work of `ms` milliseconds of the calling thread's CPU
 // time, the same on a fast machine, a slow one or a busy one.
 inline int SpendCpu(lua_State* L) {
