@@ -105,6 +105,13 @@ void StartBudget(lua_State* L, UiStateAccount& account) {
   lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
 }
 
+// The last script ran out of a budget or the cap refused it memory. What
+// it held may be most of the cap, and the collector, which runs in step with
+// allocation, would leave it until the next scripts had allocated as much.
+bool StoppedByABound(const UiStateAccount& account) {
+  return account.exhausted || account.refusedMemory;
+}
+
 bool StartsWithBytecodeSignature(const char* bytes, size_t size) {
   return size > 0 && bytes[0] == LUA_SIGNATURE[0];
 }
@@ -246,14 +253,14 @@ ScriptEntry::~ScriptEntry() {
   if (account_ == nullptr || --account_->depth > 0) return;
   // What a failed call left behind is garbage now; collecting it at once
   // keeps it from pressing on the cap of the next call.
-  if (account_->used > account_->cap / 2) lua_gc(L_, LUA_GCCOLLECT, 0);
+  if (StoppedByABound(*account_) || account_->used > account_->cap / 2) lua_gc(L_, LUA_GCCOLLECT, 0);
 }
 
 void ScriptEntry::RenewBudget() {
   if (!outermost_) return;
-  // A script the cap refused has unwound, and what it took is garbage: it
-  // is collected before the next script runs, which would be refused too.
-  if (account_->refusedMemory && account_->used > account_->cap / 2) lua_gc(L_, LUA_GCCOLLECT, 0);
+  // A script a bound stopped has unwound, and what it took is garbage: it is
+  // collected before the next script runs, which the cap would refuse.
+  if (StoppedByABound(*account_)) lua_gc(L_, LUA_GCCOLLECT, 0);
   StartBudget(L_, *account_);
 }
 

@@ -44,8 +44,9 @@ void CloseUiScriptState(lua_State* L);
 struct UiStateAccount;
 
 // One call from native code into the state: the outermost entry starts a
-// fresh instruction and time budget, nested entries share it. States made
-// otherwise (plain luaL_newstate) are left alone.
+// fresh instruction and time budget, nested entries share it; leaving the
+// outermost entry collects the garbage of a script a bound stopped. States
+// made otherwise (plain luaL_newstate) are left alone.
 class ScriptEntry {
  public:
   explicit ScriptEntry(lua_State* L);
@@ -56,8 +57,8 @@ class ScriptEntry {
   // True when this entry is the outermost one.
   bool Outermost() const { return outermost_; }
   // Outermost entry only: a fresh budget for the next script it calls (each
-  // handler of an event native code raised gets its own); collects the
-  // garbage a script the cap refused left behind.
+  // handler of an event native code raised gets its own), after collecting
+  // the garbage of a script a bound stopped.
   void RenewBudget();
 
  private:

@@ -1,4 +1,5 @@
-// What the bounds of one raised event charge to each handler.
+// What the bounds of one raised event charge to each handler, and what a
+// handler they stop leaves behind.
 #include <string>
 
 #include "engine/script/host/ui_script_state.h"
@@ -65,6 +66,53 @@ TEST_F(ScriptHostTest, EachHandlerOfARaiseIsChargedOnlyWithItsOwnTime) {
     ASSERT_EQ(notifier.Messages().size(), 1u);
     EXPECT_NE(notifier.Messages()[0].text.find("time budget exhausted"), std::string::npos)
         << notifier.Messages()[0].text;
+  }
+}
+
+// What a handler took before a bound stopped it is garbage, collected at once
+// (before the next handler runs, or as the raise ends), not once later
+// scripts have allocated as much again.
+TEST_F(ScriptHostTest, WhatAHandlerAnyBoundStoppedTookIsCollectedAtOnce) {
+  VL3D::SetUiInstructionBudget(L(), 2'000'000);
+  lua_register(L(), "SpendCpu", orv_test::SpendCpu);
+  // Some 25 MB held, well below half the cap, in a few quick copies.
+  const std::string hoard =
+      "local s = string.rep('x', 2 ^ 20) local t = {} for i = 1, 24 do t[i] = s .. i end ";
+  struct Case {
+    const char* bound;
+    std::string stop;
+    int64_t timeBudgetMs;
+    size_t memoryCap;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"instruction budget", "while true do end", orv_test::kTimeBudgetOutOfReachMs, VL3D::kUiStateMemoryCap,
+       "instruction budget exhausted"},
+      {"time budget", "SpendCpu(300)" + std::string(kLoop), 200, VL3D::kUiStateMemoryCap,
+       "time budget exhausted"},
+      {"memory cap", "local more = {} for i = 1, 64 do more[i] = s .. i end",
+       orv_test::kTimeBudgetOutOfReachMs, 64u << 20, "not enough memory"},
+  };
+  constexpr size_t kSlack = 4u << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bound);
+    VL3D::SetUiTimeBudget(L(), c.timeBudgetMs);
+    VL3D::SetUiMemoryCap(L(), c.memoryCap);
+    notifier.Clear();
+    // The hoarder comes first, so the state is measured when the second
+    // starts and again after the raise.
+    BindTwoHandlers(manager, hoard + "Hoarded = collectgarbage('count') * 1024 " + c.stop,
+                    "AtSecondStart = collectgarbage('count') * 1024");
+    Run("Order = '' Ended = '' AtSecondStart = 0 Hoarded = 0");
+    lua_gc(L(), LUA_GCCOLLECT, 0);
+    const size_t before = VL3D::UiStateMemoryInUse(L());
+    manager.RaiseEvent("Tick", "");
+    ASSERT_EQ(GlobalString("Order"), "ab");
+    ASSERT_EQ(notifier.Messages().size(), 1u);
+    EXPECT_NE(notifier.Messages()[0].text.find(c.error), std::string::npos) << notifier.Messages()[0].text;
+    EXPECT_GT(GlobalNumber("Hoarded"), static_cast<double>(before + (20u << 20)));
+    EXPECT_LT(GlobalNumber("AtSecondStart"), static_cast<double>(before + kSlack));
+    EXPECT_LT(VL3D::UiStateMemoryInUse(L()), before + kSlack);
   }
 }
 
