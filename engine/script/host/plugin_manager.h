@@ -43,6 +43,7 @@ class CVLRichView;
 namespace VL3D {
 
 class CVLPlugin;
+class ScriptEntry;
 struct ImageJobList;
 struct ManifestLine;
 enum class ManifestLineKind;
@@ -323,10 +324,12 @@ class CVLPluginManager : public CVLBaseObject,
   // The body of RaiseEventV, run protected; its one argument is the raise's
   // request record.
   static int RaiseEventBody(lua_State* L);
-  void RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount, bool ownBudgets);
+  void RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount, ScriptEntry* budgets);
   // Calls the handler and arguments on top (popped); a failure is shown, and
-  // a handler that ran out of its own budget is taken off the event.
-  void CallEventHandler(lua_State* L, int table, int key, int argumentCount, bool ownBudget);
+  // a handler that ran out of its own budget is taken off the event. With
+  // `budgets` (the outermost entry of a raise by native code) it gets a
+  // budget of its own; without, it shares the caller's.
+  void CallEventHandler(lua_State* L, int table, int key, int argumentCount, ScriptEntry* budgets);
 
   HRESULT ReadManifest(CVLPlugin& plugin);
   void RunManifestContent(CVLPlugin& plugin, const ManifestLine& line);

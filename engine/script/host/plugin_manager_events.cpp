@@ -131,8 +131,8 @@ struct RaiseRequest {
   const char* format;
   va_list* args;
   // Raised by native code rather than by a script: each handler gets a
-  // budget of its own.
-  bool fromNative;
+  // budget of its own from the raise's entry (null otherwise).
+  ScriptEntry* budgets;
 };
 
 }  // namespace
@@ -169,7 +169,7 @@ int CVLPluginManager::RaiseEventBody(lua_State* L) {
   PushEventArguments(L, request.format, request.args);
   const int handlerCount = roomy ? PushHandlers(L, table) : -1;
   if (handlerCount < 0) {
-    manager.RaiseEventSlowly(L, table, firstArgument, argumentCount, request.fromNative);
+    manager.RaiseEventSlowly(L, table, firstArgument, argumentCount, request.budgets);
     return 0;
   }
   const uint32_t removalsBefore = manager.handlerRemovals_;
@@ -179,7 +179,7 @@ int CVLPluginManager::RaiseEventBody(lua_State* L) {
     if (manager.handlerRemovals_ != removalsBefore && !StillRegistered(L, table, key, handler)) continue;
     lua_pushvalue(L, handler);
     for (int a = 0; a < argumentCount; ++a) lua_pushvalue(L, firstArgument + a);
-    manager.CallEventHandler(L, table, key, argumentCount, request.fromNative);
+    manager.CallEventHandler(L, table, key, argumentCount, request.budgets);
   }
   return 0;
 }
@@ -188,12 +188,13 @@ int CVLPluginManager::RaiseEventBody(lua_State* L) {
 // the event came from native code; a handler that ran out of it, or that
 // filled the memory cap itself, is broken and is taken off the event (one
 // the cap refused in a state others filled keeps its binding).
-void CVLPluginManager::CallEventHandler(lua_State* L, int table, int key, int argumentCount, bool ownBudget) {
-  if (ownBudget) RenewUiBudget(L);
+void CVLPluginManager::CallEventHandler(lua_State* L, int table, int key, int argumentCount,
+                                        ScriptEntry* budgets) {
+  if (budgets != nullptr) budgets->RenewBudget();
   if (lua_pcall(L, argumentCount, 0, 0) == 0) return;
   std::string message = ErrorText(L);
   lua_pop(L, 1);
-  if (ownBudget && RanOutOfBudgetOrMemory(L)) {
+  if (budgets != nullptr && RanOutOfBudgetOrMemory(L)) {
     lua_pushvalue(L, key);
     lua_pushnil(L);
     lua_rawset(L, table);
@@ -206,7 +207,7 @@ void CVLPluginManager::CallEventHandler(lua_State* L, int table, int key, int ar
 // arguments are pushed): a table holds them, and each call checks its own
 // room.
 void CVLPluginManager::RaiseEventSlowly(lua_State* L, int table, int firstArgument, int argumentCount,
-                                        bool ownBudgets) {
+                                        ScriptEntry* budgets) {
   const int length = SnapshotHandlers(L, table);
   const int snapshot = lua_gettop(L);
   for (int i = 1; i < length; i += 2) {
@@ -218,7 +219,7 @@ void CVLPluginManager::RaiseEventSlowly(lua_State* L, int table, int firstArgume
       continue;
     }
     for (int a = 0; a < argumentCount; ++a) lua_pushvalue(L, firstArgument + a);
-    CallEventHandler(L, table, handler - 1, argumentCount, ownBudgets);
+    CallEventHandler(L, table, handler - 1, argumentCount, budgets);
     lua_pop(L, 1);  // the key
   }
 }
@@ -241,10 +242,10 @@ void CVLPluginManager::RaiseEventV(const char* name, const char* format, va_list
   }
   va_list arguments;
   va_copy(arguments, args);
-  RaiseRequest request{this, key.text, format, &arguments, false};
+  RaiseRequest request{this, key.text, format, &arguments, nullptr};
   const int top = lua_gettop(L);
   ScriptEntry entry(L);
-  request.fromNative = entry.Outermost();
+  if (entry.Outermost()) request.budgets = &entry;
   lua_rawgeti(L, LUA_REGISTRYINDEX, raiseEventBodyRef_);
   lua_pushlightuserdata(L, &request);
   if (lua_pcall(L, 1, 0, 0) != 0) {

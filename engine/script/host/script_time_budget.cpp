@@ -1,8 +1,5 @@
 #include "engine/script/host/script_time_budget.h"
 
-#include <time.h>
-
-#include <algorithm>
 #include <chrono>
 
 namespace VL3D {
@@ -23,34 +20,34 @@ int64_t ThreadCpuNanoseconds() {
 
 }  // namespace
 
-void ScriptTimeBudget::StartCall() {
+int64_t ScriptTimeBudget::CoarseTickNanoseconds() {
+  timespec tick{};
+  clock_getres(CLOCK_MONOTONIC_COARSE, &tick);
+  return int64_t{tick.tv_sec} * 1'000'000'000 + tick.tv_nsec;
+}
+
+void ScriptTimeBudget::StartFromFreshPair() {
+  pairRead_ = true;
   pairWallNs_ = WallNanoseconds();
   pairCpuNs_ = ThreadCpuNanoseconds();
-  lastLookWallNs_ = pairWallNs_;
-  Restart();
+  startWallNs_ = pairWallNs_;
+  startCpuNs_ = pairCpuNs_;
 }
 
 bool ScriptTimeBudget::Exceeded(int64_t limitNs) {
   const int64_t wall = WallNanoseconds();
-  if (!started_) {
-    started_ = true;
-    startCpuKnown_ = false;
-    startWallNs_ = lastLookWallNs_;
-  }
-  lastLookWallNs_ = wall;
   // The thread cannot have run for longer than the wall clock went on, so
   // the cheap clock alone clears the budget until it has passed the limit.
   if (wall - startWallNs_ <= limitNs) return false;
   const int64_t cpu = ThreadCpuNanoseconds();
-  if (!startCpuKnown_) {
-    // Not read at the start: between the last pair of readings and the
-    // start the thread ran at most as long as the wall clock went on.
-    startCpuKnown_ = true;
-    startCpuNs_ = std::min(cpu, pairCpuNs_ + (startWallNs_ - pairWallNs_));
+  if (cpu < pairCpuNs_) {
+    // The pair was read by another thread (a forked child's clock starts
+    // again from zero): all this thread ran bounds what the script used.
+    startCpuNs_ = cpu - std::min(cpu, wall - startWallNs_);
   }
   pairWallNs_ = wall;
   pairCpuNs_ = cpu;
-  const int64_t used = cpu - startCpuNs_;
+  const int64_t used = std::max<int64_t>(cpu - startCpuNs_, 0);
   if (used > limitNs) return true;
   // The thread waited or was stopped for part of that time: the wall clock
   // rules again from what was really used.

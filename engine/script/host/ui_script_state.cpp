@@ -7,14 +7,9 @@
 #include "engine/script/host/script_time_budget.h"
 
 namespace VL3D {
-namespace {
 
-constexpr char kBinaryChunkRefused[] = "precompiled chunks are not accepted";
-constexpr char kBudgetExhausted[] = "instruction budget exhausted (the script runs too long)";
-constexpr char kTimeBudgetExhausted[] = "time budget exhausted (the script held the frame too long)";
-// Instructions between two looks at the budget.
-constexpr int kHookStride = 1000;
-
+// The bounds of one UI state and what it holds: the user data of its
+// allocator.
 struct UiStateAccount {
   size_t used = 0;
   size_t cap = kUiStateMemoryCap;
@@ -33,6 +28,14 @@ struct UiStateAccount {
   bool filledCap = false;
   size_t usedAtStart = 0;
 };
+
+namespace {
+
+constexpr char kBinaryChunkRefused[] = "precompiled chunks are not accepted";
+constexpr char kBudgetExhausted[] = "instruction budget exhausted (the script runs too long)";
+constexpr char kTimeBudgetExhausted[] = "time budget exhausted (the script held the frame too long)";
+// Instructions between two looks at the budget.
+constexpr int kHookStride = 1000;
 
 // Growth past the cap is refused while a script runs (Lua turns it into a
 // memory error of the call that asked); native work between calls is never
@@ -90,9 +93,9 @@ void BudgetHook(lua_State* L, lua_Debug*) {
   lua_error(L);
 }
 
-// A fresh budget for the next script; the time budget's clock is started by
-// the caller.
+// A fresh budget for the next script.
 void StartBudget(lua_State* L, UiStateAccount& account) {
+  account.time.Start();
   account.instructionsLeft = account.budget;
   account.exhausted = false;
   account.outOfTime = false;
@@ -100,6 +103,13 @@ void StartBudget(lua_State* L, UiStateAccount& account) {
   account.filledCap = false;
   account.usedAtStart = account.used;
   lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
+}
+
+// The last script ran out of a budget or the cap refused it memory. What
+// it held may be most of the cap, and the collector, which runs in step with
+// allocation, would leave it until the next scripts had allocated as much.
+bool StoppedByABound(const UiStateAccount& account) {
+  return account.exhausted || account.refusedMemory;
 }
 
 bool StartsWithBytecodeSignature(const char* bytes, size_t size) {
@@ -233,36 +243,25 @@ void CloseUiScriptState(lua_State* L) {
   delete account;
 }
 
-ScriptEntry::ScriptEntry(lua_State* L) : L_(L) {
-  UiStateAccount* account = AccountOf(L_);
-  if (account == nullptr) return;
-  if (account->depth++ > 0) return;
-  account->time.StartCall();
-  StartBudget(L_, *account);
+ScriptEntry::ScriptEntry(lua_State* L) : L_(L), account_(AccountOf(L)) {
+  if (account_ == nullptr || account_->depth++ > 0) return;
+  outermost_ = true;
+  StartBudget(L_, *account_);
 }
 
 ScriptEntry::~ScriptEntry() {
-  UiStateAccount* account = AccountOf(L_);
-  if (account == nullptr) return;
-  if (--account->depth > 0) return;
+  if (account_ == nullptr || --account_->depth > 0) return;
   // What a failed call left behind is garbage now; collecting it at once
   // keeps it from pressing on the cap of the next call.
-  if (account->used > account->cap / 2) lua_gc(L_, LUA_GCCOLLECT, 0);
+  if (StoppedByABound(*account_) || account_->used > account_->cap / 2) lua_gc(L_, LUA_GCCOLLECT, 0);
 }
 
-bool ScriptEntry::Outermost() const {
-  UiStateAccount* account = AccountOf(L_);
-  return account != nullptr && account->depth == 1;
-}
-
-void RenewUiBudget(lua_State* L) {
-  UiStateAccount* account = AccountOf(L);
-  if (account == nullptr || account->depth != 1) return;
-  // A script the cap refused has unwound, and what it took is garbage: it
-  // is collected before the next script runs, which would be refused too.
-  if (account->refusedMemory && account->used > account->cap / 2) lua_gc(L, LUA_GCCOLLECT, 0);
-  account->time.Restart();
-  StartBudget(L, *account);
+void ScriptEntry::RenewBudget() {
+  if (!outermost_) return;
+  // A script a bound stopped has unwound, and what it took is garbage: it is
+  // collected before the next script runs, which the cap would refuse.
+  if (StoppedByABound(*account_)) lua_gc(L_, LUA_GCCOLLECT, 0);
+  StartBudget(L_, *account_);
 }
 
 bool UiScriptRunning(lua_State* L) {

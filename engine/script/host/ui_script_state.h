@@ -21,10 +21,11 @@ namespace VL3D {
 // into native code that call scripts again share it).
 inline constexpr int64_t kUiCallInstructionBudget = 50'000'000;
 // Milliseconds of the game thread's CPU time one call into the state may
-// use. Native work that a few instructions start (copying or joining long
-// strings) is not counted by the instruction budget; the clock counts it,
-// from the call's start. Time the thread does not run (a message box the
-// call shows, a stopped process) is not counted.
+// use (each handler of an event native code raised gets its own). Native
+// work that a few instructions start (copying or joining long strings) is not
+// counted by the instruction budget; the clock counts it, from the script's
+// start. Time the thread does not run (a message box the call shows, a
+// stopped process) is not counted.
 inline constexpr int64_t kUiCallTimeBudgetMs = 3000;
 // Bytes the state may hold while a script runs. A script the cap refuses
 // after taking half of it or more since it started is to blame; one refused
@@ -40,10 +41,12 @@ int UnwoundXpcall(lua_State* L);
 // Closes a state made by NewUiScriptState (and frees its accounting).
 void CloseUiScriptState(lua_State* L);
 
+struct UiStateAccount;
+
 // One call from native code into the state: the outermost entry starts a
-// fresh instruction and time budget (the one read of the thread's CPU clock
-// of the call), nested entries share it. States made otherwise (plain
-// luaL_newstate) are left alone.
+// fresh instruction and time budget, nested entries share it; leaving the
+// outermost entry collects the garbage of a script a bound stopped. States
+// made otherwise (plain luaL_newstate) are left alone.
 class ScriptEntry {
  public:
   explicit ScriptEntry(lua_State* L);
@@ -52,16 +55,18 @@ class ScriptEntry {
   ScriptEntry& operator=(const ScriptEntry&) = delete;
 
   // True when this entry is the outermost one.
-  bool Outermost() const;
+  bool Outermost() const { return outermost_; }
+  // Outermost entry only: a fresh budget for the next script it calls (each
+  // handler of an event native code raised gets its own), after collecting
+  // the garbage of a script a bound stopped.
+  void RenewBudget();
 
  private:
   lua_State* L_;
+  // Null for states made otherwise.
+  UiStateAccount* account_;
+  bool outermost_ = false;
 };
-
-// Inside the outermost entry only: a fresh budget for the next script it
-// calls (each handler of an event native code raised gets its own). Reads
-// no clock; collects the garbage a script the cap refused left behind.
-void RenewUiBudget(lua_State* L);
 
 // True while native code has called into the state.
 bool UiScriptRunning(lua_State* L);

@@ -270,7 +270,9 @@ TEST_F(ControlObjects, TheTimerSetRunsOntimerEachTickUntilDisabled) {
 // the window's script error once, and not called again; other timed windows
 // go on. A handler whose few instructions start long native work (copying
 // megabytes of text, or a search before its first loop) is stopped by the
-// clock instead, and one that hoards memory by the state's cap.
+// clock instead, and one that hoards memory by the state's cap. Rows that
+// another bound must end have a time budget out of reach: the CPU time a
+// hoarder takes to fill the cap grows with the machine's load.
 TEST_F(ControlObjects, ATimerHandlerThatRunsOutOfItsBudgetIsReportedOnceAndSwitchedOff) {
   VL3D::SetUiInstructionBudget(L(), 2'000'000);
   Run(orv_test::kNativeSearch);
@@ -283,13 +285,14 @@ TEST_F(ControlObjects, ATimerHandlerThatRunsOutOfItsBudgetIsReportedOnceAndSwitc
     int64_t timeBudgetMs;
   };
   const Case cases[] = {
-      {"Stuck", "Clock", "while true do end", "instruction budget exhausted", VL3D::kUiStateMemoryCap, 200},
+      {"Stuck", "Clock", "while true do end", "instruction budget exhausted", VL3D::kUiStateMemoryCap,
+       orv_test::kTimeBudgetOutOfReachMs},
       {"Copier", "Watch", "local s = '' while true do s = string.rep('x', 2 ^ 20) .. #s end",
        "time budget exhausted", VL3D::kUiStateMemoryCap, 200},
       {"Searcher", "Meter", std::string("Search(13)") + kWork, "time budget exhausted",
        VL3D::kUiStateMemoryCap, 20},
       {"Hoarder", "Tally", "local t = {} while true do t[#t + 1] = string.rep('x', 2 ^ 16) .. #t end",
-       "not enough memory", 32u << 20, 200},
+       "not enough memory", 32u << 20, orv_test::kTimeBudgetOutOfReachMs},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stuckName);

@@ -2,7 +2,9 @@
 // in memory, plus helpers to run Lua and read globals back.
 #pragma once
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -23,6 +25,24 @@ inline constexpr char kSerializeFixture[] =
 // of the 2020s), and it allocates next to nothing.
 inline constexpr char kNativeSearch[] =
     "function Search(bits) return string.rep('x', 2 ^ bits):find('x*y') end";
+
+// A time budget a test's script cannot reach, for cases that another bound
+// must end: however loaded the machine, they are not stopped by the clock.
+inline constexpr int64_t kTimeBudgetOutOfReachMs = 60'000;
+
+// SpendCpu(ms): native work of `ms` milliseconds of the calling thread's CPU
+// time, the same on a fast machine, a slow one or a busy one.
+inline int SpendCpu(lua_State* L) {
+  const auto threadCpuNs = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+  };
+  const int64_t until = threadCpuNs() + static_cast<int64_t>(luaL_checknumber(L, 1) * 1e6);
+  while (threadCpuNs() < until) {
+  }
+  return 0;
+}
 
 class ScriptHostTest : public testing::Test {
  protected:
