@@ -266,7 +266,7 @@ class CRVSceneManager : public CVLSceneManager {
   void NotifyPickChange(const Pick& previous);
   void ClickAt(int32_t x, int32_t y, const Vector3& origin, const Vector3& direction);
   void LeftClick(int32_t x, int32_t y);
-  bool PickIsCurrentFor(int32_t x, int32_t y, const Vector3& origin, const Vector3& direction);
+  bool PickIsCurrentFor(int32_t x, int32_t y, const Vector3& origin, const Vector3& direction) const;
   uint32_t WindowActivations() const { return windowActivations ? windowActivations() : 0; }
   void RunWaitingClick();
   void UpdateAttachmentHover();

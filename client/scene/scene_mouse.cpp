@@ -26,7 +26,7 @@ constexpr size_t kSeatPointLength = sizeof kSeatPoint - 1;
 // A ray closer to level than this never reaches the plane within a home.
 constexpr float kLevelEpsilon = 1e-6f;
 // Closer than this the rays of two picks look at the same thing: far below
-// a pixel at the home's distances, and above what a camera at rest drifts.
+// a pixel at the home's distances.
 constexpr float kSameRayOffset = 0.01f;
 constexpr float kSameRayTurn = 1e-5f;
 
@@ -107,7 +107,7 @@ void CRVSceneManager::LeftClick(int32_t x, int32_t y) {
 }
 
 bool CRVSceneManager::PickIsCurrentFor(int32_t x, int32_t y, const Vector3& origin,
-                                       const Vector3& direction) {
+                                       const Vector3& direction) const {
   if (!pickedFrom_.valid || pickedFrom_.x != x || pickedFrom_.y != y ||
       pickedFrom_.activation != WindowActivations())
     return false;
