@@ -93,6 +93,7 @@ CRVGame::CRVGame(platform::Clock& clock)
   logic_.SetSceneInput(&sceneInput_);
   logic_.SetHomeShown([this] { return scene_.RenderHome(); });
   sceneInput_.mouseOverUi = [this](int32_t x, int32_t y) { return pluginManager_.MouseOverUiAt(x, y); };
+  scene_.windowActivations = [this] { return input_.MouseReacquisitions(); };
   // A piece picked up to be moved is held where the pointer is: the pointer
   // is put on it, so it does not jump to wherever the pointer was.
   scene_.setCursor = [this](int32_t x, int32_t y) {

@@ -242,6 +242,9 @@ class CRVSceneManager : public CVLSceneManager {
   // Gives the mouse to the camera (true) or takes it away while an object is
   // dragged; the camera's drag state is cleared either way.
   std::function<void(bool)> cameraMouse;
+  // How many times the window has come back to the front; none: it never
+  // goes away. A pick made before the latest return is not taken for a press.
+  std::function<uint32_t()> windowActivations;
 
  private:
   void StartDrag(bool rotate);
@@ -261,8 +264,10 @@ class CRVSceneManager : public CVLSceneManager {
   void PickNothing();
   void ClearPickPart();
   void NotifyPickChange(const Pick& previous);
-  void ClickAt(int32_t x, int32_t y);
+  void ClickAt(int32_t x, int32_t y, const Vector3& origin, const Vector3& direction);
   void LeftClick(int32_t x, int32_t y);
+  bool PickIsCurrentFor(int32_t x, int32_t y, const Vector3& origin, const Vector3& direction) const;
+  uint32_t WindowActivations() const { return windowActivations ? windowActivations() : 0; }
   void RunWaitingClick();
   void UpdateAttachmentHover();
   bool SeatTaken(const CVLModel& piece, const std::string& seatPoint) const;
@@ -325,13 +330,24 @@ class CRVSceneManager : public CVLSceneManager {
   int32_t mouseX_ = 0, mouseY_ = 0;
   std::unique_ptr<platform::gfx::IRenderTarget> pickTarget_;
   ISceneClicks* clicks_ = nullptr;
+  // Where the last pick looked from: the point, the window's activation
+  // and the ray under the point then.
+  struct PickOrigin {
+    bool valid = false;
+    int32_t x = 0, y = 0;
+    uint32_t activation = 0;
+    Vector3 origin, direction;
+  };
+  PickOrigin pickedFrom_;
   // A click that came while the pick under the mouse was still to be drawn:
-  // it runs once a pick pass has decided it (and the hover its part).
+  // it runs once a pick pass has decided it (and the hover its part), with
+  // the ray under the mouse at the press.
   struct WaitingClick {
     bool waiting = false;
     int32_t x = 0, y = 0;
     uint32_t passes = 0;  // pick passes drawn when it came
     uint32_t steps = 0;   // frames it has waited
+    Vector3 origin, direction;
   };
   WaitingClick waitingClick_;
   uint32_t pickPasses_ = 0;

@@ -25,6 +25,10 @@ constexpr uint32_t kClickWaitFrames = 4;
 constexpr size_t kSeatPointLength = sizeof kSeatPoint - 1;
 // A ray closer to level than this never reaches the plane within a home.
 constexpr float kLevelEpsilon = 1e-6f;
+// Closer than this the rays of two picks look at the same thing: far below
+// a pixel at the home's distances.
+constexpr float kSameRayOffset = 0.01f;
+constexpr float kSameRayTurn = 1e-5f;
 
 const CRVHomeObject* AsHomeObject(const CVLModel* model) {
   return dynamic_cast<const CRVHomeObject*>(model);
@@ -83,17 +87,35 @@ void CRVSceneManager::UpdateMouse(const ButtonStates& buttons, int32_t kind, int
   }
 }
 
+// A press acts on what is under the mouse at the press. The pick stands
+// for that only when it was made at the same point, under the same view and
+// since the window last came to the front: a pointer that arrived while the
+// window was in the back, or a view that turned under a resting pointer,
+// leaves a pick of somewhere else, and the press picks anew.
+//
 // The pick is decided by the pick pass of the next drawing: a click that
-// follows the move onto a piece within one frame would otherwise take the
-// pick of where the mouse was before (often none: a walk to the floor point
-// far behind the piece). It waits for the pass when one is coming.
+// follows the move onto a piece within one frame (or that picked anew)
+// would otherwise take the pick of where the mouse was before. It waits
+// for the pass when one is coming.
 void CRVSceneManager::LeftClick(int32_t x, int32_t y) {
+  Vector3 origin, direction;
+  Camera().GetPickRay(x, y, viewport_.width, viewport_.height, &origin, &direction);
+  if (!PickIsCurrentFor(x, y, origin, direction)) PickAt(static_cast<float>(x), static_cast<float>(y));
   if (hits_.Count() > 0 && pickTarget_ && renderHome_) {
-    waitingClick_ = {true, x, y, pickPasses_, 0};
+    waitingClick_ = {true, x, y, pickPasses_, 0, origin, direction};
     return;
   }
   waitingClick_.waiting = false;
-  ClickAt(x, y);
+  ClickAt(x, y, origin, direction);
+}
+
+bool CRVSceneManager::PickIsCurrentFor(int32_t x, int32_t y, const Vector3& origin,
+                                       const Vector3& direction) const {
+  if (!pickedFrom_.valid || pickedFrom_.x != x || pickedFrom_.y != y ||
+      pickedFrom_.activation != WindowActivations())
+    return false;
+  return Vec3Length(origin - pickedFrom_.origin) <= kSameRayOffset &&
+         Vec3Length(direction - pickedFrom_.direction) <= kSameRayTurn;
 }
 
 // Runs after the frame's hover: once a pick pass has run since the click (a
@@ -102,10 +124,10 @@ void CRVSceneManager::RunWaitingClick() {
   if (!waitingClick_.waiting) return;
   if (waitingClick_.passes == pickPasses_ && ++waitingClick_.steps < kClickWaitFrames) return;
   waitingClick_.waiting = false;
-  if (!editMode_) ClickAt(waitingClick_.x, waitingClick_.y);
+  if (!editMode_) ClickAt(waitingClick_.x, waitingClick_.y, waitingClick_.origin, waitingClick_.direction);
 }
 
-void CRVSceneManager::ClickAt(int32_t x, int32_t y) {
+void CRVSceneManager::ClickAt(int32_t x, int32_t y, const Vector3& origin, const Vector3& direction) {
   if (clicks_ == nullptr) return;
   const bool walk = pick_.kind == kPickNone ||
                     (pick_.kind == kPickHomeObject && IsWalkable(pick_.object, DefaultHomeGoodsId()));
@@ -119,7 +141,7 @@ void CRVSceneManager::ClickAt(int32_t x, int32_t y) {
     return;
   }
   if (x < 0 || y < 0) return;
-  Camera().GetPickRay(x, y, viewport_.width, viewport_.height, &rayOrigin_, &rayDirection_);
+  rayOrigin_ = origin, rayDirection_ = direction;
   // The floor the followed avatar stands on, else the usual click plane.
   const float height = Camera().followed ? Camera().followed->Position().y : kClickPlaneHeight;
   Vector3 point;

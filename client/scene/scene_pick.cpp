@@ -64,12 +64,15 @@ uint32_t CRVSceneManager::ReadPickBuffer(gfx::IDevice& device) {
 void CRVSceneManager::PickAt(float x, float y) {
   hits_.Reset();
   if (x < 0.0f || y < 0.0f || !std::isfinite(x) || !std::isfinite(y)) {
+    pickedFrom_.valid = false;
     PickNothing();
     return;
   }
   CVLCamera& camera = Camera();
   camera.GetPickRay(static_cast<int32_t>(x), static_cast<int32_t>(y), viewport_.width, viewport_.height,
                     &rayOrigin_, &rayDirection_);
+  pickedFrom_ = {
+      true, static_cast<int32_t>(x), static_cast<int32_t>(y), WindowActivations(), rayOrigin_, rayDirection_};
   const auto consider = [this](uint32_t kind, CVLModel* model) {
     if (model == nullptr || hits_.Count() >= kMaxPickCandidates) return;
     if (RayMeetsBox(rayOrigin_, rayDirection_, model->BoxCorners())) hits_.Append(kind, model, kNoPart);

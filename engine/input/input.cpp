@@ -81,10 +81,13 @@ ButtonStates CVLInput::GetButtonStates() const {
                       buttons_[2].load(std::memory_order_acquire)};
 }
 
-bool CVLInput::Read(in::BufferedDevice& device, std::vector<in::DeviceRecord>& records) {
+bool CVLInput::Read(in::BufferedDevice& device, std::vector<in::DeviceRecord>& records,
+                    uint32_t* reacquired) {
   const HRESULT hr = device.GetDeviceData(records);
   if (Succeeded(hr)) return true;
-  if (hr == in::kInputLost || hr == in::kNotAcquired) device.Acquire();
+  if ((hr == in::kInputLost || hr == in::kNotAcquired) && Succeeded(device.Acquire()) &&
+      reacquired != nullptr)
+    ++*reacquired;
   return false;
 }
 
@@ -113,7 +116,7 @@ void CVLInput::UpdateKeyState(uint32_t keyCode, bool pressed) {
 }
 
 void CVLInput::ReadKeyboard() {
-  if (!feed_ || !Read(feed_->Keyboard(), records_)) return;
+  if (!feed_ || !Read(feed_->Keyboard(), records_, nullptr)) return;
   if (!KeyboardSwitch()) {
     ApplyRemovals(keyboard_);
     return;
@@ -166,7 +169,7 @@ bool CVLInput::ApplyMouseRecord(const in::DeviceRecord& record, int width, int h
 }
 
 void CVLInput::ReadMouse() {
-  if (!feed_ || !Read(feed_->Mouse(), records_)) return;
+  if (!feed_ || !Read(feed_->Mouse(), records_, &mouseReacquisitions_)) return;
   if (!MouseSwitch()) {
     ApplyRemovals(mouse_);
     return;

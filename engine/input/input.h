@@ -38,6 +38,10 @@ class CVLInput {
   KeyStates GetKeyStates() const;
   ButtonStates GetButtonStates() const;
 
+  // How many times the mouse was acquired again after it was lost: the
+  // window came back to the front. Game thread.
+  uint32_t MouseReacquisitions() const { return mouseReacquisitions_; }
+
  private:
   struct ReceiverList {
     std::vector<InputReceiver*> receivers;
@@ -47,9 +51,10 @@ class CVLInput {
   static void Remove(ReceiverList& list, InputReceiver* receiver);
   static void ApplyRemovals(ReceiverList& list);
   // False when nothing can be dispatched this frame; a lost device is
-  // acquired again (once: it fails while the window is in the back).
+  // acquired again (once: it fails while the window is in the back), and
+  // counted in reacquired (when given) when that succeeds.
   static bool Read(platform::input::BufferedDevice& device,
-                   std::vector<platform::input::DeviceRecord>& records);
+                   std::vector<platform::input::DeviceRecord>& records, uint32_t* reacquired);
   void UpdateKeyState(uint32_t keyCode, bool pressed);
   bool ApplyMouseRecord(const platform::input::DeviceRecord& record, int width, int height,
                         MouseEventKind& kind, int32_t& data);
@@ -58,6 +63,7 @@ class CVLInput {
   ReceiverList keyboard_;
   ReceiverList mouse_;
   std::vector<platform::input::DeviceRecord> records_;
+  uint32_t mouseReacquisitions_ = 0;
 
   std::atomic<bool> keyboardOn_{true};
   std::atomic<bool> mouseOn_{true};

@@ -23,6 +23,9 @@ MainWindow::~MainWindow() {
 
 HRESULT MainWindow::Create(const WindowOptions& options, const HitTestLayout* layout, Procedure procedure) {
   if (window_ != nullptr) return E_FAIL;
+  // The click that brings the window to the front is a click like any
+  // other: SDL would drop it (on X11, a press just after the focus came).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return E_FAIL;
   videoStarted_ = true;
   thread_ = std::this_thread::get_id();

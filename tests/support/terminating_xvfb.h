@@ -16,12 +16,13 @@ extern char** environ;
 
 namespace orv::test {
 
-inline std::string StartTerminatingXvfb() {
+// screen: width x height x depth of the one screen.
+inline std::string StartTerminatingXvfb(const std::string& screen = "640x480x24") {
   int fds[2];
   if (pipe(fds) != 0) return "";
   const std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb",       "-displayfd", fd,    "-screen",   "0",
-                                   "640x480x24", "-nolisten",  "tcp", "-terminate"};
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen",   "0",
+                                   screen, "-nolisten",  "tcp", "-terminate"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "client/scene/rv_scene.h"
@@ -342,6 +343,116 @@ TEST_F(ScenePickTest, TheTeleporterWalksFurnitureIsClickedWithItsSeat) {
   EXPECT_NE(scene_->CurrentPick().part, kNoPart);
   Click(Screen({150, 100, 225}));
   EXPECT_EQ(clicks_.parts.back(), "attach_haunch");
+}
+
+// The pick pass of a device that draws: the first candidate the ray met
+// (the test lays out no piece behind another) is in front.
+class DrawnPickTest : public ScenePickTest {
+ protected:
+  void SetUp() override {
+    ScenePickTest::SetUp();
+    scene_->ResetPickSurfaces(*device_);
+    scene_->SetRenderHome(true);
+    scene_->windowActivations = [this] { return activations_; };
+    scene_->pickPass = [this](platform::gfx::IDevice&) {
+      HitRecordArray& hits = scene_->HitRecords();
+      scene_->SetPick(hits.Count() > 0 ? hits[0] : HitRecord{});
+      hits.Reset();
+      ++passes_;
+    };
+  }
+  // Drawing, then the next frame's update: the pass decides the pick, the
+  // hover its seat, and a click waiting for them runs.
+  void Frame() {
+    scene_->DrawScene(*device_, 0.0f);
+    scene_->Step(0.0f);
+  }
+  void Turn(float yaw) {
+    scene_->Camera().springOn = 0;
+    scene_->Camera().SetYaw(yaw);
+    scene_->Step(0.0f);
+  }
+  bool SatOn(uint32_t value) const {
+    return clicks_.kinds.size() == 1 && clicks_.objects[0].value == value &&
+           clicks_.parts[0] == "attach_haunch";
+  }
+
+  uint32_t activations_ = 0;
+  int passes_ = 0;
+};
+
+// A press acts on what is under the pointer at the press, also when the
+// scene saw no move bring the pointer there: it picks there first and acts
+// once the pick is drawn. Each row ends on the chair's seat.
+TEST_F(DrawnPickTest, APressActsOnWhatIsUnderThePointerAtThePress) {
+  const Vector3 lawn{-400, 500, 300};
+  const Vector3 seat{150, 49, 200};
+  struct Row {
+    const char* what;
+    std::function<void()> before;  // the scene's pick is then of somewhere else
+  };
+  const Row rows[] = {
+      {"the pointer came onto the chair unseen (the window was in the back)",
+       [&] { MoveMouse(Screen(lawn)); }},
+      {"the view turned under a resting pointer",
+       [&] {
+         const Vector3 point = Screen(seat);
+         Turn(0.6f);
+         MoveMouse(point);
+         Frame();
+         EXPECT_EQ(scene_->CurrentPick().kind, kPickNone) << "the chair is out of the turned view";
+         Turn(0.0f);
+       }},
+      {"the pick was let go and the window came back to the front",
+       [&] {
+         MoveMouse(Screen(seat));
+         Frame();
+         ASSERT_EQ(scene_->CurrentPick().kind, kPickHomeObject);
+         scene_->ClearPick();  // as when the piece under it went away
+         ++activations_;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CRVHomeObject* chair = Piece(kChairGoods, 9, 4, {150, 4, 200});
+    row.before();
+    Frame();
+    clicks_ = {};
+    const int passes = passes_;
+    Click(Screen(seat));
+    EXPECT_TRUE(clicks_.kinds.empty() && clicks_.moves.empty()) << "acted before the pick was drawn";
+    Frame();
+    EXPECT_EQ(passes_, passes + 1);
+    EXPECT_TRUE(SatOn(9)) << clicks_.kinds.size() << " furniture clicks, " << clicks_.moves.size()
+                          << " walks";
+    EXPECT_EQ(scene_->CurrentPick().object, chair);
+    scene_->ClearHomeObjects();
+  }
+}
+
+// Where the pick is of the press's point, the press acts on it at once, as
+// it always did: no new pick, no frame of waiting. Where a press picks anew
+// and finds nothing, it walks at once.
+TEST_F(DrawnPickTest, ACurrentPickIsActedOnAtThePressAndNothingUnderTheNewPickWalksAtOnce) {
+  Piece(kChairGoods, 9, 4, {150, 4, 200});
+  const Vector3 seat = Screen({150, 49, 200});
+  MoveMouse(seat);
+  Frame();
+  const int passes = passes_;
+  Click(seat);
+  EXPECT_TRUE(SatOn(9));
+  EXPECT_EQ(scene_->HitRecords().Count(), 0u);
+  Frame();
+  EXPECT_EQ(passes_, passes);
+  EXPECT_EQ(clicks_.kinds.size(), 1u);
+
+  // The chair still picked, the pointer now over the floor beside it.
+  clicks_ = {};
+  Click(Screen({-200, 100, 300}));
+  ASSERT_EQ(clicks_.moves.size(), 1u);
+  ExpectNear(clicks_.moves[0], {-200, 104, 300}, 3.0f);
+  EXPECT_TRUE(clicks_.kinds.empty());
+  EXPECT_EQ(scene_->CurrentPick().kind, kPickNone);
 }
 
 // The click marker hangs on the pick's part only while that pick lasts:

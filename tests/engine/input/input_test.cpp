@@ -226,4 +226,21 @@ TEST_F(InputTest, LosingTheFocusLosesTheDevicesUntilTheWindowIsInFrontAgain) {
   EXPECT_EQ(notes, (std::vector<std::string>{"k key 46 down ctrl00 shift00 alt0"}));
 }
 
+// Each return of the window to the front is counted once, when the mouse is
+// acquired again: a press after it is known to follow the return.
+TEST_F(InputTest, TheMouseCountsEachTimeItIsAcquiredAgain) {
+  input.ReadMouse();
+  EXPECT_EQ(input.MouseReacquisitions(), 0u);
+  for (uint32_t round = 1; round <= 2; ++round) {
+    feed.HandleEvent(Focus(false));
+    input.ReadMouse();  // lost; acquiring fails in the back
+    input.ReadMouse();
+    EXPECT_EQ(input.MouseReacquisitions(), round - 1);
+    feed.HandleEvent(Focus(true));
+    input.ReadMouse();
+    input.ReadMouse();
+    EXPECT_EQ(input.MouseReacquisitions(), round);
+  }
+}
+
 }  // namespace
