@@ -9,6 +9,7 @@
 #include "client/game/rv_game.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/web/gtk_thread.h"
 #include "tests/client/component/component_fixture.h"
 
 namespace orv_test {
@@ -23,6 +24,10 @@ TEST_F(ClientGameComponents, LogicRequestDownloadsOnTheJobThread) {
   temp.Write("program/config.vlp", std::string("1.0,1.0\0\0\0\0\0\0\0\0\0", 16) + "list");
   temp.Write("program/deploy.ini", "static_host = " + server->HostPort() + "\n");
   platform::fs::SetProgramFolder(program);
+  // As the client's main does before any thread exists: the web pages'
+  // start would otherwise set the environment while the game thread's audio
+  // start-up reads it.
+  platform::web::PrepareProcessForWebPages();
 
   platform::FakeClock clock;
   VL3D::Game::CRVGame game(clock);
