@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/window_owners.h"
 
 namespace {
 
@@ -64,13 +66,6 @@ bool Running(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
-// Whether a window of the process is mapped on the X display.
-bool WindowShown(const std::string& display, pid_t owner) {
-  const std::string command = "DISPLAY=" + display + " xdotool search --onlyvisible --pid " +
-                              std::to_string(owner) + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
 }  // namespace
 
 TEST(ClientMessageBox, WithoutADisplayTheStartUpErrorReachesStandardError) {
@@ -110,17 +105,30 @@ TEST(ClientMessageBox, AStopSignalEndsTheClientAndItsBoxWhileTheBoxIsUp) {
 
   ASSERT_TRUE(client.WaitForOutput(kVersionBoxLine, 10)) << client.Output();
   // The box is drawn by a process of its own, and it is up once that process
-  // shows a window. The box is told by its window: the client may start short
-  // helpers first, and its own window would mean the box was passed by.
+  // shows a window. Which process that is depends on the display: SDL's own
+  // box (a fork of the client) or, where that cannot load its font, a dialog
+  // tool; only the tool names its process on the window, so the box is told
+  // by the X server's record of who made the window. The client may start
+  // short helpers first (a box fork that gave up), and its own window would
+  // mean the box was passed by.
+  orv::test::WindowOwners owners(display.Name());
+  ASSERT_TRUE(owners.Usable()) << "the X server does not tell the processes of its clients (X-Resource 1.2)";
+  std::set<pid_t> lastOwners;
   ASSERT_TRUE(orv_test::WaitUntil(
       "the box's window on the display",
       [&] {
+        lastOwners = owners.OfViewableWindows();
         for (pid_t child : ChildrenOf(clientPid)) {
-          if (Running(child) && WindowShown(display.Name(), child)) box.push_back(child);
+          if (Running(child) && lastOwners.count(child) != 0) box.push_back(child);
         }
         return !box.empty();
       },
-      [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, 3000))
+      [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, 3000,
+      [&] {
+        std::string seen = "processes with a window:";
+        for (pid_t owner : lastOwners) seen += " " + std::to_string(owner);
+        return seen + " (the client is " + std::to_string(clientPid) + ")";
+      }))
       << client.Output();
 
   client.Signal(SIGTERM);
