@@ -339,7 +339,10 @@ class CRVSceneManager : public CVLSceneManager {
     Vector3 origin, direction;
   };
   PickOrigin pickedFrom_;
-  // A click that came while the pick under the mouse was still to be drawn:
+  // What a press waiting for its pick does then: a click outside edit mode,
+  // a move or turn drag in it.
+  enum class PressAction { kClick, kMoveDrag, kTurnDrag };
+  // A press that came while the pick under the mouse was still to be drawn:
   // it runs once a pick pass has decided it (and the hover its part), with
   // the ray under the mouse at the press.
   struct WaitingClick {
@@ -348,8 +351,20 @@ class CRVSceneManager : public CVLSceneManager {
     uint32_t passes = 0;  // pick passes drawn when it came
     uint32_t steps = 0;   // frames it has waited
     Vector3 origin, direction;
+    PressAction action = PressAction::kClick;
+    // A drag's pointer since the press: where it is, and the horizontal
+    // movement summed.
+    int32_t lastX = 0, lastY = 0;
+    int32_t turn = 0;
   };
   WaitingClick waitingClick_;
+  // Edit-mode drag steps (scene_drag.cpp).
+  bool RayAt(int32_t x, int32_t y, Vector3& origin, Vector3& direction);
+  bool PressOnPiece(bool rotate, int32_t x, int32_t y);
+  void StartDragFrom(bool rotate, const Vector3* origin, const Vector3* direction);
+  void FollowWhileWaiting(const ButtonStates& buttons, int32_t kind, int32_t value, int32_t x, int32_t y);
+  void StartWaitingDrag(const WaitingClick& press);
+  void DragBy(int32_t turn, int32_t x, int32_t y);
   uint32_t pickPasses_ = 0;
   // The photo last given to the home's albums, for the albums of an edit;
   // a home built anew forgets it.

@@ -1,5 +1,5 @@
-// Editing one's own home: the edit list the user moves, turns, adds to and
-// removes from, its saving as a decoration list, the start point at the
+// Editing one's own home: the edit list the user moves, turns (scene_drag.cpp),
+// adds to and removes from, its saving as a decoration list, the start point at the
 // teleporter and album photos.
 #include <cmath>
 
@@ -248,63 +248,6 @@ int32_t CRVSceneManager::SetAlbumPhoto(const char* texturePath, int32_t layoutId
     for (const auto& object : *pieces)
       if (object->Property() == Texts::kAlbum) object->ChangeLayout(texturePath, layoutId, prefix);
   return 1;
-}
-
-// ---- Dragging ----
-
-void CRVSceneManager::StartDrag(bool rotate) {
-  dragActive_ = 1;
-  rotateDrag_ = rotate ? 1 : 0;
-  if (cameraMouse) cameraMouse(false);
-}
-
-void CRVSceneManager::EndDrag() {
-  const bool was = dragActive_ != 0;
-  dragActive_ = 0;
-  rotateDrag_ = 0;
-  if (was && cameraMouse) cameraMouse(true);
-}
-
-bool CRVSceneManager::EditMouse(const ButtonStates& buttons, int32_t kind, int32_t value, int32_t x,
-                                int32_t y) {
-  if (!editMode_) return false;
-  const bool picked = pick_.kind == 3 && pick_.object != nullptr;
-  Vector3 origin, direction;
-  const bool inside = x >= 0 && y >= 0 && viewport_.width > 0 && viewport_.height > 0;
-  if (inside) Camera().GetPickRay(x, y, viewport_.width, viewport_.height, &origin, &direction);
-  if (!dragActive_) {
-    if (kind == kMouseButtonLeft && buttons.left && picked) {
-      StartDrag(false);
-      const std::optional<Vector3> hit =
-          inside ? PlanePoint(origin, direction, kDragPlaneHeight) : std::nullopt;
-      dragOffset_ = hit ? *hit - pick_.object->Position()
-                        : Vector3{0.0f, kDragPlaneHeight - pick_.object->Position().y, 0.0f};
-      return true;
-    }
-    if (kind == kMouseButtonRight && buttons.right && picked) {
-      StartDrag(true);
-      return true;
-    }
-    return false;  // movements pick
-  }
-  if (kind == kMouseButtonLeft || kind == kMouseButtonRight) {
-    // A drag ends when the button that started it is up.
-    if ((rotateDrag_ && !buttons.right) || (!rotateDrag_ && !buttons.left)) EndDrag();
-    return true;
-  }
-  if ((kind != kMouseMoveX && kind != kMouseMoveY) || !picked) return true;
-  CVLModel& object = *pick_.object;
-  if (rotateDrag_) {
-    if (kind != kMouseMoveX) return true;
-    TurnAboutVertical(object, -static_cast<float>(value) * kTurnPerMouseUnit);
-  } else {
-    const std::optional<Vector3> hit =
-        inside ? PlanePoint(origin, direction, kDragPlaneHeight) : std::nullopt;
-    if (!hit) return true;  // a ray along the plane or away from it moves nothing
-    object.SetPosition(WithinEditRadius(*hit - dragOffset_));
-  }
-  object.UpdateTransform();
-  return true;
 }
 
 }  // namespace VL3D::Game

@@ -118,13 +118,21 @@ bool CRVSceneManager::PickIsCurrentFor(int32_t x, int32_t y, const Vector3& orig
          Vec3Length(direction - pickedFrom_.direction) <= kSameRayTurn;
 }
 
-// Runs after the frame's hover: once a pick pass has run since the click (a
-// few frames at most, should no drawing come), with the pick it decided.
+// Runs after the frame's hover: once a pick pass has run since the press (a
+// few frames at most, should no drawing come), with the pick it decided. A
+// drag starts only on a decided pick: without a pass the pick is still of
+// somewhere else.
 void CRVSceneManager::RunWaitingClick() {
   if (!waitingClick_.waiting) return;
-  if (waitingClick_.passes == pickPasses_ && ++waitingClick_.steps < kClickWaitFrames) return;
+  const bool decided = waitingClick_.passes != pickPasses_;
+  if (!decided && ++waitingClick_.steps < kClickWaitFrames) return;
   waitingClick_.waiting = false;
-  if (!editMode_) ClickAt(waitingClick_.x, waitingClick_.y, waitingClick_.origin, waitingClick_.direction);
+  const WaitingClick press = waitingClick_;
+  if (press.action == PressAction::kClick) {
+    if (!editMode_) ClickAt(press.x, press.y, press.origin, press.direction);
+  } else if (editMode_ && decided) {
+    StartWaitingDrag(press);
+  }
 }
 
 void CRVSceneManager::ClickAt(int32_t x, int32_t y, const Vector3& origin, const Vector3& direction) {

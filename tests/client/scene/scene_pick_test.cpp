@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
 #include "client/scene/rv_scene.h"
+#include "client/scene/scene_edit_math.h"
 #include "client/scene/scene_mouse.h"
 #include "platform/gfx/stage_states.h"
 #include "tests/client/scene/player_fixture.h"
@@ -453,6 +455,113 @@ TEST_F(DrawnPickTest, ACurrentPickIsActedOnAtThePressAndNothingUnderTheNewPickWa
   ExpectNear(clicks_.moves[0], {-200, 104, 300}, 3.0f);
   EXPECT_TRUE(clicks_.kinds.empty());
   EXPECT_EQ(scene_->CurrentPick().kind, kPickNone);
+}
+
+// In edit mode a press starts its drag on the piece under the pointer at the
+// press. A pick made elsewhere is picked anew there and the drag starts once
+// the pass has decided it (from the press's ray, the pointer's movements in
+// between caught up); a current pick drags at the press; a release before
+// the pass, or a press over no piece, drags nothing.
+TEST_F(DrawnPickTest, AnEditPressDragsThePieceUnderThePointerAtThePress) {
+  enum class Before { kPickedElsewhere, kPickedHere, kPickedElsewhereReleased, kPickedElsewhereOverFloor };
+  const struct {
+    const char* what;
+    Before before;
+    bool rotate;
+  } rows[] = {
+      {"move: the pick is of the other chair", Before::kPickedElsewhere, false},
+      {"turn: the pick is of the other chair", Before::kPickedElsewhere, true},
+      {"move: the pick is of the chair under the pointer", Before::kPickedHere, false},
+      {"turn: the pick is of the chair under the pointer", Before::kPickedHere, true},
+      {"move: released before the pick was drawn", Before::kPickedElsewhereReleased, false},
+      {"turn: released before the pick was drawn", Before::kPickedElsewhereReleased, true},
+      {"move: the pointer is over the floor", Before::kPickedElsewhereOverFloor, false},
+  };
+  std::vector<bool> cameraMouse;
+  scene_->cameraMouse = [&](bool given) { cameraMouse.push_back(given); };
+  const ButtonStates none{}, left{1, 0, 0}, right{0, 0, 1};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    scene_->SwitchEditMode(false);
+    scene_->ClearHomeObjects();
+    Piece(kChairGoods, 9, 1, {150, 4, 200});
+    Piece(kChairGoods, 8, 2, {-150, 4, 200});
+    ASSERT_EQ(scene_->SwitchEditMode(true), 1);
+    RunLoads();
+    for (const auto& piece : scene_->EditObjects()) {
+      ASSERT_EQ(piece->EnsureReady(), 1);
+      piece->UpdateTransform();
+      piece->Update(0.0f, scene_->Camera().View(), 1, 0);
+    }
+    CRVHomeObject* chair = scene_->EditObjects()[0].get();
+    CRVHomeObject* other = scene_->EditObjects()[1].get();
+    const Vector3 chairAt = chair->Position(), otherAt = other->Position();
+    const Vector3 chairFacing = chair->Facing();
+    const bool overFloor = row.before == Before::kPickedElsewhereOverFloor;
+    const Vector3 press = Screen(overFloor ? Vector3{0, 100, 0} : Vector3{150, 49, 200});
+    const Vector3 later = Screen({0, 100, 0});  // bare floor, as the floor row shows
+    MoveMouse(Screen(row.before == Before::kPickedHere ? Vector3{150, 49, 200} : Vector3{-150, 49, 200}));
+    Frame();
+    ASSERT_EQ(scene_->CurrentPick().object, row.before == Before::kPickedHere ? chair : other);
+    cameraMouse.clear();
+    const int passes = passes_;
+
+    const ButtonStates held = row.rotate ? right : left;
+    const int32_t button = row.rotate ? kMouseButtonRight : kMouseButtonLeft;
+    const auto x = static_cast<int32_t>(press.x), y = static_cast<int32_t>(press.y);
+    Vector3 origin, direction;
+    scene_->Camera().GetPickRay(x, y, kWidth, kHeight, &origin, &direction);
+    scene_->UpdateMouse(held, button, 0, x, y);
+    if (row.before == Before::kPickedHere) {
+      EXPECT_TRUE(scene_->Dragging());
+      EXPECT_EQ(scene_->RotateDragging(), row.rotate);
+      Frame();
+      EXPECT_EQ(passes_, passes) << "a current pick is not picked again";
+      EXPECT_EQ(scene_->CurrentPick().object, chair);
+      EXPECT_EQ(cameraMouse, std::vector<bool>{false});
+      scene_->UpdateMouse(none, button, 0, x, y);
+      continue;
+    }
+    EXPECT_FALSE(scene_->Dragging()) << "a drag started on the pick of elsewhere";
+    if (overFloor) {
+      EXPECT_EQ(scene_->CurrentPick().kind, kPickNone);
+    } else {
+      // The pointer moves on (over the floor) before the pick is drawn.
+      scene_->UpdateMouse(held, kMouseMoveX, -157, static_cast<int32_t>(later.x),
+                          static_cast<int32_t>(later.y));
+    }
+    if (row.before == Before::kPickedElsewhereReleased) scene_->UpdateMouse(none, button, 0, x, y);
+    Frame();
+    Frame();
+    ExpectNear(other->Position(), otherAt);
+    if (row.before != Before::kPickedElsewhere) {
+      EXPECT_FALSE(scene_->Dragging());
+      EXPECT_TRUE(cameraMouse.empty());
+      ExpectNear(chair->Position(), chairAt);
+      continue;
+    }
+    ASSERT_TRUE(scene_->Dragging());
+    EXPECT_EQ(scene_->RotateDragging(), row.rotate);
+    EXPECT_EQ(scene_->CurrentPick().object, chair);
+    EXPECT_EQ(cameraMouse, std::vector<bool>{false});
+    if (row.rotate) {
+      const Vector3 facing = chair->Facing();
+      const float angle = std::atan2(Vec3Cross(chairFacing, facing).y, Vec3Dot(chairFacing, facing));
+      EXPECT_NEAR(std::fabs(angle), 1.57f, 1e-3f);
+      ExpectNear(chair->Position(), chairAt);
+    } else {
+      const Vector3 grip = *PlanePoint(origin, direction, kDragPlaneHeight);
+      ExpectNear(scene_->DragOffset(), grip - chairAt);
+      Vector3 laterOrigin, laterDirection;
+      scene_->Camera().GetPickRay(static_cast<int32_t>(later.x), static_cast<int32_t>(later.y), kWidth,
+                                  kHeight, &laterOrigin, &laterDirection);
+      ExpectNear(chair->Position(),
+                 *PlanePoint(laterOrigin, laterDirection, kDragPlaneHeight) - (grip - chairAt), 1e-2f);
+    }
+    scene_->UpdateMouse(none, button, 0, x, y);
+    EXPECT_FALSE(scene_->Dragging());
+    EXPECT_EQ(cameraMouse, (std::vector<bool>{false, true}));
+  }
 }
 
 // The click marker hangs on the pick's part only while that pick lasts:
