@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/window/message_box_state.h"
+#include "platform/window/pointer_buttons.h"
 #include "platform/window/window_place.h"
 
 namespace platform::window {
@@ -59,7 +60,14 @@ SDL_HitTestResult MainWindow::OnHitTest(SDL_Window* window, const SDL_Point* poi
   const auto* self = static_cast<MainWindow*>(data);
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  return ToSdlHitTest(HitTest(self->layout_->Values(), point->x, point->y, width, height));
+  const HitArea area = HitTest(self->layout_->Values(), point->x, point->y, width, height);
+  // SDL asks at a press as it reads it, which may be after the release when
+  // this thread was busy. A move or resize handed to the window manager for
+  // a button already up never ends: the manager keeps the pointer and the
+  // keys until the next click anywhere, which it takes for itself (openbox
+  // does). Such a press is an ordinary click.
+  if (area != kHitClient && !LeftButtonHeldNow(window)) return SDL_HITTEST_NORMAL;
+  return ToSdlHitTest(area);
 }
 
 bool MainWindow::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -40,9 +40,19 @@ using VL3D::Vector3;
 constexpr uint32_t kChairValue = 2;
 constexpr float kSeatHeight = 40.0f;
 
+// The demo main UI's title bar, where the window drags.
+constexpr SDL_Point kOnTitleBar{200, 20};
+
 // Counts the button releases SDL takes from the X server.
 int SDLCALL CountReleases(void* count, SDL_Event* event) {
   if (event->type == SDL_MOUSEBUTTONUP) ++*static_cast<int*>(count);
+  return 1;
+}
+
+// Counts the presses SDL handed to the window manager as a move or resize.
+int SDLCALL CountHitTests(void* count, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_HIT_TEST)
+    ++*static_cast<int*>(count);
   return 1;
 }
 
@@ -60,8 +70,12 @@ class DesktopEndToEnd : public e2e::StandInsFixture {
     ASSERT_TRUE(desktop_->WaitForWindowManager()) << "openbox (package openbox) is needed";
     StandInsFixture::SetUp();
     SDL_AddEventWatch(CountReleases, &releases_);
+    SDL_AddEventWatch(CountHitTests, &hitTests_);
   }
-  void TearDown() override { SDL_DelEventWatch(CountReleases, &releases_); }
+  void TearDown() override {
+    SDL_DelEventWatch(CountReleases, &releases_);
+    SDL_DelEventWatch(CountHitTests, &hitTests_);
+  }
 
   // The point of the client's window on the screen.
   ScreenPoint OnDesktop(Client& client, SDL_Point p) {
@@ -94,6 +108,7 @@ class DesktopEndToEnd : public e2e::StandInsFixture {
   std::unique_ptr<orv::test::XDesktop> desktop_;
   ScreenPoint other_;
   int releases_ = 0;
+  int hitTests_ = 0;
 };
 
 TEST_F(DesktopEndToEnd, AClickIntoTheWindowInTheBackActsWhereItLands) {
@@ -165,6 +180,30 @@ TEST_F(DesktopEndToEnd, AClickIntoTheWindowInTheBackActsWhereItLands) {
   ASSERT_TRUE(demo.LuaUntil("return tostring(RVHome_ChatText:IsFocus())", "true", &last)) << last;
   ASSERT_TRUE(desktop_->Type("hello"));
   EXPECT_TRUE(demo.LuaUntil("return RVHome_ChatText:GetText()", "hello", &last)) << last;
+}
+
+// A click on the title bar that the window reads only after the button is
+// up (here: the whole click lands before the window's thread looks, as when
+// that thread is busy) must not leave the window manager moving the window:
+// it would take the next click anywhere for itself, and the keys with it.
+TEST_F(DesktopEndToEnd, AClickOnTheTitleBarLeavesTheNextClickToTheWindowItLandsOn) {
+  Client demo(root_, "demo", "secret", true);
+  ASSERT_TRUE(demo.Started());
+  std::string last;
+  ASSERT_TRUE(demo.LuaUntil("return RVHome_Bar ~= nil and RVMain.imReady", "true", &last)) << last;
+  other_ = desktop_->OpenOtherWindow(120, 120);
+  const ScreenPoint before = OnDesktop(demo, {0, 0});
+
+  const int released = releases_, handedOn = hitTests_;
+  ASSERT_TRUE(desktop_->MovePointer(OnDesktop(demo, kOnTitleBar)));
+  ASSERT_TRUE(desktop_->Click());
+  ASSERT_TRUE(FramesUntil(demo, [&] { return releases_ > released || hitTests_ > handedOn; }))
+      << "SDL read no click";
+
+  EXPECT_TRUE(FocusTheOtherWindow(demo));
+  const ScreenPoint after = OnDesktop(demo, {0, 0});
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
 }
 
 }  // namespace
