@@ -102,7 +102,10 @@ void StartBudget(lua_State* L, UiStateAccount& account) {
   account.refusedMemory = false;
   account.filledCap = false;
   account.usedAtStart = account.used;
-  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
+  // Installed once: states made from this one inherit it, and the hook puts
+  // its own stride back at its first look after a spent budget set it to
+  // every instruction. Setting it at each start cost more than the look.
+  if (lua_gethook(L) != BudgetHook) lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
 }
 
 // The last script ran out of a budget or the cap refused it memory. What
